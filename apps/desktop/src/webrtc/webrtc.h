@@ -1,0 +1,59 @@
+#pragma once
+// The native WebRTC bridge: the registry of peer connections and data
+// channels, and the eight command bodies that work on it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "command_outcome.h"
+
+namespace tovrin_saphel_desktop_lib::webrtc {
+
+struct SessionDescription {
+  std::string type;
+  std::string sdp;
+};
+
+struct IceCandidate {
+  std::string candidate;
+  std::optional<std::string> sdpMid;
+  std::optional<std::uint16_t> sdpMLineIndex;
+};
+
+// The payload of the host event "webrtc-event".
+struct WebRtcEventPayload {
+  std::string connection_id;
+  std::string event_type;
+  Json payload;
+};
+
+// Receives every bridge event, in the order it happened on its connection.
+// May be called from any thread; the host carries it to the page.
+using EventSink = std::function<void(const WebRtcEventPayload&)>;
+
+class WebRTCState;
+
+// Builds the one managed state. Throws std::runtime_error("Failed to register
+// interceptors") when the stack cannot be set up.
+std::shared_ptr<WebRTCState> make_webrtc_state(EventSink sink);
+
+// The command bodies. Each may block while the stack works, so the host runs
+// them on its asynchronous runtime, never on the main thread.
+CommandOutcome create_connection(WebRTCState& state, const std::string& connection_id);
+CommandOutcome create_data_channel(WebRTCState& state, const std::string& connection_id,
+                                   const std::string& label);
+CommandOutcome create_offer(WebRTCState& state, const std::string& connection_id);
+CommandOutcome create_answer(WebRTCState& state, const std::string& connection_id);
+CommandOutcome set_remote_description(WebRTCState& state, const std::string& connection_id,
+                                      const SessionDescription& description);
+CommandOutcome add_ice_candidate(WebRTCState& state, const std::string& connection_id,
+                                 const IceCandidate& candidate);
+CommandOutcome send_data(WebRTCState& state, const std::string& connection_id,
+                         const std::string& channel, const std::string& data);
+CommandOutcome close_connection(WebRTCState& state, const std::string& connection_id);
+// Closes every connection (page reload, window closed, shutdown).
+void close_all(WebRTCState& state);
+
+}  // namespace tovrin_saphel_desktop_lib::webrtc

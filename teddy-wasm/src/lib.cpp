@@ -1,0 +1,1 @@
+// Sketch inflation: outline in, inflated mesh out. The algorithm lands here.
