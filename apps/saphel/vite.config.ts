@@ -4,6 +4,9 @@ import react from "@vitejs/plugin-react";
 // The host embeds dist/ into its executable; file names carry content hashes.
 export default defineConfig({
   plugins: [react()],
+  define: {
+    __SAPHEL_TURN_CREDENTIAL__: JSON.stringify(process.env.SAPHEL_TURN_CREDENTIAL ?? ""),
+  },
   base: "/",
   build: {
     outDir: "dist",
