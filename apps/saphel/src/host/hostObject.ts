@@ -1,0 +1,28 @@
+// The object the desktop host's bootstrap script defines in our top frame.
+// Outside the host (a browser, the dev server, tests) it is absent.
+
+export interface HostEventMessage<T = unknown> {
+  event: string;
+  id: number;
+  payload: T;
+}
+
+export interface SaphelHost {
+  readonly os: string;
+  invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+  registerCallback(fn: (message: unknown) => void): number;
+  unregisterCallback(id: number): void;
+}
+
+declare global {
+  interface Window {
+    __SAPHEL_HOST__?: SaphelHost;
+  }
+}
+
+/** The host object, or null when the page does not run inside the host. */
+export function hostObject(): SaphelHost | null {
+  if (typeof window === "undefined") return null;
+  const host = window.__SAPHEL_HOST__;
+  return host && typeof host.invoke === "function" ? host : null;
+}

@@ -1,0 +1,85 @@
+// Command names and argument keys of the host's fs, store and dialog plugins,
+// and the decoding of their answers. The typed modules fs.ts, store.ts and
+// dialog.ts go through here only, so aligning with the plugins' wire format
+// is a change to this file alone.
+
+export interface DirEntry {
+  name: string;
+  isDirectory: boolean;
+  isFile: boolean;
+  isSymlink: boolean;
+}
+
+export interface WireCall {
+  command: string;
+  args: Record<string, unknown>;
+}
+
+export const fsWire = {
+  mkdir: (path: string, recursive: boolean): WireCall => ({
+    command: "plugin:fs|mkdir",
+    args: { path, options: { recursive } },
+  }),
+  readDir: (path: string): WireCall => ({ command: "plugin:fs|read_dir", args: { path } }),
+  exists: (path: string): WireCall => ({ command: "plugin:fs|exists", args: { path } }),
+  readTextFile: (path: string): WireCall => ({ command: "plugin:fs|read_text_file", args: { path } }),
+  writeTextFile: (path: string, contents: string): WireCall => ({
+    command: "plugin:fs|write_text_file",
+    args: { path, contents },
+  }),
+  remove: (path: string): WireCall => ({ command: "plugin:fs|remove", args: { path } }),
+};
+
+export const storeWire = {
+  load: (file: string): WireCall => ({ command: "plugin:store|load", args: { path: file } }),
+  get: (file: string, key: string): WireCall => ({ command: "plugin:store|get", args: { path: file, key } }),
+  set: (file: string, key: string, value: unknown): WireCall => ({
+    command: "plugin:store|set",
+    args: { path: file, key, value },
+  }),
+  delete: (file: string, key: string): WireCall => ({ command: "plugin:store|delete", args: { path: file, key } }),
+  save: (file: string): WireCall => ({ command: "plugin:store|save", args: { path: file } }),
+};
+
+export const dialogWire = {
+  openFolder: (title: string): WireCall => ({
+    command: "plugin:dialog|open",
+    args: { options: { directory: true, multiple: false, title } },
+  }),
+};
+
+/** A directory listing: entries without a text name are dropped. */
+export function decodeDirEntries(answer: unknown): DirEntry[] {
+  if (!Array.isArray(answer)) throw new Error("read_dir answered something that is not a list");
+  const entries: DirEntry[] = [];
+  for (const raw of answer) {
+    if (typeof raw !== "object" || raw === null) continue;
+    const entry = raw as Record<string, unknown>;
+    if (typeof entry.name !== "string") continue;
+    entries.push({
+      name: entry.name,
+      isDirectory: entry.isDirectory === true,
+      isFile: entry.isFile === true,
+      isSymlink: entry.isSymlink === true,
+    });
+  }
+  return entries;
+}
+
+/** A text file's content: text as it is, or the file's bytes decoded as UTF-8. */
+export function decodeText(answer: unknown): string {
+  if (typeof answer === "string") return answer;
+  if (answer instanceof ArrayBuffer) return new TextDecoder("utf-8", { fatal: true }).decode(answer);
+  if (Array.isArray(answer) && answer.every((b) => typeof b === "number")) {
+    return new TextDecoder("utf-8", { fatal: true }).decode(Uint8Array.from(answer as number[]));
+  }
+  throw new Error("read_text_file answered something that is not text");
+}
+
+/** The store's get answers [value, exists]; a missing key reads as null. */
+export function decodeStoreValue(answer: unknown): unknown {
+  if (Array.isArray(answer) && answer.length === 2 && typeof answer[1] === "boolean") {
+    return answer[1] ? answer[0] : null;
+  }
+  return answer ?? null;
+}
