@@ -1,7 +1,7 @@
 // The one request function of the account: every call answers
 // {ok: true, data} or {ok: false, error} and never throws.
 import { apiBaseUrl } from "../../buildSettings";
-import { failureMessage } from "./failureText";
+import { failureMessage } from "./failureMessage";
 
 export type ApiResult<T = unknown> = { ok: true; data: T } | { ok: false; error: string };
 

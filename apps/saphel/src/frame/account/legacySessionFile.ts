@@ -1,20 +1,11 @@
 // An earlier run kept the session in the host's store file "auth.json" under
 // "session". It is moved into the vault once and then deleted from the file.
-import { loadStore } from "../../host/plugins";
+import { KeyValueFile } from "../settings/KeyValueFile";
 
-const AUTH_FILE = "auth.json";
 const SESSION_KEY = "session";
+const authFile = new KeyValueFile("auth.json");
 
 export const legacySessionFile = {
-  async read(): Promise<unknown> {
-    const store = await loadStore();
-    await store.load(AUTH_FILE);
-    return store.get(AUTH_FILE, SESSION_KEY);
-  },
-
-  async remove(): Promise<void> {
-    const store = await loadStore();
-    await store.remove(AUTH_FILE, SESSION_KEY);
-    await store.save(AUTH_FILE);
-  },
+  read: (): Promise<unknown> => authFile.get(SESSION_KEY),
+  remove: (): Promise<void> => authFile.remove(SESSION_KEY),
 };

@@ -3,7 +3,7 @@
 // passwords never reach the console.
 import { create } from "zustand";
 import { isDesktop } from "../../host/isDesktop";
-import { failureText } from "./failureText";
+import { errorText as failureText } from "../settings/errorText";
 import { legacySessionFile } from "./legacySessionFile";
 import { isSessionRecord, parseExpiry, toSessionRecord, type SessionRecord } from "./sessionRecord";
 import { SessionVault } from "./sessionVault";
