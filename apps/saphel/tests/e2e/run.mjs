@@ -5,6 +5,7 @@
 //   node tests/e2e/run.mjs [name-filter]
 import { spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
+import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join, relative } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
@@ -12,7 +13,6 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 const here = fileURLToPath(new URL(".", import.meta.url));
 const pageRoot = fileURLToPath(new URL("../../", import.meta.url));
 const servicesDir = fileURLToPath(new URL("../../../../services/", import.meta.url));
-const tsxLoader = join(servicesDir, "node_modules", "tsx", "dist", "esm", "index.mjs");
 
 function specsUnder(folder) {
   const found = [];
@@ -30,7 +30,10 @@ if (!existsSync(join(pageRoot, "dist", "index.html"))) {
   console.error("e2e: the built page is missing (apps/saphel/dist): build it first (scripts/build.sh)");
   process.exit(1);
 }
-if (!existsSync(tsxLoader)) {
+let tsxLoader;
+try {
+  tsxLoader = createRequire(join(servicesDir, "package.json")).resolve("tsx/esm");
+} catch {
   console.error("e2e: services/node_modules is missing: run scripts/setup.sh");
   process.exit(1);
 }
