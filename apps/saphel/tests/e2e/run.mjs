@@ -1,6 +1,6 @@
-// Runs the page's browser tests: every *.spec.ts under this folder (the
+// Runs the page's browser tests: every *.e2e.ts under this folder (the
 // harness folder aside), one file at a time, each with Node's test runner,
-// TypeScript loaded through the service stand-in's tsx. New spec files are
+// TypeScript loaded through the service stand-in's tsx. New test files are
 // picked up without changing this runner. Needs the built page (dist/).
 //   node tests/e2e/run.mjs [name-filter]
 import { spawnSync } from "node:child_process";
@@ -14,12 +14,12 @@ const here = fileURLToPath(new URL(".", import.meta.url));
 const pageRoot = fileURLToPath(new URL("../../", import.meta.url));
 const servicesDir = fileURLToPath(new URL("../../../../services/", import.meta.url));
 
-function specsUnder(folder) {
+function testFilesUnder(folder) {
   const found = [];
   for (const item of readdirSync(folder, { withFileTypes: true })) {
     if (item.isDirectory()) {
-      if (item.name !== "harness" && item.name !== "node_modules") found.push(...specsUnder(join(folder, item.name)));
-    } else if (item.name.endsWith(".spec.ts")) {
+      if (item.name !== "harness" && item.name !== "node_modules") found.push(...testFilesUnder(join(folder, item.name)));
+    } else if (item.name.endsWith(".e2e.ts")) {
       found.push(join(folder, item.name));
     }
   }
@@ -39,9 +39,9 @@ try {
 }
 
 const filter = process.argv[2];
-const specs = specsUnder(here).filter((file) => filter === undefined || file.includes(filter));
-if (specs.length === 0) {
-  console.error("e2e: no spec files found");
+const files = testFilesUnder(here).filter((file) => filter === undefined || file.includes(filter));
+if (files.length === 0) {
+  console.error("e2e: no test files found");
   process.exit(1);
 }
 
@@ -59,9 +59,9 @@ const env = {
 let passed = 0;
 let failed = 0;
 try {
-  for (const spec of specs) {
-    console.log(`e2e: ${relative(pageRoot, spec)}`);
-    const run = spawnSync(process.execPath, ["--import", pathToFileURL(tsxLoader).href, "--test", "--test-reporter=spec", spec], {
+  for (const file of files) {
+    console.log(`e2e: ${relative(pageRoot, file)}`);
+    const run = spawnSync(process.execPath, ["--import", pathToFileURL(tsxLoader).href, "--test", file], {
       cwd: pageRoot,
       env,
       stdio: "inherit",
@@ -72,5 +72,5 @@ try {
 } finally {
   rmSync(home, { recursive: true, force: true });
 }
-console.log(`e2e spec files: ${passed} passed, ${failed} failed`);
+console.log(`e2e test files: ${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

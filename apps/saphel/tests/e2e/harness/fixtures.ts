@@ -1,9 +1,9 @@
 // The fixture of every browser test: one service stand-in, one static server
-// for the built page and one Chromium per spec file; per test, a reset
+// for the built page and one Chromium per test file; per test, a reset
 // service and as many browser contexts as the test opens (game master,
 // players...), each its own profile-like context with separate storage.
 // When a test fails, each context leaves a screenshot, a trace and its
-// console under test-artifacts/e2e/<spec>/<test>/.
+// console under test-artifacts/e2e/<file>/<test>/.
 import { mkdirSync, writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { after, test } from "node:test";
@@ -111,8 +111,8 @@ export function e2eTest(name: string, body: (e2e: E2E) => Promise<void>, options
       await body(e2e);
     } catch (error) {
       failure = error;
-      const spec = basename(process.argv[1] ?? "spec").replace(/\.spec\.ts$/, "");
-      await keepArtifacts(join(artifactsDir, spec, slug(name)), people);
+      const file = basename(process.argv[1] ?? "e2e").replace(/\.e2e\.ts$/, "");
+      await keepArtifacts(join(artifactsDir, file, slug(name)), people);
     } finally {
       for (const person of people) {
         if (failure === undefined) await person.context.tracing.stop().catch(() => {});
