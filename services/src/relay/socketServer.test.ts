@@ -148,6 +148,7 @@ describe("malformed frames", () => {
     ["an unknown type", JSON.stringify({ type: "shout", text: "hi" })],
     ["an offer without payload", JSON.stringify({ type: "offer", to: "host-1" })],
     ["a binary frame", Buffer.from([1, 2, 3])],
+    ["a frame over the message size limit", JSON.stringify({ type: "answer", to: "host-1", payload: { type: "answer", sdp: "x".repeat(300 * 1024) } })],
   ];
   for (const [name, frame] of frames) {
     test(`${name} gets a non-fatal error and the socket keeps working`, async () => {
