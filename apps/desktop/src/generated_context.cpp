@@ -19,6 +19,9 @@ std::string connect_sources() {
     }
   }
   s += " http://127.0.0.1:* ws://127.0.0.1:* http://localhost:* ws://localhost:*";
+  // The page fetches its own files too (the WebAssembly module, lazily
+  // loaded data); without 'self' here the policy would refuse them.
+  s += " 'self'";
   return s;
 }
 }  // namespace

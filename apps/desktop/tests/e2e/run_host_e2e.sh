@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs inside one X server (xvfb-run): the probe build drives the real page,
+# then the shipped executable is checked from outside through X.
+set -uo pipefail
+build="$1"; work="$2"; here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+failed=0
+note() { printf '%s %s\n' "$1" "$2"; [ "$1" = "FAIL" ] && failed=$((failed + 1)); return 0; }
+
+echo "--- the page inside the host (test build)"
+if ! timeout 120 "$build/apps/desktop/tests/e2e/tovrin-saphel-probe" "$here/probe.js" 2>"$work/probe.err"; then
+  note FAIL "probe build (stderr follows)"; sed 's/^/    /' "$work/probe.err" | tail -20
+fi
+
+echo "--- the shipped executable"
+"$build/apps/desktop/tovrin-saphel" >"$work/host.out" 2>"$work/host.err" &
+pid=$!
+wid="$(timeout 30 xdotool search --sync --onlyvisible --name '^TOVRIN;SAPHEL$' 2>/dev/null | head -1)"
+if [ -z "$wid" ]; then
+  note FAIL "window \"TOVRIN;SAPHEL\" appeared"
+else
+  note ok "window \"TOVRIN;SAPHEL\" appeared"
+  size="$(xwininfo -id "$wid" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')"
+  [ "$size" = "1400x900" ] && note ok "window size $size" || note FAIL "window size $size (want 1400x900)"
+  if xprop -id "$wid" WM_NORMAL_HINTS | grep -q "program specified minimum size: 800 by 600"; then
+    note ok "minimum size 800x600"
+  else
+    note FAIL "minimum size 800x600"; xprop -id "$wid" WM_NORMAL_HINTS
+  fi
+fi
+kill -TERM "$pid" 2>/dev/null
+status=0; timeout 20 tail --pid="$pid" -f /dev/null || { kill -KILL "$pid"; }
+wait "$pid"; status=$?
+[ "$status" -eq 0 ] && note ok "SIGTERM closes the window and exits 0" || note FAIL "exit status $status after SIGTERM"
+
+echo "--- without a display"
+env -u DISPLAY -u WAYLAND_DISPLAY "$build/apps/desktop/tovrin-saphel" >"$work/nodisplay.out" 2>&1
+status=$?
+if [ "$status" -ne 0 ] && grep -q "error while running the application" "$work/nodisplay.out"; then
+  note ok "no display: fails with status $status and a diagnostic"
+else
+  note FAIL "no display: status $status"; cat "$work/nodisplay.out"
+fi
+
+exit $((failed > 0))
