@@ -1,0 +1,98 @@
+#include "shell/event_hub.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace shell = tovrin_saphel_desktop_lib::shell;
+using tovrin_saphel_desktop_lib::CommandOutcome;
+using tovrin_saphel_desktop_lib::Json;
+
+namespace {
+struct Delivery {
+  std::int64_t handler;
+  Json message;
+};
+
+class Events : public ::testing::Test {
+ protected:
+  Events() {
+    hub_.set_deliver([this](std::int64_t h, const Json& m) { out_.push_back({h, m}); });
+  }
+  CommandOutcome run(std::string_view command, const Json& args) {
+    std::optional<CommandOutcome> got;
+    EXPECT_TRUE(hub_.invoke(command, args, [&](CommandOutcome o) { got = std::move(o); }));
+    EXPECT_TRUE(got.has_value());
+    return got.value_or(CommandOutcome::failure("no answer"));
+  }
+  shell::EventHub hub_;
+  std::vector<Delivery> out_;
+};
+}  // namespace
+
+TEST_F(Events, EmitReachesEveryListenerOfThatEventInOrder) {
+  auto a = hub_.listen("webrtc-event", 1);
+  auto b = hub_.listen("webrtc-event", 2);
+  hub_.listen("other", 3);
+  hub_.emit("webrtc-event", {{"n", 1}});
+  ASSERT_EQ(out_.size(), 2u);
+  EXPECT_EQ(out_[0].handler, 1);
+  EXPECT_EQ(out_[0].message, (Json{{"event", "webrtc-event"}, {"id", a}, {"payload", {{"n", 1}}}}));
+  EXPECT_EQ(out_[1].handler, 2);
+  EXPECT_EQ(out_[1].message["id"], b);
+}
+
+TEST_F(Events, UnlistenAndClearStopDeliveries) {
+  auto a = hub_.listen("e", 1);
+  hub_.listen("e", 2);
+  hub_.unlisten("other-name", a);  // the name must match too
+  hub_.unlisten("e", a);
+  hub_.emit("e", 1);
+  ASSERT_EQ(out_.size(), 1u);
+  EXPECT_EQ(out_[0].handler, 2);
+  hub_.clear();
+  hub_.emit("e", 2);
+  EXPECT_EQ(out_.size(), 1u);
+}
+
+TEST_F(Events, CommandsOfTheEventModule) {
+  CommandOutcome listen = run("listen", {{"event", "tick"}, {"handler", 9}});
+  ASSERT_TRUE(listen.ok);
+  EXPECT_TRUE(run("emit", {{"event", "tick"}, {"payload", "x"}}).ok);
+  EXPECT_TRUE(run("emit_to", {{"target", "main"}, {"event", "tick"}}).ok);
+  EXPECT_TRUE(run("emit_to", {{"target", {{"kind", "WebviewWindow"}, {"label", "main"}}}, {"event", "tick"}}).ok);
+  EXPECT_TRUE(run("emit_to", {{"target", "settings"}, {"event", "tick"}}).ok);
+  ASSERT_EQ(out_.size(), 3u);
+  EXPECT_EQ(out_[0].message["payload"], "x");
+  EXPECT_EQ(out_[1].message["payload"], nullptr);
+  EXPECT_TRUE(run("unlisten", {{"event", "tick"}, {"eventId", listen.value}}).ok);
+  run("emit", {{"event", "tick"}});
+  EXPECT_EQ(out_.size(), 3u);
+}
+
+TEST_F(Events, BadArgumentsAreRefused) {
+  struct Case {
+    std::string command;
+    Json args;
+    std::string prefix;
+  };
+  const Case cases[] = {
+      {"listen", {{"handler", 1}}, "invalid args `event` for command `listen`: command listen missing required key event"},
+      {"listen", {{"event", "a b"}, {"handler", 1}}, "invalid args `event` for command `listen`: "},
+      {"listen", {{"event", ""}, {"handler", 1}}, "invalid args `event` for command `listen`: "},
+      {"listen", {{"event", "ok"}, {"handler", "1"}}, "invalid args `handler` for command `listen`: "},
+      {"unlisten", {{"event", "ok"}}, "invalid args `eventId` for command `unlisten`: "},
+      {"emit", {{"payload", 1}}, "invalid args `event` for command `emit`: "},
+      {"emit_to", {{"event", "x"}}, "invalid args `target` for command `emit_to`: "},
+  };
+  for (const auto& c : cases) {
+    CommandOutcome o = run(c.command, c.args);
+    EXPECT_FALSE(o.ok);
+    EXPECT_TRUE(o.error.starts_with(c.prefix)) << o.error;
+  }
+  EXPECT_EQ(hub_.listener_count(), 0u);
+  std::optional<CommandOutcome> none;
+  EXPECT_FALSE(hub_.invoke("listen_all", {}, [&](CommandOutcome o) { none = o; }));
+  EXPECT_FALSE(none.has_value());
+}
