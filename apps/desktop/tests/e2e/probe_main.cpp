@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -28,6 +29,7 @@ const auto kStarted = std::chrono::steady_clock::now();
 struct Probe {
   GtkWindow* window = nullptr;
   std::vector<std::pair<std::string, Json>> calls;
+  std::vector<std::chrono::steady_clock::time_point> call_times;
   int failures = 0;
   bool done = false;
 
@@ -42,6 +44,25 @@ void finish() {
   if (probe.done) return;
   probe.done = true;
   if (probe.window != nullptr) gtk_window_close(probe.window);
+}
+
+// Round trips measured on the host's clock: when the page awaits each answer
+// before sending the next call, the time between two arrivals of the same
+// command is one full round trip (answer to the page, next call back).
+void report_latency(const Json& commands) {
+  for (const auto& c : commands) {
+    const std::string cmd = c;
+    std::vector<double> samples;
+    for (std::size_t i = 1; i < probe.calls.size(); ++i) {
+      if (probe.calls[i].first != cmd || probe.calls[i - 1].first != cmd) continue;
+      samples.push_back(std::chrono::duration<double, std::milli>(probe.call_times[i] - probe.call_times[i - 1]).count());
+    }
+    if (samples.empty()) continue;
+    std::sort(samples.begin(), samples.end());
+    auto at = [&](double q) { return samples[std::min(samples.size() - 1, static_cast<std::size_t>(q * samples.size()))]; };
+    std::printf("invoke %-36s median %7.3f ms   p99 %7.3f ms   (%zu calls)\n", cmd.c_str(), at(0.5), at(0.99),
+                samples.size());
+  }
 }
 
 void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
@@ -71,6 +92,7 @@ void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
       for (const auto& [cmd, args] : probe.calls) seen |= cmd == "plugin:shell|open" && args == expected;
       probe.check("_blank link reached plugin:shell|open", seen, expected.dump());
     }
+    if (message.contains("latency")) report_latency(message["latency"]);
     finish();
   }
   std::fflush(stdout);
@@ -97,7 +119,10 @@ int main(int argc, char** argv) {
   }
 
   app::shell::Observers observers;
-  observers.on_call = [](const std::string& cmd, const Json& args) { probe.calls.emplace_back(cmd, args); };
+  observers.on_call = [](const std::string& cmd, const Json& args) {
+    probe.calls.emplace_back(cmd, args);
+    probe.call_times.push_back(std::chrono::steady_clock::now());
+  };
   observers.on_window = [&script](GtkWindow* window, WebKitWebView* view) {
     probe.window = window;
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
