@@ -3,7 +3,7 @@
 (async function () {
   "use strict";
   const report = (message) => window.webkit.messageHandlers.saphelProbe.postMessage(message);
-  const results = [];
+  let results = [];
   const check = (name, ok, detail) => results.push({ name, ok: Boolean(ok), detail: String(detail ?? "") });
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   const settle = (promise) =>
@@ -19,6 +19,21 @@
   if (document.readyState !== "complete") await new Promise((r) => addEventListener("load", r, { once: true }));
   report({ type: "loaded" });
   const startAddress = location.href;
+
+  if (sessionStorage.getItem("probe-phase") === "reloaded") {
+    // Second document: listeners of the first must be gone, even though the
+    // callback numbers start again from 1 here.
+    results = JSON.parse(sessionStorage.getItem("probe-results"));
+    const staleId = Number(sessionStorage.getItem("probe-stale-callback"));
+    const got = [];
+    let id = 0;
+    while (id < staleId) id = window.__SAPHEL_HOST__.registerCallback((m) => got.push(m));
+    await window.__SAPHEL_HOST__.invoke("plugin:event|emit", { event: "probe-reload", payload: 1 });
+    await sleep(300);
+    check("reload drops the previous document's listeners", id === staleId && got.length === 0, JSON.stringify(got));
+    report({ type: "done", results, expectShellOpen: "https://example.com/probe" });
+    return;
+  }
 
   try {
     // The page came from the embedded assets and its main script ran.
@@ -118,5 +133,15 @@
   } catch (e) {
     check("probe ran without throwing", false, e && e.stack ? e.stack : e);
   }
-  report({ type: "done", results, expectShellOpen: "https://example.com/probe" });
+  try {
+    const stale = window.__SAPHEL_HOST__.registerCallback(() => {});
+    await window.__SAPHEL_HOST__.invoke("plugin:event|listen", { event: "probe-reload", handler: stale });
+    sessionStorage.setItem("probe-stale-callback", String(stale));
+    sessionStorage.setItem("probe-results", JSON.stringify(results));
+    sessionStorage.setItem("probe-phase", "reloaded");
+    location.reload();
+  } catch (e) {
+    check("reload set-up", false, e);
+    report({ type: "done", results, expectShellOpen: "https://example.com/probe" });
+  }
 })();

@@ -12,7 +12,8 @@ if ! timeout 120 "$build/apps/desktop/tests/e2e/tovrin-saphel-probe" "$here/prob
 fi
 
 echo "--- the shipped executable"
-"$build/apps/desktop/tovrin-saphel" >"$work/host.out" 2>"$work/host.err" &
+# Started with standard input closed: the host opens it again itself.
+"$build/apps/desktop/tovrin-saphel" >"$work/host.out" 2>"$work/host.err" <&- &
 pid=$!
 wid="$(timeout 30 xdotool search --sync --onlyvisible --name '^TOVRIN;SAPHEL$' 2>/dev/null | head -1)"
 if [ -z "$wid" ]; then
@@ -27,6 +28,10 @@ else
     note FAIL "minimum size 800x600"; xprop -id "$wid" WM_NORMAL_HINTS
   fi
 fi
+if [ -e "/proc/$pid/fd/0" ]; then note ok "standard input reopened"; else note FAIL "standard input reopened"; fi
+[ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "main" ] && note ok "main thread named main" || note FAIL "main thread named main"
+sigign="$(awk '/^SigIgn:/{print $2}' "/proc/$pid/status" 2>/dev/null)"
+if [ -n "$sigign" ] && (( (16#$sigign >> 12) & 1 )); then note ok "SIGPIPE ignored"; else note FAIL "SIGPIPE ignored ($sigign)"; fi
 kill -TERM "$pid" 2>/dev/null
 status=0; timeout 20 tail --pid="$pid" -f /dev/null || { kill -KILL "$pid"; }
 wait "$pid"; status=$?
