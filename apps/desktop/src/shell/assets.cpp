@@ -83,11 +83,11 @@ std::optional<std::string> resolve_asset_key(const AssetTable& table, std::strin
 
 std::optional<std::vector<unsigned char>> decompress_asset(const AssetEntry& entry) {
   std::vector<unsigned char> out(entry.plain_size);
+  // An empty file decodes into zero bytes; the decoder still wants a buffer.
+  unsigned char none = 0;
   std::size_t size = out.size();
-  // An empty file compresses to a stream that decodes into zero bytes; give
-  // the decoder a valid buffer either way.
-  if (out.empty()) out.reserve(1);
-  auto result = BrotliDecoderDecompress(entry.compressed.size(), entry.compressed.data(), &size, out.data());
+  auto result = BrotliDecoderDecompress(entry.compressed.size(), entry.compressed.data(), &size,
+                                        out.empty() ? &none : out.data());
   if (result != BROTLI_DECODER_RESULT_SUCCESS || size != entry.plain_size) return std::nullopt;
   return out;
 }

@@ -32,6 +32,7 @@ struct Fixture {
         {"/assets/data.json", "{\"a\":1}"},
         {"/assets/inflate.wasm", kWasm},
         {"/assets/my file.css", "body{}"},
+        {"/docs/empty.txt", ""},
         {"/docs/index.html", "<p>docs</p><script>inline()</script>"},
         {"/favicon.png", kPng},
         {"/index.html", "<!doctype html><div id=\"root\"></div>"},
@@ -118,6 +119,9 @@ TEST(Assets, BodiesArePlainBytes) {
   auto wasm = shell::answer_asset_request(f.table, kPolicy, "/assets/inflate.wasm");
   ASSERT_TRUE(wasm.response);
   EXPECT_EQ(text(wasm.response->body), kWasm);
+  auto empty = shell::answer_asset_request(f.table, kPolicy, "/docs/empty.txt");
+  ASSERT_TRUE(empty.response) << empty.error;
+  EXPECT_TRUE(empty.response->body.empty());
   auto deep = shell::answer_asset_request(f.table, kPolicy, "/deep/link");
   ASSERT_TRUE(deep.response);
   EXPECT_EQ(deep.response->key, "/index.html");

@@ -1,6 +1,9 @@
 #include "shell/event_hub.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include <optional>
 #include <vector>
@@ -95,4 +98,28 @@ TEST_F(Events, BadArgumentsAreRefused) {
   std::optional<CommandOutcome> none;
   EXPECT_FALSE(hub_.invoke("listen_all", {}, [&](CommandOutcome o) { none = o; }));
   EXPECT_FALSE(none.has_value());
+}
+
+TEST_F(Events, EventsFromOtherThreadsArriveOnTheMainLoopInOrder) {
+  hub_.listen("webrtc-event", 5);
+  std::thread bridge([this] {
+    for (int i = 0; i < 200; ++i) hub_.emit_from_any_thread("webrtc-event", {{"seq", i}});
+  });
+  bridge.join();
+  EXPECT_TRUE(out_.empty());
+  for (int spins = 0; out_.size() < 200 && spins < 100000; ++spins) g_main_context_iteration(nullptr, FALSE);
+  ASSERT_EQ(out_.size(), 200u);
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(out_[static_cast<std::size_t>(i)].message["payload"]["seq"], i);
+}
+
+TEST(EventsLifetime, EventsPostedToAHubThatIsGoneAreDropped) {
+  int delivered = 0;
+  {
+    shell::EventHub hub;
+    hub.set_deliver([&](std::int64_t, const Json&) { ++delivered; });
+    hub.listen("e", 1);
+    hub.emit_from_any_thread("e", 1);
+  }
+  for (int spins = 0; spins < 100; ++spins) g_main_context_iteration(nullptr, FALSE);
+  EXPECT_EQ(delivered, 0);
 }
