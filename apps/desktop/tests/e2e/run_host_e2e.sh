@@ -11,6 +11,14 @@ if ! timeout 120 "$build/apps/desktop/tests/e2e/tovrin-saphel-probe" "$here/prob
   note FAIL "probe build (stderr follows)"; sed 's/^/    /' "$work/probe.err" | tail -20
 fi
 
+echo "--- local storage across launches"
+for launch in 1 2; do
+  timeout 60 "$build/apps/desktop/tests/e2e/tovrin-saphel-probe" "$here/persist.js" 2>>"$work/probe.err" \
+    | grep -E '^(ok|FAIL) ' | grep -vE 'window (title|size)' || note FAIL "persist launch $launch"
+done | tee "$work/persist.out"
+grep -q '^FAIL' "$work/persist.out" && failed=$((failed + 1))
+grep -q '^ok   local storage survives' "$work/persist.out" || { note FAIL "second launch read local storage"; }
+
 echo "--- the shipped executable"
 # Started with standard input closed: the host opens it again itself.
 "$build/apps/desktop/tovrin-saphel" >"$work/host.out" 2>"$work/host.err" <&- &
