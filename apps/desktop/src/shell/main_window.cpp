@@ -230,10 +230,18 @@ void MainWindow::on_load_changed(WebKitWebView*, int event, gpointer data) {
 
 void MainWindow::on_process_terminated(WebKitWebView* view, int reason, gpointer data) {
   auto* self = static_cast<MainWindow*>(data);
-  std::fprintf(stderr, "[shell] the web process ended (%s); reloading the page\n",
-               reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit" : "crashed");
   self->page_unloading();
-  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) webkit_web_view_reload(view);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  // Reload once after a crash; a page that brings its process down again at
+  // once is left as it is rather than looping.
+  const gint64 now = g_get_monotonic_time();
+  const bool again_at_once = self->last_crash_reload_ != 0 && now - self->last_crash_reload_ < 10 * G_USEC_PER_SEC;
+  std::fprintf(stderr, "[shell] the web process ended (%s)%s\n",
+               reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit" : "crashed",
+               again_at_once ? "" : "; reloading the page");
+  if (again_at_once) return;
+  self->last_crash_reload_ = now;
+  webkit_web_view_reload(view);
 }
 
 gboolean MainWindow::on_delete(GtkWidget*, gpointer, gpointer data) {

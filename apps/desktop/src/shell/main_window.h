@@ -63,6 +63,7 @@ class MainWindow {
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   bool closed_ = false;
+  gint64 last_crash_reload_ = 0;  // monotonic time of the last reload after a crash
   // Calls refused for their key get no answer: their replies are kept until
   // the document goes away (a dropped reply would answer `undefined`).
   std::deque<WebKitScriptMessageReply*> withheld_;
