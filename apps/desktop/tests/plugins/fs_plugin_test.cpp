@@ -144,8 +144,8 @@ TEST_F(FsPluginTest, EveryPathIsChecked) {
   write_text(host_.home() / ".ssh/id_ed25519", "secret");
   const TempFolder outside;
   write_text(outside.path() / "victim.txt", "victim");
-  fs::create_symlink("/etc", host_.home() / "etc-link");
-  const auto before_home = snapshot(host_.home());
+  fs::create_symlink("/etc", host_.home() / "etc-link");  // only read through
+  fs::create_symlink(outside.path(), host_.home() / "outside-link");
   const auto before_outside = snapshot(outside.path());
   const std::string ssh = in_home(".ssh/id_ed25519");
   const std::string out = (outside.path() / "victim.txt").string();
@@ -171,7 +171,9 @@ TEST_F(FsPluginTest, EveryPathIsChecked) {
       {"remove", {{"path", ssh}}, ssh},
       {"remove", {{"path", in_home("")}, {"options", {{"recursive", true}}}}, in_home("")},
       {"rename", {{"oldPath", in_home("doc.txt")}, {"newPath", out + ".moved"}}, out + ".moved"},
-      {"rename", {{"oldPath", in_home("doc.txt")}, {"newPath", in_home("etc-link/doc.txt")}}, in_home("etc-link/doc.txt")},
+      {"rename", {{"oldPath", in_home("doc.txt")}, {"newPath", in_home("outside-link/doc.txt")}}, in_home("outside-link/doc.txt")},
+      {"write_text_file", {{"path", in_home("outside-link/new.txt")}, {"contents", "x"}}, in_home("outside-link/new.txt")},
+      {"copy_file", {{"fromPath", in_home("doc.txt")}, {"toPath", in_home("outside-link/c.txt")}}, in_home("outside-link/c.txt")},
       {"rename", {{"oldPath", ssh}, {"newPath", in_home("key.txt")}}, ssh},
       {"rename", {{"oldPath", in_home(".ssh")}, {"newPath", in_home("ssh")}}, in_home(".ssh")},
       {"copy_file", {{"fromPath", in_home("doc.txt")}, {"toPath", out + ".copy"}}, out + ".copy"},
