@@ -249,6 +249,40 @@ describe("workspace in the browser", { concurrency: false }, () => {
     assert.equal(tree["localfrag/Mixed/gambits/bad.json"], '{ "id": "bad", ');
   });
 
+  it("draws the whole colour scheme in the picked accent colour", async () => {
+    const drawn = await page.evaluate(() => {
+      window.saphelTest.applyAccentColor("#ffffff");
+      const box = document.createElement("div");
+      box.className = "saphel-box";
+      box.textContent = "x";
+      const muted = document.createElement("span");
+      muted.style.color = "var(--saphel-text-muted)";
+      box.append(muted);
+      document.body.append(box);
+      const style = getComputedStyle(box);
+      const result = {
+        border: style.borderTopColor,
+        borderWidth: style.borderTopWidth,
+        radius: style.borderTopLeftRadius,
+        text: getComputedStyle(document.body).color,
+        muted: getComputedStyle(muted).color,
+        background: getComputedStyle(document.body).backgroundColor,
+        font: getComputedStyle(document.body).fontFamily,
+      };
+      box.remove();
+      return result;
+    });
+    assert.deepEqual(drawn, {
+      border: "rgb(255, 255, 255)",
+      borderWidth: "2px",
+      radius: "12px",
+      text: "rgb(255, 255, 255)",
+      muted: "rgba(255, 255, 255, 0.5)",
+      background: "rgb(0, 0, 0)",
+      font: '"JetBrains Mono", "Fira Code", "SF Mono", monospace',
+    });
+  });
+
   it("raised no uncaught error in the page", () => {
     assert.deepEqual(pageErrors, []);
   });
