@@ -194,6 +194,36 @@ describe("workspace in the browser", { concurrency: false }, () => {
     assert.deepEqual(await readTree(), before);
   });
 
+  it("refuses a record id taken from a hostile file and writes nothing", async () => {
+    await writeFiles({ "localfrag/Mixed/tags/evil.json": JSON.stringify({ id: "../../escape", name: "EVIL" }) });
+    const before = await readTree();
+    const errors = await page.evaluate(async () => {
+      const { workspace } = window.saphelTest;
+      const s = () => workspace.getState();
+      const open = s().activeFragmentum;
+      await s().openFragmentum(s().fragmenta.find((p) => p.name === "Mixed"));
+      const out = [];
+      for (const action of [() => s().updateTag("../../escape", { name: "X" }), () => s().deleteTag("../../escape")]) {
+        try {
+          await action();
+          out.push("accepted");
+        } catch (error) {
+          out.push(String(error.message));
+        }
+      }
+      const kept = s().activePack.tags.some((t) => t.id === "../../escape");
+      await s().openFragmentum(open);
+      return { out, kept };
+    });
+    for (const message of errors.out) assert.match(message, /^Invalid record id "\.\.\/\.\.\/escape"/);
+    assert.equal(errors.kept, true);
+    assert.deepEqual(await readTree(), before);
+    await page.evaluate(async () => {
+      const root = await (await navigator.storage.getDirectory()).getDirectoryHandle("Workspace");
+      await (await (await root.getDirectoryHandle("localfrag")).getDirectoryHandle("Mixed")).getDirectoryHandle("tags").then((d) => d.removeEntry("evil.json"));
+    });
+  });
+
   it("finds the workspace, the pack and every edit again after a reload", async () => {
     await load();
     const found = await page.evaluate(async () => {
