@@ -277,6 +277,10 @@ describe("workspace in the browser", { concurrency: false }, () => {
 
     const tree = await readTree();
     assert.equal(tree["localfrag/Mixed/gambits/bad.json"], '{ "id": "bad", ');
+
+    // Campaign files are kept by the desktop host only: a browser writes none.
+    await page.evaluate(() => window.saphelTest.fabulae.saveFabulaFile("Workspace", { id: "local:c", name: "C" }));
+    assert.deepEqual(await readTree(), tree);
   });
 
   it("draws the whole colour scheme in the picked accent colour", async () => {
