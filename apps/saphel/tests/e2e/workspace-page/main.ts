@@ -1,4 +1,4 @@
-// Test-only page for the browser back-end: served by the e2e spec, never part
+// Test-only page for the browser back-end: served by the e2e test, never part
 // of the app's build. It exposes the stores to the test and stands in for the
 // web view's directory picker with a folder of the origin-private file
 // system, so the back-end runs unchanged on a real directory handle. It also
