@@ -24,8 +24,17 @@ function runTimeOverride(): string | null {
   return typeof value === "string" && /^https?:\/\/[^\s]+\/api$/.test(value) ? value : null;
 }
 
-/** The service's base URL, ending in "/api". */
+/** The service's base URL, ending in "/api", as it was when the page started. */
 export const apiBaseUrl: string = runTimeOverride() ?? settings.serviceBaseUrl;
+
+/**
+ * The service's base URL at the moment of a request: a test harness may set
+ * its override after the page's scripts ran (the desktop host's test build
+ * injects its script when the document has loaded).
+ */
+export function currentApiBaseUrl(): string {
+  return runTimeOverride() ?? apiBaseUrl;
+}
 
 export function iceServers(): IceServerSetting[] {
   const credential = typeof __SAPHEL_TURN_CREDENTIAL__ === "string" ? __SAPHEL_TURN_CREDENTIAL__ : "";
