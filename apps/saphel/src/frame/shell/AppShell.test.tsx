@@ -69,6 +69,9 @@ describe("AppShell", () => {
     fireEvent.click(screen.getByLabelText("Open App"));
     const items = screen.getAllByRole("menuitem").map((b) => b.textContent);
     expect(items).toEqual(["ZORAZ", "RERIDE", "PDA", "CODEX", "DEDEZAV", "DUDEZI", "DOZUZADORIZ", "ZUZUDAVEDO"]);
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByRole("menu")).toBeNull();
+    fireEvent.click(screen.getByLabelText("Open App"));
     fireEvent.click(screen.getByText("CODEX", { selector: "[role=menuitem]" }));
     expect(useAppStore.getState().openApps).toEqual(["codex"]);
     act(() => {

@@ -185,7 +185,7 @@ export function WelcomeScreen() {
           <form className="saphel-signin-form" onSubmit={submitLogin}>
             <label>
               <div className="saphel-signin-label">&gt; EMAIL</div>
-              <input type="email" name="email" value={email} placeholder={EMAIL_PLACEHOLDER} autoComplete="email" onChange={(e) => setEmail(e.target.value)} />
+              <input type="email" name="email" value={email} placeholder={EMAIL_PLACEHOLDER} autoComplete="email" autoFocus onChange={(e) => setEmail(e.target.value)} />
             </label>
             <label>
               <div className="saphel-signin-label">&gt; PASSWORD</div>
@@ -208,7 +208,7 @@ export function WelcomeScreen() {
           <form className="saphel-signin-form" onSubmit={submitRegister}>
             <label>
               <div className="saphel-signin-label">&gt; DISPLAY_NAME</div>
-              <input type="text" name="displayName" value={displayName} placeholder="Your Name" autoComplete="nickname" onChange={(e) => setDisplayName(e.target.value)} />
+              <input type="text" name="displayName" value={displayName} placeholder="Your Name" autoComplete="nickname" autoFocus onChange={(e) => setDisplayName(e.target.value)} />
             </label>
             <label>
               <div className="saphel-signin-label">&gt; EMAIL</div>
