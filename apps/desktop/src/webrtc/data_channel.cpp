@@ -28,6 +28,7 @@ guint64 buffered_amount(GstWebRTCDataChannel* channel) {
 
 const char* ready_state_text(int state) {
   switch (state) {
+    case 0:  // webrtcbin's state before negotiation, the browser's "connecting"
     case GST_WEBRTC_DATA_CHANNEL_STATE_CONNECTING: return "connecting";
     case GST_WEBRTC_DATA_CHANNEL_STATE_OPEN: return "open";
     case GST_WEBRTC_DATA_CHANNEL_STATE_CLOSING: return "closing";
