@@ -1,0 +1,127 @@
+#include "triangulate.h"
+
+#include <unordered_map>
+#include <utility>
+
+namespace teddy {
+namespace {
+
+using Tri = std::array<std::int32_t, 3>;
+
+bool in_closed_triangle(const IntPoint& a, const IntPoint& b, const IntPoint& c, const IntPoint& p) {
+  return orient(a, b, p) >= 0 && orient(b, c, p) >= 0 && orient(c, a, p) >= 0;
+}
+
+// Ear clipping of one simple counter-clockwise contour whose points start at
+// `offset` in `pts`. Only reflex (or flat) corners can block an ear.
+void clip_ears(const std::vector<IntPoint>& pts, std::int32_t offset, std::int32_t n, std::vector<Tri>& out) {
+  std::vector<std::int32_t> next(n), prev(n);
+  std::vector<char> removed(n, 0);
+  for (std::int32_t i = 0; i < n; ++i) {
+    next[i] = (i + 1) % n;
+    prev[i] = (i + n - 1) % n;
+  }
+  auto at = [&](std::int32_t i) -> const IntPoint& { return pts[offset + i]; };
+  auto convex = [&](std::int32_t i) { return orient(at(prev[i]), at(i), at(next[i])) > 0; };
+  std::vector<std::int32_t> reflex;
+  for (std::int32_t i = 0; i < n; ++i)
+    if (!convex(i)) reflex.push_back(i);
+
+  auto is_ear = [&](std::int32_t i) {
+    const std::int32_t p = prev[i], q = next[i];
+    if (orient(at(p), at(i), at(q)) <= 0) return false;
+    for (std::size_t k = 0; k < reflex.size();) {
+      const std::int32_t r = reflex[k];
+      if (removed[r] || convex(r)) {  // corners only ever turn convex while clipping
+        reflex[k] = reflex.back();
+        reflex.pop_back();
+        continue;
+      }
+      if (r != p && r != q && r != i && in_closed_triangle(at(p), at(i), at(q), at(r))) return false;
+      ++k;
+    }
+    return true;
+  };
+
+  std::int32_t left = n, i = 0, stalled = 0;
+  while (left > 3) {
+    if (is_ear(i)) {
+      const std::int32_t p = prev[i], q = next[i];
+      out.push_back({offset + p, offset + i, offset + q});
+      removed[i] = 1;
+      next[p] = q;
+      prev[q] = p;
+      --left;
+      i = q;
+      stalled = 0;
+      continue;
+    }
+    i = next[i];
+    if (++stalled > left) return;  // not a simple contour: leave the rest open
+  }
+  const std::int32_t p = prev[i], q = next[i];
+  if (orient(at(p), at(i), at(q)) > 0) out.push_back({offset + p, offset + i, offset + q});
+}
+
+std::uint64_t edge_key(std::int32_t a, std::int32_t b) {
+  return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
+}
+
+// Lawson flips until every edge between two triangles is locally Delaunay.
+// Contour edges border one triangle only, so they are never flipped.
+void make_delaunay(const std::vector<IntPoint>& pts, std::vector<Tri>& tris) {
+  std::unordered_map<std::uint64_t, std::int32_t> owner;
+  owner.reserve(tris.size() * 3);
+  auto link = [&](std::int32_t t) {
+    for (int k = 0; k < 3; ++k) owner[edge_key(tris[t][k], tris[t][(k + 1) % 3])] = t;
+  };
+  auto unlink = [&](std::int32_t t) {
+    for (int k = 0; k < 3; ++k) owner.erase(edge_key(tris[t][k], tris[t][(k + 1) % 3]));
+  };
+  std::vector<std::pair<std::int32_t, std::int32_t>> todo;
+  for (std::int32_t t = 0; t < std::int32_t(tris.size()); ++t) {
+    link(t);
+    for (int k = 0; k < 3; ++k) todo.emplace_back(tris[t][k], tris[t][(k + 1) % 3]);
+  }
+  auto third = [&](std::int32_t t, std::int32_t a, std::int32_t b) {
+    for (std::int32_t v : tris[t])
+      if (v != a && v != b) return v;
+    return std::int32_t(-1);
+  };
+  while (!todo.empty()) {
+    const auto [a, b] = todo.back();
+    todo.pop_back();
+    const auto f1 = owner.find(edge_key(a, b));
+    const auto f2 = owner.find(edge_key(b, a));
+    if (f1 == owner.end() || f2 == owner.end()) continue;
+    const std::int32_t t1 = f1->second, t2 = f2->second;
+    const std::int32_t c = third(t1, a, b), d = third(t2, a, b);
+    if (in_circle(pts[a], pts[b], pts[c], pts[d]) <= 0) continue;
+    if (orient(pts[a], pts[d], pts[c]) <= 0 || orient(pts[d], pts[b], pts[c]) <= 0) continue;
+    unlink(t1);
+    unlink(t2);
+    tris[t1] = {a, d, c};
+    tris[t2] = {d, b, c};
+    link(t1);
+    link(t2);
+    todo.emplace_back(a, d);
+    todo.emplace_back(d, b);
+    todo.emplace_back(b, c);
+    todo.emplace_back(c, a);
+  }
+}
+
+}  // namespace
+
+Triangulation triangulate_contours(const std::vector<Contour>& contours) {
+  Triangulation result;
+  for (const Contour& contour : contours) {
+    const auto offset = static_cast<std::int32_t>(result.points.size());
+    result.points.insert(result.points.end(), contour.begin(), contour.end());
+    clip_ears(result.points, offset, static_cast<std::int32_t>(contour.size()), result.triangles);
+  }
+  make_delaunay(result.points, result.triangles);
+  return result;
+}
+
+}  // namespace teddy
