@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "log_line.h"
 #include "outline_cleanup.h"
@@ -154,7 +155,11 @@ class SpineBuilder {
         log_(log),
         reserved_end_(reserved_end),
         entered_(st.triangles.size(), 0),
-        call_limit_(std::max(kSpineCallLimit, st.triangle_count)) {}
+        call_limit_(std::max(kSpineCallLimit, st.triangle_count)) {
+    directed_edges_.reserve(st.triangles.size() * 3);
+    for (const Triple& t : st.triangles)
+      for (int k = 0; k < 3; ++k) directed_edges_.insert(directed_key(t[k], t[(k + 1) % 3]));
+  }
 
   Failure run(std::int32_t t, std::int32_t e0, std::int32_t e1, int force) {
     push(t, e0, e1, force);
@@ -212,7 +217,9 @@ class SpineBuilder {
     return st_.outline_count++;
   }
 
-  void add_spine_tri(std::int32_t a, std::int32_t b, std::int32_t c) {
+  // Stores (a, b, c) counter-clockwise by its geometry, or as given when
+  // `as_given` is set (the caller knows the orientation from the topology).
+  void add_spine_tri(std::int32_t a, std::int32_t b, std::int32_t c, bool as_given = false) {
     const std::int32_t pairs[6][2] = {{a, b}, {b, a}, {b, c}, {c, b}, {c, a}, {a, c}};
     for (const auto& pr : pairs) {
       const std::int32_t o = pr[0], s = pr[1];
@@ -226,11 +233,26 @@ class SpineBuilder {
     }
     const Point2 &pa = st_.points[a], &pb = st_.points[b], &pc = st_.points[c];
     const double cross = (pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x);
-    st_.spine_tris.push_back(cross > 0 ? Triple{a, b, c} : Triple{c, b, a});
+    st_.spine_tris.push_back(as_given || cross > 0 ? Triple{a, b, c} : Triple{c, b, a});
   }
 
+  // A fan from the apex over a chain of outline points. Every chain edge is
+  // an edge of a counter-clockwise triangle of the region, so the fan
+  // triangle on its inner side runs the same way round. Taking the
+  // orientation from there rather than from the geometry keeps the surface
+  // closed where a wiggly chain is not fully visible from the apex.
   void add_fan(std::int32_t apex, const std::deque<std::int32_t>& chain) {
-    for (std::size_t j = 1; j < chain.size(); ++j) add_spine_tri(apex, chain[j - 1], chain[j]);
+    for (std::size_t j = 1; j < chain.size(); ++j) {
+      const std::int32_t a = chain[j - 1], b = chain[j];
+      if (directed_edges_.count(directed_key(a, b)))
+        add_spine_tri(apex, a, b, true);
+      else
+        add_spine_tri(apex, b, a, true);
+    }
+  }
+
+  static std::uint64_t directed_key(std::int32_t a, std::int32_t b) {
+    return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
   }
 
   void step() {
@@ -371,6 +393,7 @@ class SpineBuilder {
   std::int32_t reserved_end_;
   std::vector<char> entered_;
   std::int32_t call_limit_;
+  std::unordered_set<std::uint64_t> directed_edges_;  // corner k to k + 1 of every triangle
   std::vector<Frame> stack_;
   SpineResult result_;
   Failure failure_;

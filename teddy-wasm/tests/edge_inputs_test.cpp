@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "mesh_checks.h"
@@ -152,6 +153,41 @@ TEST(EdgeInputs, TwoThousandPointCircleUsesEveryOutlinePoint) {
   ASSERT_TRUE(r) << r.error;
   const auto used = used_vertices(*r.mesh);
   for (int i = 0; i < 2000; ++i) ASSERT_TRUE(used[i]) << "outline point " << i;
+}
+
+// Wobbly strokes with hand jitter, as a mouse or pen draws them: their
+// chains of outline points are often not fully visible from the spine point
+// they fan from.
+std::vector<float> jittered_stroke(std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  auto unit = [&] { return double(rng()) / 4294967296.0; };
+  const int n = 60 + int(rng() % 200);
+  double phase[5], amp[5];
+  for (int k = 0; k < 5; ++k) {
+    phase[k] = unit() * 6.28;
+    amp[k] = unit() * 0.12;
+  }
+  std::vector<float> pts;
+  const double pi = std::acos(-1.0);
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * pi * i / n;
+    double r = 0.3 + 0.01 * (unit() - 0.5);
+    for (int k = 0; k < 5; ++k) r += amp[k] * std::sin((k + 1) * a + phase[k]);
+    pts.push_back(static_cast<float>(r * std::cos(a)));
+    pts.push_back(static_cast<float>(r * std::sin(a)));
+  }
+  return pts;
+}
+
+TEST(EdgeInputs, JitteredStrokesGiveClosedOutwardMeshes) {
+  Settings s;
+  s.smoothing_method = SmoothingMethod::None;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    const BuildResult r = build(s, jittered_stroke(seed));
+    ASSERT_TRUE(r) << "seed " << seed << ": " << r.error;
+    EXPECT_TRUE(closed(*r.mesh)) << "seed " << seed;
+    EXPECT_GT(volume(*r.mesh), 0.0) << "seed " << seed;
+  }
 }
 
 struct BadInput {
