@@ -33,25 +33,36 @@ void pack(const std::vector<Vec>& pos, std::vector<float>& flat) {
 }  // namespace
 
 NeighbourSets neighbour_sets(std::size_t vertex_count, std::span<const std::uint32_t> indices) {
-  std::vector<std::uint64_t> pairs;
-  pairs.reserve(indices.size() * 2);
+  auto usable = [&](std::size_t f) {
+    return indices[f] < vertex_count && indices[f + 1] < vertex_count && indices[f + 2] < vertex_count;
+  };
+  // Every face offers each corner its two other corners; collect them per
+  // vertex, then sort each small list and drop repeats.
+  std::vector<std::uint32_t> room(vertex_count + 1, 0);
+  for (std::size_t f = 0; f + 2 < indices.size(); f += 3)
+    if (usable(f))
+      for (int k = 0; k < 3; ++k) room[indices[f + k] + 1] += 2;
+  for (std::size_t v = 0; v < vertex_count; ++v) room[v + 1] += room[v];
+  std::vector<std::uint32_t> raw(room[vertex_count]);
+  std::vector<std::uint32_t> fill(room.begin(), room.end() - 1);
   for (std::size_t f = 0; f + 2 < indices.size(); f += 3) {
-    const std::uint32_t c[3] = {indices[f], indices[f + 1], indices[f + 2]};
-    if (c[0] >= vertex_count || c[1] >= vertex_count || c[2] >= vertex_count) continue;
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j)
-        if (i != j && c[i] != c[j]) pairs.push_back((std::uint64_t(c[i]) << 32) | c[j]);
+    if (!usable(f)) continue;
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t v = indices[f + k];
+      raw[fill[v]++] = indices[f + (k + 1) % 3];
+      raw[fill[v]++] = indices[f + (k + 2) % 3];
+    }
   }
-  std::sort(pairs.begin(), pairs.end());
-  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
   NeighbourSets ns;
   ns.offsets.assign(vertex_count + 1, 0);
-  ns.members.reserve(pairs.size());
-  for (std::uint64_t p : pairs) {
-    ++ns.offsets[(p >> 32) + 1];
-    ns.members.push_back(static_cast<std::uint32_t>(p));
+  ns.members.reserve(raw.size() / 2);
+  for (std::size_t v = 0; v < vertex_count; ++v) {
+    const auto begin = raw.begin() + room[v], end = raw.begin() + room[v + 1];
+    std::sort(begin, end);
+    for (auto it = begin; it != end; ++it)
+      if (*it != v && (it == begin || *it != *(it - 1))) ns.members.push_back(*it);
+    ns.offsets[v + 1] = static_cast<std::uint32_t>(ns.members.size());
   }
-  for (std::size_t v = 0; v < vertex_count; ++v) ns.offsets[v + 1] += ns.offsets[v];
   return ns;
 }
 

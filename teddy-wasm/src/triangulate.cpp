@@ -1,5 +1,6 @@
 #include "triangulate.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 
@@ -16,29 +17,40 @@ bool in_closed_triangle(const IntPoint& a, const IntPoint& b, const IntPoint& c,
 // `offset` in `pts`. Only reflex (or flat) corners can block an ear.
 void clip_ears(const std::vector<IntPoint>& pts, std::int32_t offset, std::int32_t n, std::vector<Tri>& out) {
   std::vector<std::int32_t> next(n), prev(n);
-  std::vector<char> removed(n, 0);
   for (std::int32_t i = 0; i < n; ++i) {
     next[i] = (i + 1) % n;
     prev[i] = (i + n - 1) % n;
   }
   auto at = [&](std::int32_t i) -> const IntPoint& { return pts[offset + i]; };
   auto convex = [&](std::int32_t i) { return orient(at(prev[i]), at(i), at(next[i])) > 0; };
+  // Reflex (or flat) corners: only they can lie inside an ear. A corner's
+  // flag only changes when a neighbour is clipped; corners only ever turn
+  // convex while clipping, so the list just shrinks.
+  std::vector<char> reflex_flag(n, 0);
   std::vector<std::int32_t> reflex;
   for (std::int32_t i = 0; i < n; ++i)
-    if (!convex(i)) reflex.push_back(i);
+    if (!convex(i)) {
+      reflex_flag[i] = 1;
+      reflex.push_back(i);
+    }
 
   auto is_ear = [&](std::int32_t i) {
     const std::int32_t p = prev[i], q = next[i];
-    if (orient(at(p), at(i), at(q)) <= 0) return false;
+    const IntPoint &a = at(p), &b = at(i), &c = at(q);
+    if (orient(a, b, c) <= 0) return false;
+    const std::int32_t minx = std::min({a.x, b.x, c.x}), maxx = std::max({a.x, b.x, c.x});
+    const std::int32_t miny = std::min({a.y, b.y, c.y}), maxy = std::max({a.y, b.y, c.y});
     for (std::size_t k = 0; k < reflex.size();) {
       const std::int32_t r = reflex[k];
-      if (removed[r] || convex(r)) {  // corners only ever turn convex while clipping
+      if (!reflex_flag[r]) {
         reflex[k] = reflex.back();
         reflex.pop_back();
         continue;
       }
-      if (r != p && r != q && r != i && in_closed_triangle(at(p), at(i), at(q), at(r))) return false;
       ++k;
+      const IntPoint& pr = at(r);
+      if (pr.x < minx || pr.x > maxx || pr.y < miny || pr.y > maxy) continue;
+      if (r != p && r != q && r != i && in_closed_triangle(a, b, c, pr)) return false;
     }
     return true;
   };
@@ -48,11 +60,13 @@ void clip_ears(const std::vector<IntPoint>& pts, std::int32_t offset, std::int32
     if (is_ear(i)) {
       const std::int32_t p = prev[i], q = next[i];
       out.push_back({offset + p, offset + i, offset + q});
-      removed[i] = 1;
+      reflex_flag[i] = 0;
       next[p] = q;
       prev[q] = p;
+      if (reflex_flag[p] && convex(p)) reflex_flag[p] = 0;
+      if (reflex_flag[q] && convex(q)) reflex_flag[q] = 0;
       --left;
-      i = q;
+      i = next[q];  // moving on past q avoids fanning from one corner
       stalled = 0;
       continue;
     }
