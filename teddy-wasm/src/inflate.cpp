@@ -635,8 +635,13 @@ Failure inflate(InflationState& st, std::int64_t edgetess) {
       if (missing) return missing;
       face(A.at(0), A.at(1), B.at(1));
       for (std::int64_t j = 2; j <= E - 1; ++j) {
-        face(A.at(j), B.at(j - 1), A.at(j - 1));
-        face(B.at(j), B.at(j - 1), A.at(j));
+        if (j <= E / 2) {
+          face(A.at(j), B.at(j - 1), A.at(j - 1));
+          face(B.at(j), B.at(j - 1), A.at(j));
+        } else {  // the back half mirrors the front half's diagonals
+          face(A.at(j - 1), A.at(j), B.at(j));
+          face(A.at(j - 1), B.at(j), B.at(j - 1));
+        }
       }
       face(A.at(E), B.at(E - 1), A.at(E - 1));
     } else if (count == 2) {
@@ -649,9 +654,12 @@ Failure inflate(InflationState& st, std::int64_t edgetess) {
           face(A.at(j - 1), B.at(j - 1), std::uint32_t(o));
         } else if (j == E / 2 + 1) {
           face(std::uint32_t(o), B.at(j), A.at(j));
-        } else {
+        } else if (j < E / 2) {
           face(A.at(j - 1), B.at(j - 1), A.at(j));
           face(A.at(j), B.at(j - 1), B.at(j));
+        } else {  // the back half mirrors the front half's diagonals
+          face(A.at(j - 1), B.at(j - 1), B.at(j));
+          face(A.at(j - 1), B.at(j), A.at(j));
         }
       }
     }

@@ -84,44 +84,57 @@ std::uint64_t edge_key(std::int32_t a, std::int32_t b) {
 // Lawson flips until every edge between two triangles is locally Delaunay.
 // Contour edges border one triangle only, so they are never flipped.
 void make_delaunay(const std::vector<IntPoint>& pts, std::vector<Tri>& tris) {
-  std::unordered_map<std::uint64_t, std::int32_t> owner;
-  owner.reserve(tris.size() * 3);
-  auto link = [&](std::int32_t t) {
-    for (int k = 0; k < 3; ++k) owner[edge_key(tris[t][k], tris[t][(k + 1) % 3])] = t;
-  };
-  auto unlink = [&](std::int32_t t) {
-    for (int k = 0; k < 3; ++k) owner.erase(edge_key(tris[t][k], tris[t][(k + 1) % 3]));
-  };
-  std::vector<std::pair<std::int32_t, std::int32_t>> todo;
-  for (std::int32_t t = 0; t < std::int32_t(tris.size()); ++t) {
-    link(t);
-    for (int k = 0; k < 3; ++k) todo.emplace_back(tris[t][k], tris[t][(k + 1) % 3]);
+  const auto count = static_cast<std::int32_t>(tris.size());
+  // adj[t][k]: the triangle across edge k (corner k to k + 1) of t, or -1.
+  std::vector<Tri> adj(tris.size(), Tri{-1, -1, -1});
+  {
+    std::unordered_map<std::uint64_t, std::int32_t> owner;
+    owner.reserve(tris.size() * 3);
+    for (std::int32_t t = 0; t < count; ++t)
+      for (int k = 0; k < 3; ++k) owner.emplace(edge_key(tris[t][k], tris[t][(k + 1) % 3]), t);
+    for (std::int32_t t = 0; t < count; ++t)
+      for (int k = 0; k < 3; ++k)
+        if (const auto it = owner.find(edge_key(tris[t][(k + 1) % 3], tris[t][k])); it != owner.end())
+          adj[t][k] = it->second;
   }
-  auto third = [&](std::int32_t t, std::int32_t a, std::int32_t b) {
-    for (std::int32_t v : tris[t])
-      if (v != a && v != b) return v;
-    return std::int32_t(-1);
+  auto entry = [&](std::int32_t t, std::int32_t from, std::int32_t to) {
+    for (int k = 0; k < 3; ++k)
+      if (tris[t][k] == from && tris[t][(k + 1) % 3] == to) return k;
+    return -1;
   };
+  auto relink = [&](std::int32_t n, std::int32_t from, std::int32_t to, std::int32_t old_t, std::int32_t new_t) {
+    if (n < 0) return;
+    const int k = entry(n, from, to);
+    if (k >= 0 && adj[n][k] == old_t) adj[n][k] = new_t;
+  };
+
+  std::vector<std::pair<std::int32_t, int>> todo;
+  todo.reserve(tris.size() * 3);
+  for (std::int32_t t = 0; t < count; ++t)
+    for (int k = 0; k < 3; ++k) todo.emplace_back(t, k);
   while (!todo.empty()) {
-    const auto [a, b] = todo.back();
+    const auto [t, k] = todo.back();
     todo.pop_back();
-    const auto f1 = owner.find(edge_key(a, b));
-    const auto f2 = owner.find(edge_key(b, a));
-    if (f1 == owner.end() || f2 == owner.end()) continue;
-    const std::int32_t t1 = f1->second, t2 = f2->second;
-    const std::int32_t c = third(t1, a, b), d = third(t2, a, b);
+    const std::int32_t u = adj[t][k];
+    if (u < 0) continue;
+    const std::int32_t a = tris[t][k], b = tris[t][(k + 1) % 3], c = tris[t][(k + 2) % 3];
+    const int j = entry(u, b, a);
+    if (j < 0) continue;
+    const std::int32_t d = tris[u][(j + 2) % 3];
     if (in_circle(pts[a], pts[b], pts[c], pts[d]) <= 0) continue;
     if (orient(pts[a], pts[d], pts[c]) <= 0 || orient(pts[d], pts[b], pts[c]) <= 0) continue;
-    unlink(t1);
-    unlink(t2);
-    tris[t1] = {a, d, c};
-    tris[t2] = {d, b, c};
-    link(t1);
-    link(t2);
-    todo.emplace_back(a, d);
-    todo.emplace_back(d, b);
-    todo.emplace_back(b, c);
-    todo.emplace_back(c, a);
+    const std::int32_t n_bc = adj[t][(k + 1) % 3], n_ca = adj[t][(k + 2) % 3];
+    const std::int32_t n_ad = adj[u][(j + 1) % 3], n_db = adj[u][(j + 2) % 3];
+    tris[t] = {a, d, c};
+    adj[t] = {n_ad, u, n_ca};
+    tris[u] = {d, b, c};
+    adj[u] = {n_db, n_bc, t};
+    relink(n_ad, d, a, u, t);
+    relink(n_bc, c, b, t, u);
+    todo.emplace_back(t, 0);
+    todo.emplace_back(t, 2);
+    todo.emplace_back(u, 0);
+    todo.emplace_back(u, 1);
   }
 }
 

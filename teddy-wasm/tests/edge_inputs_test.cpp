@@ -1,6 +1,7 @@
 // Outlines a person can draw that stress the pipeline, and the input errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -188,6 +189,29 @@ TEST(EdgeInputs, JitteredStrokesGiveClosedOutwardMeshes) {
     EXPECT_TRUE(closed(*r.mesh)) << "seed " << seed;
     EXPECT_GT(volume(*r.mesh), 0.0) << "seed " << seed;
   }
+}
+
+TEST(EdgeInputs, LongStripBeyondTenThousandTrianglesBuildsWhole) {
+  // 12,000 points along a thin wavy band: one chain of about 12,000
+  // triangles walked end to end from a single root.
+  std::vector<float> pts;
+  const int half = 6000;
+  for (int i = 0; i < half; ++i) {
+    const double x = -0.5 + double(i) / (half - 1);
+    pts.insert(pts.end(), {float(x), float(0.05 * std::sin(12 * x) - 0.004)});
+  }
+  for (int i = half - 1; i >= 0; --i) {
+    const double x = -0.5 + (double(i) + 0.5) / (half - 1);
+    pts.insert(pts.end(), {float(x), float(0.05 * std::sin(12 * x) + 0.004)});
+  }
+  Settings s;
+  s.smoothing_method = SmoothingMethod::None;
+  const CapturedBuild b = build_logged(s, pts);
+  ASSERT_TRUE(b.result) << b.result.error;
+  EXPECT_FALSE(b.logged("ERROR"));
+  EXPECT_TRUE(closed(*b.result.mesh));
+  const auto used = used_vertices(*b.result.mesh);
+  EXPECT_EQ(std::count(used.begin(), used.begin() + 2 * half, false), 0);
 }
 
 struct BadInput {

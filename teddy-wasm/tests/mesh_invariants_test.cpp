@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
 
 #include "mesh_checks.h"
 #include "teddy.h"
@@ -39,6 +42,33 @@ TEST(CircleMesh, UnsmoothedMeshIsClosedMirroredAndKeepsTheOutline) {
   for (std::size_t v = 0; v < m.vertices.size() / 3; ++v) zmax = std::max(zmax, m.vertices[3 * v + 2]);
   EXPECT_GT(zmax, 0.15f);
   EXPECT_LT(zmax, 0.45f);
+}
+
+TEST(CircleMesh, BackSheetIsTheFrontSheetMirrored) {
+  // Mirroring z maps every face onto a face of the mesh (with its winding
+  // reversed), so smoothing treats both sheets alike.
+  const BuildResult r = build(unsmoothed(), wobbly(60, 0.3));
+  ASSERT_TRUE(r) << r.error;
+  const TeddyMesh& m = *r.mesh;
+  std::map<std::tuple<float, float, float>, std::uint32_t> at;
+  for (std::uint32_t v = 0; v < m.vertices.size() / 3; ++v)
+    at.emplace(std::make_tuple(m.vertices[3 * v], m.vertices[3 * v + 1], m.vertices[3 * v + 2]), v);
+  auto twin = [&](std::uint32_t v) {
+    const auto it = at.find({m.vertices[3 * v], m.vertices[3 * v + 1], -m.vertices[3 * v + 2]});
+    return it == at.end() ? std::uint32_t(-1) : it->second;
+  };
+  std::set<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> faces;
+  auto canonical = [](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    if (b < a && b < c) return std::make_tuple(b, c, a);
+    if (c < a && c < b) return std::make_tuple(c, a, b);
+    return std::make_tuple(a, b, c);
+  };
+  for (std::size_t f = 0; f < m.indices.size(); f += 3)
+    faces.insert(canonical(m.indices[f], m.indices[f + 1], m.indices[f + 2]));
+  for (std::size_t f = 0; f < m.indices.size(); f += 3) {
+    const std::uint32_t a = twin(m.indices[f]), b = twin(m.indices[f + 1]), c = twin(m.indices[f + 2]);
+    EXPECT_TRUE(faces.count(canonical(a, c, b))) << "face " << f / 3 << " has no mirror image";
+  }
 }
 
 TEST(CircleMesh, NormalsPointAwayFromTheCentre) {
