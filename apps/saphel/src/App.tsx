@@ -1,4 +1,2 @@
-// The root view. The boot screen, sign-in and shell mount here as they land.
-export function App() {
-  return null;
-}
+// The root of the page.
+export { RootView as App } from "./frame/boot/RootView";

@@ -5,13 +5,27 @@ import settings from "../../../config/build-settings.json";
 
 declare const __SAPHEL_TURN_CREDENTIAL__: string;
 
+declare global {
+  interface Window {
+    /** Set only by the test harness before the page's scripts run, to reach a stand-in service on a free port. */
+    __SAPHEL_API_BASE__?: string;
+  }
+}
+
 export interface IceServerSetting {
   urls: string;
   username?: string;
   credential?: string;
 }
 
-export const apiBaseUrl: string = settings.serviceBaseUrl;
+function runTimeOverride(): string | null {
+  if (typeof window === "undefined") return null;
+  const value = window.__SAPHEL_API_BASE__;
+  return typeof value === "string" && /^https?:\/\/[^\s]+\/api$/.test(value) ? value : null;
+}
+
+/** The service's base URL, ending in "/api". */
+export const apiBaseUrl: string = runTimeOverride() ?? settings.serviceBaseUrl;
 
 export function iceServers(): IceServerSetting[] {
   const credential = typeof __SAPHEL_TURN_CREDENTIAL__ === "string" ? __SAPHEL_TURN_CREDENTIAL__ : "";

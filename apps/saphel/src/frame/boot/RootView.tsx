@@ -1,0 +1,34 @@
+// The root view: the start screen, then the sign-in screen or the shell,
+// following whether someone is signed in.
+import { useEffect, useState } from "react";
+import { useAuthStore } from "../account/useAuthStore";
+import { AppShell } from "../shell/AppShell";
+import { WelcomeScreen } from "../signin/WelcomeScreen";
+import { applyAccentColor } from "../theme/applyAccentColor";
+import { useThemeStore } from "../theme/useThemeStore";
+import { BootScreen } from "./BootScreen";
+import { bootDelayFor, runUpdateCheck, type UpdateProgress } from "./runUpdateCheck";
+
+export function RootView() {
+  const [progress, setProgress] = useState<UpdateProgress>({ status: "checking" });
+  const [ready, setReady] = useState(false);
+  const favColor = useThemeStore((s) => s.favColor);
+  const isAuthenticated = useAuthStore((s) => s.isAuthenticated);
+
+  useEffect(() => {
+    applyAccentColor(favColor);
+  }, [favColor]);
+
+  useEffect(() => {
+    const timers: ReturnType<typeof setTimeout>[] = [];
+    void runUpdateCheck((report) => {
+      setProgress(report);
+      const delay = bootDelayFor(report.status);
+      if (delay !== null) timers.push(setTimeout(() => setReady(true), delay));
+    });
+    return () => timers.forEach(clearTimeout);
+  }, []);
+
+  if (!ready) return <BootScreen progress={progress} />;
+  return isAuthenticated ? <AppShell /> : <WelcomeScreen />;
+}

@@ -1,0 +1,178 @@
+// The campaign and connection half of the app store: the campaigns of the
+// workspace, the chosen one, and the live session as the page shows it.
+import { errorText } from "../settings/errorText";
+import { DISCONNECTED, type ConnectionState } from "./connectionState";
+import type { FabulaFileAccess } from "./fabulaFileAccess";
+import {
+  buildFabulaRecord,
+  fabulaFileStem,
+  hasSafeFabulaLocation,
+  isFabulaRecord,
+  isSafeFabulaStem,
+  slugifyFabulaName,
+  type FabulaOwner,
+  type FabulaRecord,
+} from "./fabulaRecord";
+
+export const ACTIVE_FABULA_KEY = "saphel:activeFabulaId";
+
+export interface FabulaFields {
+  fabulae: FabulaRecord[];
+  fabulaeLoaded: boolean;
+  activeFabula: FabulaRecord | null;
+  connection: ConnectionState;
+}
+
+export interface FabulaActions {
+  loadFabulae(): Promise<void>;
+  setActiveFabula(fabula: FabulaRecord | null): void;
+  addFabula(fabula: FabulaRecord): Promise<void>;
+  updateFabula(id: string, fields: Partial<FabulaRecord>): Promise<void>;
+  removeFabula(id: string): Promise<void>;
+  createFabula(name: string, description?: string): Promise<FabulaRecord>;
+  hostFabula(fabula: FabulaRecord, clavisZoraz: string): void;
+  joinFabula(fabula: FabulaRecord, hostId: string): void;
+  disconnect(): void;
+}
+
+export type FabulaSlice = FabulaFields & FabulaActions;
+
+export interface FabulaContext {
+  files: FabulaFileAccess;
+  /** The settings' workspace root at the moment of the call. */
+  workspacePath(): string | null;
+  /** The signed-in user, if any. */
+  owner(): FabulaOwner | null;
+}
+
+/** Why a campaign name cannot be used, or null when it can. */
+export function fabulaNameProblem(name: string, owner: FabulaOwner | null, existing: readonly FabulaRecord[]): string | null {
+  const slug = slugifyFabulaName(name);
+  if (slug === "") return "A campaign name needs at least one letter a-z or digit";
+  const taken = existing.some((f) => fabulaFileStem(f.id) === slug);
+  if (taken) return `A campaign whose name gives "${slug}" already exists; choose another name`;
+  if (owner && owner.id.includes(":")) return "The signed-in user's id cannot name a campaign";
+  return null;
+}
+
+function safeToWrite(fabula: FabulaRecord): boolean {
+  if (hasSafeFabulaLocation(fabula)) return true;
+  console.error("Failed to save fabula:", `the campaign id "${fabula.id}" does not name a file inside fabulae`);
+  return false;
+}
+
+type Set = (partial: Partial<FabulaSlice> | ((s: FabulaSlice) => Partial<FabulaSlice>)) => void;
+type Get = () => FabulaSlice;
+
+function readActiveId(): string | null {
+  try {
+    return localStorage.getItem(ACTIVE_FABULA_KEY);
+  } catch {
+    return null;
+  }
+}
+
+export function createFabulaSlice(set: Set, get: Get, ctx: FabulaContext): FabulaSlice {
+  async function save(fabula: FabulaRecord): Promise<void> {
+    const root = ctx.workspacePath();
+    if (!root || !safeToWrite(fabula)) return;
+    try {
+      await ctx.files.saveFabulaFile(root, fabula);
+    } catch (failure) {
+      console.error("Failed to save fabula:", errorText(failure));
+    }
+  }
+
+  return {
+    fabulae: [],
+    fabulaeLoaded: false,
+    activeFabula: null,
+    connection: DISCONNECTED,
+
+    async loadFabulae() {
+      const root = ctx.workspacePath();
+      if (!root) return;
+      try {
+        const loaded = await ctx.files.loadFabulaFiles(root);
+        const fabulae: FabulaRecord[] = [];
+        for (const entry of loaded) {
+          if (isFabulaRecord(entry) && hasSafeFabulaLocation(entry)) fabulae.push(entry);
+          else console.warn("[AppStore] Skipped a campaign file that is not a campaign inside fabulae");
+        }
+        set({ fabulae, fabulaeLoaded: true });
+        const activeId = readActiveId();
+        const active = activeId === null ? undefined : fabulae.find((f) => f.id === activeId);
+        if (active) {
+          set({ activeFabula: active });
+          console.log("[AppStore] Restored active fabula:", active.name);
+        }
+      } catch (failure) {
+        console.error("Failed to load fabulae:", errorText(failure));
+      }
+    },
+
+    setActiveFabula(fabula) {
+      set({ activeFabula: fabula });
+      try {
+        if (fabula) localStorage.setItem(ACTIVE_FABULA_KEY, fabula.id);
+        else localStorage.removeItem(ACTIVE_FABULA_KEY);
+      } catch (failure) {
+        console.error("[AppStore] Could not keep the active campaign:", errorText(failure));
+      }
+    },
+
+    async addFabula(fabula) {
+      set((s) => ({ fabulae: [...s.fabulae, fabula] }));
+      await save(fabula);
+    },
+
+    async updateFabula(id, fields) {
+      const current = get().fabulae.find((f) => f.id === id);
+      if (!current) return;
+      const next: FabulaRecord = { ...current, ...fields };
+      set((s) => {
+        const connection: ConnectionState =
+          s.connection.status !== "disconnected" && s.connection.fabula.id === id
+            ? { ...s.connection, fabula: next }
+            : s.connection;
+        return {
+          fabulae: s.fabulae.map((f) => (f.id === id ? next : f)),
+          activeFabula: s.activeFabula?.id === id ? next : s.activeFabula,
+          connection,
+        };
+      });
+      await save(next);
+    },
+
+    async removeFabula(id) {
+      set((s) => ({
+        fabulae: s.fabulae.filter((f) => f.id !== id),
+        activeFabula: s.activeFabula?.id === id ? null : s.activeFabula,
+      }));
+      const root = ctx.workspacePath();
+      if (!root) return;
+      if (!isSafeFabulaStem(fabulaFileStem(id))) {
+        console.error("Failed to delete fabula:", `the campaign id "${id}" does not name a file inside fabulae`);
+        return;
+      }
+      try {
+        await ctx.files.deleteFabulaFile(root, id);
+      } catch (failure) {
+        console.error("Failed to delete fabula:", errorText(failure));
+      }
+    },
+
+    async createFabula(name, description) {
+      const owner = ctx.owner();
+      const problem = fabulaNameProblem(name, owner, get().fabulae);
+      if (problem) throw new Error(problem);
+      const record = buildFabulaRecord(name, description, owner);
+      await get().addFabula(record);
+      return record;
+    },
+
+    hostFabula: (fabula, clavisZoraz) => set({ connection: { status: "hosting", fabula, clavisZoraz } }),
+    joinFabula: (fabula, hostId) => set({ connection: { status: "joined", fabula, hostId } }),
+    disconnect: () => set({ connection: DISCONNECTED }),
+  };
+}

@@ -1,0 +1,61 @@
+// The signed-in page: the tab bar, the chosen screen, and the floating panels
+// and dock bar over everything.
+import { useEffect } from "react";
+import { screenFor } from "../apps/appTabs";
+import { useAppStore } from "../apps/useAppStore";
+import { SatelliteDockBar } from "../panels/SatelliteDockBar";
+import type { SatelliteId } from "../panels/satelliteCatalog";
+import { useSatelliteStore } from "../panels/useSatelliteStore";
+import { useSettingsStore } from "../settings/useSettingsStore";
+import { AppTabBar } from "./AppTabBar";
+import { appScreens } from "./appScreens";
+import { HomeScreen } from "./HomeScreen";
+import { SHELL_PANELS } from "./shellPanels";
+import { startWorkspace } from "./startWorkspace";
+import "./shell.css";
+
+/** The session panels are open exactly while a session runs. */
+function useSessionPanel(id: SatelliteId, inSession: boolean) {
+  const isOpen = useSatelliteStore((s) => s.satellites[id].isOpen);
+  useEffect(() => {
+    const store = useSatelliteStore.getState();
+    if (inSession && !isOpen) store.openSatellite(id);
+    else if (!inSession && isOpen) store.closeSatellite(id);
+  }, [id, inSession, isOpen]);
+}
+
+export function AppShell() {
+  const openApps = useAppStore((s) => s.openApps);
+  const activeApp = useAppStore((s) => s.activeApp);
+  const fabulaeLoaded = useAppStore((s) => s.fabulaeLoaded);
+  const status = useAppStore((s) => s.connection.status);
+  const workspacePath = useSettingsStore((s) => s.workspacePath);
+
+  useEffect(() => {
+    void startWorkspace();
+  }, []);
+
+  useEffect(() => {
+    if (workspacePath && !fabulaeLoaded) void useAppStore.getState().loadFabulae();
+  }, [workspacePath, fabulaeLoaded]);
+
+  const inSession = status === "hosting" || status === "joined";
+  useSessionPanel("taberna", inSession);
+  useSessionPanel("particeps", inSession);
+
+  const shown = screenFor({ openApps, activeApp });
+  const Screen = shown ? appScreens[shown] : HomeScreen;
+
+  return (
+    <div className="saphel-shell">
+      <AppTabBar />
+      <main className="saphel-shell-screen">
+        <Screen />
+      </main>
+      <SatelliteDockBar />
+      {SHELL_PANELS.map((Panel, index) => (
+        <Panel key={index} />
+      ))}
+    </div>
+  );
+}

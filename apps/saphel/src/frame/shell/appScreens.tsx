@@ -1,0 +1,22 @@
+// App id → the screen the shell shows for it. An app whose screen has not
+// landed yet shows its placeholder; each app's own screen replaces its entry.
+import type { ComponentType } from "react";
+import type { AppId } from "../apps/appRegistry";
+import { PlaceholderScreen } from "./PlaceholderScreen";
+
+const placeholder = (app: AppId): ComponentType => {
+  const Screen = () => <PlaceholderScreen app={app} />;
+  Screen.displayName = `Placeholder(${app})`;
+  return Screen;
+};
+
+export const appScreens: Readonly<Record<AppId, ComponentType>> = {
+  nexus: placeholder("nexus"),
+  reride: placeholder("reride"),
+  pda: placeholder("pda"),
+  codex: placeholder("codex"),
+  archiva: placeholder("archiva"),
+  mundus: placeholder("mundus"),
+  manuscripta: placeholder("manuscripta"),
+  fabricator: placeholder("fabricator"),
+};

@@ -1,0 +1,238 @@
+// The sign-in screen: loads settings, the stored session and the workspace,
+// shows whether the service answers, and offers signing in, creating an
+// account or continuing with the cached session.
+import { useEffect, useRef, useState, type FormEvent } from "react";
+import { useAuthStore } from "../account/useAuthStore";
+import { Glyph } from "../icons/Glyph";
+import { useSettingsStore } from "../settings/useSettingsStore";
+import { loginProblem, registrationProblem } from "./formChecks";
+import "./signin.css";
+import { workspaceForSignIn } from "./workspaceForSignIn";
+
+type View = "welcome" | "login" | "register";
+
+const EMAIL_PLACEHOLDER = "you@tovrin.example";
+const PASSWORD_PLACEHOLDER = "••••••••";
+
+function ErrorBox({ text }: { text: string | null }) {
+  if (!text) return null;
+  return (
+    <div className="saphel-signin-error" role="alert">
+      [ERROR] {text}
+    </div>
+  );
+}
+
+function WorkspaceBox({ path, supported }: { path: string | null; supported: boolean }) {
+  return (
+    <div className="saphel-signin-workspace saphel-box">
+      <div className="saphel-signin-label">&gt; WORKSPACE_PATH</div>
+      <div className="saphel-signin-workspace-row">
+        <div className="saphel-signin-workspace-path">
+          {path ? (
+            <>
+              <Glyph name="folder" />
+              <span title={path} data-workspace-path="">
+                {path}
+              </span>
+            </>
+          ) : (
+            <span style={{ color: "var(--saphel-text-muted)" }}>NULL</span>
+          )}
+        </div>
+        {supported ? (
+          <button type="button" className="saphel-signin-small-button" onClick={() => void workspaceForSignIn.openWorkspace()}>
+            {path ? "CHANGE" : "SELECT"}
+          </button>
+        ) : (
+          <span style={{ color: "var(--saphel-danger)", fontSize: 11 }}>[UNSUPPORTED]</span>
+        )}
+      </div>
+      {!path && <div className="saphel-signin-hint">&gt; Select folder for Fabulae, Personae, and user content.</div>}
+    </div>
+  );
+}
+
+export function WelcomeScreen() {
+  const [view, setView] = useState<View>("welcome");
+  const [displayName, setDisplayName] = useState("");
+  const [email, setEmail] = useState("");
+  const [password, setPassword] = useState("");
+  const [confirmPassword, setConfirmPassword] = useState("");
+  const [localError, setLocalError] = useState<string | null>(null);
+  const [authReady, setAuthReady] = useState(false);
+
+  const workspacePath = useSettingsStore((s) => s.workspacePath);
+  const settingsLoaded = useSettingsStore((s) => s.isLoaded);
+  const isOnline = useAuthStore((s) => s.isOnline);
+  const isChecking = useAuthStore((s) => s.isChecking);
+  const cachedSession = useAuthStore((s) => s.cachedSession);
+  const storeError = useAuthStore((s) => s.error);
+  const isSupported = workspaceForSignIn.isSupported();
+
+  const started = useRef(false);
+  useEffect(() => {
+    if (started.current) return;
+    started.current = true;
+    void (async () => {
+      await useSettingsStore.getState().init();
+      await useAuthStore.getState().init();
+      setAuthReady(true);
+      await workspaceForSignIn.init();
+    })();
+  }, []);
+
+  if (!settingsLoaded || !authReady) {
+    return <div className="saphel-signin-initializing">INITIALIZING...</div>;
+  }
+
+  const shownError = localError ?? storeError;
+
+  const back = () => {
+    setLocalError(null);
+    if (view === "register") setConfirmPassword("");
+    setView("welcome");
+  };
+
+  const submitLogin = (e: FormEvent) => {
+    e.preventDefault();
+    setLocalError(null);
+    const problem = loginProblem(email, password);
+    if (problem) return setLocalError(problem);
+    void useAuthStore.getState().login(email, password);
+  };
+
+  const submitRegister = (e: FormEvent) => {
+    e.preventDefault();
+    setLocalError(null);
+    const problem = registrationProblem(displayName, email, password, confirmPassword);
+    if (problem) return setLocalError(problem);
+    void useAuthStore.getState().register(displayName, email, password);
+  };
+
+  const continueOffline = () => {
+    setLocalError(null);
+    void useAuthStore.getState().loginOffline();
+  };
+
+  let commands;
+  if (!workspacePath) {
+    commands = <div className="saphel-signin-offline">&gt; Select workspace to continue_</div>;
+  } else if (isOnline) {
+    commands = (
+      <>
+        <button type="button" className="saphel-signin-big-button saphel-box saphel-glow" onClick={() => setView("login")}>
+          [ SIGN IN ]
+        </button>
+        <button type="button" className="saphel-signin-link" onClick={() => setView("register")}>
+          CREATE ACCOUNT
+        </button>
+      </>
+    );
+  } else if (cachedSession) {
+    commands = (
+      <button
+        type="button"
+        className="saphel-signin-big-button saphel-box saphel-glow is-warning"
+        onClick={continueOffline}
+      >
+        [ CONTINUE OFFLINE ]
+      </button>
+    );
+  } else {
+    commands = (
+      <div className="saphel-signin-offline">
+        <div>[NO CONNECTION TO SERVER]</div>
+        <div style={{ marginTop: 6, fontSize: 11 }}>Connect to network to authenticate.</div>
+      </div>
+    );
+  }
+
+  return (
+    <div className="saphel-signin">
+      <div className="saphel-signin-scanlines" />
+      <div className="saphel-signin-glow" />
+
+      {view === "welcome" && (
+        <div className="saphel-signin-view animate-fade-in" data-view="welcome">
+          <div className="saphel-signin-boot">&gt; SYSTEM BOOT SEQUENCE COMPLETE</div>
+          <h1 className="saphel-signin-title">TOVRIN;SAPHEL</h1>
+          <div className="saphel-signin-subtitle">VIRTUAL TABLETOP SYSTEM</div>
+          <div className="saphel-signin-status" data-reachability={isOnline ? "online" : "offline"}>
+            {isOnline ? (
+              <span style={{ color: "var(--saphel-success)" }}>
+                <span className="saphel-signin-dot is-lit" />
+                ONLINE
+              </span>
+            ) : (
+              <span style={{ color: "var(--saphel-text-muted)" }}>
+                <span className="saphel-signin-dot" />
+                OFFLINE
+              </span>
+            )}
+            {cachedSession && !isOnline && <span style={{ color: "var(--saphel-warning)" }}>[CACHED SESSION]</span>}
+          </div>
+          <WorkspaceBox path={workspacePath} supported={isSupported} />
+          <ErrorBox text={shownError} />
+          <div className="saphel-signin-commands">{commands}</div>
+        </div>
+      )}
+
+      {view === "login" && (
+        <div className="saphel-signin-view saphel-signin-form-view animate-fade-in" data-view="login">
+          <h2 className="saphel-signin-heading">AUTHENTICATION</h2>
+          <ErrorBox text={shownError} />
+          <form className="saphel-signin-form" onSubmit={submitLogin}>
+            <label>
+              <div className="saphel-signin-label">&gt; EMAIL</div>
+              <input type="email" name="email" value={email} placeholder={EMAIL_PLACEHOLDER} autoComplete="email" onChange={(e) => setEmail(e.target.value)} />
+            </label>
+            <label>
+              <div className="saphel-signin-label">&gt; PASSWORD</div>
+              <input type="password" name="password" value={password} placeholder={PASSWORD_PLACEHOLDER} autoComplete="current-password" onChange={(e) => setPassword(e.target.value)} />
+            </label>
+            <button type="submit" className="saphel-signin-big-button saphel-box saphel-glow" disabled={isChecking}>
+              {isChecking ? "AUTHENTICATING..." : "[ SUBMIT ]"}
+            </button>
+          </form>
+          <button type="button" className="saphel-signin-link" onClick={back}>
+            &lt; BACK
+          </button>
+        </div>
+      )}
+
+      {view === "register" && (
+        <div className="saphel-signin-view saphel-signin-form-view animate-fade-in" data-view="register">
+          <h2 className="saphel-signin-heading">NEW USER</h2>
+          <ErrorBox text={shownError} />
+          <form className="saphel-signin-form" onSubmit={submitRegister}>
+            <label>
+              <div className="saphel-signin-label">&gt; DISPLAY_NAME</div>
+              <input type="text" name="displayName" value={displayName} placeholder="Your Name" autoComplete="nickname" onChange={(e) => setDisplayName(e.target.value)} />
+            </label>
+            <label>
+              <div className="saphel-signin-label">&gt; EMAIL</div>
+              <input type="email" name="email" value={email} placeholder={EMAIL_PLACEHOLDER} autoComplete="email" onChange={(e) => setEmail(e.target.value)} />
+            </label>
+            <label>
+              <div className="saphel-signin-label">&gt; PASSWORD</div>
+              <input type="password" name="password" value={password} placeholder={PASSWORD_PLACEHOLDER} autoComplete="new-password" onChange={(e) => setPassword(e.target.value)} />
+            </label>
+            <label>
+              <div className="saphel-signin-label">&gt; CONFIRM_PASSWORD</div>
+              <input type="password" name="confirmPassword" value={confirmPassword} placeholder={PASSWORD_PLACEHOLDER} autoComplete="new-password" onChange={(e) => setConfirmPassword(e.target.value)} />
+            </label>
+            <button type="submit" className="saphel-signin-big-button saphel-box saphel-glow" disabled={isChecking}>
+              {isChecking ? "CREATING..." : "[ CREATE ACCOUNT ]"}
+            </button>
+          </form>
+          <button type="button" className="saphel-signin-link" onClick={back}>
+            &lt; BACK
+          </button>
+        </div>
+      )}
+
+      <div className="saphel-signin-version">v0.1.0</div>
+    </div>
+  );
+}

@@ -1,0 +1,149 @@
+// The one set of workspace functions over both back-ends. Every call decides
+// anew: the host back-end inside the desktop host, else the browser back-end
+// when there is a directory handle to work on.
+import { isDesktop } from "../host/isDesktop";
+import {
+  browserCreatePackFolder,
+  browserEnsureWorkspaceFolders,
+  browserPackReader,
+  browserPickFolder,
+  browserRemoveFile,
+  browserScanPackFolder,
+  browserWriteDocument,
+  existingChild,
+  hasFolderAccess,
+} from "./browserBackend";
+import type { WorkspaceDirHandle } from "./dirHandle";
+import { saveWorkspaceHandle } from "./handleStore";
+import {
+  hostCreatePackFolder,
+  hostEnsureWorkspaceFolders,
+  hostPackReader,
+  hostPickFolder,
+  hostRemoveFile,
+  hostScanPackFolder,
+  hostWriteDocument,
+  hostWriteManifest,
+  join,
+} from "./hostBackend";
+import { emptyIndex, readIndex, readPack } from "./packReader";
+import type {
+  ContentPack,
+  ContentPackDescriptor,
+  ContentPackManifest,
+  PackIndex,
+  PackRecord,
+  PackSource,
+  WorkspaceChoice,
+} from "./records";
+import { requireSegment } from "./safeNames";
+
+export { hasFolderAccess };
+
+export const NO_FRAGMENTUM_HANDLE = "No valid fragmentum handle";
+export const NO_WORKSPACE_HANDLE = "No valid workspace handle";
+
+export function isWorkspaceSupported(): boolean {
+  return isDesktop() || hasFolderAccess();
+}
+
+export async function pickWorkspaceFolder(): Promise<WorkspaceChoice | undefined> {
+  if (isDesktop()) {
+    const path = await hostPickFolder();
+    return typeof path === "string" && path !== "" ? { path } : undefined;
+  }
+  const handle = await browserPickFolder();
+  if (!handle) return undefined;
+  await saveWorkspaceHandle(handle);
+  return { path: handle.name, handle };
+}
+
+export async function ensureWorkspaceFolders(root: string, handle?: WorkspaceDirHandle | null): Promise<void> {
+  if (isDesktop()) return hostEnsureWorkspaceFolders(root);
+  if (handle) return browserEnsureWorkspaceFolders(handle);
+}
+
+export async function scanPackFolder(
+  folder: string,
+  handle?: WorkspaceDirHandle | null,
+  source: PackSource = "local",
+): Promise<ContentPackDescriptor[]> {
+  if (isDesktop()) return hostScanPackFolder(folder, source);
+  if (handle) return browserScanPackFolder(handle, source);
+  return [];
+}
+
+export async function scanWorkspacePacks(root: string, handle?: WorkspaceDirHandle | null): Promise<ContentPackDescriptor[]> {
+  if (isDesktop()) {
+    await ensureWorkspaceFolders(root);
+    return [
+      ...(await scanPackFolder(join(root, "localfrag"), null, "local")),
+      ...(await scanPackFolder(join(root, "frag"), null, "downloaded")),
+    ];
+  }
+  if (!handle) return [];
+  await ensureWorkspaceFolders(root, handle);
+  const packs: ContentPackDescriptor[] = [];
+  for (const [folder, source] of [["localfrag", "local"], ["frag", "downloaded"]] as const) {
+    const child = await existingChild(handle, folder).catch(() => null);
+    if (child) packs.push(...(await scanPackFolder(folder, child, source)));
+  }
+  return packs;
+}
+
+export async function readFragmentum(descriptor: ContentPackDescriptor): Promise<ContentPack> {
+  if (isDesktop()) return readPack(hostPackReader(descriptor.path), descriptor.name, descriptor.manifest);
+  if (descriptor.handle) return readPack(browserPackReader(descriptor.handle), descriptor.name, descriptor.manifest);
+  throw new Error(NO_FRAGMENTUM_HANDLE);
+}
+
+export async function loadPackIndex(descriptor: ContentPackDescriptor): Promise<PackIndex> {
+  if (isDesktop()) return readIndex(hostPackReader(descriptor.path), descriptor.name);
+  if (descriptor.handle) return readIndex(browserPackReader(descriptor.handle), descriptor.name);
+  return emptyIndex();
+}
+
+/**
+ * Makes a new local pack folder named `name`, writes its manifest and its
+ * kind folders. The name must be a single folder name, and a pack folder of
+ * that name must not exist yet (its manifest would be overwritten).
+ */
+export async function createPackFolder(
+  root: string,
+  name: string,
+  manifest: ContentPackManifest,
+  handle?: WorkspaceDirHandle | null,
+): Promise<ContentPackDescriptor> {
+  requireSegment(name, "fragmentum name");
+  if (isDesktop()) return hostCreatePackFolder(root, name, manifest);
+  if (handle) return browserCreatePackFolder(handle, name, manifest);
+  throw new Error(NO_WORKSPACE_HANDLE);
+}
+
+export async function writePackRecord(
+  descriptor: ContentPackDescriptor,
+  kindFolder: string,
+  id: string,
+  record: PackRecord,
+): Promise<void> {
+  requireSegment(kindFolder, "kind folder");
+  const fileName = `${requireSegment(id, "record id")}.json`;
+  if (isDesktop()) return hostWriteDocument(join(descriptor.path, kindFolder), fileName, record);
+  if (descriptor.handle) {
+    const folder = await descriptor.handle.getDirectoryHandle(kindFolder, { create: true });
+    return browserWriteDocument(folder, fileName, record);
+  }
+}
+
+/** Removes a record's file. A file that is already gone is no failure; a file that could not be removed is. */
+export async function deletePackRecord(descriptor: ContentPackDescriptor, kindFolder: string, id: string): Promise<void> {
+  requireSegment(kindFolder, "kind folder");
+  const fileName = `${requireSegment(id, "record id")}.json`;
+  if (isDesktop()) return hostRemoveFile(join(descriptor.path, kindFolder, fileName));
+  if (descriptor.handle) return browserRemoveFile(descriptor.handle, kindFolder, fileName);
+}
+
+export async function writePackManifest(descriptor: ContentPackDescriptor, manifest: ContentPackManifest): Promise<void> {
+  if (isDesktop()) return hostWriteManifest(descriptor.path, manifest);
+  if (descriptor.handle) return browserWriteDocument(descriptor.handle, "manifest.json", manifest);
+}

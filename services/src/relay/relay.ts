@@ -1,0 +1,220 @@
+// The relay's session registry and signalling rules. Transport-free: the
+// WebSocket layer hands it connections and text frames.
+//
+// Rules: a socket announces itself once, as the host of a code or as a player
+// of a hosted code. The relay sets "from" itself from the announced peer id
+// and forwards only inside one session and only along the star: host to one
+// of its players, player to its host. Malformed or refused frames get a
+// non-fatal error and the socket stays; a refusal that ends the session for
+// that socket is fatal.
+import { allocateCode, CODE_LENGTH, type RandomIndex } from "./codes.ts";
+import { forwardedType, parseIncoming, type AnnounceMessage, type OutgoingMessage, type SignalMessage } from "./messages.ts";
+
+export interface RelayConnection {
+  send(message: OutgoingMessage): void;
+  terminate(): void;
+}
+
+interface Reservation {
+  fabulaId: string;
+  hostId?: string;
+  hostName: string;
+  expiresAt: number;
+}
+
+interface Peer {
+  readonly id: string;
+  readonly name: string;
+  readonly role: "host" | "player";
+  readonly connection: RelayConnection;
+  readonly session: LiveSession;
+}
+
+interface LiveSession {
+  readonly code: string;
+  host?: Peer;
+  readonly players: Map<string, Peer>;
+  fabulaId?: string;
+  hostUserId?: string;
+  ended: boolean;
+}
+
+export type Validation = { valid: false } | { valid: true; fabulaId?: string; hostId?: string };
+
+export interface RelayOptions {
+  reservationTtlMs: number;
+  now?: () => number;
+  random?: RandomIndex;
+}
+
+export class Relay {
+  private readonly reservations = new Map<string, Reservation>();
+  private readonly sessions = new Map<string, LiveSession>();
+  private readonly peers = new Map<RelayConnection, Peer>();
+  private readonly connections = new Set<RelayConnection>();
+  private readonly now: () => number;
+
+  constructor(private readonly options: RelayOptions) {
+    this.now = options.now ?? Date.now;
+  }
+
+  get stats(): { sessions: number; peers: number; reservations: number; connections: number } {
+    this.purgeReservations();
+    return {
+      sessions: this.sessions.size,
+      peers: this.peers.size,
+      reservations: this.reservations.size,
+      connections: this.connections.size,
+    };
+  }
+
+  /** Issues a code that is neither reserved nor hosted; null when every code is taken. */
+  reserve(fabulaId: string, hostId: string | undefined, hostName: string): string | null {
+    this.purgeReservations();
+    const code = allocateCode((c) => this.reservations.has(c) || this.sessions.has(c), this.options.random);
+    if (code === null) return null;
+    const reservation: Reservation = { fabulaId, hostName, expiresAt: this.now() + this.options.reservationTtlMs };
+    if (hostId !== undefined) reservation.hostId = hostId;
+    this.reservations.set(code, reservation);
+    return code;
+  }
+
+  /** Whether a live host holds the code, with the campaign and host user it was issued for. */
+  validate(code: string): Validation {
+    const session = this.sessions.get(code);
+    if (session === undefined) return { valid: false };
+    const result: Validation = { valid: true };
+    if (session.fabulaId !== undefined) result.fabulaId = session.fabulaId;
+    if (session.hostUserId !== undefined) result.hostId = session.hostUserId;
+    return result;
+  }
+
+  open(connection: RelayConnection): void {
+    this.connections.add(connection);
+  }
+
+  receive(connection: RelayConnection, frame: string): void {
+    const parsed = parseIncoming(frame);
+    if (!parsed.ok) {
+      connection.send({ type: "error", message: parsed.error, fatal: false });
+      return;
+    }
+    const message = parsed.message;
+    if ("clavisZoraz" in message) this.announce(connection, message);
+    else this.forward(connection, message);
+  }
+
+  close(connection: RelayConnection): void {
+    this.connections.delete(connection);
+    const peer = this.peers.get(connection);
+    if (peer === undefined) return;
+    this.peers.delete(connection);
+    const session = peer.session;
+    if (peer.role === "host") {
+      session.ended = true;
+      if (this.sessions.get(session.code) === session) this.sessions.delete(session.code);
+      for (const player of session.players.values()) player.connection.send({ type: "peer-left", peerId: peer.id });
+      return;
+    }
+    session.players.delete(peer.id);
+    if (session.ended) return;
+    const left: OutgoingMessage = { type: "peer-left", peerId: peer.id };
+    session.host?.connection.send(left);
+    for (const player of session.players.values()) player.connection.send(left);
+  }
+
+  /** Drops every session and reservation and closes every socket. */
+  reset(): void {
+    for (const connection of [...this.connections]) connection.terminate();
+    this.connections.clear();
+    this.peers.clear();
+    this.sessions.clear();
+    this.reservations.clear();
+  }
+
+  private announce(connection: RelayConnection, message: AnnounceMessage): void {
+    if (this.peers.has(connection)) {
+      connection.send({ type: "error", message: "This connection has already joined a session", fatal: false });
+      return;
+    }
+    const code = message.clavisZoraz;
+    if ([...code].length !== CODE_LENGTH) {
+      connection.send({ type: "error", message: `Session codes have ${CODE_LENGTH} characters`, fatal: true });
+      return;
+    }
+    if (message.type === "host-session") this.host(connection, message, code);
+    else this.join(connection, message, code);
+  }
+
+  private host(connection: RelayConnection, message: AnnounceMessage, code: string): void {
+    if (this.sessions.has(code)) {
+      connection.send({ type: "error", message: `Session code ${code} is already hosted`, fatal: true });
+      return;
+    }
+    this.purgeReservations();
+    const reservation = this.reservations.get(code);
+    this.reservations.delete(code);
+    const session: LiveSession = { code, players: new Map(), ended: false };
+    if (reservation !== undefined) {
+      session.fabulaId = reservation.fabulaId;
+      if (reservation.hostId !== undefined) session.hostUserId = reservation.hostId;
+    }
+    const host: Peer = { id: message.peerId, name: message.peerName, role: "host", connection, session };
+    session.host = host;
+    this.sessions.set(code, session);
+    this.peers.set(connection, host);
+    connection.send({ type: "session-ready", clavisZoraz: code });
+  }
+
+  private join(connection: RelayConnection, message: AnnounceMessage, code: string): void {
+    const session = this.sessions.get(code);
+    if (session === undefined || session.host === undefined) {
+      connection.send({ type: "error", message: `No session is hosted under code ${code}`, fatal: true });
+      return;
+    }
+    if (message.peerId === session.host.id || session.players.has(message.peerId)) {
+      connection.send({ type: "error", message: `Peer id ${message.peerId} is already in this session`, fatal: true });
+      return;
+    }
+    const player: Peer = { id: message.peerId, name: message.peerName, role: "player", connection, session };
+    session.players.set(player.id, player);
+    this.peers.set(connection, player);
+    connection.send({ type: "host-info", hostId: session.host.id, hostName: session.host.name });
+    session.host.connection.send({ type: "peer-joined", peerId: player.id, peerName: player.name });
+  }
+
+  private forward(connection: RelayConnection, message: SignalMessage): void {
+    const sender = this.peers.get(connection);
+    if (sender === undefined) {
+      connection.send({ type: "error", message: "Announce with host-session or join-session first", fatal: false });
+      return;
+    }
+    const session = sender.session;
+    if (session.ended) {
+      connection.send({ type: "error", message: "The session has ended", fatal: true });
+      return;
+    }
+    let target: Peer | undefined;
+    if (sender.role === "host") {
+      target = session.players.get(message.to);
+      if (target === undefined) {
+        connection.send({ type: "error", message: `No player ${message.to} in this session`, fatal: false });
+        return;
+      }
+    } else {
+      if (session.host === undefined || message.to !== session.host.id) {
+        connection.send({ type: "error", message: "Players can only signal the host", fatal: false });
+        return;
+      }
+      target = session.host;
+    }
+    target.connection.send({ type: forwardedType(message.type), from: sender.id, payload: message.payload });
+  }
+
+  private purgeReservations(): void {
+    const now = this.now();
+    for (const [code, reservation] of this.reservations) {
+      if (reservation.expiresAt <= now) this.reservations.delete(code);
+    }
+  }
+}

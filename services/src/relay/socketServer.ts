@@ -1,0 +1,72 @@
+// The relay's WebSocket endpoint: text frames in and out, a heartbeat that
+// drops sockets whose peer has gone silently, and a size limit per frame.
+import type { IncomingMessage } from "node:http";
+import type { Duplex } from "node:stream";
+import { WebSocketServer, type WebSocket } from "ws";
+import type { Relay, RelayConnection } from "./relay.ts";
+import type { OutgoingMessage } from "./messages.ts";
+
+export const MAX_FRAME_BYTES = 256 * 1024;
+
+export interface RelaySocketServer {
+  handleUpgrade(req: IncomingMessage, socket: Duplex, head: Buffer): void;
+  terminateAll(): void;
+  close(): Promise<void>;
+}
+
+export function createRelaySocketServer(relay: Relay, heartbeatMs: number): RelaySocketServer {
+  const wss = new WebSocketServer({ noServer: true, maxPayload: MAX_FRAME_BYTES, clientTracking: true });
+  const alive = new WeakMap<WebSocket, boolean>();
+
+  wss.on("connection", (ws: WebSocket) => {
+    const connection: RelayConnection = {
+      send(message: OutgoingMessage) {
+        if (ws.readyState === ws.OPEN) ws.send(JSON.stringify(message));
+      },
+      terminate() {
+        ws.terminate();
+      },
+    };
+    alive.set(ws, true);
+    relay.open(connection);
+    ws.on("pong", () => alive.set(ws, true));
+    ws.on("message", (data, isBinary) => {
+      if (isBinary) {
+        connection.send({ type: "error", message: "Messages must be JSON text", fatal: false });
+        return;
+      }
+      relay.receive(connection, Buffer.isBuffer(data) ? data.toString("utf8") : Buffer.concat(data as Buffer[]).toString("utf8"));
+    });
+    ws.on("close", () => relay.close(connection));
+    ws.on("error", () => ws.terminate());
+  });
+
+  const heartbeat =
+    heartbeatMs > 0
+      ? setInterval(() => {
+          for (const ws of wss.clients) {
+            if (alive.get(ws) === false) {
+              ws.terminate();
+              continue;
+            }
+            alive.set(ws, false);
+            ws.ping();
+          }
+        }, heartbeatMs)
+      : undefined;
+  heartbeat?.unref();
+
+  return {
+    handleUpgrade(req, socket, head) {
+      wss.handleUpgrade(req, socket, head, (ws) => wss.emit("connection", ws, req));
+    },
+    terminateAll() {
+      for (const ws of wss.clients) ws.terminate();
+    },
+    close() {
+      if (heartbeat !== undefined) clearInterval(heartbeat);
+      for (const ws of wss.clients) ws.terminate();
+      return new Promise((resolve) => wss.close(() => resolve()));
+    },
+  };
+}
