@@ -41,8 +41,10 @@ async function main(): Promise<void> {
     refreshTtlMs: seconds(values["refresh-ttl"], "--refresh-ttl", DEFAULTS.refreshTtlMs),
     heartbeatMs: seconds(values.heartbeat, "--heartbeat", DEFAULTS.heartbeatMs),
   });
-  console.log(`saphel-service listening on ${service.baseUrl}`);
-  if (service.controlUrl !== undefined) console.log(`saphel-service test controls on ${service.controlUrl}`);
+  // One write, so a reader that sees the first line also has the second.
+  const lines = [`saphel-service listening on ${service.baseUrl}`];
+  if (service.controlUrl !== undefined) lines.push(`saphel-service test controls on ${service.controlUrl}`);
+  process.stdout.write(`${lines.join("\n")}\n`);
 
   let stopping = false;
   const stop = (): void => {

@@ -6,12 +6,11 @@ import { useAppStore } from "../apps/useAppStore";
 import { SatelliteDockBar } from "../panels/SatelliteDockBar";
 import type { SatelliteId } from "../panels/satelliteCatalog";
 import { useSatelliteStore } from "../panels/useSatelliteStore";
-import { useSettingsStore } from "../settings/useSettingsStore";
+import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { AppTabBar } from "./AppTabBar";
 import { appScreens } from "./appScreens";
 import { HomeScreen } from "./HomeScreen";
 import { SHELL_PANELS } from "./shellPanels";
-import { startWorkspace } from "./startWorkspace";
 import "./shell.css";
 
 /** The session panels are open exactly while a session runs. */
@@ -29,10 +28,10 @@ export function AppShell() {
   const activeApp = useAppStore((s) => s.activeApp);
   const fabulaeLoaded = useAppStore((s) => s.fabulaeLoaded);
   const status = useAppStore((s) => s.connection.status);
-  const workspacePath = useSettingsStore((s) => s.workspacePath);
+  const workspacePath = useWorkspaceStore((s) => s.workspacePath);
 
   useEffect(() => {
-    void startWorkspace();
+    void useWorkspaceStore.getState().init();
   }, []);
 
   useEffect(() => {

@@ -5,9 +5,9 @@ import { useEffect, useRef, useState, type FormEvent } from "react";
 import { useAuthStore } from "../account/useAuthStore";
 import { Glyph } from "../icons/Glyph";
 import { useSettingsStore } from "../settings/useSettingsStore";
+import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { loginProblem, registrationProblem } from "./formChecks";
 import "./signin.css";
-import { workspaceForSignIn } from "./workspaceForSignIn";
 
 type View = "welcome" | "login" | "register";
 
@@ -41,7 +41,7 @@ function WorkspaceBox({ path, supported }: { path: string | null; supported: boo
           )}
         </div>
         {supported ? (
-          <button type="button" className="saphel-signin-small-button" onClick={() => void workspaceForSignIn.openWorkspace()}>
+          <button type="button" className="saphel-signin-small-button" onClick={() => void useWorkspaceStore.getState().openWorkspace()}>
             {path ? "CHANGE" : "SELECT"}
           </button>
         ) : (
@@ -68,7 +68,7 @@ export function WelcomeScreen() {
   const isChecking = useAuthStore((s) => s.isChecking);
   const cachedSession = useAuthStore((s) => s.cachedSession);
   const storeError = useAuthStore((s) => s.error);
-  const isSupported = workspaceForSignIn.isSupported();
+  const isSupported = useWorkspaceStore((s) => s.isSupported);
 
   const started = useRef(false);
   useEffect(() => {
@@ -78,7 +78,7 @@ export function WelcomeScreen() {
       await useSettingsStore.getState().init();
       await useAuthStore.getState().init();
       setAuthReady(true);
-      await workspaceForSignIn.init();
+      await useWorkspaceStore.getState().init();
     })();
   }, []);
 

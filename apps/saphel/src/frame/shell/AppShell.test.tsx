@@ -1,0 +1,124 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { useAuthStore } from "../account/useAuthStore";
+import { useAppStore } from "../apps/useAppStore";
+import type { FabulaRecord } from "../campaigns/fabulaRecord";
+import { defaultSatellites, useSatelliteStore } from "../panels/useSatelliteStore";
+import { AppShell } from "./AppShell";
+import { registerPeerDisconnect } from "./liveSession";
+
+const tale: FabulaRecord = {
+  id: "u7:tale",
+  name: "Tale",
+  ownerId: "u7",
+  fragmenta: [],
+  members: [],
+  createdAt: "2026-01-01T00:00:00.000Z",
+  path: "fabulae/tale",
+};
+
+beforeEach(() => {
+  localStorage.clear();
+  Object.defineProperty(window, "innerWidth", { value: 1400, configurable: true });
+  Object.defineProperty(window, "innerHeight", { value: 900, configurable: true });
+  useAppStore.setState({ openApps: [], activeApp: null, connection: { status: "disconnected" } });
+  useSatelliteStore.setState({ satellites: defaultSatellites() });
+  useAuthStore.setState({
+    isAuthenticated: true,
+    session: {
+      user: { id: "u7", name: "Ada", email: "a@b.c", avatar: "", tier: "" },
+      accessToken: "t",
+      refreshToken: "r",
+      expiresAt: Date.now() + 1000,
+    },
+  });
+});
+afterEach(() => {
+  cleanup();
+  registerPeerDisconnect(null);
+});
+
+const tabBar = () => screen.getByRole("navigation", { name: "Apps" });
+
+describe("AppShell", () => {
+  it("greets the user and opens apps from the home screen as tabs with placeholders", () => {
+    render(<AppShell />);
+    expect(screen.getByRole("heading").textContent).toBe("Salve, Ada");
+    fireEvent.click(screen.getByText("Character sheets"));
+    expect(within(tabBar()).getByText("PDA")).toBeTruthy();
+    expect(document.querySelector("[data-placeholder-app='pda']")).not.toBeNull();
+  });
+
+  it("shows DUDEZI inside the PDA: no DUDEZI tab and no highlighted tab while it is active", () => {
+    act(() => {
+      useAppStore.getState().openApp("pda");
+      useAppStore.getState().openApp("mundus");
+    });
+    render(<AppShell />);
+    expect(within(tabBar()).queryByText("DUDEZI")).toBeNull();
+    expect(document.querySelector("[data-placeholder-app='pda']")).not.toBeNull();
+    expect(tabBar().querySelectorAll(".is-active")).toHaveLength(0);
+    fireEvent.click(within(tabBar()).getByLabelText("Close PDA"));
+    expect(within(tabBar()).getByText("DUDEZI")).toBeTruthy();
+    expect(document.querySelector("[data-placeholder-app='mundus']")).not.toBeNull();
+  });
+
+  it("lists only the apps not yet open in the menu, and says when all are open", () => {
+    render(<AppShell />);
+    fireEvent.click(screen.getByLabelText("Open App"));
+    const items = screen.getAllByRole("menuitem").map((b) => b.textContent);
+    expect(items).toEqual(["ZORAZ", "RERIDE", "PDA", "CODEX", "DEDEZAV", "DUDEZI", "DOZUZADORIZ", "ZUZUDAVEDO"]);
+    fireEvent.click(screen.getByText("CODEX", { selector: "[role=menuitem]" }));
+    expect(useAppStore.getState().openApps).toEqual(["codex"]);
+    act(() => {
+      for (const id of ["nexus", "reride", "pda", "archiva", "mundus", "manuscripta", "fabricator"] as const) {
+        useAppStore.getState().openApp(id);
+      }
+    });
+    fireEvent.click(screen.getByLabelText("Open App"));
+    expect(screen.getByText("All apps open")).toBeTruthy();
+  });
+
+  it("opens the session panels while hosting and closes them after the chip's Disconnect", async () => {
+    const peerDisconnect = vi.fn();
+    registerPeerDisconnect(peerDisconnect);
+    render(<AppShell />);
+    act(() => useAppStore.getState().hostFabula(tale, "QWER"));
+    const sats = () => useSatelliteStore.getState().satellites;
+    expect(sats().taberna.isOpen && sats().particeps.isOpen).toBe(true);
+    const chip = screen.getByTitle("Click to open ZORAZ • You are GERENS");
+    expect(chip.textContent).toBe("GERENS:Tale");
+    fireEvent.click(chip);
+    expect(useAppStore.getState().activeApp).toBe("nexus");
+    await act(async () => fireEvent.click(screen.getByTitle("Disconnect")));
+    expect(peerDisconnect).toHaveBeenCalledOnce();
+    expect(useAppStore.getState().connection.status).toBe("disconnected");
+    expect(sats().taberna.isOpen || sats().particeps.isOpen).toBe(false);
+    expect(screen.queryByTitle("Disconnect")).toBeNull();
+  });
+
+  it("says Connected to GERENS when joined", () => {
+    render(<AppShell />);
+    act(() => useAppStore.getState().joinFabula(tale, "host-9"));
+    expect(screen.getByTitle("Click to open ZORAZ • Connected to GERENS").textContent).toBe("ZORAZ:Tale");
+  });
+
+  it("moves a minimised panel to the dock bar and restores it from there", () => {
+    render(<AppShell />);
+    act(() => useSatelliteStore.getState().openSatellite("paint"));
+    const frame = () => document.querySelector("[data-satellite='paint']");
+    expect(frame()).not.toBeNull();
+    fireEvent.click(screen.getByTitle("Minimize to dock bar"));
+    expect(frame()).toBeNull();
+    fireEvent.click(document.querySelector("[data-dock-item='paint']")!);
+    expect(frame()).not.toBeNull();
+    expect(document.querySelector("[data-dock-item='paint']")).toBeNull();
+  });
+
+  it("signs out from the tab bar", async () => {
+    render(<AppShell />);
+    await act(async () => fireEvent.click(screen.getByText("Sign Out")));
+    expect(useAuthStore.getState().isAuthenticated).toBe(false);
+  });
+});

@@ -1,0 +1,266 @@
+// The workspace store on the host back-end, with a fake host whose fs,
+// dialog and store commands work on a real temporary folder.
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { useSettingsStore } from "../frame/settings/useSettingsStore";
+import { installHost } from "../host/testing/fakeHost";
+import { createNodeFsHost } from "../host/testing/nodeFsHost";
+import { KINDS, type KindKey } from "./kinds";
+import { newManifest } from "./manifest";
+import { initialWorkspaceFields, useWorkspaceStore } from "./useWorkspaceStore";
+
+let home: string;
+let root: string;
+let picked: string | null;
+let restore: () => void;
+let host: ReturnType<typeof createNodeFsHost>;
+const settingsInitial = useSettingsStore.getState();
+const s = () => useWorkspaceStore.getState();
+const readJson = (...parts: string[]) => JSON.parse(readFileSync(join(...parts), "utf8"));
+
+function writePack(name: string, files: Record<string, unknown>) {
+  for (const [rel, value] of Object.entries(files)) {
+    const full = join(root, "localfrag", name, rel);
+    mkdirSync(join(full, ".."), { recursive: true });
+    writeFileSync(full, typeof value === "string" ? value : JSON.stringify(value));
+  }
+}
+
+async function openNewPack(name = "Core") {
+  await s().openWorkspace();
+  await s().createFragmentum(name, { name });
+  return join(root, "localfrag", name);
+}
+
+beforeEach(() => {
+  home = mkdtempSync(join(tmpdir(), "saphel-store-"));
+  root = join(home, "Workspace");
+  mkdirSync(root);
+  picked = root;
+  host = createNodeFsHost({ home, pickedFolder: () => picked });
+  restore = installHost(host);
+  useSettingsStore.setState(settingsInitial, true);
+  useWorkspaceStore.setState(initialWorkspaceFields());
+});
+afterEach(() => {
+  restore();
+  rmSync(home, { recursive: true, force: true });
+  vi.restoreAllMocks();
+});
+
+describe("opening and restoring a workspace", () => {
+  it("opens a picked folder, records it in the settings, and indexes every pack in scan order", async () => {
+    writePack("A", { "manifest.json": newManifest("A"), "tags/a1.json": { id: "a1", name: "MODVLVS" } });
+    writePack("B", { "manifest.json": newManifest("B"), "tags/b1.json": { id: "b1", name: "FIRE" } });
+    expect(s().isSupported).toBe(true);
+    await s().openWorkspace();
+    expect(s().workspacePath).toBe(root);
+    expect(s().isLoading).toBe(false);
+    expect(s().fragmenta.map((p) => p.name).sort()).toEqual(["A", "B"]);
+    const order = s().fragmenta.map((p) => p.name);
+    expect(s().allTags.map((t) => t.id)).toEqual(order.map((n) => (n === "A" ? "a1" : "b1")));
+    expect(useSettingsStore.getState().workspacePath).toBe(root);
+    expect(useSettingsStore.getState().recentWorkspaces[0].path).toBe(root);
+
+    // A new module takes the MODVLVS tag of any pack.
+    await s().openFragmentum(s().fragmenta.find((p) => p.name === "B")!);
+    const moduleId = await s().addModule();
+    expect(readJson(root, "localfrag", "B", "modules", `${moduleId}.json`).tags).toEqual([{ tagId: "a1" }]);
+    // A tag added to the open pack goes to the end of the index, whatever its pack's place.
+    const tagId = await s().addTag();
+    expect(s().allTags.at(-1)!.id).toBe(tagId);
+  });
+
+  it("restores the workspace from the settings at start, leaving the open pack and error alone", async () => {
+    writePack("A", { "manifest.json": newManifest("A"), "gambits/g.json": { id: "g", name: "G" } });
+    await s().init();
+    expect(s().workspacePath).toBeNull();
+    useSettingsStore.setState({ workspacePath: root });
+    await s().init();
+    expect(s().workspacePath).toBe(root);
+    expect(s().allGambits.map((g) => g.id)).toEqual(["g"]);
+    expect(s().activePack).toBeNull();
+  });
+
+  it("only toggles loading when the picker is cancelled", async () => {
+    await s().openWorkspace();
+    picked = null;
+    const seen: boolean[] = [];
+    const unsubscribe = useWorkspaceStore.subscribe((st) => seen.push(st.isLoading));
+    await s().openWorkspace();
+    unsubscribe();
+    expect(seen).toEqual([true, false]);
+    expect(s().workspacePath).toBe(root);
+    expect(s().error).toBeNull();
+  });
+
+  it("shows the host's failure text when opening fails", async () => {
+    host.handlers.set("plugin:dialog|open", () => {
+      throw new Error("dialog broke");
+    });
+    await s().openWorkspace();
+    expect(s().error).toBe("dialog broke");
+    expect(s().isLoading).toBe(false);
+  });
+
+  it("forgets everything but the selected kind when the workspace is closed", async () => {
+    await openNewPack();
+    s().select("tag", "x");
+    s().closeWorkspace();
+    expect(s()).toMatchObject({ workspacePath: null, fragmenta: [], allTags: [], activePack: null, activeFragmentum: null, selectedId: null, selectedType: "tag" });
+    await vi.waitFor(() => expect(useSettingsStore.getState().workspacePath).toBeNull());
+    expect(useSettingsStore.getState().recentWorkspaces).toHaveLength(1);
+  });
+});
+
+describe("packs", () => {
+  it("does nothing without a workspace", async () => {
+    await expect(s().createFragmentum("X")).resolves.toBeUndefined();
+    expect(readdirSync(root)).toEqual([]);
+  });
+
+  it("creates and opens a pack with its manifest", async () => {
+    const dir = await openNewPack("Deep Sea");
+    expect(readJson(dir, "manifest.json")).toEqual({ id: "com.tovrin.deep-sea", name: "Deep Sea", version: "0.1.0", tovrinVersion: "1.0.0" });
+    expect(s().activeFragmentum?.name).toBe("Deep Sea");
+    expect(s().fragmenta.map((p) => p.name)).toEqual(["Deep Sea"]);
+    await s().updateManifest({ version: "0.2.0", author: "me" });
+    expect(readJson(dir, "manifest.json")).toEqual({ ...newManifest("Deep Sea"), version: "0.2.0", author: "me" });
+    expect(s().activePack?.manifest.version).toBe("0.2.0");
+    expect(s().lastSaved).not.toBeNull();
+  });
+
+  it.each(["../x", "/", "", ".", ".."])("refuses the hostile pack name %j, writing nothing and changing nothing", async (name) => {
+    await s().openWorkspace();
+    const before = JSON.stringify(readdirSync(home, { recursive: true }));
+    await expect(s().createFragmentum(name)).rejects.toThrow(/Invalid fragmentum name/);
+    expect(JSON.stringify(readdirSync(home, { recursive: true }))).toBe(before);
+    expect(s().fragmenta).toEqual([]);
+  });
+
+  it("keeps the open pack when another cannot be read, and says why", async () => {
+    await openNewPack();
+    const open = s().activeFragmentum;
+    restore();
+    restore = installHost(undefined);
+    await s().openFragmentum({ path: "x", name: "x", manifest: newManifest("x"), source: "local" });
+    expect(s().error).toBe("Error: No valid fragmentum handle");
+    expect(s().activeFragmentum).toBe(open);
+  });
+});
+
+describe("records", () => {
+  const cases: [KindKey, string, string | null][] = [
+    ["character", "Character", null],
+    ["gambit", "Gambit", "allGambits"],
+    ["module", "Module", "allModules"],
+    ["loculus", "Loculus", null],
+    ["tag", "Tag", "allTags"],
+    ["dictionary", "Dictionary", "allDictionary"],
+    ["virtus", "Virtus", "allVirtutes"],
+    ["ars", "Ars", "allArtes"],
+    ["vivorum", "Vivorum", "allVivora"],
+  ];
+
+  it.each(cases)("adds, updates and deletes a %s through its file, the open pack and the index", async (kind, name, indexField) => {
+    const dir = await openNewPack();
+    const state = s() as unknown as Record<string, (...a: unknown[]) => Promise<unknown>>;
+    const id = (await state[`add${name}`]({ color: "#123456" })) as string;
+    const file = join(dir, KINDS[kind].folder, `${id}.json`);
+    expect(readJson(file)).toMatchObject({ id, color: "#123456" });
+    expect(s().selectedType).toBe(kind);
+    expect(s().selectedId).toBe(id);
+    const packList = () => (s().activePack as unknown as Record<string, { id: string; name?: string }[]>)[KINDS[kind].packKey];
+    const indexList = () => (indexField ? (s() as unknown as Record<string, { id: string; name?: string }[]>)[indexField] : []);
+    expect(packList().map((r) => r.id)).toEqual([id]);
+    if (indexField) expect(indexList().map((r) => r.id)).toEqual([id]);
+
+    writeFileSync(file, JSON.stringify({ ...readJson(file), fromElsewhere: 1 }));
+    await state[`update${name}`](id, { name: "Renamed", color: undefined });
+    expect(readJson(file).name).toBe("Renamed");
+    expect("color" in readJson(file)).toBe(false);
+    expect(packList()[0].name).toBe("Renamed");
+    if (indexField) expect(indexList()[0].name).toBe("Renamed");
+
+    await state[`delete${name}`](id);
+    expect(existsSync(file)).toBe(false);
+    expect(packList()).toEqual([]);
+    if (indexField) expect(indexList()).toEqual([]);
+    expect(s().selectedId).toBeNull();
+  });
+
+  it("fails every add but the dictionary's without an open pack", async () => {
+    for (const [, name] of cases) {
+      const add = (s() as unknown as Record<string, () => Promise<string>>)[`add${name}`];
+      if (name === "Dictionary") await expect(add()).resolves.toBe("");
+      else await expect(add()).rejects.toThrow("No active fragmentum");
+    }
+  });
+
+  it("keeps edits of other names and writes nothing for an unknown id", async () => {
+    const dir = await openNewPack();
+    writePack("Core", { "gambits/g1.json": { id: "g1", name: "Old", addOnCost: "5", custom: { keep: true } } });
+    await s().openFragmentum(s().activeFragmentum!);
+    await s().updateGambit("g1", { addOnCost: "2x" });
+    expect(readJson(dir, "gambits", "g1.json")).toEqual({ id: "g1", name: "Old", addOnCost: "2x", custom: { keep: true } });
+    const writes = host.calls.filter((c) => c.command === "plugin:fs|write_text_file").length;
+    await s().updateGambit("missing", { name: "x" });
+    expect(host.calls.filter((c) => c.command === "plugin:fs|write_text_file").length).toBe(writes);
+  });
+
+  it("never loses one of two quick edits of the same record", async () => {
+    const dir = await openNewPack();
+    const id = await s().addTag();
+    await Promise.all([s().updateTag(id, { name: "FIRE" }), s().updateTag(id, { color: "#ff0000" }), s().updateTag(id, { order: 2 })]);
+    expect(readJson(dir, "tags", `${id}.json`)).toEqual({ id, name: "FIRE", color: "#ff0000", order: 2 });
+    expect(s().activePack!.tags[0]).toEqual({ id, name: "FIRE", color: "#ff0000", order: 2 });
+    expect(s().allTags[0]).toEqual({ id, name: "FIRE", color: "#ff0000", order: 2 });
+  });
+
+  it("keeps the state as on disk when a write fails", async () => {
+    await openNewPack();
+    const id = await s().addVirtus({ name: "Calm" });
+    host.handlers.set("plugin:fs|write_text_file", () => {
+      throw new Error("forbidden path: somewhere");
+    });
+    await expect(s().updateVirtus(id, { name: "Storm" })).rejects.toBe("forbidden path: somewhere");
+    await expect(s().addVirtus()).rejects.toBe("forbidden path: somewhere");
+    expect(s().activePack!.virtutes.map((v) => v.name)).toEqual(["Calm"]);
+    expect(s().allVirtutes.map((v) => v.name)).toEqual(["Calm"]);
+  });
+
+  it("does not report a delete as done when the file could not be removed", async () => {
+    await openNewPack();
+    const id = await s().addTag();
+    const other = await s().addTag();
+    host.handlers.set("plugin:fs|remove", () => {
+      throw new Error("permission denied");
+    });
+    await expect(s().deleteTag(id)).rejects.toBe("permission denied");
+    expect(s().activePack!.tags.map((t) => t.id)).toEqual([id, other]);
+    expect(s().selectedId).toBe(other);
+  });
+
+  it("clears the selection only when the selected record is deleted", async () => {
+    await openNewPack();
+    const a = await s().addTag();
+    const b = await s().addTag();
+    await s().deleteTag(a);
+    expect(s().selectedId).toBe(b);
+    await s().deleteTag(b);
+    expect(s().selectedId).toBeNull();
+  });
+
+  it("refuses a record id from a hostile file and writes nothing outside the pack", async () => {
+    const dir = await openNewPack();
+    writePack("Core", { "tags/evil.json": { id: "../../../../escape", name: "EVIL" } });
+    await s().openFragmentum(s().activeFragmentum!);
+    await expect(s().updateTag("../../../../escape", { name: "X" })).rejects.toThrow(/Invalid record id/);
+    await expect(s().deleteTag("../../../../escape")).rejects.toThrow(/Invalid record id/);
+    expect(existsSync(join(home, "escape.json"))).toBe(false);
+    expect(existsSync(join(root, "escape.json"))).toBe(false);
+    expect(readJson(dir, "tags", "evil.json").name).toBe("EVIL");
+  });
+});

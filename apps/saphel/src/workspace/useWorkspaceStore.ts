@@ -1,0 +1,344 @@
+// The open workspace: where it is, its packs, the all-packs index that the
+// editors search, the one pack open for authoring and the record selected in
+// it. Every record change writes the record's file first, then the state.
+import { create } from "zustand";
+import { errorText } from "../frame/settings/errorText";
+import { useSettingsStore } from "../frame/settings/useSettingsStore";
+import { isDesktop } from "../host/isDesktop";
+import type { WorkspaceDirHandle } from "./dirHandle";
+import { ensureHandlePermission, loadWorkspaceHandle } from "./handleStore";
+import { createKeyedQueue } from "./keyedQueue";
+import { INDEX_KEYS, KINDS, mergeRecord, newRecord, type IndexKey, type KindKey } from "./kinds";
+import { newManifest } from "./manifest";
+import { newId } from "./newId";
+import type {
+  ArsRecord,
+  CharacterRecord,
+  ContentPack,
+  ContentPackDescriptor,
+  ContentPackManifest,
+  DictionaryTermRecord,
+  GambitRecord,
+  LoculusRecord,
+  ModuleRecord,
+  PackIndex,
+  PackRecord,
+  TagRecord,
+  VirtusRecord,
+  VivorumRecord,
+} from "./records";
+import {
+  createPackFolder,
+  deletePackRecord,
+  isWorkspaceSupported,
+  loadPackIndex,
+  pickWorkspaceFolder,
+  readFragmentum,
+  scanWorkspacePacks,
+  writePackManifest,
+  writePackRecord,
+} from "./workspaceAccess";
+
+export const NO_ACTIVE_FRAGMENTUM = "No active fragmentum";
+
+export interface WorkspaceIndexFields {
+  allTags: TagRecord[];
+  allDictionary: DictionaryTermRecord[];
+  allGambits: GambitRecord[];
+  allVirtutes: VirtusRecord[];
+  allArtes: ArsRecord[];
+  allModules: ModuleRecord[];
+  allVivora: VivorumRecord[];
+}
+
+export interface WorkspaceFields extends WorkspaceIndexFields {
+  isSupported: boolean;
+  workspacePath: string | null;
+  workspaceHandle: WorkspaceDirHandle | null;
+  fragmenta: ContentPackDescriptor[];
+  activeFragmentum: ContentPackDescriptor | null;
+  activePack: ContentPack | null;
+  selectedType: KindKey;
+  selectedId: string | null;
+  isLoading: boolean;
+  error: string | null;
+  /** Milliseconds since 1970 of the last record or manifest write. */
+  lastSaved: number | null;
+}
+
+type Fields<R> = Partial<Omit<R, "id">> & Record<string, unknown>;
+
+interface KindActions<Name extends string, R> {
+  add: { [K in `add${Name}`]: (fields?: Fields<R>) => Promise<string> };
+  update: { [K in `update${Name}`]: (id: string, fields: Fields<R>) => Promise<void> };
+  delete: { [K in `delete${Name}`]: (id: string) => Promise<void> };
+}
+type Actions<Name extends string, R> = KindActions<Name, R>["add"] & KindActions<Name, R>["update"] & KindActions<Name, R>["delete"];
+
+export type RecordActions = Actions<"Character", CharacterRecord> &
+  Actions<"Gambit", GambitRecord> &
+  Actions<"Module", ModuleRecord> &
+  Actions<"Loculus", LoculusRecord> &
+  Actions<"Tag", TagRecord> &
+  Actions<"Dictionary", DictionaryTermRecord> &
+  Actions<"Virtus", VirtusRecord> &
+  Actions<"Ars", ArsRecord> &
+  Actions<"Vivorum", VivorumRecord>;
+
+export interface WorkspaceActions {
+  init(): Promise<void>;
+  openWorkspace(): Promise<void>;
+  closeWorkspace(): void;
+  refreshBundles(): Promise<void>;
+  createFragmentum(name: string, extra?: Record<string, unknown>): Promise<void>;
+  openFragmentum(descriptor: ContentPackDescriptor): Promise<void>;
+  closeFragmentum(): void;
+  select(kind: KindKey, id: string | null): void;
+  updateManifest(fields: Partial<ContentPackManifest>): Promise<void>;
+}
+
+export type WorkspaceState = WorkspaceFields & WorkspaceActions & RecordActions;
+
+const INDEX_FIELD: Record<IndexKey, keyof WorkspaceIndexFields> = {
+  tags: "allTags",
+  dictionary: "allDictionary",
+  gambits: "allGambits",
+  virtutes: "allVirtutes",
+  artes: "allArtes",
+  modules: "allModules",
+  vivora: "allVivora",
+};
+
+const ACTION_NAMES: Record<KindKey, string> = {
+  character: "Character",
+  gambit: "Gambit",
+  module: "Module",
+  loculus: "Loculus",
+  tag: "Tag",
+  dictionary: "Dictionary",
+  virtus: "Virtus",
+  ars: "Ars",
+  vivorum: "Vivorum",
+};
+
+function emptyIndexFields(): WorkspaceIndexFields {
+  return { allTags: [], allDictionary: [], allGambits: [], allVirtutes: [], allArtes: [], allModules: [], allVivora: [] };
+}
+
+/** Scans a workspace and builds the all-packs index from every pack, in scan order. */
+async function loadWorkspace(root: string, handle: WorkspaceDirHandle | null) {
+  const fragmenta = await scanWorkspacePacks(root, handle);
+  const indexes: PackIndex[] = await Promise.all(fragmenta.map((descriptor) => loadPackIndex(descriptor)));
+  const index = emptyIndexFields() as unknown as Record<string, PackRecord[]>;
+  for (const key of INDEX_KEYS) index[INDEX_FIELD[key]] = indexes.flatMap((packIndex) => packIndex[key] ?? []);
+  return { fragmenta, ...(index as unknown as WorkspaceIndexFields) };
+}
+
+/** Same pack as the descriptor an action started with (it may have been closed or replaced meanwhile). */
+function samePack(a: ContentPackDescriptor | null, b: ContentPackDescriptor): boolean {
+  return a !== null && a.path === b.path && a.source === b.source && a.handle === b.handle;
+}
+
+export function initialWorkspaceFields(): WorkspaceFields {
+  return {
+    isSupported: isWorkspaceSupported(),
+    workspacePath: null,
+    workspaceHandle: null,
+    fragmenta: [],
+    ...emptyIndexFields(),
+    activeFragmentum: null,
+    activePack: null,
+    selectedType: "gambit",
+    selectedId: null,
+    isLoading: false,
+    error: null,
+    lastSaved: null,
+  };
+}
+
+export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
+  // Writes of one record (or of one pack's manifest) run one after another,
+  // each merging over the state the previous one left, so no edit is lost.
+  const queue = createKeyedQueue();
+  const recordKey = (pack: ContentPackDescriptor, kind: KindKey, id: string) => `${pack.source}\u0000${pack.path}\u0000${kind}\u0000${id}`;
+
+  function recordActions(kind: KindKey) {
+    const info = KINDS[kind];
+    const indexField = info.indexKey ? INDEX_FIELD[info.indexKey] : null;
+
+    async function add(fields: Record<string, unknown> = {}): Promise<string> {
+      const { activeFragmentum: pack, activePack } = get();
+      if (!pack || !activePack) {
+        if (kind === "dictionary") return "";
+        throw new Error(NO_ACTIVE_FRAGMENTUM);
+      }
+      const id = newId();
+      const record = newRecord(kind, id, fields, get().allTags);
+      await queue(recordKey(pack, kind, id), async () => {
+        await writePackRecord(pack, info.folder, id, record);
+        const state = get();
+        if (!samePack(state.activeFragmentum, pack) || !state.activePack) return;
+        const change: Partial<WorkspaceFields> = {
+          activePack: { ...state.activePack, [info.packKey]: [...state.activePack[info.packKey], record] },
+          selectedType: kind,
+          selectedId: id,
+          lastSaved: Date.now(),
+        };
+        if (indexField) (change as Record<string, unknown>)[indexField] = [...state[indexField], record];
+        set(change);
+      });
+      return id;
+    }
+
+    async function update(id: string, fields: Record<string, unknown>): Promise<void> {
+      const pack = get().activeFragmentum;
+      if (!pack || !get().activePack) return;
+      await queue(recordKey(pack, kind, id), async () => {
+        const state = get();
+        if (!samePack(state.activeFragmentum, pack) || !state.activePack) return;
+        const stored = (state.activePack[info.packKey] as PackRecord[]).find((r) => r.id === id);
+        if (!stored) return;
+        const merged = mergeRecord(stored, fields);
+        await writePackRecord(pack, info.folder, id, merged);
+        const after = get();
+        if (!samePack(after.activeFragmentum, pack) || !after.activePack) return;
+        const replace = (list: PackRecord[]) => list.map((r) => (r.id === id ? merged : r));
+        const change: Partial<WorkspaceFields> = {
+          activePack: { ...after.activePack, [info.packKey]: replace(after.activePack[info.packKey]) },
+          lastSaved: Date.now(),
+        };
+        if (indexField) (change as Record<string, unknown>)[indexField] = replace(after[indexField]);
+        set(change);
+      });
+    }
+
+    async function remove(id: string): Promise<void> {
+      const pack = get().activeFragmentum;
+      if (!pack || !get().activePack) return;
+      await queue(recordKey(pack, kind, id), async () => {
+        // A file that could not be removed fails the action and the record stays.
+        await deletePackRecord(pack, info.folder, id);
+        const state = get();
+        if (!samePack(state.activeFragmentum, pack) || !state.activePack) return;
+        const without = (list: PackRecord[]) => list.filter((r) => r.id !== id);
+        const change: Partial<WorkspaceFields> = {
+          activePack: { ...state.activePack, [info.packKey]: without(state.activePack[info.packKey]) },
+          selectedId: state.selectedId === id ? null : state.selectedId,
+          lastSaved: Date.now(),
+        };
+        if (indexField) (change as Record<string, unknown>)[indexField] = without(state[indexField]);
+        set(change);
+      });
+    }
+
+    const name = ACTION_NAMES[kind];
+    return { [`add${name}`]: add, [`update${name}`]: update, [`delete${name}`]: remove };
+  }
+
+  const allRecordActions = Object.assign({}, ...(Object.keys(KINDS) as KindKey[]).map(recordActions)) as RecordActions;
+
+  return {
+    ...initialWorkspaceFields(),
+    ...allRecordActions,
+
+    async init() {
+      if (!isWorkspaceSupported()) return;
+      try {
+        if (isDesktop()) {
+          const path = useSettingsStore.getState().workspacePath;
+          if (!path) return;
+          const loaded = await loadWorkspace(path, null);
+          set({ workspacePath: path, ...loaded });
+          return;
+        }
+        const handle = await loadWorkspaceHandle();
+        if (!handle || !(await ensureHandlePermission(handle))) return;
+        const loaded = await loadWorkspace(handle.name, handle);
+        set({ workspacePath: handle.name, workspaceHandle: handle, ...loaded });
+      } catch (error) {
+        console.error("Failed to restore workspace:", error);
+      }
+    },
+
+    async openWorkspace() {
+      set({ isLoading: true, error: null });
+      try {
+        const choice = await pickWorkspaceFolder();
+        if (!choice) {
+          set({ isLoading: false });
+          return;
+        }
+        await useSettingsStore.getState().setWorkspacePath(choice.path);
+        const handle = choice.handle ?? null;
+        const loaded = await loadWorkspace(choice.path, handle);
+        set({ workspacePath: choice.path, workspaceHandle: handle, ...loaded, isLoading: false });
+      } catch (error) {
+        set({ error: errorText(error), isLoading: false });
+      }
+    },
+
+    closeWorkspace() {
+      void useSettingsStore
+        .getState()
+        .setWorkspacePath(null)
+        .catch((error: unknown) => console.error("Failed to save settings:", error));
+      set({
+        workspacePath: null,
+        workspaceHandle: null,
+        fragmenta: [],
+        ...emptyIndexFields(),
+        activeFragmentum: null,
+        activePack: null,
+        selectedId: null,
+      });
+    },
+
+    async refreshBundles() {
+      const { workspacePath, workspaceHandle } = get();
+      if (workspacePath === null) return;
+      const loaded = await loadWorkspace(workspacePath, workspaceHandle);
+      if (get().workspacePath === workspacePath) set(loaded);
+    },
+
+    async createFragmentum(name, extra = {}) {
+      const { workspacePath, workspaceHandle } = get();
+      if (workspacePath === null) return;
+      const manifest = newManifest(name, extra);
+      const descriptor = await createPackFolder(workspacePath, name, manifest, workspaceHandle);
+      set({ fragmenta: [...get().fragmenta, descriptor] });
+      await get().openFragmentum(descriptor);
+    },
+
+    async openFragmentum(descriptor) {
+      set({ isLoading: true, error: null });
+      try {
+        const pack = await readFragmentum(descriptor);
+        set({ activeFragmentum: descriptor, activePack: pack, selectedId: null, isLoading: false });
+      } catch (error) {
+        set({ error: errorText(error), isLoading: false });
+      }
+    },
+
+    closeFragmentum() {
+      set({ activeFragmentum: null, activePack: null, selectedId: null });
+    },
+
+    select(kind, id) {
+      set({ selectedType: kind, selectedId: id });
+    },
+
+    async updateManifest(fields) {
+      const pack = get().activeFragmentum;
+      if (!pack || !get().activePack) return;
+      await queue(`${pack.source}\u0000${pack.path}\u0000manifest.json`, async () => {
+        const state = get();
+        if (!samePack(state.activeFragmentum, pack) || !state.activePack) return;
+        const manifest = { ...state.activePack.manifest, ...fields } as ContentPackManifest;
+        await writePackManifest(pack, manifest);
+        const after = get();
+        if (!samePack(after.activeFragmentum, pack) || !after.activePack) return;
+        set({ activePack: { ...after.activePack, manifest }, lastSaved: Date.now() });
+      });
+    },
+  };
+});

@@ -1,0 +1,255 @@
+// The workspace's browser back-end in Chromium: choose a folder (an
+// origin-private folder stands in for the picker's choice), create a pack,
+// add and edit records, reload, and find everything again on disk.
+// Run: node --test tests/e2e/workspace.spec.mjs (from apps/saphel).
+import assert from "node:assert/strict";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { createServer as createHttpServer } from "node:http";
+import { tmpdir } from "node:os";
+import { dirname, extname, join, normalize } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+import { build } from "vite";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const appRoot = join(here, "..", "..");
+const CHROMIUM_FLAGS = [
+  "--headless",
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+
+let server;
+let context;
+let page;
+let profile;
+let url;
+let outDir;
+const pageErrors = [];
+
+/** Serves a built folder on 127.0.0.1 at a free port. */
+function serveStatic(folder) {
+  const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
+  const httpServer = createHttpServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    const file = normalize(join(folder, path === "/" ? "index.html" : path));
+    if (!file.startsWith(folder) || !existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream" });
+    response.end(readFileSync(file));
+  });
+  return new Promise((resolve) => httpServer.listen(0, "127.0.0.1", () => resolve(httpServer)));
+}
+
+before(async () => {
+  outDir = mkdtempSync(join(tmpdir(), "saphel-workspace-page-"));
+  await build({
+    configFile: false,
+    root: join(here, "workspace-page"),
+    logLevel: "error",
+    build: { outDir, emptyOutDir: true, target: "es2022" },
+  });
+  server = await serveStatic(outDir);
+  url = `http://127.0.0.1:${server.address().port}/`;
+  profile = mkdtempSync(join(tmpdir(), "saphel-chromium-"));
+  context = await chromium.launchPersistentContext(profile, {
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: CHROMIUM_FLAGS,
+  });
+  page = context.pages()[0] ?? (await context.newPage());
+  page.on("pageerror", (error) => pageErrors.push(String(error)));
+  await load();
+});
+
+after(async () => {
+  await context?.close();
+  await new Promise((resolve) => (server ? server.close(resolve) : resolve()));
+  for (const folder of [profile, outDir]) if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+async function load() {
+  await page.goto(url);
+  await page.waitForFunction(() => document.title === "ready");
+}
+
+/** Every file under the workspace folder with its text, read straight from the origin-private file system. */
+function readTree() {
+  return page.evaluate(async () => {
+    const out = {};
+    const walk = async (dir, prefix) => {
+      for await (const entry of dir.values()) {
+        const path = prefix + entry.name;
+        if (entry.kind === "directory") {
+          out[path + "/"] = "<dir>";
+          await walk(entry, path + "/");
+        } else {
+          out[path] = await (await entry.getFile()).text();
+        }
+      }
+    };
+    const root = await (await navigator.storage.getDirectory()).getDirectoryHandle("Workspace", { create: true });
+    await walk(root, "");
+    return out;
+  });
+}
+
+/** Writes files into the workspace as another program would. */
+function writeFiles(files) {
+  return page.evaluate(async (files) => {
+    const root = await (await navigator.storage.getDirectory()).getDirectoryHandle("Workspace", { create: true });
+    for (const [path, text] of Object.entries(files)) {
+      const parts = path.split("/");
+      let dir = root;
+      for (const part of parts.slice(0, -1)) dir = await dir.getDirectoryHandle(part, { create: true });
+      const writable = await (await dir.getFileHandle(parts.at(-1), { create: true })).createWritable();
+      await writable.write(text);
+      await writable.close();
+    }
+  }, files);
+}
+
+describe("workspace in the browser", { concurrency: false }, () => {
+  let ids;
+
+  it("offers a workspace and leaves nothing behind when the picker is cancelled", async () => {
+    const result = await page.evaluate(async () => {
+      const { workspace, picker } = window.saphelTest;
+      picker.cancel = true;
+      await workspace.getState().openWorkspace();
+      picker.cancel = false;
+      const s = workspace.getState();
+      return { isSupported: s.isSupported, path: s.workspacePath, error: s.error, loading: s.isLoading, stored: localStorage.getItem("tovrinsaphel.settings") };
+    });
+    assert.deepEqual(result, { isSupported: true, path: null, error: null, loading: false, stored: null });
+  });
+
+  it("opens the chosen folder, creates a pack and writes records", async () => {
+    await writeFiles({
+      "localfrag/Mixed/manifest.json": JSON.stringify({ id: "com.tovrin.mixed", name: "Mixed", version: "0.1.0", tovrinVersion: "1.0.0" }),
+      "localfrag/Mixed/gambits/good.json": JSON.stringify({ id: "good", name: "Strike" }),
+      "localfrag/Mixed/gambits/bad.json": '{ "id": "bad", ',
+      "localfrag/Mixed/tags/fire.json": JSON.stringify({ id: "fire", name: "FIRE" }),
+    });
+    ids = await page.evaluate(async () => {
+      const { workspace } = window.saphelTest;
+      const s = () => workspace.getState();
+      await s().openWorkspace();
+      if (s().error) throw new Error(s().error);
+      await s().createFragmentum("Deep Sea", { name: "Deep Sea" });
+      const tag = await s().addTag({ name: "WATER" });
+      const gambit = await s().addGambit();
+      const doomed = await s().addTag();
+      const vivorum = await s().addVivorum({ name: "Kraken" });
+      // Edits in quick succession, not awaited one by one.
+      await Promise.all([
+        s().updateGambit(gambit, { name: "Tidal Strike" }),
+        s().updateGambit(gambit, { addOnCost: "2x", tags: [{ tagId: tag, value: "3" }] }),
+        s().updateVivorum(vivorum, { category: "eldritch", playable: true }),
+      ]);
+      await s().deleteTag(doomed);
+      await s().updateManifest({ version: "0.2.0" });
+      return { tag, gambit, vivorum, doomed, path: s().workspacePath, packs: s().fragmenta.map((p) => p.name).sort() };
+    });
+    assert.equal(ids.path, "Workspace");
+    assert.deepEqual(ids.packs, ["Deep Sea", "Mixed"]);
+
+    const tree = await readTree();
+    assert.equal(
+      tree["localfrag/Deep Sea/manifest.json"],
+      '{\n  "id": "com.tovrin.deep-sea",\n  "name": "Deep Sea",\n  "version": "0.2.0",\n  "tovrinVersion": "1.0.0"\n}',
+    );
+    assert.equal(tree[`localfrag/Deep Sea/tags/${ids.tag}.json`], `{\n  "id": "${ids.tag}",\n  "name": "WATER"\n}`);
+    assert.equal(tree[`localfrag/Deep Sea/tags/${ids.doomed}.json`], undefined);
+    for (const folder of ["characters", "gambits", "modules", "loculi", "tags", "assets", "dictionary", "virtutes", "artes", "vivora"]) {
+      assert.equal(tree[`localfrag/Deep Sea/${folder}/`], "<dir>", folder);
+    }
+    for (const folder of ["localfrag", "frag", "fabulae", "personae"]) assert.equal(tree[`${folder}/`], "<dir>", folder);
+  });
+
+  it("refuses a hostile pack name and writes nothing", async () => {
+    const before = await readTree();
+    const errors = await page.evaluate(async () => {
+      const { workspace } = window.saphelTest;
+      const out = [];
+      for (const name of ["../x", "/", "", ".", ".."]) {
+        try {
+          await workspace.getState().createFragmentum(name);
+          out.push(`accepted ${JSON.stringify(name)}`);
+        } catch (error) {
+          out.push(String(error.message));
+        }
+      }
+      return out;
+    });
+    for (const message of errors) assert.match(message, /^Invalid fragmentum name /);
+    assert.deepEqual(await readTree(), before);
+  });
+
+  it("finds the workspace, the pack and every edit again after a reload", async () => {
+    await load();
+    const found = await page.evaluate(async () => {
+      const { workspace, fabulae } = window.saphelTest;
+      const s = () => workspace.getState();
+      await s().init();
+      const deep = s().fragmenta.find((p) => p.name === "Deep Sea");
+      await s().openFragmentum(deep);
+      const pack = s().activePack;
+      const mixed = s().fragmenta.find((p) => p.name === "Mixed");
+      const mixedPack = await window.saphelTest.access.readFragmentum(mixed);
+      return {
+        path: s().workspacePath,
+        handleName: s().workspaceHandle?.name,
+        version: pack.manifest.version,
+        tags: pack.tags,
+        gambits: pack.gambits,
+        vivora: pack.vivora,
+        allTags: s().allTags.map((t) => t.id).sort(),
+        allGambits: s().allGambits.map((g) => g.id),
+        mixed: { gambits: mixedPack.gambits, tags: mixedPack.tags.map((t) => t.id) },
+        campaigns: await fabulae.loadFabulaFiles(s().workspacePath),
+        settings: JSON.parse(localStorage.getItem("tovrinsaphel.settings")),
+      };
+    });
+    assert.equal(found.path, "Workspace");
+    assert.equal(found.handleName, "Workspace");
+    assert.equal(found.version, "0.2.0");
+    assert.deepEqual(found.tags, [{ id: ids.tag, name: "WATER" }]);
+    assert.equal(found.gambits.length, 1);
+    assert.deepEqual(found.gambits[0], {
+      id: ids.gambit,
+      name: "Tidal Strike",
+      addOnCost: "2x",
+      outcomes: {
+        triumphus: { text: "Critical success!" },
+        successus: { text: "You succeed." },
+        clades: { text: "You fail." },
+        calamitas: { text: "Critical failure!" },
+      },
+      tags: [{ tagId: ids.tag, value: "3" }],
+    });
+    assert.deepEqual(found.vivora, [{ id: ids.vivorum, name: "Kraken", category: "eldritch", playable: true }]);
+    // The malformed gambit file costs its pack its gambits only.
+    assert.deepEqual(found.mixed, { gambits: [], tags: ["fire"] });
+    assert.deepEqual(found.allTags, ["fire", ids.tag].sort());
+    assert.deepEqual(found.allGambits, [ids.gambit]);
+    assert.deepEqual(found.campaigns, []);
+    assert.equal(found.settings.workspacePath, "Workspace");
+    assert.equal(found.settings.recentWorkspaces[0].path, "Workspace");
+
+    const tree = await readTree();
+    assert.equal(tree["localfrag/Mixed/gambits/bad.json"], '{ "id": "bad", ');
+  });
+
+  it("raised no uncaught error in the page", () => {
+    assert.deepEqual(pageErrors, []);
+  });
+});
