@@ -1,11 +1,9 @@
 // The floating panels the shell keeps mounted over every screen, in their
 // stacking order. Each panel's own component replaces its pending entry.
 import type { ComponentType } from "react";
+import { TabernaPanel } from "../../sessions/TabernaPanel";
 import { PendingPanel } from "./PendingPanel";
 
-export const TabernaPanel: ComponentType = () => (
-  <PendingPanel id="taberna" title="TABERNA" glyph="tavern" minWidth={300} minHeight={250} maxWidth={600} maxHeight={700} canClose={false} />
-);
 export const SculpePanel: ComponentType = () => (
   <PendingPanel id="sculpe" title="SCULPE!" glyph="sculpe" minWidth={180} minHeight={200} maxWidth={350} maxHeight={400} />
 );
