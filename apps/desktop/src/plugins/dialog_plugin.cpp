@@ -29,8 +29,10 @@ struct BoxRequest {
 };
 
 BoxRequest parse_box(BoxKind kind, const Args& args) {
-  BoxRequest r{kind, args.string("message"),
-               args.optional_string("title").value_or(std::string(config::kProductName))};
+  BoxRequest r;
+  r.kind = kind;
+  r.message = args.string("message");
+  r.title = args.optional_string("title").value_or(std::string(config::kProductName));
   const std::string level = args.optional_string("kind").value_or("info");
   if (level == "info") r.type = GTK_MESSAGE_INFO;
   else if (level == "warning") r.type = GTK_MESSAGE_WARNING;

@@ -47,7 +47,9 @@ class MemoryBackend final : public SecretBackend {
 class SecretServiceBackend final : public SecretBackend {
  public:
   explicit SecretServiceBackend(std::string schema_name) : schema_name_(std::move(schema_name)) {
-    schema_ = SecretSchema{schema_name_.c_str(), SECRET_SCHEMA_NONE, {{"entry", SECRET_SCHEMA_ATTRIBUTE_STRING}}};
+    schema_.name = schema_name_.c_str();
+    schema_.flags = SECRET_SCHEMA_NONE;
+    schema_.attributes[0] = {"entry", SECRET_SCHEMA_ATTRIBUTE_STRING};
   }
 
   std::optional<std::string> read() override {
