@@ -10,6 +10,7 @@
 #include "plugins/gobject_ptr.h"
 #include "plugins/page_scripts.h"
 #include "plugins/plugin_config.h"
+#include "plugins/text_decoding.h"
 
 namespace tovrin_saphel_desktop_lib::plugins {
 
@@ -144,14 +145,14 @@ Json chosen(GtkFileChooser* chooser, const PickerRequest& r) {
     Json out = Json::array();
     GSList* files = gtk_file_chooser_get_filenames(chooser);
     for (GSList* f = files; f; f = f->next) {
-      out.push_back(static_cast<const char*>(f->data));
+      out.push_back(decode_utf8(static_cast<const char*>(f->data), false));
       g_free(f->data);
     }
     g_slist_free(files);
     return out;
   }
   GCharPtr file(gtk_file_chooser_get_filename(chooser));
-  return file ? Json(file.get()) : Json(nullptr);
+  return file ? Json(decode_utf8(file.get(), false)) : Json(nullptr);
 }
 
 void show_picker(GtkWindow* parent, PickerRequest r, Reply reply) {
