@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 
 #include "fake_plugin_host.h"
@@ -263,6 +265,32 @@ TEST_F(FsPluginTest, UnknownCommandsAreNotTaken) {
        {"lstat", "watch", "scope-app-index", "scope-app-recursive", "truncate"}) {
     EXPECT_EQ(error(name, {{"path", in_home("x")}}), std::string("Command ") + name + " not found");
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FsPluginTest, ConcurrentWritesLeaveOneWholeVersion) {
+  const std::string file = in_home("shared.json");
+  std::vector<std::string> versions;
+  for (int i = 0; i < 16; ++i) versions.push_back(std::string(200000, static_cast<char>('a' + i)));
+  std::atomic<int> answered{0};
+  std::atomic<int> failed{0};
+  for (const auto& v : versions) {
+    fs_.invoke(host_, {"write_text_file", {{"path", file}, {"contents", v}}},
+               [&](tovrin_saphel_desktop_lib::CommandOutcome o) {
+                 if (!o.ok) ++failed;
+                 ++answered;
+               });
+  }
+  host_.join();
+  EXPECT_EQ(answered, 16);
+  EXPECT_EQ(failed, 0);
+  const std::string result = read_text(file);
+  EXPECT_NE(std::find(versions.begin(), versions.end(), result), versions.end())
+      << "the file mixes versions";
+  EXPECT_EQ(snapshot(host_.home()).size(), 1u);  // no temporary file left
 }
 
 }  // namespace

@@ -147,3 +147,22 @@ TEST_F(StorePluginTest, OnlyBareFileNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StorePluginTest, SavesInQuickSuccessionEndWithTheLatestState) {
+  const Json rid = ok("load", {{"path", "settings.json"}});
+  std::atomic<int> failed{0};
+  for (int i = 0; i < 20; ++i) {
+    auto count = [&](tovrin_saphel_desktop_lib::CommandOutcome o) {
+      if (!o.ok) ++failed;
+    };
+    store_.invoke(host_, {"set", {{"rid", rid}, {"key", "counter"}, {"value", i}}}, count);
+    store_.invoke(host_, {"save", {{"rid", rid}}}, count);
+  }
+  host_.join();
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(Json::parse(read_text(file("settings.json"))), (Json{{"counter", 19}}));
+}
+
+}  // namespace
