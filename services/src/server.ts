@@ -75,7 +75,8 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
   const relaySockets = createRelaySocketServer(relay, options.heartbeatMs ?? DEFAULTS.heartbeatMs);
 
   const health: Route = async () => {
-    if (faults.healthDelayMs > 0) await new Promise((resolve) => setTimeout(resolve, faults.healthDelayMs));
+    // Unreferenced: a delayed answer never keeps a stopping process alive.
+    if (faults.healthDelayMs > 0) await new Promise((resolve) => setTimeout(resolve, faults.healthDelayMs).unref());
     return answer(200, { status: "ok" });
   };
   const routes: Record<string, Partial<Record<string, Route>>> = {

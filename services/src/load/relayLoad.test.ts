@@ -6,7 +6,7 @@ import { test } from "node:test";
 import { startServiceProcess } from "../testing/serviceProcess.ts";
 import { runRelayLoad } from "./relayLoad.ts";
 
-test("50 sessions × 6 peers × 100 messages each way arrive complete, in order and only where addressed", async () => {
+test("50 sessions × 6 peers × 100 messages each way arrive complete, in order and only where addressed", { timeout: 180_000 }, async () => {
   const service = await startServiceProcess([]);
   try {
     const result = await runRelayLoad({ baseUrl: service.baseUrl, sessions: 50, peersPerSession: 6, messagesPerDirection: 100, deadlineMs: 120_000 });

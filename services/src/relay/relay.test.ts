@@ -26,7 +26,7 @@ test("a code is not issued twice while reserved or hosted, and is free again aft
 
   const host = new FakeConnection();
   relay.open(host);
-  relay.receive(host, JSON.stringify({ type: "host-session", clavisZoraz: first, peerId: "h", peerName: "GM" }));
+  relay.receive(host, JSON.stringify({ type: "host-session", clavisZoraz: first, peerId: "u1", peerName: "GM" }));
   assert.deepEqual(host.received, [{ type: "session-ready", clavisZoraz: first }]);
   clock.now = 5000; // reservations lapse; the hosted code stays taken
   assert.equal(relay.reserve("f3", undefined, "GM"), codeAt(1));
@@ -58,4 +58,24 @@ test("reset closes every socket and forgets every session", () => {
   relay.reset();
   assert.equal(host.terminated && stranger.terminated, true);
   assert.deepEqual(relay.stats, { sessions: 0, peers: 0, reservations: 0, connections: 0 });
+});
+
+test("a code issued for a signed-in host is claimed only by that host's peer id; one issued without a host by anyone", () => {
+  const relay = new Relay({ reservationTtlMs: 60_000, random: () => 0 });
+  const bound = relay.reserve("f", "user-7", "GM")!;
+  const open = relay.reserve("g", undefined, "Host")!;
+  const intruder = new FakeConnection();
+  const owner = new FakeConnection();
+  const anyone = new FakeConnection();
+  for (const c of [intruder, owner, anyone]) relay.open(c);
+
+  relay.receive(intruder, JSON.stringify({ type: "host-session", clavisZoraz: bound, peerId: "someone-else", peerName: "X" }));
+  assert.deepEqual(intruder.received, [{ type: "error", message: `Session code ${bound} was issued to another host`, fatal: true }]);
+  relay.receive(owner, JSON.stringify({ type: "host-session", clavisZoraz: bound, peerId: "user-7", peerName: "GM" }));
+  assert.equal(owner.received[0]?.type, "session-ready");
+  assert.deepEqual(relay.validate(bound), { valid: true, fabulaId: "f", hostId: "user-7" });
+
+  relay.receive(anyone, JSON.stringify({ type: "host-session", clavisZoraz: open, peerId: "a-random-uuid", peerName: "Host" }));
+  assert.equal(anyone.received[0]?.type, "session-ready");
+  assert.deepEqual(relay.validate(open), { valid: true, fabulaId: "g" });
 });

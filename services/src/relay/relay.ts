@@ -153,6 +153,11 @@ export class Relay {
     }
     this.purgeReservations();
     const reservation = this.reservations.get(code);
+    // A code issued for a signed-in host is claimed only by that host's peer id.
+    if (reservation?.hostId !== undefined && reservation.hostId !== message.peerId) {
+      connection.send({ type: "error", message: `Session code ${code} was issued to another host`, fatal: true });
+      return;
+    }
     this.reservations.delete(code);
     const session: LiveSession = { code, players: new Map(), ended: false };
     if (reservation !== undefined) {

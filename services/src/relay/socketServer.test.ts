@@ -2,6 +2,7 @@
 import assert from "node:assert/strict";
 import { after, before, beforeEach, describe, test } from "node:test";
 import type { RunningService } from "../server.ts";
+import WebSocket from "ws";
 import { openSession, post, RelayClient } from "../testing/service.ts";
 import { startTestService } from "../testing/service.ts";
 
@@ -147,6 +148,7 @@ describe("malformed frames", () => {
     ["an unknown type", JSON.stringify({ type: "shout", text: "hi" })],
     ["an offer without payload", JSON.stringify({ type: "offer", to: "host-1" })],
     ["a binary frame", Buffer.from([1, 2, 3])],
+    ["a frame over the message size limit", JSON.stringify({ type: "answer", to: "host-1", payload: { type: "answer", sdp: "x".repeat(300 * 1024) } })],
   ];
   for (const [name, frame] of frames) {
     test(`${name} gets a non-fatal error and the socket keeps working`, async () => {
@@ -184,5 +186,23 @@ describe("leaving", () => {
     const again = await connect();
     again.send({ type: "host-session", clavisZoraz: "GONE", peerId: "new-host", peerName: "GM" });
     assert.equal((await again.next()).type, "session-ready");
+  });
+});
+
+describe("heartbeat", () => {
+  test("a socket that stops answering pings is dropped and its peers get peer-left", async () => {
+    const quick = await startTestService({ heartbeatMs: 50 });
+    try {
+      const { host } = await openSession(quick.baseUrl, "BEAT", []);
+      const silent = new WebSocket(`${quick.baseUrl.replace(/^http/, "ws")}/relay/ws`, { autoPong: false });
+      await new Promise((resolve) => silent.once("open", resolve));
+      silent.send(JSON.stringify({ type: "join-session", clavisZoraz: "BEAT", peerId: "ghost", peerName: "Ghost" }));
+      assert.equal((await host.next()).type, "peer-joined");
+      assert.deepEqual(await host.next(), { type: "peer-left", peerId: "ghost" });
+      assert.equal(host.socket.readyState, WebSocket.OPEN, "a peer that answers pings stays");
+      await host.close();
+    } finally {
+      await quick.close();
+    }
   });
 });

@@ -6,7 +6,10 @@ import { WebSocketServer, type WebSocket } from "ws";
 import type { Relay, RelayConnection } from "./relay.ts";
 import type { OutgoingMessage } from "./messages.ts";
 
-export const MAX_FRAME_BYTES = 256 * 1024;
+/** Larger messages get a non-fatal error; the socket stays. */
+export const MAX_MESSAGE_BYTES = 256 * 1024;
+/** Frames beyond this close the socket (protects the process's memory). */
+export const MAX_FRAME_BYTES = 4 * 1024 * 1024;
 
 export interface RelaySocketServer {
   handleUpgrade(req: IncomingMessage, socket: Duplex, head: Buffer): void;
@@ -31,11 +34,14 @@ export function createRelaySocketServer(relay: Relay, heartbeatMs: number): Rela
     relay.open(connection);
     ws.on("pong", () => alive.set(ws, true));
     ws.on("message", (data, isBinary) => {
+      const bytes = Buffer.isBuffer(data) ? data : Array.isArray(data) ? Buffer.concat(data) : Buffer.from(data);
       if (isBinary) {
         connection.send({ type: "error", message: "Messages must be JSON text", fatal: false });
-        return;
+      } else if (bytes.length > MAX_MESSAGE_BYTES) {
+        connection.send({ type: "error", message: `Messages are limited to ${MAX_MESSAGE_BYTES} bytes`, fatal: false });
+      } else {
+        relay.receive(connection, bytes.toString("utf8"));
       }
-      relay.receive(connection, Buffer.isBuffer(data) ? data.toString("utf8") : Buffer.concat(data as Buffer[]).toString("utf8"));
     });
     ws.on("close", () => relay.close(connection));
     ws.on("error", () => ws.terminate());

@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace tovrin_saphel_desktop_lib::capability {
 
 namespace {
-// Sorted, so that a lookup is a binary search.
-constexpr std::array<std::string_view, 135> kAllowed = {
+// The permissions granted to the window "main", resolved to their commands.
+constexpr std::array<std::string_view, 135> kResolved = {
     "plugin:app|bundle_type",
     "plugin:app|identifier",
     "plugin:app|name",
@@ -146,6 +147,25 @@ constexpr std::array<std::string_view, 135> kAllowed = {
     "plugin:window|theme",
     "plugin:window|title",
 };
+
+// The session vault: our own plugin, registered after the seven above. It
+// reaches only the application's one entry "session" in the credential store.
+constexpr std::array<std::string_view, 3> kVault = {
+    "plugin:vault|read",
+    "plugin:vault|remove",
+    "plugin:vault|write",
+};
+
+// Both groups in one sorted table, so that a lookup is a binary search.
+constexpr auto kAllowed = [] {
+  std::array<std::string_view, kResolved.size() + kVault.size()> all{};
+  auto end = std::copy(kResolved.begin(), kResolved.end(), all.begin());
+  std::copy(kVault.begin(), kVault.end(), end);
+  std::sort(all.begin(), all.end());
+  return all;
+}();
+static_assert(std::adjacent_find(kAllowed.begin(), kAllowed.end()) == kAllowed.end(),
+              "each command is listed once");
 }  // namespace
 
 std::span<const std::string_view> allowed_commands() { return kAllowed; }

@@ -7,7 +7,8 @@
 
 namespace tovrin_saphel_desktop_lib::plugins {
 
-// shell, fs, dialog, store, http, updater, process — in that order.
+// shell, fs, dialog, store, http, updater, process — in that order — and then
+// vault, the session record in the credential store.
 std::vector<std::unique_ptr<Plugin>> make_plugins();
 
 }  // namespace tovrin_saphel_desktop_lib::plugins

@@ -30,16 +30,30 @@ export const fsWire = {
   remove: (path: string): WireCall => ({ command: "plugin:fs|remove", args: { path } }),
 };
 
+/**
+ * Store commands name their file by `path`; once the file is loaded the
+ * plugin's resource id for it goes along as `rid` too.
+ */
 export const storeWire = {
   load: (file: string): WireCall => ({ command: "plugin:store|load", args: { path: file } }),
-  get: (file: string, key: string): WireCall => ({ command: "plugin:store|get", args: { path: file, key } }),
-  set: (file: string, key: string, value: unknown): WireCall => ({
-    command: "plugin:store|set",
-    args: { path: file, key, value },
+  get: (file: string, rid: unknown, key: string): WireCall => ({
+    command: "plugin:store|get",
+    args: withRid({ path: file, key }, rid),
   }),
-  delete: (file: string, key: string): WireCall => ({ command: "plugin:store|delete", args: { path: file, key } }),
-  save: (file: string): WireCall => ({ command: "plugin:store|save", args: { path: file } }),
+  set: (file: string, rid: unknown, key: string, value: unknown): WireCall => ({
+    command: "plugin:store|set",
+    args: withRid({ path: file, key, value }, rid),
+  }),
+  delete: (file: string, rid: unknown, key: string): WireCall => ({
+    command: "plugin:store|delete",
+    args: withRid({ path: file, key }, rid),
+  }),
+  save: (file: string, rid: unknown): WireCall => ({ command: "plugin:store|save", args: withRid({ path: file }, rid) }),
 };
+
+function withRid(args: Record<string, unknown>, rid: unknown): Record<string, unknown> {
+  return typeof rid === "number" ? { ...args, rid } : args;
+}
 
 export const dialogWire = {
   openFolder: (title: string): WireCall => ({

@@ -66,7 +66,11 @@ export interface WorkspaceFields extends WorkspaceIndexFields {
   lastSaved: number | null;
 }
 
-type Fields<R> = Partial<Omit<R, "id">> & Record<string, unknown>;
+/** The named fields of a record type, without its index signature. */
+type KnownKeys<T> = keyof { [K in keyof T as string extends K ? never : number extends K ? never : K]: T[K] };
+/** Fields an add or update takes: the kind's named fields (typed) and any others; never the id. */
+export type RecordFields<R> = Partial<Pick<R, Exclude<KnownKeys<R>, "id">>> & Record<string, unknown>;
+type Fields<R> = RecordFields<R>;
 
 interface KindActions<Name extends string, R> {
   add: { [K in `add${Name}`]: (fields?: Fields<R>) => Promise<string> };

@@ -194,6 +194,36 @@ describe("workspace in the browser", { concurrency: false }, () => {
     assert.deepEqual(await readTree(), before);
   });
 
+  it("refuses a record id taken from a hostile file and writes nothing", async () => {
+    await writeFiles({ "localfrag/Mixed/tags/evil.json": JSON.stringify({ id: "../../escape", name: "EVIL" }) });
+    const before = await readTree();
+    const errors = await page.evaluate(async () => {
+      const { workspace } = window.saphelTest;
+      const s = () => workspace.getState();
+      const open = s().activeFragmentum;
+      await s().openFragmentum(s().fragmenta.find((p) => p.name === "Mixed"));
+      const out = [];
+      for (const action of [() => s().updateTag("../../escape", { name: "X" }), () => s().deleteTag("../../escape")]) {
+        try {
+          await action();
+          out.push("accepted");
+        } catch (error) {
+          out.push(String(error.message));
+        }
+      }
+      const kept = s().activePack.tags.some((t) => t.id === "../../escape");
+      await s().openFragmentum(open);
+      return { out, kept };
+    });
+    for (const message of errors.out) assert.match(message, /^Invalid record id "\.\.\/\.\.\/escape"/);
+    assert.equal(errors.kept, true);
+    assert.deepEqual(await readTree(), before);
+    await page.evaluate(async () => {
+      const root = await (await navigator.storage.getDirectory()).getDirectoryHandle("Workspace");
+      await (await (await root.getDirectoryHandle("localfrag")).getDirectoryHandle("Mixed")).getDirectoryHandle("tags").then((d) => d.removeEntry("evil.json"));
+    });
+  });
+
   it("finds the workspace, the pack and every edit again after a reload", async () => {
     await load();
     const found = await page.evaluate(async () => {
@@ -247,6 +277,44 @@ describe("workspace in the browser", { concurrency: false }, () => {
 
     const tree = await readTree();
     assert.equal(tree["localfrag/Mixed/gambits/bad.json"], '{ "id": "bad", ');
+
+    // Campaign files are kept by the desktop host only: a browser writes none.
+    await page.evaluate(() => window.saphelTest.fabulae.saveFabulaFile("Workspace", { id: "local:c", name: "C" }));
+    assert.deepEqual(await readTree(), tree);
+  });
+
+  it("draws the whole colour scheme in the picked accent colour", async () => {
+    const drawn = await page.evaluate(() => {
+      window.saphelTest.applyAccentColor("#ffffff");
+      const box = document.createElement("div");
+      box.className = "saphel-box";
+      box.textContent = "x";
+      const muted = document.createElement("span");
+      muted.style.color = "var(--saphel-text-muted)";
+      box.append(muted);
+      document.body.append(box);
+      const style = getComputedStyle(box);
+      const result = {
+        border: style.borderTopColor,
+        borderWidth: style.borderTopWidth,
+        radius: style.borderTopLeftRadius,
+        text: getComputedStyle(document.body).color,
+        muted: getComputedStyle(muted).color,
+        background: getComputedStyle(document.body).backgroundColor,
+        font: getComputedStyle(document.body).fontFamily,
+      };
+      box.remove();
+      return result;
+    });
+    assert.deepEqual(drawn, {
+      border: "rgb(255, 255, 255)",
+      borderWidth: "2px",
+      radius: "12px",
+      text: "rgb(255, 255, 255)",
+      muted: "rgba(255, 255, 255, 0.5)",
+      background: "rgb(0, 0, 0)",
+      font: '"JetBrains Mono", "Fira Code", "SF Mono", monospace',
+    });
   });
 
   it("raised no uncaught error in the page", () => {

@@ -54,6 +54,8 @@ describe("campaign records", () => {
     [{ id: "u1:tale", path: "../outside" }, false],
     [{ id: "u1:", path: "fabulae/" }, false],
     [{ id: "u1:a/b", path: "fabulae/a/b" }, false],
+    [{ id: "u1:tale", path: "fabulae/Old Tale" }, true],
+    [{ id: "u1:tale", path: "fabulae/a\\..\\..\\x" }, false],
   ])("location of %o is safe: %s", (record, safe) => {
     expect(hasSafeFabulaLocation(record)).toBe(safe);
   });

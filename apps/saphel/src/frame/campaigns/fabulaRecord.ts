@@ -36,15 +36,19 @@ export function fabulaFileStem(id: string): string {
   return parts.length > 1 ? parts[1] : parts[0];
 }
 
-/** A stem is safe when it is a non-empty slug: it cannot name a parent folder or a path. */
+/** One folder or file name: not empty, not "." or "..", without separators or control characters. */
 export function isSafeFabulaStem(stem: string): boolean {
-  return /^[a-z0-9]+(-[a-z0-9]+)*$/.test(stem);
+  return stem !== "" && stem !== "." && stem !== ".." && !/[/\\\u0000-\u001f]/.test(stem);
 }
 
-/** True when the record's file and folder both stay inside "fabulae". */
+/** True when the record's file and its folder both stay directly inside "fabulae". */
 export function hasSafeFabulaLocation(record: Pick<FabulaRecord, "id" | "path">): boolean {
-  const stem = fabulaFileStem(record.id);
-  return isSafeFabulaStem(stem) && record.path === `${FABULAE_FOLDER}/${stem}`;
+  const prefix = `${FABULAE_FOLDER}/`;
+  return (
+    isSafeFabulaStem(fabulaFileStem(record.id)) &&
+    record.path.startsWith(prefix) &&
+    isSafeFabulaStem(record.path.slice(prefix.length))
+  );
 }
 
 export function isFabulaRecord(value: unknown): value is FabulaRecord {

@@ -58,7 +58,7 @@ export const ICONS: Record<GlyphName, ReactElement> = {
   save: <path d="M3 3h14l4 4v14H3zM6 5v5h10V5zM12 13a3 3 0 1 0 0 6 3 3 0 0 0 0-6z" />,
   check: <path d="M3 12.5 5 10.5l4.5 4.5L19 5.5l2 2L9.5 19z" />,
   x: <path d="M5.6 3.5 12 9.9l6.4-6.4 2.1 2.1L14.1 12l6.4 6.4-2.1 2.1L12 14.1l-6.4 6.4-2.1-2.1L9.9 12 3.5 5.6z" />,
-  hourglass: <path d="M6 2h12v2h-1v3.5L13.5 12l3.5 4.5V20h1v2H6v-2h1v-3.5L10.5 12 7 7.5V4H6zM9 4v3l3 3.5L15 7V4z" />,
+  hourglass: <path d="M6 2h12v2h-1.2c0 3-2 5-3.8 8 1.8 3 3.8 5 3.8 8H18v2H6v-2h1.2c0-3 2-5 3.8-8C9.2 9 7.2 7 7.2 4H6zM9.3 4c.2 2.2 1.5 4 2.7 6 1.2-2 2.5-3.8 2.7-6z" />,
   wolf: (
     <path d="M4 2l4 5h8l4-5v9l-2 3-3 2-3 6-3-6-3-2-2-3zM8.5 10a1 1 0 1 0 0 2 1 1 0 0 0 0-2zM15.5 10a1 1 0 1 0 0 2 1 1 0 0 0 0-2z" />
   ),
@@ -120,7 +120,7 @@ export const ICONS: Record<GlyphName, ReactElement> = {
       <circle cx="16" cy="16" r="1.5" />
     </>
   ),
-  scroll: <path d="M6 3h12a3 3 0 0 1 3 3v1h-3v11a3 3 0 0 1-3 3H6a3 3 0 0 1-3-3v-1h3zM8 7v2h7V7zM8 11v2h7v-2z" />,
+  scroll: <path d="M5 4a2 2 0 0 1 2-2h12a2 2 0 0 1 2 2v2h-3v13a3 3 0 0 1-3 3H5a3 3 0 0 1-3-3v-2h3zM8 7h7v1.5H8zM8 11h7v1.5H8zM8 15h5v1.5H8z" />,
   accrve: <path d="M4 16h16v4H4zM6 11h12v4H6zM8 6h8v4H8z" />,
   map: <path d="M2 5.5 7.5 3.5v15L2 20.5zM9 3.5l6 2v15l-6-2zM16.5 5.5 22 3.5v15l-5.5 2z" />,
   sculpe: <path d="M14 2l8 8-3 3-8-8zM10 6l8 8-7.5 7.5a1.5 1.5 0 0 1-2 0l-6-6a1.5 1.5 0 0 1 0-2z" />,
@@ -143,9 +143,7 @@ export const ICONS: Record<GlyphName, ReactElement> = {
   object: <path d="M12 2a10 10 0 1 0 0 20 10 10 0 0 0 0-20zM8 6.5a2.5 2.5 0 1 0 0 5 2.5 2.5 0 0 0 0-5z" />,
   package: <path d="M3 7l9-4 9 4v10l-9 4-9-4zM12 5.2 6.5 7.6 12 10l5.5-2.4z" />,
   document: <path d="M5 2h9l5 5v15H5zM14 2.5V7h4.5zM8 11v1.5h8V11zM8 15v1.5h8V15z" />,
-  codex: (
-    <path d="M5 2h13a1 1 0 0 1 1 1v16H6.5a1.5 1.5 0 0 0 0 3H19v0H6.5A3.5 3.5 0 0 1 3 18.5V4a2 2 0 0 1 2-2zM8 6v2h8V6z" />
-  ),
+  codex: <path d="M5 2h14v16H7a1 1 0 0 0 0 2h12v2H7a3 3 0 0 1-3-3V3a1 1 0 0 1 1-1zM8 6h8v2H8z" />,
 };
 
 export function isGlyphName(name: string): name is GlyphName {

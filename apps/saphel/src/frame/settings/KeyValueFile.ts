@@ -7,21 +7,22 @@ import { loadStore } from "../../host/plugins";
 
 export const LOCAL_STORAGE_PREFIX = "tovrinsaphel.";
 
-export class KeyValueFile {
-  private opened: Promise<void> | null = null;
+// Store files opened in this page, by file name: each is opened once and kept.
+const openedFiles = new Map<string, Promise<unknown>>();
 
+export class KeyValueFile {
   constructor(readonly fileName: string) {}
 
   private async storeClient() {
     const client = await loadStore();
-    if (!this.opened) {
-      this.opened = client.load(this.fileName).then(() => undefined);
+    let opened = openedFiles.get(this.fileName);
+    if (!opened) {
+      opened = client.load(this.fileName);
+      openedFiles.set(this.fileName, opened);
       // A failed open is tried again by the next call.
-      this.opened.catch(() => {
-        this.opened = null;
-      });
+      opened.catch(() => openedFiles.delete(this.fileName));
     }
-    await this.opened;
+    await opened;
     return client;
   }
 

@@ -99,6 +99,8 @@ describe("KeyValueFile inside the host", () => {
       expect(commands.filter((c) => c === "plugin:store|load")).toHaveLength(1);
       expect(commands.filter((c) => c === "plugin:store|save")).toHaveLength(2);
       expect(host.calls.every((c) => c.args.path === "settings.json")).toBe(true);
+      // After loading, the plugin's resource id for the file goes along.
+      expect(host.calls.slice(1).every((c) => c.args.rid === 1)).toBe(true);
       expect(localStorage.length).toBe(0);
     } finally {
       restore();

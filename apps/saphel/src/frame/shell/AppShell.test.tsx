@@ -117,8 +117,10 @@ describe("AppShell", () => {
   });
 
   it("signs out from the tab bar", async () => {
+    const fetchSpy = vi.spyOn(globalThis, "fetch").mockRejectedValue(new TypeError("Failed to fetch"));
     render(<AppShell />);
     await act(async () => fireEvent.click(screen.getByText("Sign Out")));
     expect(useAuthStore.getState().isAuthenticated).toBe(false);
+    expect(String(fetchSpy.mock.calls[0]?.[0])).toMatch(/\/auth\/logout$/);
   });
 });

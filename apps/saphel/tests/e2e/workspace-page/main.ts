@@ -1,8 +1,11 @@
-// Test-only page for the browser back-end: served by the e2e spec, never part
+// Test-only page for the browser back-end: served by the e2e test, never part
 // of the app's build. It exposes the stores to the test and stands in for the
 // web view's directory picker with a folder of the origin-private file
-// system, so the back-end runs unchanged on a real directory handle.
+// system, so the back-end runs unchanged on a real directory handle. It also
+// loads the app's stylesheet, so the colour scheme can be checked as drawn.
+import "../../../src/styles/index.css";
 import { useSettingsStore } from "../../../src/frame/settings/useSettingsStore";
+import { applyAccentColor } from "../../../src/frame/theme/applyAccentColor";
 import * as access from "../../../src/workspace/workspaceAccess";
 import * as fabulae from "../../../src/workspace/fabulaFiles";
 import { useWorkspaceStore } from "../../../src/workspace/useWorkspaceStore";
@@ -21,6 +24,6 @@ Object.assign(window, {
     const opfs = await navigator.storage.getDirectory();
     return opfs.getDirectoryHandle(picker.folder, { create: true });
   },
-  saphelTest: { picker, workspace: useWorkspaceStore, settings: useSettingsStore, access, fabulae },
+  saphelTest: { applyAccentColor, picker, workspace: useWorkspaceStore, settings: useSettingsStore, access, fabulae },
 });
 document.title = "ready";

@@ -1,0 +1,116 @@
+// The command handler of the nine bridge commands: argument decoding on the
+// asynchronous runtime, then the bridge's bodies.
+#include <array>
+#include <limits>
+#include <string_view>
+
+#include "lib.h"
+#include "shell/command_args.h"
+#include "webrtc/webrtc.h"
+
+namespace tovrin_saphel_desktop_lib {
+
+namespace {
+using webrtc::WebRTCState;
+using Body = CommandOutcome (*)(WebRTCState&, shell::CommandArgs&);
+
+webrtc::SessionDescription decode_description(const Json& j) {
+  return {j.at("type").get<std::string>(), j.at("sdp").get<std::string>()};
+}
+
+webrtc::IceCandidate decode_candidate(const Json& j) {
+  webrtc::IceCandidate c;
+  c.candidate = j.at("candidate").get<std::string>();
+  if (auto mid = j.find("sdpMid"); mid != j.end() && !mid->is_null()) c.sdpMid = mid->get<std::string>();
+  if (auto index = j.find("sdpMLineIndex"); index != j.end() && !index->is_null()) {
+    if (!index->is_number_integer() || index->get<std::int64_t>() < 0 ||
+        index->get<std::int64_t>() > std::numeric_limits<std::uint16_t>::max()) {
+      throw Json::type_error::create(302, "sdpMLineIndex must be an integer from 0 to 65535", nullptr);
+    }
+    c.sdpMLineIndex = index->get<std::uint16_t>();
+  }
+  return c;
+}
+
+CommandOutcome rejected(const shell::CommandArgs& a) { return CommandOutcome::failure(*a.error()); }
+
+struct Command {
+  std::string_view name;
+  Body body;
+};
+
+const std::array<Command, 8> kCommands{{
+    {"webrtc_create_connection",
+     [](WebRTCState& s, shell::CommandArgs& a) {
+       auto id = a.take<std::string>("connectionId");
+       return a.error() ? rejected(a) : webrtc::create_connection(s, *id);
+     }},
+    {"webrtc_create_data_channel",
+     [](WebRTCState& s, shell::CommandArgs& a) {
+       auto id = a.take<std::string>("connectionId");
+       auto label = a.take<std::string>("label");
+       return a.error() ? rejected(a) : webrtc::create_data_channel(s, *id, *label);
+     }},
+    {"webrtc_create_offer",
+     [](WebRTCState& s, shell::CommandArgs& a) {
+       auto id = a.take<std::string>("connectionId");
+       return a.error() ? rejected(a) : webrtc::create_offer(s, *id);
+     }},
+    {"webrtc_create_answer",
+     [](WebRTCState& s, shell::CommandArgs& a) {
+       auto id = a.take<std::string>("connectionId");
+       return a.error() ? rejected(a) : webrtc::create_answer(s, *id);
+     }},
+    {"webrtc_set_remote_description",
+     [](WebRTCState& s, shell::CommandArgs& a) {
+       auto id = a.take<std::string>("connectionId");
+       auto description = a.take<webrtc::SessionDescription>("description", decode_description);
+       return a.error() ? rejected(a) : webrtc::set_remote_description(s, *id, *description);
+     }},
+    {"webrtc_add_ice_candidate",
+     [](WebRTCState& s, shell::CommandArgs& a) {
+       auto id = a.take<std::string>("connectionId");
+       auto candidate = a.take<webrtc::IceCandidate>("candidate", decode_candidate);
+       return a.error() ? rejected(a) : webrtc::add_ice_candidate(s, *id, *candidate);
+     }},
+    {"webrtc_send_data",
+     [](WebRTCState& s, shell::CommandArgs& a) {
+       auto id = a.take<std::string>("connectionId");
+       auto channel = a.take<std::string>("channel");
+       auto data = a.take<std::string>("data");
+       return a.error() ? rejected(a) : webrtc::send_data(s, *id, *channel, *data);
+     }},
+    {"webrtc_close_connection",
+     [](WebRTCState& s, shell::CommandArgs& a) {
+       auto id = a.take<std::string>("connectionId");
+       return a.error() ? rejected(a) : webrtc::close_connection(s, *id);
+     }},
+}};
+}  // namespace
+
+bool app_invoke_handler(shell::Invoke& call) {
+  const std::string& name = call.command;
+  if (name == "webrtc_is_available") {
+    call.reply(CommandOutcome::success(true));
+    return true;
+  }
+  const Command* command = nullptr;
+  for (const auto& c : kCommands) {
+    // Exact, case-sensitive names; the length check first keeps it cheap.
+    if (c.name.size() == name.size() && c.name == name) command = &c;
+  }
+  if (command == nullptr) return false;
+
+  auto state = call.app.state<WebRTCState>();
+  if (!state) {
+    call.reply(CommandOutcome::failure("state not managed for field `state` on command `" + name + "`"));
+    return true;
+  }
+  call.app.spawn([state, body = command->body, name, args = call.args, reply = call.reply] {
+    shell::CommandArgs a(name, args);
+    reply(body(*state, a));
+  });
+  return true;
+}
+
+}  // namespace tovrin_saphel_desktop_lib

@@ -1,0 +1,75 @@
+// Start-up of the host, in its fixed order: invoke key and bootstrap, the
+// plugins, the managed bridge state, the setup callback, the command handler,
+// the context (on its own thread), then the event loop.
+#include "lib.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <system_error>
+
+#include "plugins/plugins.h"
+#include "shell/app.h"
+#include "shell/bootstrap.h"
+#include "shell/context_thread.h"
+#include "shell/z85.h"
+#include "webrtc/webrtc.h"
+
+namespace tovrin_saphel_desktop_lib {
+
+namespace {
+[[noreturn]] void fail(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  std::exit(1);
+}
+
+Json event_json(const webrtc::WebRtcEventPayload& e) {
+  return Json{{"connection_id", e.connection_id}, {"event_type", e.event_type}, {"payload", e.payload}};
+}
+}  // namespace
+
+bool app_setup_hook(const shell::AppHandle&, std::string&) { return true; }
+
+void start_application() { start_application_observed(shell::Observers{}); }
+
+void start_application_observed(const shell::Observers& observers) {
+  // 1. The invoke key (never logged) and 2. the page bootstrap.
+  std::string key;
+  try {
+    key = shell::make_invoke_key();
+  } catch (const std::system_error& e) {
+    fail(std::string("fatal error: could not read the system entropy source: ") + e.what());
+  }
+  shell::Builder builder(key, shell::bootstrap_script("linux", key));
+
+  // 3. The plugins, in their fixed order.
+  for (auto& plugin : plugins::make_plugins()) builder.plugin(std::move(plugin));
+
+  // 4. The one managed state; its events go to the page in order.
+  std::shared_ptr<webrtc::WebRTCState> state;
+  try {
+    auto events = builder.events();
+    state = webrtc::make_webrtc_state([events](const webrtc::WebRtcEventPayload& event) {
+      events->emit_from_any_thread("webrtc-event", event_json(event));
+    });
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+  builder.manage(state);
+  builder.on_page_unload([state] { webrtc::close_all(*state); });
+
+  // 5. and 6.
+  builder.setup(app_setup_hook);
+  builder.invoke_handler(app_invoke_handler);
+  builder.observers(observers);
+
+  // 7. The context, on its own thread with a large stack.
+  shell::AppContext context = shell::build_context_on_thread(generate_context);
+
+  // 8. Run until the window closes.
+  if (auto error = builder.run(std::move(context))) fail("error while running the application: " + *error);
+  webrtc::close_all(*state);
+}
+
+}  // namespace tovrin_saphel_desktop_lib

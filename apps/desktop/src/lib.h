@@ -1,0 +1,30 @@
+#pragma once
+// The host's entry: start-up in its fixed order, the setup callback and the
+// command handler of the nine bridge commands.
+#include "shell/app_context.h"
+#include "shell/app_handle.h"
+
+namespace tovrin_saphel_desktop_lib {
+
+namespace shell {
+struct Observers;
+}
+
+// Runs the application; returns when its window has closed. Ends the process
+// with a failure status when start-up fails.
+void start_application();
+
+// The setup callback: does nothing and reports success.
+bool app_setup_hook(const shell::AppHandle& app, std::string& error);
+
+// Takes the nine bridge commands; false for any other name.
+bool app_invoke_handler(shell::Invoke& call);
+
+// The generated application context: identity, window "main", content
+// security policy, plugin configuration and the embedded assets.
+shell::AppContext generate_context();
+
+// start_application with observers, for the end-to-end and benchmark builds.
+void start_application_observed(const shell::Observers& observers);
+
+}  // namespace tovrin_saphel_desktop_lib

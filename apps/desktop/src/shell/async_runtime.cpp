@@ -1,0 +1,66 @@
+#include "shell/async_runtime.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+namespace tovrin_saphel_desktop_lib::shell {
+
+AsyncRuntime::AsyncRuntime(std::size_t workers) {
+  workers = std::max<std::size_t>(workers, 1);
+  threads_.reserve(workers);
+  for (std::size_t i = 0; i < workers; ++i) {
+    threads_.emplace_back([this] {
+      pthread_setname_np(pthread_self(), "async-runtime");
+      work();
+    });
+  }
+}
+
+AsyncRuntime::~AsyncRuntime() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (auto& t : threads_) t.join();
+}
+
+AsyncRuntime& AsyncRuntime::shared() {
+  // Bridge bodies may block on the WebRTC stack, so keep enough workers that
+  // a few slow calls never starve the rest.
+  static AsyncRuntime runtime(std::max(4u, std::thread::hardware_concurrency()));
+  return runtime;
+}
+
+void AsyncRuntime::spawn(std::function<void()> task) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(task));
+  }
+  wake_.notify_one();
+}
+
+void AsyncRuntime::work() {
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;  // stopping and drained
+      task = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    try {
+      task();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "[runtime] a task failed: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "[runtime] a task failed\n");
+    }
+  }
+}
+
+}  // namespace tovrin_saphel_desktop_lib::shell

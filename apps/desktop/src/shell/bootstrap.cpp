@@ -1,0 +1,72 @@
+#include "shell/bootstrap.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tovrin_saphel_desktop_lib::shell {
+
+namespace {
+// Delivers one host message to a registered callback. The host passes the
+// message as JSON text, never as script.
+constexpr std::string_view kProcessMessage = R"JS(function (callbackId, messageJson) {
+    var fn = callbacks.get(callbackId);
+    if (typeof fn !== "function") return;
+    var message;
+    try { message = JSON.parse(messageJson); } catch (e) { return; }
+    try { fn(message); } catch (e) { console.error(e); }
+  })JS";
+
+constexpr std::string_view kTemplate = R"JS((function () {
+  "use strict";
+  if (window.__SAPHEL_HOST__) return;
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var channel = handlers && handlers.saphel;
+  if (!channel) return;
+  var post = channel.postMessage.bind(channel);
+  var KEY = __KEY__;
+  var callbacks = new Map();
+  var nextCallback = 1;
+  function errorText(e) {
+    if (typeof e === "string") return e;
+    if (e && typeof e.message === "string") return e.message;
+    return String(e);
+  }
+  function invoke(cmd, args) {
+    if (typeof cmd !== "string") return Promise.reject("command must be a string");
+    try {
+      return post({ cmd: cmd, key: KEY, args: args === undefined ? {} : args }).then(
+        function (value) { return value === undefined ? null : value; },
+        function (e) { throw errorText(e); });
+    } catch (e) {
+      return Promise.reject(errorText(e));
+    }
+  }
+  function registerCallback(fn) {
+    var id = nextCallback++;
+    callbacks.set(id, fn);
+    return id;
+  }
+  function unregisterCallback(id) { callbacks.delete(id); }
+  Object.defineProperty(window, "__SAPHEL_DISPATCH__", {
+    value: __PROCESS_MESSAGE__, enumerable: false, writable: false, configurable: false });
+  Object.defineProperty(window, "__SAPHEL_HOST__", {
+    value: Object.freeze({ os: __OS__, invoke: invoke, registerCallback: registerCallback,
+                           unregisterCallback: unregisterCallback }),
+    enumerable: true, writable: false, configurable: false });
+})();
+)JS";
+
+void replace_once(std::string& text, std::string_view placeholder, std::string_view value) {
+  auto at = text.find(placeholder);
+  if (at != std::string::npos) text.replace(at, placeholder.size(), value);
+}
+}  // namespace
+
+std::string bootstrap_script(std::string_view os_name, std::string_view invoke_key) {
+  std::string script(kTemplate);
+  replace_once(script, "__PROCESS_MESSAGE__", kProcessMessage);
+  replace_once(script, "__OS__", nlohmann::json(std::string(os_name)).dump());
+  replace_once(script, "__KEY__", nlohmann::json(std::string(invoke_key)).dump());
+  return script;
+}
+
+}  // namespace tovrin_saphel_desktop_lib::shell

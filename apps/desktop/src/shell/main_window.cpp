@@ -1,0 +1,291 @@
+#include "shell/main_window.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+
+#include "shell/asset_scheme.h"
+#include "shell/assets.h"
+#include "shell/bootstrap.h"
+#include "shell/host_services.h"
+#include "shell/main_queue.h"
+
+namespace tovrin_saphel_desktop_lib::shell {
+
+namespace {
+// Most calls refused for their key that one document may leave unanswered;
+// beyond it the oldest is let go.
+constexpr std::size_t kMaxWithheld = 256;
+
+// One call's answer channel. Answers go back on the main thread, once.
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+  std::atomic<bool> answered{false};
+
+  PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
+      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+  ~PendingReply() {
+    auto* r = reply;
+    auto* c = context;
+    post_to_main([r, c] {
+      webkit_script_message_reply_unref(r);
+      g_object_unref(c);
+    });
+  }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+};
+
+void send_answer(PendingReply& pending, const CommandOutcome& outcome) {
+  if (outcome.ok) {
+    std::string json = outcome.value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    GObjectPtr<JSCValue> value(jsc_value_new_from_json(pending.context, json.c_str()));
+    webkit_script_message_reply_return_value(pending.reply, value.get());
+  } else {
+    webkit_script_message_reply_return_error_message(pending.reply, outcome.error.c_str());
+  }
+}
+
+Reply make_reply(const std::shared_ptr<PendingReply>& pending) {
+  return [pending](CommandOutcome outcome) {
+    if (pending->answered.exchange(true)) return;
+    post_to_main([pending, outcome = std::move(outcome)] { send_answer(*pending, outcome); });
+  };
+}
+
+std::string page_address(const WindowConfig& config) {
+  std::string url = config.url;
+  if (url.starts_with("/")) url.erase(0, 1);
+  return std::string(kAssetOrigin) + "/" + url;
+}
+
+void set_icon_from_assets(GtkWindow* window, const AppContext& context) {
+  if (context.assets == nullptr) return;
+  const AssetEntry* entry = find_asset(*context.assets, "/favicon.png");
+  if (entry == nullptr) return;
+  auto bytes = decompress_asset(*entry);
+  if (!bytes) return;
+  GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+  if (gdk_pixbuf_loader_write(loader.get(), bytes->data(), bytes->size(), nullptr) &&
+      gdk_pixbuf_loader_close(loader.get(), nullptr)) {
+    if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader.get())) gtk_window_set_icon(window, icon);
+  } else {
+    gdk_pixbuf_loader_close(loader.get(), nullptr);
+  }
+}
+
+GObjectPtr<WebKitWebContext> make_web_context(const AppContext& context) {
+  std::filesystem::path data = app_data_dir_for(context.identity.identifier) / "webview";
+  const char* cache_home = std::getenv("XDG_CACHE_HOME");
+  std::filesystem::path cache = (cache_home != nullptr && *cache_home == '/')
+                                    ? std::filesystem::path(cache_home)
+                                    : user_home_dir() / ".cache";
+  cache /= context.identity.identifier;
+  GObjectPtr<WebKitWebsiteDataManager> data_manager(webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+  GObjectPtr<WebKitWebContext> web(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  webkit_web_context_set_sandbox_enabled(web.get(), TRUE);
+  webkit_web_context_set_cache_model(web.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  register_asset_scheme(web.get(), context);
+  return web;
+}
+}  // namespace
+
+MainWindow::MainWindow(Parts parts) : parts_(std::move(parts)) {
+  const WindowConfig& config = parts_.config;
+  web_context_ = make_web_context(parts_.context);
+
+  content_.reset(webkit_user_content_manager_new());
+  const std::string handler(kMessageHandlerName);
+  g_signal_connect(content_.get(), ("script-message-with-reply-received::" + handler).c_str(),
+                   G_CALLBACK(on_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(), handler.c_str(), nullptr);
+
+  // Our scripts run only in our own origin's top frame.
+  const std::string allow = std::string(kAssetOrigin) + "/*";
+  const gchar* const allow_list[] = {allow.c_str(), nullptr};
+  auto add_script = [&](const std::string& source) {
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+    webkit_user_content_manager_add_script(content_.get(), script);
+    webkit_user_script_unref(script);
+  };
+  add_script(parts_.bootstrap);
+  for (const auto& script : parts_.page_scripts) {
+    if (!script.empty()) add_script(script);
+  }
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
+                                       "user-content-manager", content_.get(), nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  webkit_settings_set_enable_javascript(settings, !config.javascript_disabled);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_process_terminated), this);
+
+  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_title(window_, config.title.c_str());
+  gtk_window_set_default_size(window_, config.width, config.height);
+  if (config.min_width || config.min_height || config.max_width || config.max_height) {
+    GdkGeometry geometry{};
+    int hints = 0;
+    if (config.min_width || config.min_height) {
+      geometry.min_width = config.min_width.value_or(0);
+      geometry.min_height = config.min_height.value_or(0);
+      hints |= GDK_HINT_MIN_SIZE;
+    }
+    if (config.max_width || config.max_height) {
+      geometry.max_width = config.max_width.value_or(G_MAXINT16);
+      geometry.max_height = config.max_height.value_or(G_MAXINT16);
+      hints |= GDK_HINT_MAX_SIZE;
+    }
+    gtk_window_set_geometry_hints(window_, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
+  }
+  gtk_window_set_position(window_, config.center ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
+  if (config.x && config.y) gtk_window_move(window_, *config.x, *config.y);
+  gtk_window_set_resizable(window_, config.resizable);
+  gtk_window_set_decorated(window_, config.decorations);
+  gtk_window_set_deletable(window_, config.closable);
+  gtk_window_set_keep_above(window_, config.always_on_top);
+  gtk_window_set_keep_below(window_, config.always_on_bottom);
+  gtk_window_set_skip_taskbar_hint(window_, config.skip_taskbar);
+  gtk_window_set_accept_focus(window_, config.focus);
+  set_icon_from_assets(window_, parts_.context);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+
+  parts_.events.set_deliver([this](std::int64_t handler, const Json& message) { deliver_event(handler, message); });
+}
+
+MainWindow::~MainWindow() {
+  parts_.events.set_deliver(nullptr);
+  release_withheld();
+  if (!closed_ && window_ != nullptr) {
+    closed_ = true;
+    gtk_widget_destroy(GTK_WIDGET(window_));
+  }
+}
+
+void MainWindow::show_and_load() {
+  if (parts_.observers.on_window) parts_.observers.on_window(window_, view_);
+  if (parts_.config.maximized) gtk_window_maximize(window_);
+  if (parts_.config.fullscreen) gtk_window_fullscreen(window_);
+  if (parts_.config.visible) gtk_widget_show_all(GTK_WIDGET(window_));
+  if (parts_.config.focus) gtk_widget_grab_focus(GTK_WIDGET(view_));
+  webkit_web_view_load_uri(view_, page_address(parts_.config).c_str());
+}
+
+void MainWindow::request_close() {
+  if (!closed_ && window_ != nullptr) gtk_window_close(window_);
+}
+
+gboolean MainWindow::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  GCharPtr text(jsc_value_to_json(value, 0));
+  Json message = Json::parse(text ? text.get() : "null", nullptr, false);
+  if (message.is_discarded()) {
+    self->withhold(reply);
+    return TRUE;
+  }
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+  if (!self->parts_.router.route(message, make_reply(pending))) {
+    pending->answered = true;
+    self->withhold(reply);
+  }
+  return TRUE;
+}
+
+gboolean MainWindow::on_decide_policy(WebKitWebView*, gpointer decision, int type, gpointer) {
+  auto* policy = WEBKIT_POLICY_DECISION(decision);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // No second window: links that should open outside go through the shell plugin.
+    webkit_policy_decision_ignore(policy);
+    return TRUE;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri == nullptr || !is_own_address(uri)) {
+      std::fprintf(stderr, "[shell] refused navigation away from the app\n");
+      webkit_policy_decision_ignore(policy);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+void MainWindow::on_load_changed(WebKitWebView*, int event, gpointer data) {
+  if (event == WEBKIT_LOAD_STARTED) static_cast<MainWindow*>(data)->page_unloading();
+}
+
+void MainWindow::on_process_terminated(WebKitWebView* view, int reason, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  self->page_unloading();
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  // Reload once after a crash; a page that brings its process down again at
+  // once is left as it is rather than looping.
+  const gint64 now = g_get_monotonic_time();
+  const bool again_at_once = self->last_crash_reload_ != 0 && now - self->last_crash_reload_ < 10 * G_USEC_PER_SEC;
+  std::fprintf(stderr, "[shell] the web process ended (%s)%s\n",
+               reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit" : "crashed",
+               again_at_once ? "" : "; reloading the page");
+  if (again_at_once) return;
+  self->last_crash_reload_ = now;
+  webkit_web_view_reload(view);
+}
+
+gboolean MainWindow::on_delete(GtkWidget*, gpointer, gpointer data) {
+  static_cast<MainWindow*>(data)->page_unloading();
+  return FALSE;  // let the window be destroyed
+}
+
+void MainWindow::on_destroy(GtkWidget*, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  self->closed_ = true;
+  self->window_ = nullptr;
+  gtk_main_quit();
+}
+
+void MainWindow::page_unloading() {
+  parts_.events.clear();
+  release_withheld();
+  for (const auto& hook : parts_.unload_hooks) hook();
+}
+
+void MainWindow::deliver_event(std::int64_t handler, const Json& message) {
+  if (view_ == nullptr || closed_) return;
+  GVariantDict args;
+  g_variant_dict_init(&args, nullptr);
+  g_variant_dict_insert(&args, "callbackId", "d", static_cast<double>(handler));
+  const std::string json = message.dump(-1, ' ', false, Json::error_handler_t::replace);
+  g_variant_dict_insert(&args, "message", "s", json.c_str());
+  const std::string body = "const dispatch = window." + std::string(kDispatcherName) +
+                           "; if (typeof dispatch === \"function\") dispatch(callbackId, message);";
+  webkit_web_view_call_async_javascript_function(view_, body.c_str(), -1, g_variant_dict_end(&args), nullptr,
+                                                 nullptr, nullptr, nullptr, nullptr);
+}
+
+void MainWindow::withhold(WebKitScriptMessageReply* reply) {
+  withheld_.push_back(webkit_script_message_reply_ref(reply));
+  if (withheld_.size() > kMaxWithheld) {
+    webkit_script_message_reply_unref(withheld_.front());
+    withheld_.pop_front();
+  }
+}
+
+void MainWindow::release_withheld() {
+  for (auto* reply : withheld_) webkit_script_message_reply_unref(reply);
+  withheld_.clear();
+}
+
+}  // namespace tovrin_saphel_desktop_lib::shell

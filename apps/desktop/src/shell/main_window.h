@@ -1,0 +1,72 @@
+#pragma once
+// The window "main": a GTK window holding the web view, the invoke channel
+// from the page, events to the page and the navigation rules.
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/app.h"
+#include "shell/app_context.h"
+#include "shell/command_router.h"
+#include "shell/event_hub.h"
+#include "shell/gobject_ptr.h"
+
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
+typedef struct _WebKitScriptMessageReply WebKitScriptMessageReply;
+typedef struct _JSCValue JSCValue;
+typedef struct _GtkWidget GtkWidget;
+
+namespace tovrin_saphel_desktop_lib::shell {
+
+class MainWindow {
+ public:
+  struct Parts {
+    const WindowConfig& config;
+    const AppContext& context;
+    const std::string& bootstrap;
+    std::vector<std::string> page_scripts;  // after the bootstrap, in plugin order
+    CommandRouter& router;
+    EventHub& events;
+    const std::vector<std::function<void()>>& unload_hooks;
+    const Observers& observers;
+  };
+  explicit MainWindow(Parts parts);
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  GtkWindow* gtk_window() const { return window_; }
+  WebKitWebView* view() const { return view_; }
+  // Shows the window and loads its page; the event loop ends when it closes.
+  void show_and_load();
+  // Asks the window to close, as the window manager's close button does.
+  void request_close();
+
+ private:
+  static gboolean on_message(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer);
+  static gboolean on_decide_policy(WebKitWebView*, gpointer decision, int type, gpointer);
+  static void on_load_changed(WebKitWebView*, int event, gpointer);
+  static gboolean on_delete(GtkWidget*, gpointer, gpointer);
+  static void on_destroy(GtkWidget*, gpointer);
+  static void on_process_terminated(WebKitWebView*, int reason, gpointer);
+
+  void deliver_event(std::int64_t handler, const Json& message);
+  void page_unloading();
+  void withhold(WebKitScriptMessageReply* reply);
+  void release_withheld();
+
+  Parts parts_;
+  GObjectPtr<WebKitWebContext> web_context_;
+  GObjectPtr<WebKitUserContentManager> content_;
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  bool closed_ = false;
+  gint64 last_crash_reload_ = 0;  // monotonic time of the last reload after a crash
+  // Calls refused for their key get no answer: their replies are kept until
+  // the document goes away (a dropped reply would answer `undefined`).
+  std::deque<WebKitScriptMessageReply*> withheld_;
+};
+
+}  // namespace tovrin_saphel_desktop_lib::shell

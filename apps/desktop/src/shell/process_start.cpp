@@ -1,0 +1,28 @@
+#include "shell/process_start.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace tovrin_saphel_desktop_lib::shell {
+
+void prepare_process() {
+  // A closed standard stream would hand its number to the next file opened,
+  // and diagnostics would land in it.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+      if (opened != -1 && opened != fd) {
+        dup2(opened, fd);
+        close(opened);
+      }
+    }
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  pthread_setname_np(pthread_self(), "main");
+}
+
+}  // namespace tovrin_saphel_desktop_lib::shell

@@ -1,0 +1,142 @@
+// A test-only build of the host: the real start-up, context, assets and
+// plugins, plus a page script given on the command line that reports through
+// its own message handler. Prints one line per finding and exits with the
+// number of failed checks. Never shipped.
+//
+//   tovrin-saphel-probe <probe script.js>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "lib.h"
+#include "shell/app.h"
+#include "shell/gobject_ptr.h"
+#include "shell/process_start.h"
+
+namespace app = tovrin_saphel_desktop_lib;
+using app::Json;
+
+namespace {
+const auto kStarted = std::chrono::steady_clock::now();
+
+struct Probe {
+  GtkWindow* window = nullptr;
+  std::vector<std::pair<std::string, Json>> calls;
+  std::vector<std::chrono::steady_clock::time_point> call_times;
+  int failures = 0;
+  bool done = false;
+
+  void check(const std::string& name, bool ok, const std::string& detail = {}) {
+    std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", name.c_str(), detail.empty() ? "" : " — ", detail.c_str());
+    if (!ok) ++failures;
+  }
+};
+Probe probe;
+
+void finish() {
+  if (probe.done) return;
+  probe.done = true;
+  if (probe.window != nullptr) gtk_window_close(probe.window);
+}
+
+// Round trips measured on the host's clock: when the page awaits each answer
+// before sending the next call, the time between two arrivals of the same
+// command is one full round trip (answer to the page, next call back).
+void report_latency(const Json& commands) {
+  for (const auto& c : commands) {
+    const std::string cmd = c;
+    std::vector<double> samples;
+    for (std::size_t i = 1; i < probe.calls.size(); ++i) {
+      if (probe.calls[i].first != cmd || probe.calls[i - 1].first != cmd) continue;
+      samples.push_back(std::chrono::duration<double, std::milli>(probe.call_times[i] - probe.call_times[i - 1]).count());
+    }
+    if (samples.empty()) continue;
+    std::sort(samples.begin(), samples.end());
+    auto at = [&](double q) { return samples[std::min(samples.size() - 1, static_cast<std::size_t>(q * samples.size()))]; };
+    std::printf("invoke %-36s median %7.3f ms   p99 %7.3f ms   (%zu calls)\n", cmd.c_str(), at(0.5), at(0.99),
+                samples.size());
+  }
+}
+
+void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  app::shell::GCharPtr text(jsc_value_to_json(value, 0));
+  Json message = Json::parse(text ? text.get() : "null", nullptr, false);
+  if (!message.is_object()) return;
+  const std::string type = message.value("type", "");
+  if (type == "loaded") {
+    auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStarted).count();
+    std::printf("loaded %.1f ms after start\n", ms);
+  } else if (type == "line") {
+    std::printf("%s\n", message.value("text", "").c_str());
+  } else if (type == "done") {
+    for (const auto& r : message["results"]) {
+      probe.check(r.value("name", "?"), r.value("ok", false), r.value("detail", ""));
+    }
+    // What only the host side can see.
+    probe.check("window title", std::string(gtk_window_get_title(probe.window)) == "TOVRIN;SAPHEL",
+                gtk_window_get_title(probe.window));
+    int w = 0, h = 0;
+    gtk_window_get_size(probe.window, &w, &h);
+    probe.check("window size 1400x900", w == 1400 && h == 900, std::to_string(w) + "x" + std::to_string(h));
+    if (message.contains("expectShellOpen")) {
+      const Json expected = {{"path", message["expectShellOpen"]}};
+      bool seen = false;
+      for (const auto& [cmd, args] : probe.calls) seen |= cmd == "plugin:shell|open" && args == expected;
+      probe.check("_blank link reached plugin:shell|open", seen, expected.dump());
+    }
+    if (message.contains("latency")) report_latency(message["latency"]);
+    finish();
+  }
+  std::fflush(stdout);
+}
+
+gboolean on_timeout(gpointer) {
+  probe.check("probe finished in time", false);
+  finish();
+  return G_SOURCE_REMOVE;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::shell::prepare_process();
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: tovrin-saphel-probe <probe script.js>\n");
+    return 2;
+  }
+  std::ifstream in(argv[1]);
+  const std::string script{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (script.empty()) {
+    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    return 2;
+  }
+
+  app::shell::Observers observers;
+  observers.on_call = [](const std::string& cmd, const Json& args) {
+    probe.calls.emplace_back(cmd, args);
+    probe.call_times.push_back(std::chrono::steady_clock::now());
+  };
+  observers.on_window = [&script](GtkWindow* window, WebKitWebView* view) {
+    probe.window = window;
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+    g_signal_connect(content, "script-message-received::saphelProbe", G_CALLBACK(on_report), nullptr);
+    webkit_user_content_manager_register_script_message_handler(content, "saphelProbe");
+    WebKitUserScript* user = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, user);
+    webkit_user_script_unref(user);
+    webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(view), TRUE);
+    g_timeout_add_seconds(60, on_timeout, nullptr);
+  };
+  app::start_application_observed(observers);
+  if (!probe.done) probe.check("probe reported its results", false);
+  std::printf("%d failed\n", probe.failures);
+  return probe.failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Runs inside one X server (xvfb-run): the probe build drives the real page,
+# then the shipped executable is checked from outside through X.
+set -uo pipefail
+build="$1"; work="$2"; here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+failed=0
+note() { printf '%s %s\n' "$1" "$2"; [ "$1" = "FAIL" ] && failed=$((failed + 1)); return 0; }
+
+echo "--- the page inside the host (test build)"
+if ! timeout 120 "$build/apps/desktop/tests/e2e/tovrin-saphel-probe" "$here/probe.js" 2>"$work/probe.err"; then
+  note FAIL "probe build (stderr follows)"; sed 's/^/    /' "$work/probe.err" | tail -20
+fi
+
+echo "--- local storage across launches"
+for launch in 1 2; do
+  timeout 60 "$build/apps/desktop/tests/e2e/tovrin-saphel-probe" "$here/persist.js" 2>>"$work/probe.err" \
+    | grep -E '^(ok|FAIL) ' | grep -vE 'window (title|size)' || note FAIL "persist launch $launch"
+done | tee "$work/persist.out"
+grep -q '^FAIL' "$work/persist.out" && failed=$((failed + 1))
+grep -q '^ok   local storage survives' "$work/persist.out" || { note FAIL "second launch read local storage"; }
+
+echo "--- the shipped executable"
+# Started with standard input closed: the host opens it again itself.
+"$build/apps/desktop/tovrin-saphel" >"$work/host.out" 2>"$work/host.err" <&- &
+pid=$!
+wid="$(timeout 30 xdotool search --sync --onlyvisible --name '^TOVRIN;SAPHEL$' 2>/dev/null | head -1)"
+if [ -z "$wid" ]; then
+  note FAIL "window \"TOVRIN;SAPHEL\" appeared"
+else
+  note ok "window \"TOVRIN;SAPHEL\" appeared"
+  size="$(xwininfo -id "$wid" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')"
+  [ "$size" = "1400x900" ] && note ok "window size $size" || note FAIL "window size $size (want 1400x900)"
+  if xprop -id "$wid" WM_NORMAL_HINTS | grep -q "program specified minimum size: 800 by 600"; then
+    note ok "minimum size 800x600"
+  else
+    note FAIL "minimum size 800x600"; xprop -id "$wid" WM_NORMAL_HINTS
+  fi
+fi
+if [ -e "/proc/$pid/fd/0" ]; then note ok "standard input reopened"; else note FAIL "standard input reopened"; fi
+[ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "main" ] && note ok "main thread named main" || note FAIL "main thread named main"
+sigign="$(awk '/^SigIgn:/{print $2}' "/proc/$pid/status" 2>/dev/null)"
+if [ -n "$sigign" ] && (( (16#$sigign >> 12) & 1 )); then note ok "SIGPIPE ignored"; else note FAIL "SIGPIPE ignored ($sigign)"; fi
+kill -TERM "$pid" 2>/dev/null
+status=0; timeout 20 tail --pid="$pid" -f /dev/null || { kill -KILL "$pid"; }
+wait "$pid"; status=$?
+[ "$status" -eq 0 ] && note ok "SIGTERM closes the window and exits 0" || note FAIL "exit status $status after SIGTERM"
+
+echo "--- without a display"
+env -u DISPLAY -u WAYLAND_DISPLAY "$build/apps/desktop/tovrin-saphel" >"$work/nodisplay.out" 2>&1
+status=$?
+if [ "$status" -ne 0 ] && grep -q "error while running the application" "$work/nodisplay.out"; then
+  note ok "no display: fails with status $status and a diagnostic"
+else
+  note FAIL "no display: status $status"; cat "$work/nodisplay.out"
+fi
+
+exit $((failed > 0))

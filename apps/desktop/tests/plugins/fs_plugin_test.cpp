@@ -1,0 +1,240 @@
+#include "plugins/fs_plugin.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include "fake_plugin_host.h"
+#include "plugins/resource_table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using saphel_test::FakePluginHost;
+using saphel_test::Json;
+using saphel_test::read_text;
+using saphel_test::snapshot;
+using saphel_test::TempFolder;
+using saphel_test::write_text;
+using tovrin_saphel_desktop_lib::plugins::FsPlugin;
+using tovrin_saphel_desktop_lib::plugins::shared_resources;
+
+class FsPluginTest : public ::testing::Test {
+ protected:
+  std::string in_home(const std::string& rel) const { return (host_.home() / rel).string(); }
+  Json ok(const std::string& command, Json args) {
+    auto o = host_.call(fs_, command, std::move(args));
+    EXPECT_TRUE(o.ok) << command << ": " << o.error;
+    return o.value;
+  }
+  std::string error(const std::string& command, Json args) {
+    auto o = host_.call(fs_, command, std::move(args));
+    EXPECT_FALSE(o.ok) << command << " succeeded";
+    return o.error;
+  }
+
+  FakePluginHost host_;
+  FsPlugin fs_;
+};
+
+TEST_F(FsPluginTest, WriteListReadRemoveRoundTrip) {
+  const std::string folder = in_home("workspace/localfrag/Pack One");
+  const std::string file = folder + "/manifest.json";
+  const std::string text = "{\n  \"name\": \"Pack One\",\n  \"glyph\": \"\xE2\x9C\xA6\"\n}";
+
+  EXPECT_EQ(ok("exists", {{"path", folder}}), false);
+  ok("mkdir", {{"path", folder}, {"options", {{"recursive", true}}}});
+  ok("mkdir", {{"path", folder}, {"options", {{"recursive", true}}}});  // again: no error
+  ok("write_text_file", {{"path", file}, {"contents", text}});
+  EXPECT_EQ(read_text(file), text);  // exactly the text, no newline added
+
+  const Json entries = ok("read_dir", {{"path", folder}});
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0], (Json{{"name", "manifest.json"}, {"isDirectory", false}, {"isFile", true}, {"isSymlink", false}}));
+  EXPECT_EQ(ok("read_text_file", {{"path", file}}), text);
+  EXPECT_EQ(ok("exists", {{"path", file}}), true);
+  const Json info = ok("stat", {{"path", file}});
+  EXPECT_EQ(info["size"], text.size());
+  EXPECT_EQ(info["isFile"], true);
+
+  ok("remove", {{"path", file}});
+  EXPECT_EQ(ok("exists", {{"path", file}}), false);
+  EXPECT_TRUE(ok("read_dir", {{"path", folder}}).empty());
+  ok("remove", {{"path", in_home("workspace")}, {"options", {{"recursive", true}}}});
+  EXPECT_FALSE(fs::exists(in_home("workspace")));
+}
+
+TEST_F(FsPluginTest, BytesRoundTripAndTextDecoding) {
+  const std::string file = in_home("blob.bin");
+  const Json bytes = Json::array({0, 1, 127, 128, 255, 10, 0});
+  ok("write_file", {{"path", file}, {"data", bytes}});
+  EXPECT_EQ(ok("read_file", {{"path", file}}), bytes);
+  EXPECT_EQ(fs::file_size(file), 7u);
+
+  write_text(in_home("latin1.txt"), "caf\xE9 \xEF\xBB\xBFok");
+  EXPECT_EQ(ok("read_text_file", {{"path", in_home("latin1.txt")}}), "caf\xEF\xBF\xBD \xEF\xBB\xBFok");
+  write_text(in_home("bom.txt"), "\xEF\xBB\xBFhello");
+  EXPECT_EQ(ok("read_text_file", {{"path", in_home("bom.txt")}}), "hello");
+}
+
+TEST_F(FsPluginTest, WritesReplaceWholeFilesAndKeepTheirMode) {
+  const std::string file = in_home("notes.json");
+  write_text(file, "a much longer earlier content that must not leave a tail");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  ok("write_text_file", {{"path", file}, {"contents", "short"}});
+  EXPECT_EQ(read_text(file), "short");
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  // No temporary file stays behind.
+  EXPECT_EQ(snapshot(host_.home()).size(), 1u);
+}
+
+TEST_F(FsPluginTest, AWriteThatFailsHalfwayLeavesTheFileAsItWas) {
+  const std::string file = in_home("record.json");
+  write_text(file, "original");
+  const auto before = snapshot(host_.home());
+  // The disk "fills up" after 4 KiB: the write fails in the middle.
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string e = error("write_text_file", {{"path", file}, {"contents", std::string(100000, 'x')}});
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(e, "cannot write " + file + ": File too large");
+  EXPECT_EQ(snapshot(host_.home()), before);  // the old text, and no temporary file
+}
+
+TEST_F(FsPluginTest, AFolderIsNotOverwrittenByAFile) {
+  fs::create_directories(in_home("dir/keep"));
+  EXPECT_EQ(error("write_text_file", {{"path", in_home("dir")}, {"contents", "x"}}),
+            "cannot write " + in_home("dir") + ": Is a directory");
+  EXPECT_TRUE(fs::is_directory(in_home("dir/keep")));
+}
+
+TEST_F(FsPluginTest, WriteOptions) {
+  const std::string file = in_home("log.txt");
+  ok("write_text_file", {{"path", file}, {"contents", "one\n"}});
+  ok("write_text_file", {{"path", file}, {"contents", "two\n"}, {"options", {{"append", true}}}});
+  EXPECT_EQ(read_text(file), "one\ntwo\n");
+  EXPECT_EQ(error("write_text_file", {{"path", file}, {"contents", "x"}, {"options", {{"createNew", true}}}}),
+            "cannot write " + file + ": File exists");
+  EXPECT_EQ(error("write_text_file", {{"path", in_home("absent.txt")}, {"contents", "x"}, {"options", {{"create", false}}}}),
+            "cannot write " + in_home("absent.txt") + ": No such file or directory");
+  EXPECT_FALSE(fs::exists(in_home("absent.txt")));
+  EXPECT_EQ(read_text(file), "one\ntwo\n");
+}
+
+TEST_F(FsPluginTest, MissingFilesAndFolders) {
+  EXPECT_EQ(error("read_text_file", {{"path", in_home("none.json")}}),
+            "cannot read " + in_home("none.json") + ": No such file or directory");
+  EXPECT_EQ(error("write_text_file", {{"path", in_home("no/folder/x.json")}, {"contents", "x"}}),
+            "cannot write " + in_home("no/folder/x.json") + ": No such file or directory");
+  EXPECT_EQ(error("mkdir", {{"path", in_home("a/b")}}),
+            "cannot create folder " + in_home("a/b") + ": No such file or directory");
+  EXPECT_EQ(error("remove", {{"path", in_home("gone")}}),
+            "cannot remove " + in_home("gone") + ": No such file or directory");
+  EXPECT_FALSE(ok("read_dir", {{"path", in_home("")}}).is_null());
+}
+
+TEST_F(FsPluginTest, EveryPathIsChecked) {
+  write_text(host_.home() / ".ssh/id_ed25519", "secret");
+  const TempFolder outside;
+  write_text(outside.path() / "victim.txt", "victim");
+  fs::create_symlink("/etc", host_.home() / "etc-link");  // only read through
+  fs::create_symlink(outside.path(), host_.home() / "outside-link");
+  const auto before_outside = snapshot(outside.path());
+  const std::string ssh = in_home(".ssh/id_ed25519");
+  const std::string out = (outside.path() / "victim.txt").string();
+  write_text(in_home("doc.txt"), "doc");
+  const auto before = snapshot(host_.home());
+
+  struct Case {
+    std::string command;
+    Json args;
+    std::string refused;
+  };
+  const Case cases[] = {
+      {"read_text_file", {{"path", ssh}}, ssh},
+      {"read_file", {{"path", "~/.ssh/id_ed25519"}}, "~/.ssh/id_ed25519"},
+      {"read_text_file", {{"path", in_home("etc-link/passwd")}}, in_home("etc-link/passwd")},
+      {"read_text_file", {{"path", in_home("x/../.ssh/id_ed25519")}}, in_home("x/../.ssh/id_ed25519")},
+      {"exists", {{"path", ssh}}, ssh},
+      {"stat", {{"path", out}}, out},
+      {"read_dir", {{"path", in_home(".ssh")}}, in_home(".ssh")},
+      {"write_text_file", {{"path", in_home(".ssh/authorized_keys")}, {"contents", "k"}}, in_home(".ssh/authorized_keys")},
+      {"write_file", {{"path", out}, {"data", Json::array({1})}}, out},
+      {"mkdir", {{"path", in_home(".aws/x")}, {"options", {{"recursive", true}}}}, in_home(".aws/x")},
+      {"remove", {{"path", ssh}}, ssh},
+      {"remove", {{"path", in_home("")}, {"options", {{"recursive", true}}}}, in_home("")},
+      {"rename", {{"oldPath", in_home("doc.txt")}, {"newPath", out + ".moved"}}, out + ".moved"},
+      {"rename", {{"oldPath", in_home("doc.txt")}, {"newPath", in_home("outside-link/doc.txt")}}, in_home("outside-link/doc.txt")},
+      {"write_text_file", {{"path", in_home("outside-link/new.txt")}, {"contents", "x"}}, in_home("outside-link/new.txt")},
+      {"copy_file", {{"fromPath", in_home("doc.txt")}, {"toPath", in_home("outside-link/c.txt")}}, in_home("outside-link/c.txt")},
+      {"rename", {{"oldPath", ssh}, {"newPath", in_home("key.txt")}}, ssh},
+      {"rename", {{"oldPath", in_home(".ssh")}, {"newPath", in_home("ssh")}}, in_home(".ssh")},
+      {"copy_file", {{"fromPath", in_home("doc.txt")}, {"toPath", out + ".copy"}}, out + ".copy"},
+      {"copy_file", {{"fromPath", out}, {"toPath", in_home("stolen.txt")}}, out},
+      {"copy_file", {{"fromPath", ssh}, {"toPath", in_home("stolen.txt")}}, ssh},
+      {"open", {{"path", out}, {"options", {{"write", true}}}}, out},
+      {"read_text_file_lines", {{"path", ssh}}, ssh},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(error(c.command, c.args), "forbidden path: " + c.refused) << c.command << " " << c.args.dump();
+  }
+  EXPECT_EQ(snapshot(host_.home()), before);
+  EXPECT_EQ(snapshot(outside.path()), before_outside);
+}
+
+TEST_F(FsPluginTest, MovingAFolderThatHoldsADeniedOneIsRefused) {
+  write_text(host_.home() / ".config/chromium/Default/Cookies", "cookies");
+  write_text(host_.home() / ".config/app/settings.ini", "x");
+  const auto before = snapshot(host_.home());
+  EXPECT_EQ(error("rename", {{"oldPath", in_home(".config")}, {"newPath", in_home("cfg")}}),
+            "forbidden path: " + in_home(".config"));
+  EXPECT_EQ(error("remove", {{"path", in_home(".config")}, {"options", {{"recursive", true}}}}),
+            "forbidden path: " + in_home(".config"));
+  EXPECT_EQ(snapshot(host_.home()), before);
+  ok("rename", {{"oldPath", in_home(".config/app")}, {"newPath", in_home(".config/app2")}});
+  EXPECT_EQ(read_text(host_.home() / ".config/app2/settings.ini"), "x");
+}
+
+TEST_F(FsPluginTest, RenameAndCopyInsideHome) {
+  write_text(in_home("a.txt"), "alpha");
+  ok("copy_file", {{"fromPath", in_home("a.txt")}, {"toPath", in_home("b.txt")}});
+  EXPECT_EQ(read_text(in_home("b.txt")), "alpha");
+  ok("rename", {{"oldPath", in_home("b.txt")}, {"newPath", in_home("c.txt")}});
+  EXPECT_FALSE(fs::exists(in_home("b.txt")));
+  EXPECT_EQ(read_text(in_home("c.txt")), "alpha");
+  // Removing a link removes the link, not what it points at.
+  fs::create_symlink(in_home("c.txt"), in_home("link"));
+  ok("remove", {{"path", in_home("link")}});
+  EXPECT_EQ(read_text(in_home("c.txt")), "alpha");
+}
+
+TEST_F(FsPluginTest, OpenWriteAndLineReading) {
+  const std::string file = in_home("stream.txt");
+  const Json rid = ok("open", {{"path", file}, {"options", {{"write", true}, {"create", true}, {"truncate", true}}}});
+  ASSERT_TRUE(rid.is_number_unsigned());
+  EXPECT_EQ(ok("write", {{"rid", rid}, {"data", Json::array({'a', '\r', '\n', 'b'})}}), 4);
+  EXPECT_TRUE(shared_resources().close(rid.get<std::uint32_t>()));
+  EXPECT_EQ(read_text(file), "a\r\nb");
+  EXPECT_EQ(error("write", {{"rid", rid}, {"data", Json::array({1})}}),
+            "no open file with resource id " + std::to_string(rid.get<std::uint32_t>()));
+
+  const Json lines = ok("read_text_file_lines", {{"path", file}});
+  EXPECT_EQ(ok("read_text_file_lines_next", {{"rid", lines}}), (Json{{"line", "a"}, {"done", false}}));
+  EXPECT_EQ(ok("read_text_file_lines_next", {{"rid", lines}}), (Json{{"line", "b"}, {"done", false}}));
+  EXPECT_EQ(ok("read_text_file_lines_next", {{"rid", lines}}), (Json{{"line", nullptr}, {"done", true}}));
+}
+
+TEST_F(FsPluginTest, UnknownCommandsAreNotTaken) {
+  for (const char* name : {"lstat", "watch", "scope-app-index", "scope-app-recursive", "truncate"}) {
+    EXPECT_EQ(error(name, {{"path", in_home("x")}}), std::string("Command ") + name + " not found");
+  }
+}
+
+}  // namespace

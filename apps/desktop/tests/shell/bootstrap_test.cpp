@@ -1,0 +1,86 @@
+// Runs the page bootstrap in JavaScriptCore against a stand-in for WebKit's
+// message handler, to see what the page can and cannot reach.
+#include "shell/bootstrap.h"
+
+#include <gtest/gtest.h>
+#include <jsc/jsc.h>
+
+#include <string>
+
+#include "shell/gobject_ptr.h"
+
+namespace shell = tovrin_saphel_desktop_lib::shell;
+
+namespace {
+constexpr const char* kKey = "Ab3.-:+=^!/*?&<>()[]";
+
+class Bootstrap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ctx_.reset(jsc_context_new());
+    run(R"JS(
+      var window = globalThis;
+      var sent = [];
+      var answer = function (m) { return Promise.resolve({ echoed: m.cmd }); };
+      window.webkit = { messageHandlers: { saphel: { postMessage: function (m) { sent.push(m); return answer(m); } } } };
+    )JS");
+    run(shell::bootstrap_script("linux", kKey));
+  }
+
+  std::string run(const std::string& code) {
+    shell::GObjectPtr<JSCValue> value(jsc_context_evaluate(ctx_.get(), code.c_str(), -1));
+    if (JSCException* e = jsc_context_get_exception(ctx_.get())) {
+      ADD_FAILURE() << jsc_exception_get_message(e) << " in: " << code;
+      jsc_context_clear_exception(ctx_.get());
+      return {};
+    }
+    shell::GCharPtr text(jsc_value_to_string(value.get()));
+    return text ? text.get() : "";
+  }
+
+  shell::GObjectPtr<JSCContext> ctx_;
+};
+}  // namespace
+
+TEST_F(Bootstrap, InvokeSendsCommandKeyAndArgs) {
+  run("var result; __SAPHEL_HOST__.invoke('webrtc_is_available', { a: 1 }).then(function (v) { result = v; });");
+  EXPECT_EQ(run("JSON.stringify(sent)"),
+            std::string(R"([{"cmd":"webrtc_is_available","key":")") + kKey + R"(","args":{"a":1}}])");
+  EXPECT_EQ(run("JSON.stringify(result)"), R"({"echoed":"webrtc_is_available"})");
+  run("__SAPHEL_HOST__.invoke('x');");
+  EXPECT_EQ(run("JSON.stringify(sent[1].args)"), "{}");
+}
+
+TEST_F(Bootstrap, RejectionsAreTheErrorText) {
+  run("answer = function () { return Promise.reject(new Error('Command nope not found')); };"
+      "var failure; __SAPHEL_HOST__.invoke('nope').catch(function (e) { failure = e; });");
+  EXPECT_EQ(run("typeof failure + ':' + failure"), "string:Command nope not found");
+  run("answer = function () { throw new TypeError('cannot clone'); };"
+      "var thrown; __SAPHEL_HOST__.invoke('x', { f: 1 }).catch(function (e) { thrown = e; });");
+  EXPECT_EQ(run("thrown"), "cannot clone");
+}
+
+TEST_F(Bootstrap, HostObjectIsFrozenAndHoldsNoKey) {
+  EXPECT_EQ(run("__SAPHEL_HOST__.os"), "linux");
+  EXPECT_EQ(run("Object.isFrozen(__SAPHEL_HOST__)"), "true");
+  EXPECT_EQ(run("Object.keys(__SAPHEL_HOST__).join()"), "os,invoke,registerCallback,unregisterCallback");
+  run("try { window.__SAPHEL_HOST__ = { os: 'x' }; } catch (e) {}");
+  EXPECT_EQ(run("__SAPHEL_HOST__.os"), "linux");
+  // Nothing the page can enumerate or stringify carries the key.
+  EXPECT_EQ(run("JSON.stringify(Object.getOwnPropertyNames(window).filter(function (n) {"
+                "  try { return String(window[n]).indexOf('" + std::string(kKey) + "') >= 0; } catch (e) { return false; } }))"),
+            "[]");
+}
+
+TEST_F(Bootstrap, DispatcherHandsJsonToRegisteredCallbacks) {
+  run("var got = []; var id = __SAPHEL_HOST__.registerCallback(function (m) { got.push(m); });");
+  run(std::string("window.") + std::string(shell::kDispatcherName) +
+      "(id, JSON.stringify({ event: 'webrtc-event', id: 4, payload: { text: '\\u0027); alert(1); (\\u0027' } }));");
+  EXPECT_EQ(run("JSON.stringify(got)"), R"([{"event":"webrtc-event","id":4,"payload":{"text":"'); alert(1); ('"}}])");
+  run("__SAPHEL_HOST__.unregisterCallback(id);");
+  run(std::string("window.") + std::string(shell::kDispatcherName) + "(id, '{}');");
+  EXPECT_EQ(run("got.length"), "1");
+  // A callback that throws does not stop the dispatcher.
+  run("var bad = __SAPHEL_HOST__.registerCallback(function () { throw new Error('x'); });");
+  run(std::string("window.") + std::string(shell::kDispatcherName) + "(bad, '{}');");
+}

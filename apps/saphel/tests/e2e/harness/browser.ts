@@ -1,0 +1,22 @@
+// Debian's Chromium driven by playwright-core: never a downloaded browser.
+// Playwright gives each launch a fresh temporary profile (--user-data-dir).
+import { chromium, type Browser } from "playwright-core";
+
+export const CHROMIUM = process.env.SAPHEL_CHROMIUM ?? "/usr/bin/chromium";
+
+export const CHROMIUM_FLAGS = [
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+  // Loopback WebRTC between browser contexts: real local candidates, no mDNS names.
+  "--allow-loopback-in-peer-connection",
+  "--disable-features=WebRtcHideLocalIpsWithMdns",
+];
+
+export function launchChromium(): Promise<Browser> {
+  return chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
+}

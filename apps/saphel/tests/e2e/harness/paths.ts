@@ -1,0 +1,7 @@
+// Folders the browser tests use, from this file's place in the repository.
+import { fileURLToPath } from "node:url";
+
+export const repoRoot = fileURLToPath(new URL("../../../../../", import.meta.url));
+export const pageDist = fileURLToPath(new URL("../../../dist/", import.meta.url));
+export const servicesDir = fileURLToPath(new URL("../../../../../services/", import.meta.url));
+export const artifactsDir = fileURLToPath(new URL("../../../../../test-artifacts/e2e/", import.meta.url));

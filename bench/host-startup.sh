@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Benchmarks of the desktop host, run in the real host under Xvfb (test build
+# of the host with a timing page script):
+#   - start to page loaded: from the process's entry to the page's load event,
+#     first (cold) launch and the median of the following launches;
+#   - invoke round trip: median and p99 over 1,000 calls each, for a call
+#     answered on the main thread, one run on the asynchronous runtime and one
+#     of the event module.
+# Usage: bench/host-startup.sh [launches]   (build first: scripts/build.sh)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${SAPHEL_BUILD_DIR:-$root/build}"
+probe="$build/apps/desktop/tests/e2e/tovrin-saphel-probe"
+launches="${1:-6}"
+[ -x "$probe" ] || { echo "missing $probe: run scripts/build.sh first" >&2; exit 1; }
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home" "$work/runtime"; chmod 700 "$work/runtime"
+
+cat >"$work/run.sh" <<RUN
+set -euo pipefail
+for i in \$(seq 1 $launches); do
+  "$probe" "$root/bench/host-invoke.js" 2>/dev/null > "$work/launch-\$i.txt"
+done
+RUN
+HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config" \
+XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime" \
+  xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/run.sh"
+
+loaded=()
+for i in $(seq 1 "$launches"); do
+  loaded+=("$(awk '/^loaded /{print $2}' "$work/launch-$i.txt")")
+done
+echo "host benchmark ($launches launches, fresh HOME)"
+printf '%-46s %10s ms\n' "start to page loaded, first launch" "${loaded[0]}"
+if [ "$launches" -gt 1 ]; then
+  median="$(printf '%s\n' "${loaded[@]:1}" | sort -n | awk '{a[NR]=$1} END{print (NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2}')"
+  printf '%-46s %10s ms\n' "start to page loaded, median of later launches" "$median"
+fi
+grep '^invoke ' "$work/launch-$launches.txt"
