@@ -189,7 +189,7 @@ describe("docked views", () => {
     act(() => useAppStore.getState().hostFabula(fabula, "QWER"));
     useP2PStore.setState({
       status: "connected",
-      peers: [{ id: "abcdef123456", name: "" }, { id: "u9", name: "Cid" }],
+      peers: [{ id: "abcdef123456", name: "", role: "client" }, { id: "u9", name: "Cid", role: "client" }],
       messages: [{ id: "m1", from: "abcdef123456", fromName: "Nameless Nell", text: "hi all", timestamp: Date.UTC(2026, 0, 1, 9, 5) }],
       sendChat,
     });

@@ -17,13 +17,15 @@ export interface FabulaCardProps {
   onEndSession: () => void;
   onSetFragmenta: (fragmenta: string[]) => void;
   onDelete: () => Promise<void>;
+  /** A joined session's campaign: its packs and its deletion are not the player's to change. */
+  readOnly?: boolean;
 }
 
 function StatusDot({ line }: { line: SessionLine }) {
   return <span className={`zoraz-dot is-${line.tone}`} data-zoraz-tone={line.tone} />;
 }
 
-function SessionBox({ fabula, connection, onHost, onEndSession }: Omit<FabulaCardProps, "onSetFragmenta" | "onDelete">) {
+function SessionBox({ fabula, connection, onHost, onEndSession }: Pick<FabulaCardProps, "fabula" | "connection" | "onHost" | "onEndSession">) {
   const { health, error } = useSessionHealth();
   const hostedHere = connection.status === "hosting" && connection.fabula.id === fabula.id && connection.clavisZoraz !== "";
   const joinedHere = connection.status === "joined" && connection.fabula.id === fabula.id;
@@ -86,7 +88,7 @@ function SessionBox({ fabula, connection, onHost, onEndSession }: Omit<FabulaCar
   );
 }
 
-export function FabulaCard({ fabula, connection, onHost, onEndSession, onSetFragmenta, onDelete }: FabulaCardProps) {
+export function FabulaCard({ fabula, connection, onHost, onEndSession, onSetFragmenta, onDelete, readOnly = false }: FabulaCardProps) {
   const [showPacks, setShowPacks] = useState(false);
   const [showDelete, setShowDelete] = useState(false);
   const [typedName, setTypedName] = useState("");
@@ -138,32 +140,38 @@ export function FabulaCard({ fabula, connection, onHost, onEndSession, onSetFrag
             fabula.fragmenta.map((packId) => (
               <div key={packId} className="zoraz-pack" data-zoraz-fragmentum={packId}>
                 <span>{packId}</span>
-                <button
-                  type="button"
-                  className="zoraz-icon-button"
-                  aria-label={`Remove ${packId}`}
-                  onClick={() => onSetFragmenta(fabula.fragmenta.filter((id) => id !== packId))}
-                >
-                  <Glyph name="close" size={0.8} />
-                </button>
+                {!readOnly && (
+                  <button
+                    type="button"
+                    className="zoraz-icon-button"
+                    aria-label={`Remove ${packId}`}
+                    onClick={() => onSetFragmenta(fabula.fragmenta.filter((id) => id !== packId))}
+                  >
+                    <Glyph name="close" size={0.8} />
+                  </button>
+                )}
               </div>
             ))
           )}
-          <button type="button" className="zoraz-link" onClick={() => setShowPacks(true)}>
-            + Load FRAGMENTVM
-          </button>
+          {!readOnly && (
+            <button type="button" className="zoraz-link" onClick={() => setShowPacks(true)}>
+              + Load FRAGMENTVM
+            </button>
+          )}
         </section>
       </div>
 
-      <section className="zoraz-danger" data-zoraz-box="danger">
-        <h3 className="zoraz-box-title">Danger Zone</h3>
-        <div className="zoraz-danger-name">Delete this FABVLA</div>
-        <div className="zoraz-help">This action cannot be undone. All data will be permanently deleted.</div>
-        {inThisSession && <div className="zoraz-help">Disconnect from the session before deleting.</div>}
-        <button type="button" className="zoraz-button is-danger" disabled={inThisSession} onClick={() => setShowDelete(true)}>
-          Delete FABVLA
-        </button>
-      </section>
+      {!readOnly && (
+        <section className="zoraz-danger" data-zoraz-box="danger">
+          <h3 className="zoraz-box-title">Danger Zone</h3>
+          <div className="zoraz-danger-name">Delete this FABVLA</div>
+          <div className="zoraz-help">This action cannot be undone. All data will be permanently deleted.</div>
+          {inThisSession && <div className="zoraz-help">Disconnect from the session before deleting.</div>}
+          <button type="button" className="zoraz-button is-danger" disabled={inThisSession} onClick={() => setShowDelete(true)}>
+            Delete FABVLA
+          </button>
+        </section>
+      )}
 
       {showPacks && (
         <LoadFragmentumDialog

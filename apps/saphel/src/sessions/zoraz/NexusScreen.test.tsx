@@ -230,7 +230,7 @@ describe("NexusScreen sessions", () => {
     expect(useP2PStore.getState().manager).toBeNull();
   });
 
-  it("joins a hosted session: the dialog closes, the banner follows the peer session, the campaign stays unlisted", async () => {
+  it("joins a hosted session: the dialog closes, the status follows the peer session, the campaign stays unlisted, Leave Session resets both stores", async () => {
     const relay = new FakeRelay();
     const host = makeSession(relay, "host", "gm", "GM", "ABCD");
     await host.manager.connect();
@@ -248,8 +248,18 @@ describe("NexusScreen sessions", () => {
     const banner = document.querySelector("[data-zoraz-banner='joined']") as HTMLElement;
     expect(banner.textContent).toMatch(/ZORAZ: Session ABCD/);
 
+    expect(screen.getAllByText("ZORAZ — Connecting to GERENS...")).toHaveLength(2);
     await vi.waitFor(() => expect(useP2PStore.getState().status).toBe("connected"));
     expect(banner.querySelector("[data-zoraz-banner-status]")).toBeNull();
+    expect(screen.getByText("ZORAZ — Connected to GERENS")).toBeTruthy();
+    // The session's card is shown for leaving, not for changing its packs or deleting it.
+    expect(screen.queryByText("+ Load FRAGMENTVM")).toBeNull();
+    expect(screen.queryByText("Delete FABVLA")).toBeNull();
+
+    fireEvent.click(button("Leave Session"));
+    expect(useAppStore.getState().connection.status).toBe("disconnected");
+    expect(useP2PStore.getState()).toMatchObject({ status: "disconnected", manager: null, peers: [] });
+    expect(screen.getByText("Select or create a FABVLA")).toBeTruthy();
     host.manager.disconnect();
   });
 });

@@ -201,6 +201,18 @@ export function NexusScreen() {
               app.setActiveFabula(null);
             }}
           />
+        ) : connection.status === "joined" ? (
+          // The joined session is not one of the player's campaigns: shown, never listed or edited.
+          <FabulaCard
+            key={`joined:${connection.fabula.id}`}
+            fabula={connection.fabula}
+            connection={connection}
+            readOnly
+            onHost={() => {}}
+            onEndSession={endSession}
+            onSetFragmenta={() => {}}
+            onDelete={async () => {}}
+          />
         ) : (
           <div className="zoraz-nothing">
             <Glyph name="nexus" size={4} />
