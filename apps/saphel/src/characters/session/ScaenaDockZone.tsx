@@ -1,5 +1,6 @@
 // A dock zone of the SCAENA column: shown while its panel is open and
-// docked, with a handle along the bottom that resizes it.
+// docked (a docked panel minimised to the dock bar leaves the zone empty),
+// with a handle along the bottom that resizes it.
 import { useState, type MouseEvent as ReactMouseEvent, type ReactNode } from "react";
 import { dockZoneSatellites, type DockZone } from "../../frame/panels/satelliteCatalog";
 import { useSatelliteStore } from "../../frame/panels/useSatelliteStore";
@@ -17,7 +18,7 @@ export function ScaenaDockZone({ zone, heights, header, children }: Props) {
   const panel = useSatelliteStore((s) => s.satellites[dockZoneSatellites[zone]]);
   const [height, setHeight] = useState(limits.start);
 
-  if (!panel.isOpen || !panel.isDocked) return null;
+  if (!panel.isOpen || !panel.isDocked || panel.isMinimized) return null;
 
   const onHandleDown = (event: ReactMouseEvent<HTMLDivElement>) => {
     if (event.button !== 0) return;

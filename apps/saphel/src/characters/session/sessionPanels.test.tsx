@@ -221,6 +221,15 @@ describe("docked views", () => {
     expect(within(document.querySelector("[data-taberna='docked']") as HTMLElement).getByText(/Connection failed/)).toBeTruthy();
   });
 
+  it("minimising from the docked header empties the zone until the panel is restored", () => {
+    openPanels(true);
+    render(<DockedTabernaPanel />);
+    fireEvent.click(screen.getByRole("button", { name: "Minimize to dock bar" }));
+    expect(document.querySelector("[data-dock-zone]")).toBeNull();
+    act(() => useSatelliteStore.getState().restoreSatellite("taberna"));
+    expect(document.querySelector("[data-dock-zone='scaena-taberna']")).not.toBeNull();
+  });
+
   it("docks a panel that prefers docking when the view mounts and floats it again when the view goes", () => {
     useSatelliteStore.getState().openSatellite("particeps", { docked: false });
     const { unmount } = render(<DockedParticipesPanel />);
