@@ -6,6 +6,7 @@ import { useAppStore } from "../frame/apps/useAppStore";
 import { Glyph } from "../frame/icons/Glyph";
 import { SatelliteWindow } from "../frame/panels/SatelliteWindow";
 import { useSatelliteStore } from "../frame/panels/useSatelliteStore";
+import { MAX_CHAT_TEXT_LENGTH } from "./chatPayload";
 import type { ChatMessage, PeerInfo, SessionStatus } from "./peerMessage";
 import { useP2PStore } from "./useP2PStore";
 
@@ -160,6 +161,8 @@ export function TabernaPanel() {
             type="text"
             value={draft}
             placeholder="Type a message..."
+            // Peers refuse longer lines; the field stops where they would.
+            maxLength={MAX_CHAT_TEXT_LENGTH}
             onChange={(event) => setDraft(event.target.value)}
             onKeyDown={onKeyDown}
             style={{ flex: 1, minWidth: 0 }}
