@@ -13,7 +13,7 @@ declare global {
 }
 
 export interface IceServerSetting {
-  urls: string;
+  urls: string | string[];
   username?: string;
   credential?: string;
 }
@@ -39,10 +39,9 @@ export function currentApiBaseUrl(): string {
 export function iceServers(): IceServerSetting[] {
   const credential = typeof __SAPHEL_TURN_CREDENTIAL__ === "string" ? __SAPHEL_TURN_CREDENTIAL__ : "";
   const list: IceServerSetting[] = settings.iceServers.stun.map((urls) => ({ urls }));
+  // Without a credential the relay would refuse us, so it is left out.
   if (credential !== "") {
-    for (const urls of settings.iceServers.turn) {
-      list.push({ urls, username: settings.iceServers.turnUsername, credential });
-    }
+    list.push({ urls: [...settings.iceServers.turn], username: settings.iceServers.turnUsername, credential });
   }
   return list;
 }

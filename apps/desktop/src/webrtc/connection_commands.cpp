@@ -1,0 +1,36 @@
+// webrtc_create_connection, webrtc_close_connection and closing everything.
+#include "webrtc/bridge_state.h"
+
+namespace tovrin_saphel_desktop_lib::webrtc {
+
+CommandOutcome create_connection(WebRTCState& state, const std::string& connection_id) {
+  auto link = std::make_shared<ConnectionLink>(state.events, state.data_channels, connection_id, state.api.options());
+  auto created = PeerConnection::create(state.api, std::move(link));
+  if (auto* error = std::get_if<std::string>(&created))
+    return CommandOutcome::failure("Failed to create peer connection: " + *error);
+  // An earlier connection under the same id is dropped here, outside the lock.
+  auto replaced = state.peer_connections.put(connection_id, std::move(std::get<0>(created)));
+  replaced.reset();
+  return CommandOutcome::success();
+}
+
+CommandOutcome close_connection(WebRTCState& state, const std::string& connection_id) {
+  // Events of the connection stop from here on, and channels the remote
+  // peer announces from now are no longer stored.
+  if (auto connection = state.peer_connections.find(connection_id)) connection->link()->mark_closed();
+  auto channels = state.data_channels->take_prefixed(connection_id + ":");
+  for (auto& channel : channels) channel->close();
+  channels.clear();
+  auto connection = state.peer_connections.take(connection_id);
+  if (!connection) return CommandOutcome::success();
+  if (auto error = connection->close()) return CommandOutcome::failure("Failed to close connection: " + *error);
+  return CommandOutcome::success();
+}
+
+void close_all(WebRTCState& state) {
+  for (const auto& id : state.peer_connections.keys()) close_connection(state, id);
+  // Channels whose connection id is no longer (or never was) registered.
+  for (auto& channel : state.data_channels->take_all()) channel->close();
+}
+
+}  // namespace tovrin_saphel_desktop_lib::webrtc

@@ -1,0 +1,70 @@
+#pragma once
+// Owning handles for the GLib and GStreamer objects the bridge keeps, and a
+// helper that hands a shared context to a signal handler for as long as the
+// handler stays connected.
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <glib-object.h>
+#include <gst/gst.h>
+
+namespace tovrin_saphel_desktop_lib::webrtc {
+
+struct GObjectUnref {
+  void operator()(gpointer object) const {
+    if (object != nullptr) g_object_unref(object);
+  }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+
+// Takes a new reference on a borrowed object.
+template <typename T>
+GObjectPtr<T> ref_object(T* object) {
+  return GObjectPtr<T>(object != nullptr ? static_cast<T*>(g_object_ref(object)) : nullptr);
+}
+
+struct GErrorFree {
+  void operator()(GError* error) const {
+    if (error != nullptr) g_error_free(error);
+  }
+};
+using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
+
+struct GFree {
+  void operator()(gpointer memory) const { g_free(memory); }
+};
+using GCharPtr = std::unique_ptr<gchar, GFree>;
+
+struct GstPromiseUnref {
+  void operator()(GstPromise* promise) const {
+    if (promise != nullptr) gst_promise_unref(promise);
+  }
+};
+using GstPromisePtr = std::unique_ptr<GstPromise, GstPromiseUnref>;
+
+inline std::string error_text(const GError* error, const char* fallback) {
+  return error != nullptr && error->message != nullptr ? std::string(error->message) : std::string(fallback);
+}
+
+// Connects `callback` to `signal` of `instance` with a copy of `context` as
+// its user data. GLib owns that copy and drops it when the handler is
+// disconnected or the instance is finalised, so the context lives exactly as
+// long as the handler can run.
+template <typename Context>
+gulong connect_with_context(gpointer instance, const char* signal, GCallback callback,
+                            std::shared_ptr<Context> context) {
+  auto holder = std::make_unique<std::shared_ptr<Context>>(std::move(context));
+  return g_signal_connect_data(
+      instance, signal, callback, holder.release(),
+      [](gpointer data, GClosure*) { std::unique_ptr<std::shared_ptr<Context>> owned(static_cast<std::shared_ptr<Context>*>(data)); },
+      GConnectFlags{});
+}
+
+template <typename Context>
+Context& context_of(gpointer user_data) {
+  return **static_cast<std::shared_ptr<Context>*>(user_data);
+}
+
+}  // namespace tovrin_saphel_desktop_lib::webrtc

@@ -1,0 +1,74 @@
+#include "webrtc/webrtc_engine.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include <agent.h>
+#include <gio/gio.h>
+
+namespace tovrin_saphel_desktop_lib::webrtc {
+
+namespace {
+
+bool element_available(const char* factory_name) {
+  GstElementFactory* factory = gst_element_factory_find(factory_name);
+  if (factory == nullptr) return false;
+  gst_object_unref(factory);
+  return true;
+}
+
+}  // namespace
+
+BridgeOptions BridgeOptions::from_environment() {
+  BridgeOptions options;
+  const char* loopback = std::getenv("SAPHEL_WEBRTC_LOOPBACK_ONLY");
+  options.loopback_only = loopback != nullptr && std::strcmp(loopback, "1") == 0;
+  return options;
+}
+
+WebRtcEngine::WebRtcEngine(const BridgeOptions& options) : options_(options) {
+  GError* raw = nullptr;
+  const bool initialised = gst_init_check(nullptr, nullptr, &raw);
+  GErrorPtr error(raw);
+  // webrtcbin, its ICE transport (libnice), DTLS and SCTP must all load.
+  if (!initialised || !element_available("webrtcbin") || !element_available("nicesrc") ||
+      !element_available("dtlsenc") || !element_available("sctpenc"))
+    throw std::runtime_error("Failed to register interceptors");
+  if (!options_.loopback_only) ice_ = to_webrtcbin_config(built_in_ice_settings());
+}
+
+GstElement* WebRtcEngine::make_webrtcbin(const char* name) const {
+  GstElement* bin = gst_element_factory_make("webrtcbin", name);
+  if (bin == nullptr) return nullptr;
+  if (options_.loopback_only) {
+    restrict_to_loopback(bin);
+    return bin;
+  }
+  if (ice_.stun_server) g_object_set(bin, "stun-server", ice_.stun_server->c_str(), nullptr);
+  for (const auto& turn : ice_.turn_servers) {
+    gboolean added = FALSE;
+    g_signal_emit_by_name(bin, "add-turn-server", turn.c_str(), &added);
+  }
+  return bin;
+}
+
+void WebRtcEngine::restrict_to_loopback(GstElement* bin) const {
+  GstObject* ice_raw = nullptr;
+  g_object_get(bin, "ice-agent", &ice_raw, nullptr);
+  GObjectPtr<GstObject> ice(ice_raw);
+  if (!ice) return;
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice.get()), "ice-tcp") != nullptr)
+    g_object_set(ice.get(), "ice-tcp", FALSE, nullptr);
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice.get()), "agent") == nullptr) return;
+  NiceAgent* agent_raw = nullptr;
+  g_object_get(ice.get(), "agent", &agent_raw, nullptr);
+  GObjectPtr<NiceAgent> agent(agent_raw);
+  if (!agent) return;
+  g_object_set(agent.get(), "upnp", FALSE, "ice-tcp", FALSE, nullptr);
+  NiceAddress address;
+  nice_address_init(&address);
+  if (nice_address_set_from_string(&address, "127.0.0.1")) nice_agent_add_local_address(agent.get(), &address);
+}
+
+}  // namespace tovrin_saphel_desktop_lib::webrtc

@@ -1,0 +1,52 @@
+#pragma once
+// The factory every bridge connection comes from: GStreamer set up once,
+// the webrtcbin and ICE elements present, and the connection settings that
+// all connections share.
+#include <chrono>
+#include <memory>
+
+#include <gst/gst.h>
+
+#include "webrtc/glib_handles.h"
+#include "webrtc/ice_config.h"
+#include "webrtc/webrtc.h"
+
+namespace tovrin_saphel_desktop_lib::webrtc {
+
+struct BridgeOptions {
+  // Connections use no STUN or TURN server and gather host candidates on
+  // 127.0.0.1 only (tests and benchmarks on one machine).
+  bool loopback_only = false;
+  // How long a command waits for the stack to answer one request.
+  std::chrono::milliseconds stack_reply_limit{15000};
+  // How long closing waits for each open channel to finish closing.
+  std::chrono::milliseconds channel_close_limit{1000};
+
+  // The defaults, with loopback_only taken from the environment variable
+  // SAPHEL_WEBRTC_LOOPBACK_ONLY ("1" selects it).
+  static BridgeOptions from_environment();
+};
+
+// Like make_webrtc_state(sink), with explicit options.
+std::shared_ptr<WebRTCState> make_webrtc_state(EventSink sink, const BridgeOptions& options);
+
+class WebRtcEngine {
+ public:
+  // Throws std::runtime_error("Failed to register interceptors") when
+  // GStreamer or its WebRTC elements cannot be loaded.
+  explicit WebRtcEngine(const BridgeOptions& options);
+
+  const BridgeOptions& options() const { return options_; }
+
+  // A new webrtcbin configured with the ICE servers (or loopback only), or
+  // null when the element cannot be made.
+  GstElement* make_webrtcbin(const char* name) const;
+
+ private:
+  void restrict_to_loopback(GstElement* webrtcbin) const;
+
+  BridgeOptions options_;
+  IceServerConfig ice_;
+};
+
+}  // namespace tovrin_saphel_desktop_lib::webrtc

@@ -1,0 +1,150 @@
+// Two bridge connections of one state, negotiated through the command
+// bodies over loopback, the way two players' hosts would be.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <regex>
+
+#include "event_log.h"
+
+namespace saphel_webrtc_test {
+namespace {
+
+class LoopbackPair : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state = make_webrtc_state(log.sink(), loopback_options());
+    ASSERT_TRUE(create_connection(*state, "alpha").ok);
+    ASSERT_TRUE(create_connection(*state, "beta").ok);
+    offer = negotiate(*state, "alpha", "beta", "game");
+    ASSERT_FALSE(offer.contains("error")) << offer.dump();
+    relay = std::make_unique<CandidateRelay>(*state, log, "alpha", "beta");
+    ASSERT_TRUE(log.wait_for([](const Events& e) { return opened(e, "alpha", "game") && opened(e, "beta", "game"); }))
+        << "the channel did not open on both sides";
+  }
+  void TearDown() override {
+    relay.reset();
+    if (state) close_all(*state);
+  }
+
+  EventLog log;
+  std::shared_ptr<WebRTCState> state;
+  std::unique_ptr<CandidateRelay> relay;
+  Json offer;
+};
+
+TEST_F(LoopbackPair, ReportsCandidatesUnderTheOffersMediaIdAndStatesInOrder) {
+  std::smatch mid;
+  const std::string sdp = offer.at("sdp");
+  ASSERT_TRUE(std::regex_search(sdp, mid, std::regex("a=mid:([^\\r\\n]+)")));
+  ASSERT_TRUE(log.wait_for([](const Events& e) {
+    return !of(e, "alpha", "connection-state").empty() && of(e, "alpha", "connection-state").back().payload.at("state") == "connected" &&
+           !of(e, "beta", "connection-state").empty() && of(e, "beta", "connection-state").back().payload.at("state") == "connected";
+  }));
+  const Events events = log.snapshot();
+  for (const std::string id : {"alpha", "beta"}) {
+    const Events candidates = of(events, id, "ice-candidate");
+    ASSERT_FALSE(candidates.empty()) << id;
+    for (const auto& c : candidates) {
+      EXPECT_EQ(c.payload.at("sdpMid"), mid[1].str()) << c.payload.dump();
+      EXPECT_EQ(c.payload.at("sdpMLineIndex"), 0);
+      EXPECT_EQ(c.payload.at("candidate").get<std::string>().rfind("candidate:", 0), 0u) << c.payload.dump();
+      EXPECT_NE(c.payload.at("candidate").get<std::string>().find("127.0.0.1"), std::string::npos) << "loopback only";
+    }
+    std::vector<std::string> peer_states, ice_states;
+    for (const auto& e : of(events, id, "connection-state")) peer_states.push_back(e.payload.at("state"));
+    for (const auto& e : of(events, id, "ice-connection-state")) ice_states.push_back(e.payload.at("state"));
+    EXPECT_EQ(peer_states, (std::vector<std::string>{"connecting", "connected"})) << id;
+    ASSERT_GE(ice_states.size(), 2u) << id;
+    EXPECT_EQ(ice_states.front(), "Checking") << id;
+    EXPECT_TRUE(ice_states.back() == "Connected" || ice_states.back() == "Completed") << id;
+  }
+  EXPECT_TRUE(relay->failures().empty());
+}
+
+TEST_F(LoopbackPair, TextsArriveExactlyBothWaysIncludingTheRemotelyOpenedChannel) {
+  const std::vector<std::string> texts = {"héllo ✓ 🎲", "", "{\"type\":\"chat\",\"text\":\"ʕ•ᴥ•ʔ\"}",
+                                          std::string(60000, 'x')};
+  for (const auto& text : texts) ASSERT_TRUE(send_data(*state, "alpha", "game", text).ok);
+  // beta did not create "game": the remote peer opened it, and beta sends on it.
+  auto back = send_data(*state, "beta", "game", "back ✓");
+  ASSERT_TRUE(back.ok) << back.error;
+  ASSERT_TRUE(log.wait_for([&](const Events& e) {
+    return messages(e, "beta", "game").size() == texts.size() && messages(e, "alpha", "game").size() == 1;
+  })) << Json(messages(log.snapshot(), "beta", "game")).dump().substr(0, 300) << " / "
+      << Json(messages(log.snapshot(), "alpha", "game")).dump();
+  const Events events = log.snapshot();
+  EXPECT_EQ(messages(events, "beta", "game"), texts);
+  EXPECT_EQ(messages(events, "alpha", "game"), std::vector<std::string>{"back ✓"});
+}
+
+TEST_F(LoopbackPair, InvalidUtf8ArrivesWithReplacementCharacters) {
+  ASSERT_TRUE(send_data(*state, "alpha", "game", "a\xFF" "b\xE2\x82").ok);
+  ASSERT_TRUE(log.wait_for([](const Events& e) { return messages(e, "beta", "game").size() == 1; }));
+  EXPECT_EQ(messages(log.snapshot(), "beta", "game").front(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+}
+
+TEST_F(LoopbackPair, AThousandSendsArriveInOrder) {
+  for (int i = 0; i < 1000; ++i) ASSERT_TRUE(send_data(*state, "alpha", "game", "m" + std::to_string(i)).ok) << i;
+  ASSERT_TRUE(log.wait_for([](const Events& e) { return messages(e, "beta", "game").size() >= 1000; }));
+  const auto got = messages(log.snapshot(), "beta", "game");
+  ASSERT_EQ(got.size(), 1000u);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(got[i], "m" + std::to_string(i));
+}
+
+TEST_F(LoopbackPair, SendsFromManyThreadsKeepEachSendersOrderAndLoseNothing) {
+  constexpr int kThreads = 4, kEach = 250;
+  std::vector<std::future<bool>> senders;
+  for (int t = 0; t < kThreads; ++t)
+    senders.push_back(std::async(std::launch::async, [&, t] {
+      for (int i = 0; i < kEach; ++i)
+        if (!send_data(*state, "alpha", "game", std::to_string(t) + ":" + std::to_string(i)).ok) return false;
+      return true;
+    }));
+  for (auto& s : senders) ASSERT_TRUE(s.get());
+  ASSERT_TRUE(log.wait_for([](const Events& e) { return messages(e, "beta", "game").size() >= kThreads * kEach; }));
+  std::vector<int> next(kThreads, 0);
+  for (const auto& m : messages(log.snapshot(), "beta", "game")) {
+    const int t = std::stoi(m.substr(0, m.find(':')));
+    EXPECT_EQ(std::stoi(m.substr(m.find(':') + 1)), next[t]++) << m;
+  }
+  EXPECT_EQ(next, std::vector<int>(kThreads, kEach));
+}
+
+TEST_F(LoopbackPair, ChannelsOpenedAfterNegotiationOpenOnBothSides) {
+  ASSERT_TRUE(create_data_channel(*state, "beta", "chat").ok);
+  ASSERT_TRUE(log.wait_for([](const Events& e) { return opened(e, "alpha", "chat") && opened(e, "beta", "chat"); }));
+  ASSERT_TRUE(send_data(*state, "alpha", "chat", "over chat").ok);
+  ASSERT_TRUE(log.wait_for([](const Events& e) { return messages(e, "beta", "chat").size() == 1; }));
+  EXPECT_EQ(messages(log.snapshot(), "beta", "chat").front(), "over chat");
+  EXPECT_TRUE(messages(log.snapshot(), "beta", "game").empty());
+}
+
+TEST_F(LoopbackPair, ClosingRemovesTheConnectionsChannelsAndStopsItsEvents) {
+  ASSERT_TRUE(create_data_channel(*state, "alpha", "second").ok);
+  ASSERT_TRUE(log.wait_for([](const Events& e) { return opened(e, "beta", "second"); }));
+  ASSERT_TRUE(close_connection(*state, "alpha").ok);
+  for (const std::string label : {"game", "second"}) {
+    auto sent = send_data(*state, "alpha", label, "after close");
+    EXPECT_FALSE(sent.ok);
+    EXPECT_EQ(sent.error, "Data channel not found: alpha:" + label);
+  }
+  EXPECT_EQ(create_offer(*state, "alpha").error, "Connection not found");
+  const std::size_t alpha_events = [&] {
+    std::size_t n = 0;
+    for (const auto& e : log.snapshot()) n += e.connection_id == "alpha";
+    return n;
+  }();
+  // beta still lives; what it sends now reaches nobody on alpha's side.
+  send_data(*state, "beta", "game", "into the void");
+  EXPECT_TRUE(close_connection(*state, "alpha").ok) << "a second close changes nothing";
+  ASSERT_TRUE(close_connection(*state, "beta").ok);
+  EXPECT_EQ(send_data(*state, "beta", "game", "x").error, "Data channel not found: beta:game");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::size_t later = 0;
+  for (const auto& e : log.snapshot()) later += e.connection_id == "alpha";
+  EXPECT_EQ(later, alpha_events) << "no event of a closed connection reaches the page";
+}
+
+}  // namespace
+}  // namespace saphel_webrtc_test

@@ -1,0 +1,181 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { installHost } from "../host/testing/fakeHost";
+import { nativeConnections } from "./nativeConnections";
+import { NativePeerConnection } from "./NativePeerConnection";
+import type { SessionDataChannel } from "./rtcSurface";
+import { createFakeBridge, type FakeBridge } from "./testing/fakeBridge";
+import { FakeRelay } from "./testing/fakeRelay";
+import { makeSession, type TestSession } from "./testing/sessionHarness";
+
+let bridge: FakeBridge;
+let uninstall: () => void;
+const tick = (ms = 0) => new Promise((resolve) => setTimeout(resolve, ms));
+
+beforeEach(() => {
+  for (const level of ["log", "warn", "error"] as const) vi.spyOn(console, level).mockImplementation(() => {});
+  bridge = createFakeBridge();
+  uninstall = installHost(bridge.host);
+});
+
+afterEach(() => {
+  uninstall();
+  vi.restoreAllMocks();
+});
+
+/** Two connections of the page, negotiated through the bridge, with the offerer's "data" channel. */
+async function connectedPair() {
+  const offerer = new NativePeerConnection();
+  const answerer = new NativePeerConnection();
+  await offerer.init();
+  await answerer.init();
+  const channel = await offerer.createDataChannel("data");
+  const offer = await offerer.createOffer();
+  await answerer.setRemoteDescription(offer);
+  return { offerer, answerer, channel, finish: async () => offerer.setRemoteDescription(await answerer.createAnswer()) };
+}
+
+function nativeSession(relay: FakeRelay, role: "host" | "client", id: string): TestSession {
+  const session = makeSession(relay, role, id);
+  (session.manager as unknown as { environment: { connections: () => unknown } }).environment.connections = () => nativeConnections;
+  return session;
+}
+
+describe("sessions over the native bridge", () => {
+  it("host and players chat and carry a large message; closing removes every listener", async () => {
+    const relay = new FakeRelay();
+    const host = nativeSession(relay, "host", "gm");
+    await host.manager.connect();
+    const players = [nativeSession(relay, "client", "ann"), nativeSession(relay, "client", "bob")];
+    for (const player of players) await player.manager.connect();
+    await vi.waitFor(() => expect(host.manager.getConnectedPeers().length).toBe(2));
+    await vi.waitFor(() => expect(players.every((p) => p.manager.getConnectedPeers().length === 1)).toBe(true));
+    expect(bridge.listenerCount()).toBe(4);
+
+    const big = "ż".repeat(200 * 1024);
+    host.manager.sendChat("welcome");
+    host.manager.sendData("mundus:map-data", { big }, "ann");
+    players[0].manager.sendChat("hello");
+    await vi.waitFor(() => expect(host.seen.chats.map((m) => m.text)).toEqual(["welcome", "hello"]));
+    await vi.waitFor(() => expect(players[0].seen.messages.length).toBe(1));
+    expect((players[0].seen.messages[0].payload as { big: string }).big).toBe(big);
+    await vi.waitFor(() => expect(players[1].seen.chats.map((m) => m.text)).toEqual(["welcome"]));
+
+    for (const session of [host, ...players]) session.manager.disconnect();
+    await vi.waitFor(() => expect(bridge.listenerCount()).toBe(0));
+    expect(bridge.host.callbackCount()).toBe(0);
+    await vi.waitFor(() => expect([...bridge.connections.values()].every((c) => c.closed)).toBe(true));
+  });
+});
+
+describe("NativePeerConnection", () => {
+  it("subscribes before creating the connection, and drops the subscription when creation fails", async () => {
+    const first = new NativePeerConnection("same-id");
+    await first.init();
+    expect(bridge.host.calls.map((c) => c.command)).toEqual(["plugin:event|listen", "webrtc_create_connection"]);
+    const second = new NativePeerConnection("same-id");
+    await expect(second.init()).rejects.toBe("Failed to create peer connection: id in use");
+    expect(second.unlisten).toBeNull();
+    expect(bridge.listenerCount()).toBe(1);
+  });
+
+  it("hands the announced channel over open, once per label, with no message lost before its listener", async () => {
+    const { answerer, channel, finish } = await connectedPair();
+    const announced: SessionDataChannel[] = [];
+    const received: unknown[] = [];
+    answerer.ondatachannel = ({ channel: incoming }) => {
+      announced.push(incoming);
+      // The listener comes late, after messages already arrived.
+      void tick(5).then(() => {
+        incoming.onmessage = (event) => received.push(event.data);
+      });
+    };
+    const opened = vi.fn();
+    channel.onopen = opened;
+    await finish();
+    await vi.waitFor(() => expect(channel.readyState).toBe("open"));
+    expect(opened).toHaveBeenCalledTimes(1);
+    channel.send("one");
+    channel.send("two");
+    bridge.emit(answerer.connectionId, "data-channel-open", { channel: "data" });
+    await vi.waitFor(() => expect(received).toEqual(["one", "two"]));
+    expect(announced.length).toBe(1);
+    expect(announced[0].readyState).toBe("open");
+    expect(answerer.incomingChannels.size).toBe(1);
+  });
+
+  it("keeps a message that overtakes its channel's announcement", async () => {
+    const connection = new NativePeerConnection();
+    await connection.init();
+    const received: unknown[] = [];
+    connection.ondatachannel = ({ channel }) => {
+      channel.onmessage = (event) => received.push(event.data);
+    };
+    bridge.emit(connection.connectionId, "data-channel-message", { channel: "late", data: "early bird" });
+    bridge.emit(connection.connectionId, "data-channel-open", { channel: "late" });
+    bridge.emit(connection.connectionId, "data-channel-message", { channel: "late", data: "second" });
+    expect(received).toEqual(["early bird", "second"]);
+  });
+
+  it("sends in call order even when the host answers out of order", async () => {
+    const { answerer, channel, finish } = await connectedPair();
+    const received: unknown[] = [];
+    answerer.ondatachannel = ({ channel: incoming }) => {
+      incoming.onmessage = (event) => received.push(event.data);
+    };
+    await finish();
+    await vi.waitFor(() => expect(channel.readyState).toBe("open"));
+    bridge.sendDelay = (n) => Math.max(0, 20 - n * 4);
+    const texts = ["a", "b", "c", "d", "e"];
+    for (const text of texts) channel.send(text);
+    await vi.waitFor(() => expect(received.length).toBe(5));
+    expect(received).toEqual(texts);
+  });
+
+  it("passes on only candidates with text, as the standard record", async () => {
+    const connection = new NativePeerConnection();
+    await connection.init();
+    const seen: unknown[] = [];
+    connection.onicecandidate = (event) => seen.push(event.candidate?.toJSON());
+    bridge.emit(connection.connectionId, "ice-candidate", { candidate: "candidate:1 1 UDP 9 127.0.0.1 5 typ host", sdpMid: "", sdpMLineIndex: 0 });
+    bridge.emit(connection.connectionId, "ice-candidate", { candidate: "", sdpMid: "", sdpMLineIndex: 0 });
+    bridge.emit("another-connection", "ice-candidate", { candidate: "candidate:2 1 UDP 9 127.0.0.1 6 typ host", sdpMid: "", sdpMLineIndex: 0 });
+    expect(seen).toEqual([{ candidate: "candidate:1 1 UDP 9 127.0.0.1 5 typ host", sdpMid: "", sdpMLineIndex: 0 }]);
+  });
+
+  it("follows connection states and keeps no remote description the host refused", async () => {
+    const connection = new NativePeerConnection();
+    await connection.init();
+    const changes = vi.fn();
+    connection.onconnectionstatechange = changes;
+    bridge.emit(connection.connectionId, "connection-state", { state: "connecting" });
+    expect(connection.connectionState).toBe("connecting");
+    expect(changes).toHaveBeenCalledTimes(1);
+    await expect(connection.setRemoteDescription({ type: "offer", sdp: "bridge:nowhere" })).rejects.toContain("bad SDP");
+    expect(connection.remoteDescription).toBeNull();
+  });
+
+  it("a closed channel takes no more events; a closed connection none at all", async () => {
+    const { answerer, channel, finish } = await connectedPair();
+    const received: unknown[] = [];
+    let incoming: SessionDataChannel | null = null;
+    answerer.ondatachannel = ({ channel: announced }) => {
+      incoming = announced;
+      announced.onmessage = (event) => received.push(event.data);
+    };
+    await finish();
+    await vi.waitFor(() => expect(incoming).not.toBeNull());
+    const closed = vi.fn();
+    incoming!.onclose = closed;
+    incoming!.close();
+    expect(closed).toHaveBeenCalledTimes(1);
+    channel.send("ignored");
+    await tick(5);
+    expect(received).toEqual([]);
+    expect(incoming!.readyState).toBe("closed");
+
+    await answerer.close();
+    expect(bridge.connections.get(answerer.connectionId)?.closed).toBe(true);
+    expect(bridge.listenerCount()).toBe(1);
+    expect(() => incoming!.send("x")).toThrow();
+  });
+});

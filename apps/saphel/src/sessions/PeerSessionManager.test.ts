@@ -1,0 +1,391 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { NO_WEBRTC_MESSAGE } from "./PeerSessionManager";
+import type { PeerMessage } from "./peerMessage";
+import { FakePeerConnection, type FakeDataChannel } from "./testing/fakeRtc";
+import { FakeRelay, FakeSocket } from "./testing/fakeRelay";
+import { makeSession, startStar } from "./testing/sessionHarness";
+
+let warn: { mock: { calls: unknown[][] } };
+
+beforeEach(() => {
+  vi.spyOn(console, "log").mockImplementation(() => {});
+  warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+  vi.spyOn(console, "error").mockImplementation(() => {});
+});
+
+afterEach(() => {
+  vi.restoreAllMocks();
+  FakePeerConnection.registry.clear();
+});
+
+function openSoon(socket: FakeSocket): FakeSocket {
+  setTimeout(() => socket.openNow(), 0);
+  return socket;
+}
+
+/** The channel on the host's side that leads to a player. */
+function hostChannel(host: ReturnType<typeof makeSession>, playerId: string): FakeDataChannel {
+  return host.manager.dataChannels.get(playerId) as FakeDataChannel;
+}
+
+/** The player's side of its one channel. */
+function playerChannel(player: ReturnType<typeof makeSession>): FakeDataChannel {
+  return player.manager.dataChannels.get("gm") as FakeDataChannel;
+}
+
+describe("a star session over the relay", () => {
+  it("opens one channel per player, reports statuses and peers, and chats along the star only", async () => {
+    const relay = new FakeRelay();
+    const { host, players } = await startStar(relay, ["ann", "bob"]);
+    const [ann, bob] = players;
+
+    expect(host.seen.statuses).toEqual(["connecting", "connected"]);
+    expect(ann.seen.statuses).toEqual(["connecting", "connected"]);
+    expect(host.seen.joined.map((p) => [p.id, p.role])).toEqual([["ann", "client"], ["bob", "client"]]);
+    expect(ann.seen.joined).toEqual([{ id: "gm", name: "GM", role: "host" }]);
+    expect(host.manager.getConnectedPeers()).toEqual([{ id: "ann", role: "client" }, { id: "bob", role: "client" }]);
+    expect(bob.manager.getConnectedPeers()).toEqual([{ id: "gm", role: "host" }]);
+    expect([...host.manager.dataChannels.values()].map((c) => c.label)).toEqual(["data", "data"]);
+
+    host.manager.sendChat("welcome");
+    ann.manager.sendChat("hi gm");
+    await vi.waitFor(() => expect(bob.seen.chats.length).toBe(1));
+    await vi.waitFor(() => expect(host.seen.chats.length).toBe(2));
+
+    // Every sender sees its own line at once; the host forwards nothing.
+    expect(host.seen.chats.map((m) => [m.from, m.text])).toEqual([["gm", "welcome"], ["ann", "hi gm"]]);
+    expect(ann.seen.chats.map((m) => m.text).sort()).toEqual(["hi gm", "welcome"]);
+    expect(bob.seen.chats.map((m) => m.text)).toEqual(["welcome"]);
+    expect(host.seen.messages).toEqual([]);
+  });
+
+  it("sends data to one peer with `to`, to every open channel without it", async () => {
+    const relay = new FakeRelay();
+    const { host, players } = await startStar(relay, ["ann", "bob"]);
+    const [ann, bob] = players;
+
+    host.manager.sendData("mundus:map-data", { tiles: [] }, "bob");
+    host.manager.sendData("map:clear", { width: 800, height: 600 });
+    await vi.waitFor(() => expect(bob.seen.messages.length).toBe(2));
+    await vi.waitFor(() => expect(ann.seen.messages.length).toBe(1));
+    expect(bob.seen.messages[0]).toEqual({ type: "mundus:map-data", from: "gm", to: "bob", payload: { tiles: [] } });
+    expect(JSON.parse(hostChannel(host, "ann").sent.at(-1)!)).toEqual({ type: "map:clear", from: "gm", payload: { width: 800, height: 600 } });
+    expect(ann.seen.messages.map((m) => m.type)).toEqual(["map:clear"]);
+
+    // A closed channel drops what is sent to it, without notice.
+    hostChannel(host, "ann").readyState = "closed";
+    const before = hostChannel(host, "ann").sent.length;
+    host.manager.sendData("map:clear", {}, "ann");
+    expect(hostChannel(host, "ann").sent.length).toBe(before);
+  });
+
+  it("lets a player leave: the host lists one peer fewer and stays connected; the player goes disconnected", async () => {
+    const relay = new FakeRelay();
+    const { host, players } = await startStar(relay, ["ann", "bob"]);
+    const [ann, bob] = players;
+
+    ann.manager.disconnect();
+    await vi.waitFor(() => expect(host.seen.left).toContain("ann"));
+    expect(new Set(host.seen.left)).toEqual(new Set(["ann"]));
+    expect(host.manager.getConnectedPeers()).toEqual([{ id: "bob", role: "client" }]);
+    expect(host.manager.status).toBe("connected");
+    expect(ann.seen.statuses.at(-1)).toBe("disconnected");
+
+    host.manager.disconnect();
+    await vi.waitFor(() => expect(bob.seen.left).toContain("gm"));
+    expect(bob.manager.status).toBe("disconnected");
+    expect(host.manager.peers.size + host.manager.dataChannels.size).toBe(0);
+  });
+
+  it("carries a 300 KiB envelope whole and in order between small ones", async () => {
+    const relay = new FakeRelay();
+    const { host, players } = await startStar(relay, ["ann"]);
+    const [ann] = players;
+    const big = Array.from({ length: 300 * 1024 }, (_, i) => "aé\"\u{1F3B2}\n"[i % 5]).join("");
+
+    host.manager.sendData("map:stroke", { n: 1 });
+    host.manager.sendData("mundus:map-data", { big });
+    host.manager.sendData("map:stroke", { n: 2 });
+    await vi.waitFor(() => expect(ann.seen.messages.length).toBe(3));
+
+    expect(ann.seen.messages.map((m) => m.type)).toEqual(["map:stroke", "mundus:map-data", "map:stroke"]);
+    expect((ann.seen.messages[1].payload as { big: string }).big).toBe(big);
+    const frames = hostChannel(host, "ann").sent;
+    expect(frames.length).toBeGreaterThan(6);
+    expect(JSON.parse(frames[0]).type).toBe("map:stroke");
+    expect(JSON.parse(frames[1]).type).toBe("chunk");
+  });
+});
+
+describe("what a peer sends is outside input", () => {
+  it("sets `from` to the channel's peer, in the envelope and in chat lines", async () => {
+    const relay = new FakeRelay();
+    const { host } = await startStar(relay, ["ann"]);
+    const channel = hostChannel(host, "ann");
+
+    channel.inject(JSON.stringify({ type: "mundus:request-map", from: "gm", payload: {} }));
+    channel.inject(JSON.stringify({ type: "chat", from: "gm", payload: { id: "c1", from: "gm", fromName: "GM", text: "forged", timestamp: 1 } }));
+
+    expect(host.seen.messages).toEqual([{ type: "mundus:request-map", from: "ann", payload: {} }]);
+    expect(host.seen.chats).toEqual([{ id: "c1", from: "ann", fromName: "GM", text: "forged", timestamp: 1 }]);
+  });
+
+  it.each([
+    ["host", "mundus:map-data"],
+    ["host", "map:stroke"],
+    ["host", "some:thing"],
+    ["client", "mundus:request-map"],
+    ["client", "mundus:player-placed-fabrica"],
+  ])("a %s drops %s from the other side", async (role, type) => {
+    const relay = new FakeRelay();
+    const { host, players } = await startStar(relay, ["ann"]);
+    const channel = role === "host" ? hostChannel(host, "ann") : playerChannel(players[0]);
+    const receiver = role === "host" ? host : players[0];
+    const handler = vi.fn();
+    receiver.manager.addMessageHandler(handler);
+
+    channel.inject(JSON.stringify({ type, from: "x", payload: {} }));
+    expect(receiver.seen.messages).toEqual([]);
+    expect(handler).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ["text is not a string", { id: "1", fromName: "A", text: 5, timestamp: 1 }],
+    ["text is too long", { id: "1", fromName: "A", text: "x".repeat(20001), timestamp: 1 }],
+    ["payload is not an object", "hello"],
+    ["id is missing", { fromName: "A", text: "hi", timestamp: 1 }],
+    ["timestamp is not a number", { id: "1", fromName: "A", text: "hi", timestamp: "now" }],
+  ])("drops a chat line whose %s and keeps taking good ones", async (reason, payload) => {
+    const relay = new FakeRelay();
+    const { host } = await startStar(relay, ["ann"]);
+    const channel = hostChannel(host, "ann");
+
+    channel.inject(JSON.stringify({ type: "chat", from: "ann", payload }));
+    channel.inject(JSON.stringify({ type: "chat", from: "ann", payload: { id: "2", fromName: "A", text: "ok", timestamp: 2 } }));
+
+    expect(host.seen.chats.map((m) => m.text)).toEqual(["ok"]);
+    expect(warn.mock.calls.some((call) => String(call.at(-1)) === reason)).toBe(true);
+  });
+
+  it("drops frames that are not JSON envelopes and keeps the channel working", async () => {
+    const relay = new FakeRelay();
+    const { host } = await startStar(relay, ["ann"]);
+    const channel = hostChannel(host, "ann");
+    for (const frame of ["{not json", "[1,2]", JSON.stringify({ payload: 1 }), new ArrayBuffer(4)]) channel.inject(frame);
+    channel.inject(JSON.stringify({ type: "mundus:request-map", payload: {} }));
+    expect(host.seen.messages.map((m) => m.type)).toEqual(["mundus:request-map"]);
+  });
+
+  it("takes an offer only from the host named by the relay", async () => {
+    const socket = new FakeSocket(null);
+    const player = makeSession({ factory: () => openSoon(socket) }, "client", "ann");
+    await player.manager.connect();
+
+    const offerer = new FakePeerConnection();
+    await offerer.setLocalDescription({ type: "offer", sdp: "fake-sdp:evil" });
+    await player.manager.handleSignalingMessage({ type: "forwarded-offer", from: "mallory", payload: { type: "offer", sdp: "fake-sdp:evil" } });
+    expect(player.connections.made).toEqual([]);
+
+    await player.manager.handleSignalingMessage({ type: "host-info", hostId: "gm", hostName: "GM" });
+    await player.manager.handleSignalingMessage({ type: "forwarded-offer", from: "mallory", payload: { type: "offer", sdp: "fake-sdp:evil" } });
+    await player.manager.handleSignalingMessage({ type: "forwarded-ice-candidate", from: "mallory", payload: { candidate: "candidate:1 1 udp 1 127.0.0.1 1 typ host" } });
+    expect(player.connections.made).toEqual([]);
+    expect(player.manager.pendingCandidates.size).toBe(0);
+
+    await player.manager.handleSignalingMessage({ type: "forwarded-offer", from: "gm", payload: { type: "offer", sdp: "fake-sdp:evil" } });
+    expect(player.connections.made.length).toBe(1);
+    expect(socket.sent.at(-1)).toMatchObject({ type: "answer", to: "gm" });
+  });
+
+  it("closes the old connection of a peer that joins again before making the new one", async () => {
+    const relay = new FakeRelay();
+    const { host } = await startStar(relay, ["ann"]);
+    const first = host.manager.peers.get("ann") as FakePeerConnection;
+    const firstChannel = hostChannel(host, "ann");
+
+    await host.manager.handleSignalingMessage({ type: "peer-joined", peerId: "ann", peerName: "Ann again" });
+
+    expect(first.closed).toBe(true);
+    expect(firstChannel.readyState).toBe("closed");
+    const second = host.manager.peers.get("ann");
+    expect(second).not.toBe(first);
+    expect(hostChannel(host, "ann")).not.toBe(firstChannel);
+    // The old connection going down later does not take the new one with it.
+    first.setState("failed");
+    expect(host.manager.peers.get("ann")).toBe(second);
+    expect(host.seen.left).toEqual([]);
+  });
+});
+
+describe("signalling", () => {
+  async function openPlayer() {
+    const socket = new FakeSocket(null);
+    const player = makeSession({ factory: () => openSoon(socket) }, "client", "ann");
+    await player.manager.connect();
+    return { socket, player };
+  }
+
+  it("queues candidates that come before the offer and adds them, in order, right after the remote description", async () => {
+    const { socket, player } = await openPlayer();
+    expect(socket.sent[0]).toEqual({ type: "join-session", clavisZoraz: "ABCD", peerId: "ann", peerName: "ann" });
+    const offerer = new FakePeerConnection();
+    await offerer.setLocalDescription({ type: "offer", sdp: "fake-sdp:host" });
+
+    socket.deliver({ type: "host-info", hostId: "gm", hostName: "GM" });
+    for (const n of [1, 2, 3]) {
+      socket.deliver({ type: "forwarded-ice-candidate", from: "gm", payload: { candidate: `candidate:${n} 1 udp 1 127.0.0.1 ${n} typ host`, sdpMid: "0", sdpMLineIndex: 0 } });
+    }
+    socket.deliver({ type: "forwarded-offer", from: "gm", payload: { type: "offer", sdp: "fake-sdp:host" } });
+    socket.deliver({ type: "forwarded-ice-candidate", from: "gm", payload: { candidate: "candidate:4 1 udp 1 127.0.0.1 4 typ srflx", sdpMid: "0", sdpMLineIndex: 0 } });
+
+    await vi.waitFor(() => expect(player.connections.made[0]?.addedCandidates.length).toBe(4));
+    const added = player.connections.made[0].addedCandidates;
+    expect(added.map((c) => c.candidate.split(" ")[0])).toEqual(["candidate:1", "candidate:2", "candidate:3", "candidate:4"]);
+    expect(added.every((c) => c.hadRemoteDescription)).toBe(true);
+    expect(player.manager.pendingCandidates.size).toBe(0);
+  });
+
+  it("on the host, queues a player's candidates that come before its answer", async () => {
+    const socket = new FakeSocket(null);
+    const host = makeSession({ factory: () => openSoon(socket) }, "host", "gm");
+    await host.manager.connect();
+    socket.deliver({ type: "peer-joined", peerId: "ann", peerName: "Ann" });
+    await vi.waitFor(() => expect(socket.sent.find((m) => m.type === "offer")).toMatchObject({ type: "offer", to: "ann" }));
+    const offer = socket.sent.find((m) => m.type === "offer")!.payload as { type: string; sdp: string };
+    const answerer = new FakePeerConnection();
+    await answerer.setRemoteDescription(offer);
+    await answerer.setLocalDescription(await answerer.createAnswer());
+
+    for (const n of [1, 2]) {
+      socket.deliver({ type: "forwarded-ice-candidate", from: "ann", payload: { candidate: `candidate:${n} 1 udp 1 127.0.0.1 ${n} typ host` } });
+    }
+    socket.deliver({ type: "forwarded-answer", from: "ann", payload: answerer.localDescription! });
+    await vi.waitFor(() => expect(host.connections.made[0].addedCandidates.length).toBe(2));
+    expect(host.connections.made[0].addedCandidates).toEqual([
+      { candidate: "candidate:1 1 udp 1 127.0.0.1 1 typ host", hadRemoteDescription: true },
+      { candidate: "candidate:2 1 udp 1 127.0.0.1 2 typ host", hadRemoteDescription: true },
+    ]);
+    // An answer from a peer the host has no connection for is ignored.
+    await host.manager.handleSignalingMessage({ type: "forwarded-answer", from: "stranger", payload: { type: "answer", sdp: "x" } });
+    expect(host.manager.peers.size).toBe(1);
+  });
+
+  it("handles one message at a time: a slow remote description holds back the next message", async () => {
+    const { socket, player } = await openPlayer();
+    const offerer = new FakePeerConnection();
+    await offerer.setLocalDescription({ type: "offer", sdp: "fake-sdp:slow" });
+    const realCreate = player.connections.createPeerConnection;
+    player.connections.createPeerConnection = async () => {
+      const connection = (await realCreate()) as FakePeerConnection;
+      connection.remoteDescriptionDelay = 30;
+      return connection;
+    };
+
+    socket.deliver({ type: "host-info", hostId: "gm", hostName: "GM" });
+    socket.deliver({ type: "forwarded-offer", from: "gm", payload: { type: "offer", sdp: "fake-sdp:slow" } });
+    socket.deliver({ type: "forwarded-ice-candidate", from: "gm", payload: { candidate: "candidate:9 1 udp 1 127.0.0.1 9 typ host" } });
+    socket.deliver("{broken");
+    socket.deliver({ type: "peer-left", peerId: "someone" });
+
+    await vi.waitFor(() => expect(player.seen.left).toEqual(["someone"]));
+    expect(player.connections.made[0].addedCandidates).toEqual([{ candidate: "candidate:9 1 udp 1 127.0.0.1 9 typ host", hadRemoteDescription: true }]);
+  });
+
+  it("goes on with the next message after one whose handling fails", async () => {
+    const { socket, player } = await openPlayer();
+    socket.deliver({ type: "host-info", hostId: "gm", hostName: "GM" });
+    socket.deliver({ type: "forwarded-offer", from: "gm", payload: { type: "offer", sdp: "fake-sdp:nobody" } });
+    socket.deliver({ type: "peer-left", peerId: "x" });
+    await vi.waitFor(() => expect(player.seen.left).toEqual(["x"]));
+  });
+
+  it("a player ignores session-ready; a relay error is reported and, when fatal, ends the session", async () => {
+    const relay = new FakeRelay();
+    const { host, players } = await startStar(relay, ["ann"]);
+    const [ann] = players;
+    const statuses = ann.seen.statuses.length;
+    await ann.manager.handleSignalingMessage({ type: "session-ready" });
+    expect(ann.seen.statuses.length).toBe(statuses);
+
+    await host.manager.handleSignalingMessage({ type: "error", message: "Slow down", fatal: false });
+    expect(host.seen.errors).toEqual(["Slow down"]);
+    expect(host.manager.status).toBe("connected");
+
+    const hostConnection = host.manager.peers.get("ann") as FakePeerConnection;
+    const hostSocket = relay.socketOf("gm")!;
+    await host.manager.handleSignalingMessage({ type: "error", message: "Session expired", fatal: true });
+    expect(host.seen.errors).toEqual(["Slow down", "Session expired"]);
+    expect(host.manager.status).toBe("failed");
+    expect(hostConnection.closed).toBe(true);
+    expect(hostSocket.readyState).toBe(3);
+    expect(host.manager.peers.size).toBe(0);
+  });
+
+  it("fails to connect when the relay socket fails, and stays failed after it closes", async () => {
+    const socket = new FakeSocket(null);
+    const host = makeSession({ factory: () => { setTimeout(() => socket.fail(), 0); return socket; } }, "host", "gm");
+    const connecting = host.manager.connect();
+    await expect(connecting).rejects.toThrow("Signaling connection failed");
+    expect(host.seen.errors).toEqual(["Signaling connection failed"]);
+    expect(host.seen.statuses).toEqual(["connecting", "failed"]);
+  });
+
+  it("fails without WebRTC and never opens a socket", async () => {
+    const factory = vi.fn();
+    const host = makeSession({ factory }, "host", "gm", "gm", "ABCD", false);
+    await expect(host.manager.connect()).rejects.toThrow(NO_WEBRTC_MESSAGE);
+    expect(host.seen.errors).toEqual([NO_WEBRTC_MESSAGE]);
+    expect(host.seen.statuses).toEqual(["failed"]);
+    expect(factory).not.toHaveBeenCalled();
+  });
+
+  it("sets disconnected when an open socket closes", async () => {
+    const { socket, player } = await openPlayer();
+    socket.close();
+    expect(player.seen.statuses).toEqual(["connecting", "disconnected"]);
+  });
+});
+
+describe("message handlers", () => {
+  it("get every non-chat message after onMessage, in registration order, until removed", async () => {
+    const relay = new FakeRelay();
+    const { host } = await startStar(relay, ["ann"]);
+    const order: string[] = [];
+    const received = (name: string) => (message: PeerMessage) => order.push(`${name}:${String((message.payload as { n: number }).n)}`);
+    const onMessage = host.manager.callbacks.onMessage!;
+    host.manager.callbacks.onMessage = (message) => {
+      order.push(`onMessage:${String((message.payload as { n: number }).n)}`);
+      onMessage(message);
+    };
+    const shared = received("twice");
+    const removeFirst = host.manager.addMessageHandler(received("first"));
+    const removeShared = host.manager.addMessageHandler(shared);
+    host.manager.addMessageHandler(shared);
+    const channel = hostChannel(host, "ann");
+
+    channel.inject(JSON.stringify({ type: "mundus:request-map", payload: { n: 1 } }));
+    removeFirst();
+    removeFirst();
+    removeShared();
+    channel.inject(JSON.stringify({ type: "mundus:request-map", payload: { n: 2 } }));
+    channel.inject(JSON.stringify({ type: "chat", payload: { id: "c", fromName: "", text: "hi", timestamp: 3 } }));
+
+    expect(order).toEqual(["onMessage:1", "first:1", "twice:1", "twice:1", "onMessage:2", "twice:2"]);
+    expect(host.seen.chats.map((m) => m.text)).toEqual(["hi"]);
+  });
+
+  it("a throwing handler stops that message for the handlers after it, not later messages", async () => {
+    const relay = new FakeRelay();
+    const { host } = await startStar(relay, ["ann"]);
+    const later = vi.fn();
+    host.manager.addMessageHandler((message) => {
+      if ((message.payload as { n: number }).n === 1) throw new Error("boom");
+    });
+    host.manager.addMessageHandler(later);
+    const channel = hostChannel(host, "ann");
+    channel.inject(JSON.stringify({ type: "mundus:request-map", payload: { n: 1 } }));
+    channel.inject(JSON.stringify({ type: "mundus:request-map", payload: { n: 2 } }));
+    expect(later.mock.calls.map(([m]) => (m as PeerMessage<{ n: number }>).payload.n)).toEqual([2]);
+    expect(host.seen.messages.length).toBe(2);
+  });
+});

@@ -1,0 +1,547 @@
+// One live session seen from one peer: a star around the host, one ordered
+// "data" channel per player, signalling over the relay socket.
+import { readChatPayload } from "./chatPayload";
+import { CHUNK_TYPE, ChunkJoiner, frameMessage } from "./messageChunking";
+import {
+  makeEnvelope,
+  readEnvelope,
+  type ChatMessage,
+  type MessageHandler,
+  type PeerInfo,
+  type PeerMessage,
+  type SessionRole,
+  type SessionStatus,
+} from "./peerMessage";
+import { acceptsMessageType } from "./peerMessagePolicy";
+import {
+  candidateType,
+  type CandidateRecord,
+  type PeerConnectionFactory,
+  type SessionDataChannel,
+  type SessionDescription,
+  type SessionPeerConnection,
+} from "./rtcSurface";
+import { readIncomingSignal, type OutgoingSignal } from "./signalMessages";
+import { pageSessionEnvironment } from "./sessionEnvironment";
+import { SignalingSocket, type SocketFactory } from "./signalingSocket";
+
+export const NO_WEBRTC_MESSAGE =
+  "WebRTC is not supported in this environment. Please use the web version for P2P connections.";
+
+/** Remote candidates kept per peer while its description is missing. */
+const MAX_PENDING_CANDIDATES = 256;
+
+export interface SessionCallbacks {
+  onStatusChange?: (status: SessionStatus) => void;
+  onPeerJoined?: (peer: PeerInfo) => void;
+  onPeerLeft?: (peerId: string) => void;
+  onChat?: (message: ChatMessage) => void;
+  onMessage?: (message: PeerMessage) => void;
+  onError?: (error: Error) => void;
+}
+
+/** What a manager needs from the page; tests pass their own. */
+export interface SessionEnvironment {
+  initWebRTC(): Promise<boolean>;
+  connections(): PeerConnectionFactory;
+  socketFactory?: SocketFactory;
+  socketUrl(): string;
+  newId(): string;
+}
+
+interface HandlerEntry {
+  handler: MessageHandler;
+}
+
+export class PeerSessionManager {
+  readonly role: SessionRole;
+  readonly peerId: string;
+  readonly peerName: string;
+  readonly clavisZoraz: string;
+  signaling: SignalingSocket | null = null;
+  peers = new Map<string, SessionPeerConnection>();
+  dataChannels = new Map<string, SessionDataChannel>();
+  callbacks: SessionCallbacks;
+  status: SessionStatus = "disconnected";
+  pendingCandidates = new Map<string, CandidateRecord[]>();
+  messageHandlers: HandlerEntry[] = [];
+
+  private readonly environment: SessionEnvironment;
+  private factory: PeerConnectionFactory | null = null;
+  /** On a player: the host named by the relay; offers and candidates are taken from it alone. */
+  private hostId: string | null = null;
+  private opening = false;
+  private ended = false;
+
+  constructor(
+    role: SessionRole,
+    peerId: string,
+    peerName: string,
+    clavisZoraz: string,
+    callbacks: SessionCallbacks = {},
+    environment: SessionEnvironment = pageSessionEnvironment,
+  ) {
+    this.role = role;
+    this.peerId = peerId;
+    this.peerName = peerName;
+    this.clavisZoraz = clavisZoraz;
+    this.callbacks = callbacks;
+    this.environment = environment;
+  }
+
+  async connect(): Promise<void> {
+    const available = await this.environment.initWebRTC();
+    if (this.ended) throw new Error("Session ended");
+    if (!available) {
+      const error = new Error(NO_WEBRTC_MESSAGE);
+      this.callbacks.onError?.(error);
+      this.setStatus("failed");
+      throw error;
+    }
+    this.factory = this.environment.connections();
+    this.setStatus("connecting");
+    const socket = new SignalingSocket(
+      {
+        onMessage: (message) => this.handleSignalingMessage(message),
+        onError: (error) => this.onSocketError(error),
+        onClose: () => this.onSocketClose(),
+      },
+      this.environment.socketFactory,
+    );
+    this.signaling = socket;
+    const first: OutgoingSignal = {
+      type: this.role === "host" ? "host-session" : "join-session",
+      clavisZoraz: this.clavisZoraz,
+      peerId: this.peerId,
+      peerName: this.peerName,
+    };
+    this.opening = true;
+    try {
+      await socket.open(this.environment.socketUrl(), first);
+    } catch (error) {
+      if (!this.ended) this.setStatus("failed");
+      throw error;
+    } finally {
+      this.opening = false;
+    }
+  }
+
+  disconnect(): void {
+    this.ended = true;
+    this.closeAllPeers();
+    this.signaling?.close();
+    this.signaling = null;
+    this.setStatus("disconnected");
+  }
+
+  sendChat(text: string): void {
+    const message: ChatMessage = {
+      id: this.environment.newId(),
+      from: this.peerId,
+      fromName: this.peerName,
+      text,
+      timestamp: Date.now(),
+    };
+    this.broadcast(makeEnvelope("chat", this.peerId, message));
+    this.callbacks.onChat?.(message);
+  }
+
+  sendData(type: string, payload: unknown, to?: string): void {
+    const message = makeEnvelope(type, this.peerId, payload, to);
+    if (to !== undefined) this.sendToPeer(to, message);
+    else this.broadcast(message);
+  }
+
+  getStatus(): SessionStatus {
+    return this.status;
+  }
+
+  getConnectedPeers(): { id: string; role: "client" | "host" }[] {
+    const role = this.role === "host" ? "client" : "host";
+    return [...this.dataChannels]
+      .filter(([, channel]) => channel.readyState === "open")
+      .map(([id]) => ({ id, role }));
+  }
+
+  setStatus(status: SessionStatus): void {
+    if (status === this.status) return;
+    this.status = status;
+    this.callbacks.onStatusChange?.(status);
+  }
+
+  send(message: OutgoingSignal): void {
+    this.signaling?.send(message);
+  }
+
+  broadcast(message: PeerMessage): void {
+    const frames = this.frames(message);
+    if (!frames) return;
+    for (const [peerId, channel] of this.dataChannels) {
+      if (channel.readyState === "open") this.sendFrames(peerId, channel, frames);
+    }
+  }
+
+  sendToPeer(peerId: string, message: PeerMessage): void {
+    const channel = this.dataChannels.get(peerId);
+    if (!channel || channel.readyState !== "open") return;
+    const frames = this.frames(message);
+    if (frames) this.sendFrames(peerId, channel, frames);
+  }
+
+  /** Registers a receiver of every non-chat message; answers its removal function. */
+  addMessageHandler(handler: MessageHandler): () => void {
+    const entry: HandlerEntry = { handler };
+    this.messageHandlers = [...this.messageHandlers, entry];
+    return () => {
+      this.messageHandlers = this.messageHandlers.filter((other) => other !== entry);
+    };
+  }
+
+  async handleSignalingMessage(raw: unknown): Promise<void> {
+    if (this.ended) return;
+    const rawType = typeof raw === "object" && raw !== null ? (raw as { type?: unknown }).type : undefined;
+    console.log("[WebRTC] Signaling message:", rawType);
+    const message = readIncomingSignal(raw);
+    if (!message) {
+      console.warn("[WebRTC] Ignored a malformed signaling message:", rawType);
+      return;
+    }
+    switch (message.type) {
+      case "session-ready":
+        console.log("[WebRTC] Session ready, code:", this.clavisZoraz);
+        if (this.role === "host") this.setStatus("connected");
+        return;
+      case "peer-joined":
+        if (this.role === "host") {
+          if (message.peerId === this.peerId) return;
+          await this.createOfferForPeer(message.peerId, message.peerName);
+        }
+        if (!this.ended) this.callbacks.onPeerJoined?.({ id: message.peerId, name: message.peerName, role: "client" });
+        return;
+      case "forwarded-offer":
+        if (this.role !== "client") return;
+        if (message.from !== this.hostId) {
+          console.warn("[WebRTC] Ignored an offer from a peer that is not the host:", message.from);
+          return;
+        }
+        await this.handleOffer(message.from, message.payload);
+        return;
+      case "forwarded-answer":
+        if (this.role === "host") await this.handleAnswer(message.from, message.payload);
+        return;
+      case "forwarded-ice-candidate":
+        if (!this.acceptsCandidateFrom(message.from)) {
+          console.warn("[ICE] Ignored a candidate from an unknown peer:", message.from);
+          return;
+        }
+        await this.handleIceCandidate(message.from, message.payload);
+        return;
+      case "peer-left":
+        this.handlePeerLeft(message.peerId);
+        return;
+      case "error":
+        console.error("[WebRTC] Signaling error:", message.message);
+        this.callbacks.onError?.(new Error(message.message));
+        if (message.fatal) {
+          this.setStatus("failed");
+          // The session cannot go on: nothing of it stays open.
+          this.closeAllPeers();
+          this.signaling?.close();
+          this.signaling = null;
+          this.ended = true;
+        }
+        return;
+      case "host-info":
+        console.log("[WebRTC] Host info received:", message.hostName);
+        if (this.role === "client") this.hostId = message.hostId;
+        this.callbacks.onPeerJoined?.({ id: message.hostId, name: message.hostName, role: "host" });
+        return;
+      case "unknown":
+        return;
+    }
+  }
+
+  async createOfferForPeer(peerId: string, _peerName?: string): Promise<void> {
+    console.log("[WebRTC] Creating offer for peer:", peerId);
+    const connection = await this.createPeerConnection(peerId);
+    const channel = await this.connectionFactory().createDataChannel(connection, "data");
+    if (!this.isCurrent(peerId, connection)) {
+      closeChannel(channel);
+      return;
+    }
+    this.setupDataChannel(peerId, channel);
+    const offer = await connection.createOffer();
+    await connection.setLocalDescription(offer);
+    if (!this.isCurrent(peerId, connection)) return;
+    this.send({ type: "offer", to: peerId, payload: { type: offer.type, sdp: offer.sdp } });
+  }
+
+  async handleOffer(from: string, description: SessionDescription): Promise<void> {
+    console.log("[WebRTC] Handling offer from:", from);
+    const connection = await this.createPeerConnection(from);
+    connection.ondatachannel = (event) => {
+      if (this.isCurrent(from, connection)) this.setupDataChannel(from, event.channel);
+      else closeChannel(event.channel);
+    };
+    await connection.setRemoteDescription(description);
+    await this.applyPendingCandidates(from, connection);
+    const answer = await connection.createAnswer();
+    await connection.setLocalDescription(answer);
+    if (!this.isCurrent(from, connection)) return;
+    this.send({ type: "answer", to: from, payload: { type: answer.type, sdp: answer.sdp } });
+  }
+
+  async handleAnswer(from: string, description: SessionDescription): Promise<void> {
+    console.log("[WebRTC] Handling answer from:", from);
+    const connection = this.peers.get(from);
+    if (!connection) {
+      console.error("[WebRTC] No peer connection for:", from);
+      return;
+    }
+    await connection.setRemoteDescription(description);
+    await this.applyPendingCandidates(from, connection);
+  }
+
+  async handleIceCandidate(from: string, candidate: CandidateRecord): Promise<void> {
+    const type = candidateType(candidate.candidate);
+    console.log(`[ICE] Received ${type} candidate from ${from}:`, candidate.candidate.slice(0, 60));
+    const connection = this.peers.get(from);
+    if (connection && connection.remoteDescription) {
+      await connection.addIceCandidate(candidate);
+      console.log(`[ICE] Added candidate from ${from}`);
+      return;
+    }
+    const queue = this.pendingCandidates.get(from) ?? [];
+    if (queue.length >= MAX_PENDING_CANDIDATES) {
+      console.warn(`[ICE] Dropped a candidate from ${from}: too many waiting`);
+      return;
+    }
+    queue.push(candidate);
+    this.pendingCandidates.set(from, queue);
+    console.log(`[ICE] Queued candidate from ${from} (no remote description yet)`);
+  }
+
+  handlePeerLeft(peerId: string): void {
+    console.log("[WebRTC] Peer left:", peerId);
+    const connection = this.peers.get(peerId);
+    if (connection) closeConnection(connection);
+    this.peers.delete(peerId);
+    const channel = this.dataChannels.get(peerId);
+    if (channel) closeChannel(channel);
+    this.dataChannels.delete(peerId);
+    this.callbacks.onPeerLeft?.(peerId);
+    if (this.role === "client" && this.dataChannels.size === 0) this.setStatus("disconnected");
+  }
+
+  async createPeerConnection(peerId: string): Promise<SessionPeerConnection> {
+    // A peer that comes again replaces its old connection: close that one first.
+    this.forgetPeer(peerId);
+    const connection = await this.connectionFactory().createPeerConnection();
+    if (this.ended) {
+      closeConnection(connection);
+      throw new Error("Session ended");
+    }
+    this.peers.set(peerId, connection);
+    connection.onicecandidate = (event) => {
+      if (!this.isCurrent(peerId, connection)) return;
+      if (!event.candidate) {
+        console.log("[ICE] Candidate gathering complete");
+        return;
+      }
+      const text = event.candidate.candidate;
+      console.log(`[ICE] Gathered ${candidateType(text)} candidate:`, text.slice(0, 80));
+      this.send({ type: "ice-candidate", to: peerId, payload: event.candidate.toJSON() });
+    };
+    if ("oniceconnectionstatechange" in connection) {
+      connection.oniceconnectionstatechange = () => console.log("[ICE] Connection state:", connection.iceConnectionState);
+      connection.onicegatheringstatechange = () => console.log("[ICE] Gathering state:", connection.iceGatheringState);
+    }
+    connection.onconnectionstatechange = () => {
+      if (!this.isCurrent(peerId, connection)) return;
+      const state = connection.connectionState;
+      console.log("[WebRTC] Connection state:", state, "for peer:", peerId);
+      if (state === "connected") this.setStatus("connected");
+      else if (state === "failed" || state === "disconnected") this.handlePeerLeft(peerId);
+    };
+    return connection;
+  }
+
+  setupDataChannel(peerId: string, channel: SessionDataChannel): void {
+    const earlier = this.dataChannels.get(peerId);
+    if (earlier && earlier !== channel) closeChannel(earlier);
+    this.dataChannels.set(peerId, channel);
+    const joiner = new ChunkJoiner();
+    const opened = () => {
+      console.log("[WebRTC] Data channel open with:", peerId);
+      this.setStatus("connected");
+    };
+    channel.onopen = () => {
+      if (this.dataChannels.get(peerId) === channel) opened();
+    };
+    channel.onclose = () => {
+      console.log("[WebRTC] Data channel closed with:", peerId);
+      if (this.dataChannels.get(peerId) === channel) this.dataChannels.delete(peerId);
+    };
+    channel.onmessage = (event) => {
+      if (this.dataChannels.get(peerId) === channel) this.receiveFrame(peerId, joiner, event.data);
+    };
+    // A channel the other side opened may be open already when it is handed over.
+    if (channel.readyState === "open") opened();
+  }
+
+  private receiveFrame(peerId: string, joiner: ChunkJoiner, data: unknown): void {
+    let envelope: PeerMessage | null;
+    try {
+      if (typeof data !== "string") throw new Error("not a text message");
+      envelope = readEnvelope(JSON.parse(data));
+      if (envelope?.type === CHUNK_TYPE) {
+        const joined = joiner.accept(envelope.payload);
+        if (joined.kind === "partial") return;
+        if (joined.kind === "malformed") {
+          console.warn("[WebRTC] Dropped a malformed chunk from", peerId + ":", joined.reason);
+          return;
+        }
+        envelope = readEnvelope(JSON.parse(joined.text));
+        if (envelope?.type === CHUNK_TYPE) envelope = null;
+      }
+    } catch (error) {
+      console.error("[WebRTC] Failed to parse data channel message:", error);
+      return;
+    }
+    if (!envelope) {
+      console.warn("[WebRTC] Dropped a data channel message without a type from", peerId);
+      return;
+    }
+    this.deliver(peerId, envelope);
+  }
+
+  private deliver(peerId: string, envelope: PeerMessage): void {
+    // The sender is the peer at the other end of the channel, whatever it wrote.
+    envelope.from = peerId;
+    if (!acceptsMessageType(this.role, envelope.type)) {
+      console.warn("[WebRTC] Dropped a message of type", envelope.type, "from", peerId);
+      return;
+    }
+    if (envelope.type === "chat") {
+      const chat = readChatPayload(envelope.payload, peerId);
+      if (!chat.ok) {
+        console.warn("[WebRTC] Dropped a malformed chat message from", peerId + ":", chat.reason);
+        return;
+      }
+      try {
+        this.callbacks.onChat?.(chat.message);
+      } catch (error) {
+        console.error("[WebRTC] Chat handler failed:", error);
+      }
+      return;
+    }
+    try {
+      this.callbacks.onMessage?.(envelope);
+      for (const entry of this.messageHandlers) entry.handler(envelope);
+    } catch (error) {
+      console.error("[WebRTC] Failed to parse data channel message:", error);
+    }
+  }
+
+  private frames(message: PeerMessage): string[] | null {
+    try {
+      return frameMessage(JSON.stringify(message), this.peerId, () => this.environment.newId());
+    } catch (error) {
+      console.error("[WebRTC] Message not sent:", error);
+      return null;
+    }
+  }
+
+  private sendFrames(peerId: string, channel: SessionDataChannel, frames: string[]): void {
+    try {
+      for (const frame of frames) channel.send(frame);
+    } catch (error) {
+      console.error("[WebRTC] Send failed to", peerId + ":", error);
+    }
+  }
+
+  private async applyPendingCandidates(peerId: string, connection: SessionPeerConnection): Promise<void> {
+    const queue = this.pendingCandidates.get(peerId) ?? [];
+    this.pendingCandidates.delete(peerId);
+    for (const candidate of queue) {
+      try {
+        await connection.addIceCandidate(candidate);
+      } catch (error) {
+        console.warn("[ICE] Could not add a queued candidate from", peerId + ":", error);
+      }
+    }
+  }
+
+  private acceptsCandidateFrom(from: string): boolean {
+    return this.role === "client" ? from === this.hostId : this.peers.has(from);
+  }
+
+  private isCurrent(peerId: string, connection: SessionPeerConnection): boolean {
+    return !this.ended && this.peers.get(peerId) === connection;
+  }
+
+  private forgetPeer(peerId: string): void {
+    const connection = this.peers.get(peerId);
+    if (connection) closeConnection(connection);
+    this.peers.delete(peerId);
+    const channel = this.dataChannels.get(peerId);
+    if (channel) closeChannel(channel);
+    this.dataChannels.delete(peerId);
+  }
+
+  private closeAllPeers(): void {
+    for (const [peerId, connection] of this.peers) {
+      closeConnection(connection);
+      const channel = this.dataChannels.get(peerId);
+      if (channel) closeChannel(channel);
+    }
+    for (const channel of this.dataChannels.values()) closeChannel(channel);
+    this.peers.clear();
+    this.dataChannels.clear();
+    this.pendingCandidates.clear();
+  }
+
+  private onSocketError(error: Error): void {
+    if (this.ended) return;
+    this.callbacks.onError?.(error);
+    // A socket that never opened leaves the session failed, not merely disconnected.
+    if (this.opening) this.setStatus("failed");
+  }
+
+  private onSocketClose(): void {
+    if (this.ended) return;
+    if (this.status !== "disconnected" && this.status !== "failed") this.setStatus("disconnected");
+  }
+
+  private connectionFactory(): PeerConnectionFactory {
+    if (!this.factory) throw new Error("Session is not connected");
+    return this.factory;
+  }
+}
+
+function closeConnection(connection: SessionPeerConnection): void {
+  connection.onicecandidate = null;
+  connection.ondatachannel = null;
+  connection.onconnectionstatechange = null;
+  if ("oniceconnectionstatechange" in connection) {
+    connection.oniceconnectionstatechange = null;
+    connection.onicegatheringstatechange = null;
+  }
+  try {
+    const closing = connection.close();
+    if (closing instanceof Promise) closing.catch((error: unknown) => console.warn("[WebRTC] Close failed:", error));
+  } catch (error) {
+    console.warn("[WebRTC] Close failed:", error);
+  }
+}
+
+function closeChannel(channel: SessionDataChannel): void {
+  channel.onopen = null;
+  channel.onmessage = null;
+  channel.onclose = null;
+  try {
+    channel.close();
+  } catch (error) {
+    console.warn("[WebRTC] Channel close failed:", error);
+  }
+}

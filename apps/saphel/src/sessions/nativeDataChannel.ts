@@ -1,0 +1,105 @@
+// A data channel that lives in the desktop host, driven through the bridge.
+// Its connection routes the channel's events to it (see NativePeerConnection).
+import { invoke } from "../host/invoke";
+import type { SessionDataChannel } from "./rtcSurface";
+
+type ChannelState = "connecting" | "open" | "closed";
+
+/** Messages kept while nobody listens yet; more than this is a runaway peer. */
+const MAX_BACKLOG = 1024;
+
+export class NativeDataChannel implements SessionDataChannel {
+  readonly connectionId: string;
+  readonly _label: string;
+  unlisten: (() => Promise<void>) | null = null;
+  _readyState: ChannelState = "connecting";
+  onopen: ((event: unknown) => void) | null = null;
+  onclose: ((event: unknown) => void) | null = null;
+  private messageHandler: ((event: { data: unknown }) => void) | null = null;
+  private backlog: string[] = [];
+  private sending: Promise<void> = Promise.resolve();
+
+  constructor(connectionId: string, label: string) {
+    this.connectionId = connectionId;
+    this._label = label;
+  }
+
+  get label(): string {
+    return this._label;
+  }
+
+  get readyState(): ChannelState {
+    return this._readyState;
+  }
+
+  get onmessage(): ((event: { data: unknown }) => void) | null {
+    return this.messageHandler;
+  }
+
+  /** Messages that came before a handler was set are handed over now, in order. */
+  set onmessage(handler: ((event: { data: unknown }) => void) | null) {
+    this.messageHandler = handler;
+    while (handler && this.messageHandler === handler && this.backlog.length > 0) {
+      handler({ data: this.backlog.shift() });
+    }
+  }
+
+  /** A channel made here is live once its connection routes events to it. */
+  async init(): Promise<void> {
+    await this.setupListener();
+  }
+
+  /** A channel the other side opened is open when the page learns of it. */
+  initAsIncoming(): void {
+    this._readyState = "open";
+    void this.setupListener();
+  }
+
+  /** Events reach the channel through its connection's one subscription, made before the connection existed. */
+  async setupListener(): Promise<void> {}
+
+  /** Called by the connection for this channel's "data-channel-open". */
+  receiveOpen(): void {
+    if (this._readyState !== "connecting") return;
+    this._readyState = "open";
+    this.onopen?.({});
+  }
+
+  /** Called by the connection for this channel's "data-channel-message". */
+  receiveMessage(data: string): void {
+    if (this._readyState === "closed") return;
+    if (this.messageHandler && this.backlog.length === 0) {
+      this.messageHandler({ data });
+      return;
+    }
+    if (this.backlog.length >= MAX_BACKLOG) {
+      console.warn("[NativeDataChannel] Dropped a message nobody listened to on", this._label);
+      return;
+    }
+    this.backlog.push(data);
+  }
+
+  /** Sends in call order: each send waits for the one before it. */
+  send(text: string): void {
+    if (this._readyState !== "open") throw new Error(`Data channel ${this._label} is not open`);
+    const args = { connectionId: this.connectionId, channel: this._label, data: text };
+    this.sending = this.sending
+      .then(() => invoke("webrtc_send_data", args))
+      .then(
+        () => undefined,
+        (error: unknown) => console.error("[NativeDataChannel] Send error:", error),
+      );
+  }
+
+  close(): void {
+    if (this._readyState === "closed") return;
+    this._readyState = "closed";
+    this.backlog = [];
+    this.onclose?.({});
+  }
+
+  /** Resolves once every send so far has been answered. */
+  flushed(): Promise<void> {
+    return this.sending;
+  }
+}

@@ -1,0 +1,48 @@
+// The envelope of every data-channel message, and the records carried in it.
+
+export interface PeerMessage<T = unknown> {
+  type: string;
+  from: string;
+  to?: string;
+  payload: T;
+}
+
+export interface ChatMessage {
+  id: string;
+  from: string;
+  fromName: string;
+  text: string;
+  timestamp: number;
+}
+
+export type PeerRole = "client" | "host";
+
+export interface PeerInfo {
+  id: string;
+  name: string;
+  role: PeerRole;
+}
+
+export type SessionRole = "host" | "client";
+
+export type SessionStatus = "disconnected" | "connecting" | "connected" | "failed";
+
+export type MessageHandler = (message: PeerMessage) => void;
+
+/** Builds an envelope with its keys in order; `to` is left out when absent. */
+export function makeEnvelope<T>(type: string, from: string, payload: T, to?: string): PeerMessage<T> {
+  return to === undefined ? { type, from, payload } : { type, from, to, payload };
+}
+
+/**
+ * Reads a parsed data-channel message as an envelope. Answers null unless it
+ * is an object with a text `type`; the payload is left to its handler.
+ */
+export function readEnvelope(data: unknown): PeerMessage | null {
+  if (typeof data !== "object" || data === null || Array.isArray(data)) return null;
+  const fields = data as Record<string, unknown>;
+  if (typeof fields.type !== "string" || fields.type === "") return null;
+  const envelope: PeerMessage = { type: fields.type, from: typeof fields.from === "string" ? fields.from : "", payload: fields.payload };
+  if (typeof fields.to === "string") envelope.to = fields.to;
+  return envelope;
+}

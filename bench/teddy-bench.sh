@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Build time of the sketch inflation for outlines of 50 to 2,000 points,
+# printed as one table. Each runner writes JSON lines {"points", "ms"}; the
+# table has one column per runner (native now; more runners add columns).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${SAPHEL_BUILD_DIR:-$root/build}"
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  generator=()
+  command -v ninja >/dev/null && generator=(-G Ninja)
+  cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" --parallel 4 --target teddy_bench >/dev/null
+"$build/teddy-wasm/teddy_bench" >"$out/native (ms)"
+
+node "$root/bench/teddy-table.mjs" "$out"/*
