@@ -1,4 +1,6 @@
 // webrtc_create_connection, webrtc_close_connection and closing everything.
+#include <thread>
+
 #include "webrtc/bridge_state.h"
 
 namespace tovrin_saphel_desktop_lib::webrtc {
@@ -19,8 +21,13 @@ CommandOutcome close_connection(WebRTCState& state, const std::string& connectio
   // peer announces from now are no longer stored.
   if (auto connection = state.peer_connections.find(connection_id)) connection->link()->mark_closed();
   auto channels = state.data_channels->take_prefixed(connection_id + ":");
-  for (auto& channel : channels) channel->close();
+  bool any_open = false;
+  for (auto& channel : channels) any_open = channel->close() || any_open;
   channels.clear();
+  // The last SCTP packets (the answers to the peer's own stream resets) are
+  // still on their way out; a browser peer sees its channels close only once
+  // they arrive, so the transport lingers a moment before it stops.
+  if (any_open) std::this_thread::sleep_for(state.api.options().close_linger);
   auto connection = state.peer_connections.take(connection_id);
   if (!connection) return CommandOutcome::success();
   if (auto error = connection->close()) return CommandOutcome::failure("Failed to close connection: " + *error);

@@ -152,19 +152,20 @@ std::optional<std::string> DataChannel::send_in_turn(const std::string& text) {
     }
   }
   GError* raw = nullptr;
-  const gboolean sent = gst_webrtc_data_channel_send_string_full(channel, text.empty() ? nullptr : text.c_str(), &raw);
+  const gboolean sent = gst_webrtc_data_channel_send_string_full(channel, text.c_str(), &raw);
   GErrorPtr error(raw);
   if (!sent) return error_text(error.get(), "the data channel refused the message");
   return std::nullopt;
 }
 
-void DataChannel::close() {
+bool DataChannel::close() {
   GstWebRTCDataChannel* channel = channel_.get();
   const bool was_open = ready_state(channel) == GST_WEBRTC_DATA_CHANNEL_STATE_OPEN;
   gst_webrtc_data_channel_close(channel);
-  if (!was_open) return;
+  if (!was_open) return false;
   std::unique_lock lock(link_->mutex);
   link_->changed.wait_for(lock, link_->connection->options.channel_close_limit, [&] { return link_->closed; });
+  return true;
 }
 
 }  // namespace tovrin_saphel_desktop_lib::webrtc

@@ -53,8 +53,8 @@ class DataChannel {
   std::optional<std::string> send(const std::string& text);
 
   // Closes the channel; waits (up to the configured limit) for an open
-  // channel to finish closing.
-  void close();
+  // channel to finish closing. Returns whether it was open.
+  bool close();
 
  private:
   struct Token {
