@@ -30,6 +30,7 @@ struct ChannelLink {
   bool registered = false;    // stored in the channel table
   bool open_waiting = false;  // opened before it was stored
   bool open_reported = false;
+  std::vector<std::string> early_messages;  // arrived before the opening was reported
 };
 
 class DataChannel {
