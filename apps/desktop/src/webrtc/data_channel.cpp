@@ -169,14 +169,16 @@ std::optional<std::string> DataChannel::send_in_turn(const std::string& text) {
   return std::nullopt;
 }
 
-bool DataChannel::close() {
+bool DataChannel::begin_close() {
   GstWebRTCDataChannel* channel = channel_.get();
   const bool was_open = ready_state(channel) == GST_WEBRTC_DATA_CHANNEL_STATE_OPEN;
   gst_webrtc_data_channel_close(channel);
-  if (!was_open) return false;
+  return was_open;
+}
+
+bool DataChannel::wait_closed(std::chrono::steady_clock::time_point deadline) {
   std::unique_lock lock(link_->mutex);
-  link_->changed.wait_for(lock, link_->connection->options.channel_close_limit, [&] { return link_->closed; });
-  return true;
+  return link_->changed.wait_until(lock, deadline, [&] { return link_->closed; });
 }
 
 }  // namespace tovrin_saphel_desktop_lib::webrtc
