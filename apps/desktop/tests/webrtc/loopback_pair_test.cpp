@@ -66,6 +66,8 @@ TEST_F(LoopbackPair, TextsArriveExactlyBothWaysIncludingTheRemotelyOpenedChannel
   const std::vector<std::string> texts = {"héllo ✓ 🎲", "", "{\"type\":\"chat\",\"text\":\"ʕ•ᴥ•ʔ\"}",
                                           std::string(60000, 'x')};
   for (const auto& text : texts) ASSERT_TRUE(send_data(*state, "alpha", "game", text).ok);
+  // A text message cannot carry NUL: refused, not cut short.
+  EXPECT_EQ(send_data(*state, "alpha", "game", std::string("a\0b", 3)).error.rfind("Failed to send data: ", 0), 0u);
   // beta did not create "game": the remote peer opened it, and beta sends on it.
   auto back = send_data(*state, "beta", "game", "back ✓");
   ASSERT_TRUE(back.ok) << back.error;
