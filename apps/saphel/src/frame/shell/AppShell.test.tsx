@@ -7,6 +7,9 @@ import type { FabulaRecord } from "../campaigns/fabulaRecord";
 import { defaultSatellites, useSatelliteStore } from "../panels/useSatelliteStore";
 import { AppShell } from "./AppShell";
 import { registerPeerDisconnect } from "./liveSession";
+import { useP2PStore } from "../../sessions/useP2PStore";
+
+const p2pInitial = useP2PStore.getState();
 
 const tale: FabulaRecord = {
   id: "u7:tale",
@@ -37,6 +40,7 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   registerPeerDisconnect(null);
+  useP2PStore.setState(p2pInitial, true);
 });
 
 const tabBar = () => screen.getByRole("navigation", { name: "Apps" });
@@ -87,6 +91,7 @@ describe("AppShell", () => {
     const peerDisconnect = vi.fn();
     registerPeerDisconnect(peerDisconnect);
     render(<AppShell />);
+    useP2PStore.setState({ status: "connected" });
     act(() => useAppStore.getState().hostFabula(tale, "QWER"));
     const sats = () => useSatelliteStore.getState().satellites;
     expect(sats().taberna.isOpen && sats().particeps.isOpen).toBe(true);
@@ -103,6 +108,7 @@ describe("AppShell", () => {
 
   it("says Connected to GERENS when joined", () => {
     render(<AppShell />);
+    useP2PStore.setState({ status: "connected" });
     act(() => useAppStore.getState().joinFabula(tale, "host-9"));
     expect(screen.getByTitle("Click to open ZORAZ • Connected to GERENS").textContent).toBe("ZORAZ:Tale");
   });
