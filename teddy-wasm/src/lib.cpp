@@ -2,6 +2,7 @@
 // vertex normals.
 #include <cmath>
 #include <new>
+#include <stdexcept>
 
 #include "inflate.h"
 #include "smoothing.h"
@@ -84,6 +85,8 @@ BuildResult build(const Settings& settings, std::span<const float> points, const
   try {
     return run_build(settings, points, log);
   } catch (const std::bad_alloc&) {
+    return failed("Out of memory while building the mesh");
+  } catch (const std::length_error&) {  // a buffer larger than the address space
     return failed("Out of memory while building the mesh");
   }
 }

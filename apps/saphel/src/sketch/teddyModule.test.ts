@@ -108,6 +108,16 @@ describe("teddy module", () => {
     expect(() => b.smoothing_iterations(1)).toThrow(Error);
   });
 
+  it("reports a mesh too big for memory as a message and keeps working", () => {
+    const pts = circle(32, 0.4);
+    const failure = thrown(() => buildWith((b) => b.edge_tess(20_000_000), pts));
+    expect(failure).toBe("Out of memory while building the mesh");
+    expect(thrown(() => buildWith((b) => b.edge_tess(2_000_000_000), pts))).toBe(
+      "The inflated mesh would have more vertices than 32-bit indices can address",
+    );
+    expect(teddy.teddy_build(pts).indices.length).toBeGreaterThan(0);
+  });
+
   it("maps smoothing methods by name and by number", () => {
     expect([SmoothingMethod.None, SmoothingMethod.Laplacian, SmoothingMethod.HC]).toEqual([0, 1, 2]);
     expect([SmoothingMethod[0], SmoothingMethod[1], SmoothingMethod[2]]).toEqual(["None", "Laplacian", "HC"]);
