@@ -1,7 +1,7 @@
 // The page's way to the sketch-inflation module: loads it once, lazily, and
 // turns a closed outline into an indexed triangle geometry of the scene.
 import { BufferGeometry, Float32BufferAttribute, Uint32BufferAttribute } from "three";
-import type { TeddyModule } from "./teddyModule";
+import type { TeddyMesh, TeddyModule } from "./teddyModule";
 
 export interface TeddyPoint {
   x: number;
@@ -61,7 +61,7 @@ export function buildTeddyGeometry(points: TeddyPoint[], options: TeddyBuildOpti
   });
 
   const builder = new teddyModule.TeddyBuilder();
-  let mesh;
+  let mesh: TeddyMesh;
   try {
     if (options.smoothingMethod) builder.smoothing_method(methodNumber(options.smoothingMethod));
     if (options.smoothingIterations !== undefined) builder.smoothing_iterations(options.smoothingIterations);
