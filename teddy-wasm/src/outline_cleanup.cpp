@@ -11,7 +11,6 @@ namespace {
 namespace gtl = boost::polygon;
 using GPoint = gtl::point_data<std::int32_t>;
 using GSet = gtl::polygon_set_data<std::int32_t>;
-using GPolygon = gtl::polygon_with_holes_data<std::int32_t>;
 
 // Splits a closed point loop wherever it revisits a point, so that every
 // piece is a loop without repeated points.
