@@ -5,6 +5,7 @@ import { useAuthStore } from "../account/useAuthStore";
 import { useAppStore } from "../apps/useAppStore";
 import type { FabulaRecord } from "../campaigns/fabulaRecord";
 import { defaultSatellites, useSatelliteStore } from "../panels/useSatelliteStore";
+import { useP2PStore } from "../../sessions/useP2PStore";
 import { AppShell } from "./AppShell";
 import { registerPeerDisconnect } from "./liveSession";
 
@@ -34,9 +35,11 @@ beforeEach(() => {
     },
   });
 });
+const p2pInitial = useP2PStore.getState();
 afterEach(() => {
   cleanup();
   registerPeerDisconnect(null);
+  useP2PStore.setState(p2pInitial, true);
 });
 
 const tabBar = () => screen.getByRole("navigation", { name: "Apps" });
@@ -87,6 +90,8 @@ describe("AppShell", () => {
     const peerDisconnect = vi.fn();
     registerPeerDisconnect(peerDisconnect);
     render(<AppShell />);
+    // The chip claims a working session only once the peer session is up.
+    act(() => useP2PStore.setState({ status: "connected", error: null }));
     act(() => useAppStore.getState().hostFabula(tale, "QWER"));
     const sats = () => useSatelliteStore.getState().satellites;
     expect(sats().taberna.isOpen && sats().particeps.isOpen).toBe(true);
@@ -103,6 +108,7 @@ describe("AppShell", () => {
 
   it("says Connected to GERENS when joined", () => {
     render(<AppShell />);
+    act(() => useP2PStore.setState({ status: "connected", error: null }));
     act(() => useAppStore.getState().joinFabula(tale, "host-9"));
     expect(screen.getByTitle("Click to open ZORAZ • Connected to GERENS").textContent).toBe("ZORAZ:Tale");
   });
