@@ -131,17 +131,22 @@ describe("init inside the host", () => {
     });
   }
 
-  it("moves a session from auth.json into the vault and deletes the file copy", async () => {
-    const stored = record(Date.now() + HOUR);
-    const authFile = new Map<string, unknown>([["session", stored]]);
-    const vault = { value: null as string | null };
-    service.routes.set("GET /health", (_req, res) => json(res, 503, {}));
-    const restore = installHost(hostWith(authFile, vault));
+  /** Runs `init` inside a host with this "auth.json" and vault. */
+  async function initInHost(authFile: Map<string, unknown>, vault: { value: string | null }, failVaultWrite = false) {
+    const restore = installHost(hostWith(authFile, vault, failVaultWrite));
     try {
       await state().init();
     } finally {
       restore();
     }
+  }
+
+  it("moves a session from auth.json into the vault and deletes the file copy", async () => {
+    const stored = record(Date.now() + HOUR);
+    const authFile = new Map<string, unknown>([["session", stored]]);
+    const vault = { value: null as string | null };
+    service.routes.set("GET /health", (_req, res) => json(res, 503, {}));
+    await initInHost(authFile, vault);
     expect(JSON.parse(vault.value ?? "null")).toEqual(stored);
     expect(authFile.has("session")).toBe(false);
     expect(state().cachedSession).toEqual(stored);
@@ -153,12 +158,7 @@ describe("init inside the host", () => {
     const authFile = new Map<string, unknown>([["session", stored]]);
     const vault = { value: null as string | null };
     vi.spyOn(console, "error").mockImplementation(() => {});
-    const restore = installHost(hostWith(authFile, vault, true));
-    try {
-      await state().init();
-    } finally {
-      restore();
-    }
+    await initInHost(authFile, vault, true);
     expect(authFile.get("session")).toEqual(stored);
     expect(state().error).toContain("The credential store is locked");
     expect(state().isChecking).toBe(false);
@@ -170,12 +170,7 @@ describe("init inside the host", () => {
     const authFile = new Map<string, unknown>([["session", older]]);
     const vault = { value: JSON.stringify(current) as string | null };
     service.routes.set("GET /health", (_req, res) => json(res, 503, {}));
-    const restore = installHost(hostWith(authFile, vault));
-    try {
-      await state().init();
-    } finally {
-      restore();
-    }
+    await initInHost(authFile, vault);
     expect(state().cachedSession?.accessToken).toBe("vault-token");
     expect(authFile.has("session")).toBe(false);
   });
