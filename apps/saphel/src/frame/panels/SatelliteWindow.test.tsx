@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { useAppStore } from "../apps/useAppStore";
-import type { FabulaRecord } from "../campaigns/fabulaRecord";
+import { sampleFabula } from "../campaigns/testing/sampleFabula";
 import { SatelliteDockBar } from "./SatelliteDockBar";
 import { SatelliteWindow } from "./SatelliteWindow";
 import type { SatelliteId } from "./satelliteCatalog";
@@ -124,15 +124,7 @@ describe("SatelliteWindow", () => {
 });
 
 describe("SatelliteDockBar", () => {
-  const tale: FabulaRecord = {
-    id: "u7:tale",
-    name: "Tale",
-    ownerId: "u7",
-    fragmenta: [],
-    members: [],
-    createdAt: "2026-01-01T00:00:00.000Z",
-    path: "fabulae/tale",
-  };
+  const tale = sampleFabula("Tale");
 
   it("is absent while no panel is minimised", () => {
     act(() => store().openSatellite("paint"));

@@ -3,21 +3,13 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useAuthStore } from "../account/useAuthStore";
 import { useAppStore } from "../apps/useAppStore";
-import type { FabulaRecord } from "../campaigns/fabulaRecord";
+import { sampleFabula } from "../campaigns/testing/sampleFabula";
 import { defaultSatellites, useSatelliteStore } from "../panels/useSatelliteStore";
 import { useP2PStore } from "../../sessions/useP2PStore";
 import { AppShell } from "./AppShell";
 import { registerPeerDisconnect } from "./liveSession";
 
-const tale: FabulaRecord = {
-  id: "u7:tale",
-  name: "Tale",
-  ownerId: "u7",
-  fragmenta: [],
-  members: [],
-  createdAt: "2026-01-01T00:00:00.000Z",
-  path: "fabulae/tale",
-};
+const tale = sampleFabula("Tale");
 
 beforeEach(() => {
   localStorage.clear();

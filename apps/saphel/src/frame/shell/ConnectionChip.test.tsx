@@ -2,19 +2,11 @@
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { useAppStore } from "../apps/useAppStore";
-import type { FabulaRecord } from "../campaigns/fabulaRecord";
+import { sampleFabula } from "../campaigns/testing/sampleFabula";
 import { useP2PStore } from "../../sessions/useP2PStore";
 import { ConnectionChip } from "./ConnectionChip";
 
-const fabula: FabulaRecord = {
-  id: "local:winter",
-  name: "Winter",
-  ownerId: "local",
-  fragmenta: [],
-  members: [],
-  createdAt: "2026-01-01T00:00:00.000Z",
-  path: "fabulae/winter",
-};
+const fabula = sampleFabula("Winter", "local");
 const p2pInitial = useP2PStore.getState();
 const appInitial = useAppStore.getState();
 
