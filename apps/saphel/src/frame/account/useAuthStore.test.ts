@@ -7,6 +7,8 @@ import { json, startRouteServer, type RouteServer } from "./testing/routeServer"
 type AuthModule = typeof import("./useAuthStore");
 let service: RouteServer;
 let auth: AuthModule;
+/** The store as the page starts it. */
+let initial: ReturnType<AuthModule["useAuthStore"]["getState"]>;
 
 const HOUR = 3600_000;
 const record = (expiresAt: number, token = "stored-access"): SessionRecord => ({
@@ -27,17 +29,10 @@ beforeAll(async () => {
   window.__SAPHEL_API_BASE__ = service.base;
   vi.resetModules();
   auth = await import("./useAuthStore");
+  initial = auth.useAuthStore.getState();
 });
 afterAll(() => service.close());
 
-const initial = () => ({
-  isOnline: false,
-  isChecking: true,
-  isAuthenticated: false,
-  session: null,
-  cachedSession: null,
-  error: null,
-});
 const state = () => auth.useAuthStore.getState();
 const storedLocally = () => JSON.parse(localStorage.getItem("tovrinsaphel.session") ?? "null") as SessionRecord | null;
 
@@ -46,11 +41,22 @@ beforeEach(() => {
   service.routes.clear();
   service.seen.length = 0;
   service.routes.set("GET /health", (_req, res) => json(res, 200, { status: "ok" }));
-  auth.useAuthStore.setState(initial());
+  auth.useAuthStore.setState(initial, true);
 });
 afterEach(() => vi.useRealTimers());
 
 describe("init outside the host", () => {
+  it("starts checking, offline, with nobody signed in", () => {
+    expect(initial).toMatchObject({
+      isOnline: false,
+      isChecking: true,
+      isAuthenticated: false,
+      session: null,
+      cachedSession: null,
+      error: null,
+    });
+  });
+
   it("renews a stored session when the service answers the refresh", async () => {
     localStorage.setItem("tovrinsaphel.session", JSON.stringify(record(Date.now() + HOUR)));
     service.routes.set("POST /auth/refresh", (req, res) => {
