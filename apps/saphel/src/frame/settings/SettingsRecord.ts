@@ -52,3 +52,20 @@ export function withRecentWorkspace(list: unknown, path: string, now: number): R
   const usable = Array.isArray(list) ? list.filter(isRecentWorkspace) : [];
   return [{ path, lastOpened: now }, ...usable.filter((entry) => entry.path !== path)].slice(0, MAX_RECENT_WORKSPACES);
 }
+
+function jsonKind(value: unknown): string {
+  if (value === null) return "null";
+  return Array.isArray(value) ? "list" : typeof value;
+}
+
+/**
+ * Whether a stored value can stand in a field of the record: a field this
+ * record names must keep its kind of value (the workspace path is text or
+ * null); fields of other names are carried as they are.
+ */
+export function fitsSettingsField(key: string, value: unknown): boolean {
+  const defaults = defaultSettings() as unknown as Record<string, unknown>;
+  if (!(key in defaults)) return true;
+  if (key === "workspacePath") return value === null || typeof value === "string";
+  return jsonKind(value) === jsonKind(defaults[key]);
+}

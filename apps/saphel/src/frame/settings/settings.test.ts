@@ -57,6 +57,24 @@ describe("useSettingsStore outside the host", () => {
     expect(stored()).toEqual({ ...defaultSettings(), theme: "light", showGrid: false, futureField: { a: 1 } });
   });
 
+  it("keeps the default of a field whose stored value is of the wrong kind", async () => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+    localStorage.setItem(
+      "tovrinsaphel.settings",
+      JSON.stringify({ workspacePath: { p: "/w" }, gridSize: "2", showGrid: false, recentWorkspaces: null, futureField: 3 }),
+    );
+    await useSettingsStore.getState().init();
+    expect(useSettingsStore.getState()).toMatchObject({
+      workspacePath: null,
+      gridSize: 1,
+      showGrid: false,
+      recentWorkspaces: [],
+      futureField: 3,
+      isLoaded: true,
+    });
+    expect(warn).toHaveBeenCalledTimes(3);
+  });
+
   it("keeps the defaults and ends loading when the stored record is unreadable", async () => {
     localStorage.setItem("tovrinsaphel.settings", "{not json");
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
