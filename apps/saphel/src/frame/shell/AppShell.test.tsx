@@ -3,23 +3,13 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useAuthStore } from "../account/useAuthStore";
 import { useAppStore } from "../apps/useAppStore";
-import type { FabulaRecord } from "../campaigns/fabulaRecord";
+import { sampleFabula } from "../campaigns/testing/sampleFabula";
 import { defaultSatellites, useSatelliteStore } from "../panels/useSatelliteStore";
+import { useP2PStore } from "../../sessions/useP2PStore";
 import { AppShell } from "./AppShell";
 import { registerPeerDisconnect } from "./liveSession";
-import { useP2PStore } from "../../sessions/useP2PStore";
 
-const p2pInitial = useP2PStore.getState();
-
-const tale: FabulaRecord = {
-  id: "u7:tale",
-  name: "Tale",
-  ownerId: "u7",
-  fragmenta: [],
-  members: [],
-  createdAt: "2026-01-01T00:00:00.000Z",
-  path: "fabulae/tale",
-};
+const tale = sampleFabula("Tale");
 
 beforeEach(() => {
   localStorage.clear();
@@ -37,6 +27,7 @@ beforeEach(() => {
     },
   });
 });
+const p2pInitial = useP2PStore.getState();
 afterEach(() => {
   cleanup();
   registerPeerDisconnect(null);
@@ -91,7 +82,8 @@ describe("AppShell", () => {
     const peerDisconnect = vi.fn();
     registerPeerDisconnect(peerDisconnect);
     render(<AppShell />);
-    useP2PStore.setState({ status: "connected" });
+    // The chip claims a working session only once the peer session is up.
+    act(() => useP2PStore.setState({ status: "connected", error: null }));
     act(() => useAppStore.getState().hostFabula(tale, "QWER"));
     const sats = () => useSatelliteStore.getState().satellites;
     expect(sats().taberna.isOpen && sats().particeps.isOpen).toBe(true);
@@ -108,7 +100,7 @@ describe("AppShell", () => {
 
   it("says Connected to GERENS when joined", () => {
     render(<AppShell />);
-    useP2PStore.setState({ status: "connected" });
+    act(() => useP2PStore.setState({ status: "connected", error: null }));
     act(() => useAppStore.getState().joinFabula(tale, "host-9"));
     expect(screen.getByTitle("Click to open ZORAZ • Connected to GERENS").textContent).toBe("ZORAZ:Tale");
   });

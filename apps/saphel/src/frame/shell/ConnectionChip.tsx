@@ -33,5 +33,6 @@ export function ConnectionChip() {
 function chipState(hosting: boolean, health: ReturnType<typeof useSessionHealth>["health"]): string {
   if (health === "failed") return hosting ? "Hosting failed" : "Connection failed";
   if (health === "starting") return hosting ? "Starting session..." : "Connecting...";
+  if (health === "ended") return hosting ? "Session ended" : "Disconnected from GERENS";
   return hosting ? "You are GERENS" : "Connected to GERENS";
 }
