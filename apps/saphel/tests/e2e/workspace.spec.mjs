@@ -1,29 +1,20 @@
 // The workspace's browser back-end in Chromium: choose a folder (an
 // origin-private folder stands in for the picker's choice), create a pack,
 // add and edit records, reload, and find everything again on disk.
-// Run: node --test tests/e2e/workspace.spec.mjs (from apps/saphel).
+// Run: bash scripts/test.d/42-workspace-browser.sh (it loads the TypeScript
+// harness through the service stand-in's tsx).
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { createServer as createHttpServer } from "node:http";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, extname, join, normalize } from "node:path";
+import { dirname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
 import { build } from "vite";
+import { launchChromiumWithProfile } from "./harness/browser.ts";
+import { serveStatic } from "./harness/staticServer.ts";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const appRoot = join(here, "..", "..");
-const CHROMIUM_FLAGS = [
-  "--headless",
-  "--no-sandbox",
-  "--disable-gpu",
-  "--disable-quic",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-];
 
 let server;
 let context;
@@ -32,22 +23,6 @@ let profile;
 let url;
 let outDir;
 const pageErrors = [];
-
-/** Serves a built folder on 127.0.0.1 at a free port. */
-function serveStatic(folder) {
-  const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
-  const httpServer = createHttpServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
-    const file = normalize(join(folder, path === "/" ? "index.html" : path));
-    if (!file.startsWith(folder) || !existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream" });
-    response.end(readFileSync(file));
-  });
-  return new Promise((resolve) => httpServer.listen(0, "127.0.0.1", () => resolve(httpServer)));
-}
 
 before(async () => {
   outDir = mkdtempSync(join(tmpdir(), "saphel-workspace-page-"));
@@ -58,13 +33,9 @@ before(async () => {
     build: { outDir, emptyOutDir: true, target: "es2022" },
   });
   server = await serveStatic(outDir);
-  url = `http://127.0.0.1:${server.address().port}/`;
+  url = server.url;
   profile = mkdtempSync(join(tmpdir(), "saphel-chromium-"));
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: CHROMIUM_FLAGS,
-  });
+  context = await launchChromiumWithProfile(profile);
   page = context.pages()[0] ?? (await context.newPage());
   page.on("pageerror", (error) => pageErrors.push(String(error)));
   await load();
@@ -72,7 +43,7 @@ before(async () => {
 
 after(async () => {
   await context?.close();
-  await new Promise((resolve) => (server ? server.close(resolve) : resolve()));
+  await server?.close();
   for (const folder of [profile, outDir]) if (folder) rmSync(folder, { recursive: true, force: true });
 });
 
