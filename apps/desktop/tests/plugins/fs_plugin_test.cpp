@@ -8,12 +8,15 @@
 #include <atomic>
 #include <csignal>
 
+#include "expected_outcome.h"
 #include "fake_plugin_host.h"
 #include "plugins/resource_table.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using saphel_test::expect_error;
+using saphel_test::expect_ok;
 using saphel_test::FakePluginHost;
 using saphel_test::Json;
 using saphel_test::read_text;
@@ -27,14 +30,10 @@ class FsPluginTest : public ::testing::Test {
  protected:
   std::string in_home(const std::string& rel) const { return (host_.home() / rel).string(); }
   Json ok(const std::string& command, Json args) {
-    auto o = host_.call(fs_, command, std::move(args));
-    EXPECT_TRUE(o.ok) << command << ": " << o.error;
-    return o.value;
+    return expect_ok(host_, fs_, command, std::move(args));
   }
   std::string error(const std::string& command, Json args) {
-    auto o = host_.call(fs_, command, std::move(args));
-    EXPECT_FALSE(o.ok) << command << " succeeded";
-    return o.error;
+    return expect_error(host_, fs_, command, std::move(args));
   }
 
   FakePluginHost host_;

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "expected_outcome.h"
 #include "fake_plugin_host.h"
 #include "plugins/resource_table.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using saphel_test::expect_error;
+using saphel_test::expect_ok;
 using saphel_test::FakePluginHost;
 using saphel_test::Json;
 using saphel_test::read_text;
@@ -19,15 +22,11 @@ using tovrin_saphel_desktop_lib::plugins::StorePlugin;
 class StorePluginTest : public ::testing::Test {
  protected:
   Json ok(StorePlugin& store, const std::string& command, Json args) {
-    auto o = host_.call(store, command, std::move(args));
-    EXPECT_TRUE(o.ok) << command << ": " << o.error;
-    return o.value;
+    return expect_ok(host_, store, command, std::move(args));
   }
   Json ok(const std::string& command, Json args) { return ok(store_, command, std::move(args)); }
   std::string error(const std::string& command, Json args) {
-    auto o = host_.call(store_, command, std::move(args));
-    EXPECT_FALSE(o.ok) << command << " succeeded";
-    return o.error;
+    return expect_error(host_, store_, command, std::move(args));
   }
   fs::path file(const std::string& name) const { return host_.app_data_dir() / name; }
 
