@@ -115,19 +115,7 @@ describe("workspace in the browser", { concurrency: false }, () => {
       const s = () => workspace.getState();
       await s().openWorkspace();
       if (s().error) throw new Error(s().error);
-      await s().createFragmentum("Deep Sea", { name: "Deep Sea" });
-      const tag = await s().addTag({ name: "WATER" });
-      const gambit = await s().addGambit();
-      const doomed = await s().addTag();
-      const vivorum = await s().addVivorum({ name: "Kraken" });
-      // Edits in quick succession, not awaited one by one.
-      await Promise.all([
-        s().updateGambit(gambit, { name: "Tidal Strike" }),
-        s().updateGambit(gambit, { addOnCost: "2x", tags: [{ tagId: tag, value: "3" }] }),
-        s().updateVivorum(vivorum, { category: "eldritch", playable: true }),
-      ]);
-      await s().deleteTag(doomed);
-      await s().updateManifest({ version: "0.2.0" });
+      const { tag, gambit, doomed, vivorum } = await window.saphelTest.createAndEditDeepSea(s);
       return { tag, gambit, vivorum, doomed, path: s().workspacePath, packs: s().fragmenta.map((p) => p.name).sort() };
     });
     assert.equal(ids.path, "Workspace");
