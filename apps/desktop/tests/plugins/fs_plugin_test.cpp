@@ -9,14 +9,11 @@
 #include <csignal>
 
 #include "expected_outcome.h"
-#include "fake_plugin_host.h"
 #include "plugins/resource_table.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using saphel_test::expect_error;
-using saphel_test::expect_ok;
 using saphel_test::FakePluginHost;
 using saphel_test::Json;
 using saphel_test::read_text;
@@ -26,18 +23,9 @@ using saphel_test::write_text;
 using tovrin_saphel_desktop_lib::plugins::FsPlugin;
 using tovrin_saphel_desktop_lib::plugins::shared_resources;
 
-class FsPluginTest : public ::testing::Test {
+class FsPluginTest : public saphel_test::PluginTest<FsPlugin> {
  protected:
   std::string in_home(const std::string& rel) const { return (host_.home() / rel).string(); }
-  Json ok(const std::string& command, Json args) {
-    return expect_ok(host_, fs_, command, std::move(args));
-  }
-  std::string error(const std::string& command, Json args) {
-    return expect_error(host_, fs_, command, std::move(args));
-  }
-
-  FakePluginHost host_;
-  FsPlugin fs_;
 };
 
 TEST_F(FsPluginTest, WriteListReadRemoveRoundTrip) {
@@ -277,7 +265,7 @@ TEST_F(FsPluginTest, ConcurrentWritesLeaveOneWholeVersion) {
   std::atomic<int> answered{0};
   std::atomic<int> failed{0};
   for (const auto& v : versions) {
-    fs_.invoke(host_, {"write_text_file", {{"path", file}, {"contents", v}}},
+    plugin_.invoke(host_, {"write_text_file", {{"path", file}, {"contents", v}}},
                [&](tovrin_saphel_desktop_lib::CommandOutcome o) {
                  if (!o.ok) ++failed;
                  ++answered;
