@@ -9,9 +9,8 @@ import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
-import { build } from "vite";
 import { launchChromiumWithProfile } from "./harness/browser.ts";
-import { serveStatic } from "./harness/staticServer.ts";
+import { serveTestPage } from "./harness/testPage.ts";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const appRoot = join(here, "..", "..");
@@ -21,18 +20,10 @@ let context;
 let page;
 let profile;
 let url;
-let outDir;
 const pageErrors = [];
 
 before(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "saphel-workspace-page-"));
-  await build({
-    configFile: false,
-    root: join(here, "workspace-page"),
-    logLevel: "error",
-    build: { outDir, emptyOutDir: true, target: "es2022" },
-  });
-  server = await serveStatic(outDir);
+  server = await serveTestPage(join(here, "workspace-page"), { configFile: false, build: { target: "es2022" } });
   url = server.url;
   profile = mkdtempSync(join(tmpdir(), "saphel-chromium-"));
   context = await launchChromiumWithProfile(profile);
@@ -44,7 +35,7 @@ before(async () => {
 after(async () => {
   await context?.close();
   await server?.close();
-  for (const folder of [profile, outDir]) if (folder) rmSync(folder, { recursive: true, force: true });
+  if (profile) rmSync(profile, { recursive: true, force: true });
 });
 
 async function load() {
