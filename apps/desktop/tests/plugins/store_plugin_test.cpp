@@ -8,7 +8,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using saphel_test::FakePluginHost;
 using saphel_test::Json;
 using saphel_test::read_text;
 using saphel_test::snapshot;
