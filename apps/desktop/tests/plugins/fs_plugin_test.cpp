@@ -8,13 +8,12 @@
 #include <atomic>
 #include <csignal>
 
-#include "fake_plugin_host.h"
+#include "expected_outcome.h"
 #include "plugins/resource_table.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using saphel_test::FakePluginHost;
 using saphel_test::Json;
 using saphel_test::read_text;
 using saphel_test::snapshot;
@@ -23,22 +22,9 @@ using saphel_test::write_text;
 using tovrin_saphel_desktop_lib::plugins::FsPlugin;
 using tovrin_saphel_desktop_lib::plugins::shared_resources;
 
-class FsPluginTest : public ::testing::Test {
+class FsPluginTest : public saphel_test::PluginTest<FsPlugin> {
  protected:
   std::string in_home(const std::string& rel) const { return (host_.home() / rel).string(); }
-  Json ok(const std::string& command, Json args) {
-    auto o = host_.call(fs_, command, std::move(args));
-    EXPECT_TRUE(o.ok) << command << ": " << o.error;
-    return o.value;
-  }
-  std::string error(const std::string& command, Json args) {
-    auto o = host_.call(fs_, command, std::move(args));
-    EXPECT_FALSE(o.ok) << command << " succeeded";
-    return o.error;
-  }
-
-  FakePluginHost host_;
-  FsPlugin fs_;
 };
 
 TEST_F(FsPluginTest, WriteListReadRemoveRoundTrip) {
@@ -278,7 +264,7 @@ TEST_F(FsPluginTest, ConcurrentWritesLeaveOneWholeVersion) {
   std::atomic<int> answered{0};
   std::atomic<int> failed{0};
   for (const auto& v : versions) {
-    fs_.invoke(host_, {"write_text_file", {{"path", file}, {"contents", v}}},
+    plugin_.invoke(host_, {"write_text_file", {{"path", file}, {"contents", v}}},
                [&](tovrin_saphel_desktop_lib::CommandOutcome o) {
                  if (!o.ok) ++failed;
                  ++answered;

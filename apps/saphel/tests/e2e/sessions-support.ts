@@ -2,37 +2,18 @@
 // sessions page (kept out of the app bundle) built and served on a free
 // loopback port, and browser contexts for the peers, each pointed at the
 // relay it is given and using no ICE servers (loopback only).
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import type { Browser, BrowserContext, Page } from "playwright-core";
-import { build } from "vite";
-import { serveStatic } from "./harness/staticServer";
+import type { StaticServer } from "./harness/staticServer";
+import { serveTestPage } from "./harness/testPage";
 
 const appRoot = fileURLToPath(new URL("../../", import.meta.url));
 
-export interface SessionsSite {
-  readonly url: string;
-  close(): Promise<void>;
-}
+export type SessionsSite = StaticServer;
 
-export async function serveSessionsPage(): Promise<SessionsSite> {
-  const outDir = mkdtempSync(join(tmpdir(), "saphel-sessions-page-"));
-  await build({
-    configFile: join(appRoot, "vite.config.ts"),
-    root: join(appRoot, "tests", "e2e", "sessions-page"),
-    logLevel: "error",
-    build: { outDir, emptyOutDir: true },
-  });
-  const server = await serveStatic(outDir);
-  return {
-    url: server.url,
-    async close() {
-      await server.close();
-      rmSync(outDir, { recursive: true, force: true });
-    },
-  };
+export function serveSessionsPage(): Promise<SessionsSite> {
+  return serveTestPage(join(appRoot, "tests", "e2e", "sessions-page"), { configFile: join(appRoot, "vite.config.ts") });
 }
 
 export interface Peer {

@@ -1,6 +1,6 @@
-// Test-only page for the session specs and benchmark: the real session
+// Test-only page for the session browser tests and benchmark: the real session
 // store, relay requests and TABERNA panel, driven the way the ZORAZ screen
-// drives them. Built by the specs themselves; never part of the app bundle.
+// drives them. Built by those tests themselves; never part of the app bundle.
 import { createRoot } from "react-dom/client";
 import "../../../src/styles/index.css";
 import { useAppStore } from "../../../src/frame/apps/useAppStore";

@@ -9,6 +9,7 @@ import { isDesktop } from "../../../src/host/isDesktop";
 import { loadFabulaFiles, saveFabulaFile } from "../../../src/workspace/fabulaFiles";
 import { useWorkspaceStore } from "../../../src/workspace/useWorkspaceStore";
 import { readFragmentum } from "../../../src/workspace/workspaceAccess";
+import { createAndEditDeepSea, type DeepSeaIds } from "../workspace-edits";
 
 declare const __WORKSPACE_ROOT__: string;
 
@@ -16,12 +17,6 @@ interface Result {
   name: string;
   ok: boolean;
   detail: string;
-}
-interface Ids {
-  tag: string;
-  gambit: string;
-  doomed: string;
-  vivorum: string;
 }
 
 const PHASE_KEY = "workspace-probe";
@@ -39,7 +34,7 @@ async function failureText(action: () => Promise<unknown>): Promise<string> {
   }
 }
 
-async function firstDocument(check: (name: string, ok: boolean, detail?: unknown) => void): Promise<Ids> {
+async function firstDocument(check: (name: string, ok: boolean, detail?: unknown) => void): Promise<DeepSeaIds> {
   check("runs inside the host", isDesktop());
   await settings().init();
   await settings().setWorkspacePath(__WORKSPACE_ROOT__);
@@ -47,29 +42,19 @@ async function firstDocument(check: (name: string, ok: boolean, detail?: unknown
   check("workspace restored from the settings", ws().workspacePath === __WORKSPACE_ROOT__, ws().workspacePath);
   check("the seeded pack is listed", ws().fragmenta.some((p) => p.name === "Mixed"), ws().fragmenta.map((p) => p.name));
 
-  await ws().createFragmentum("Deep Sea", { name: "Deep Sea" });
-  check("new pack is open", ws().activeFragmentum?.path === `${__WORKSPACE_ROOT__}/localfrag/Deep Sea`, ws().activeFragmentum?.path);
-  const tag = await ws().addTag({ name: "WATER" });
-  const gambit = await ws().addGambit();
-  const doomed = await ws().addTag();
-  const vivorum = await ws().addVivorum({ name: "Kraken" });
-  await Promise.all([
-    ws().updateGambit(gambit, { name: "Tidal Strike" }),
-    ws().updateGambit(gambit, { addOnCost: "2x", tags: [{ tagId: tag, value: "3" }] }),
-    ws().updateVivorum(vivorum, { category: "eldritch", playable: true }),
-  ]);
-  await ws().deleteTag(doomed);
-  await ws().updateManifest({ version: "0.2.0" });
+  const ids = await createAndEditDeepSea(ws, () =>
+    check("new pack is open", ws().activeFragmentum?.path === `${__WORKSPACE_ROOT__}/localfrag/Deep Sea`, ws().activeFragmentum?.path),
+  );
   await saveFabulaFile(__WORKSPACE_ROOT__, { id: "local:first-campaign", name: "First" });
 
   const hostileName = await failureText(() => ws().createFragmentum("../escape"));
   check("hostile pack name refused", hostileName.startsWith("Invalid fragmentum name"), hostileName);
   const outside = await failureText(() => saveFabulaFile("/etc", { id: "local:x" }));
   check("the host's file scope refuses a folder outside home", outside.startsWith("forbidden path: "), outside);
-  return { tag, gambit, doomed, vivorum };
+  return ids;
 }
 
-async function secondDocument(ids: Ids, check: (name: string, ok: boolean, detail?: unknown) => void) {
+async function secondDocument(ids: DeepSeaIds, check: (name: string, ok: boolean, detail?: unknown) => void) {
   await settings().init();
   check("settings kept the workspace", settings().workspacePath === __WORKSPACE_ROOT__, settings().workspacePath);
   check("recent workspaces list it", settings().recentWorkspaces[0]?.path === __WORKSPACE_ROOT__, JSON.stringify(settings().recentWorkspaces));
@@ -103,7 +88,7 @@ async function secondDocument(ids: Ids, check: (name: string, ok: boolean, detai
 (async () => {
   if (document.readyState !== "complete") await new Promise((r) => addEventListener("load", r, { once: true }));
   const stored = sessionStorage.getItem(PHASE_KEY);
-  const previous = stored ? (JSON.parse(stored) as { ids: Ids; results: Result[] }) : null;
+  const previous = stored ? (JSON.parse(stored) as { ids: DeepSeaIds; results: Result[] }) : null;
   const results: Result[] = previous?.results ?? [];
   const check = (name: string, ok: boolean, detail?: unknown) =>
     results.push({ name, ok, detail: typeof detail === "string" ? detail : JSON.stringify(detail ?? "") });
