@@ -224,6 +224,7 @@ describe("NexusScreen sessions", () => {
     fireEvent.click(button("Join Session"));
     fireEvent.change(screen.getByPlaceholderText("FATA"), { target: { value: "zzzz" } });
     await act(async () => fireEvent.click(button("Join")));
+    await vi.waitFor(() => expect(within(dialog()).getByRole("alert")).toBeTruthy());
     expect(within(dialog()).getByRole("alert").textContent).toMatch(/Invalid session code: no session is open under ZZZZ/);
     expect(console.warn).toHaveBeenCalledWith("[ZORAZ] Invalid session code:", "ZZZZ");
     expect(useAppStore.getState().connection.status).toBe("disconnected");
@@ -241,7 +242,8 @@ describe("NexusScreen sessions", () => {
     fireEvent.click(button("Join Session"));
     fireEvent.change(screen.getByPlaceholderText("FATA"), { target: { value: "abcd" } });
     await act(async () => fireEvent.click(button("Join")));
-    expect(screen.queryByRole("dialog")).toBeNull();
+    // The join asks the relay first; on a busy machine that takes more than one turn.
+    await vi.waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
     expect(useAppStore.getState().connection).toMatchObject({ status: "joined", hostId: "gm", fabula: { id: "gm:tale", name: "Session ABCD" } });
     expect(useAppStore.getState().fabulae).toEqual([]);
     expect(useAppStore.getState().activeFabula).toBeNull();
