@@ -1,0 +1,19 @@
+// The people and lines of the host session test, shared by the probe inside
+// the desktop host and the spec that drives Chromium.
+export const DESK_HOST = { id: "desk-gm", name: "Desk GM" };
+export const DESK_PLAYER = { id: "desk-player", name: "Desk Player" };
+export const WEB_ANN = { id: "web-ann", name: "Ann" };
+export const WEB_BOB = { id: "web-bob", name: "Bob" };
+export const WEB_GM = { id: "web-gm", name: "Web GM" };
+
+export const BIG_LENGTH = 300 * 1024;
+
+export const LINES = {
+  deskHostHello: "Welcome from the desktop ✓ — ünïcödé 🎲",
+  annHello: "Ann answers from Chromium",
+  annGotMap: "Ann has the map",
+  deskHostClosing: "Bob, the tavern closes",
+  webHostHello: "The web GM greets you",
+  deskPlayerHello: "Desk player here 🐉",
+  deskGotMap: "Desk player has the map",
+};
