@@ -17,7 +17,7 @@ import { launchChromium } from "./harness/browser";
 import { startStandIn, type StandIn } from "./harness/standIn";
 import { bigText } from "./sessions-host/bigText";
 import { startMailbox, type Mailbox } from "./sessions-host/mailbox";
-import { BIG_LENGTH, DESK_HOST, DESK_PLAYER, LINES, WEB_ANN, WEB_BOB, WEB_GM } from "./sessions-host/script";
+import { BIG_LENGTH, BURST, burstLines, DESK_HOST, DESK_PLAYER, LINES, WEB_ANN, WEB_BOB, WEB_GM } from "./sessions-host/script";
 import { openPeer, serveSessionsPage, type Peer, type SessionsSite } from "./sessions-support";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
@@ -175,16 +175,25 @@ function assertBig(got: string | undefined, want: string, what: string): void {
 }
 
 describe("peer sessions with the desktop host over the native bridge", { concurrency: false }, () => {
-  it("the desktop hosts: a Chromium player chats both ways, a 300 KiB message crosses each way, leaving and closing are seen", async () => {
+  it("the desktop hosts two Chromium players: chat along the star, a 300 KiB message each way, leaving and closing are seen", async () => {
     const code = await box.get("desk-code", 60_000);
     assert.match(code, /^[A-Z]{4}$/);
 
-    const ann = await webPeer();
-    assert.equal(await ann.page.evaluate(([p, t]) => window.__sessions.join(p.id, p.name, t), [WEB_ANN, code] as const), "joined");
-    await channelOpenTo(ann.page, DESK_HOST.id);
-    await ann.page.evaluate(() => window.__sessions.collect());
-    await waitForLine(ann.page, LINES.deskHostHello);
+    // Bob never hears of the host leaving through the relay: only WebRTC can close his channel.
+    const [ann, bob] = await Promise.all([webPeer(), webPeer(true)]);
+    for (const [peer, who] of [[ann, WEB_ANN], [bob, WEB_BOB]] as const) {
+      assert.equal(await peer.page.evaluate(([p, t]) => window.__sessions.join(p.id, p.name, t), [who, code] as const), "joined");
+      await channelOpenTo(peer.page, DESK_HOST.id);
+      await peer.page.evaluate(() => window.__sessions.collect());
+    }
+    const hostLines = [LINES.deskHostHello, ...burstLines("desk")];
+    for (const peer of [ann, bob]) {
+      await waitForLine(peer.page, hostLines[BURST]!);
+      assert.deepEqual(await chatTexts(peer.page), hostLines, "the host's lines arrive once each, in order");
+    }
     await say(ann.page, LINES.annHello);
+    await ann.page.evaluate((lines) => lines.forEach((line) => window.__sessions.p2p.getState().sendChat(line)), burstLines("ann"));
+    await say(bob.page, LINES.bobHello);
 
     const got = await receivedBy(ann.page, 3);
     assert.deepEqual(got.map(({ big: _, ...rest }) => rest), [
@@ -200,16 +209,15 @@ describe("peer sessions with the desktop host over the native bridge", { concurr
     );
     await say(ann.page, LINES.annGotMap);
     assert.equal(await box.get("desk-checked-ann"), "");
-    assert.deepEqual(await chatTexts(ann.page), [LINES.deskHostHello, LINES.annHello, LINES.annGotMap]);
-    assert.equal((await ann.page.evaluate(() => window.__sessions.received.length)), 3, "nothing arrived twice");
+    assert.deepEqual(await chatTexts(ann.page), [...hostLines, LINES.annHello, ...burstLines("ann"), LINES.annGotMap]);
+    assert.equal(await ann.page.evaluate(() => window.__sessions.received.length), 3, "nothing arrived twice");
     await ann.page.evaluate(() => window.__sessions.leave());
 
-    // Bob never hears of the host leaving through the relay: only WebRTC can close his channel.
-    const bob = await webPeer(true);
-    assert.equal(await bob.page.evaluate(([p, t]) => window.__sessions.join(p.id, p.name, t), [WEB_BOB, code] as const), "joined");
-    await channelOpenTo(bob.page, DESK_HOST.id);
     await watchLink(bob.page, DESK_HOST.id);
     await waitForLine(bob.page, LINES.deskHostClosing);
+    // The host forwards nothing: Bob never saw Ann's lines or her map.
+    assert.deepEqual(await chatTexts(bob.page), [...hostLines, LINES.bobHello, LINES.deskHostClosing]);
+    assert.equal(await bob.page.evaluate(() => window.__sessions.received.length), 0);
     box.put("bob-heard", "");
     assert.equal(await box.get("desk-closed"), "");
     const log = await linkClosed(bob.page);

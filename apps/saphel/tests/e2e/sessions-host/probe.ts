@@ -11,7 +11,7 @@ import { requestClavisZoraz, validateClavisZoraz } from "../../../src/sessions/r
 import { useP2PStore } from "../../../src/sessions/useP2PStore";
 import { useNativeWebRTC } from "../../../src/sessions/webrtcSupport";
 import { bigText } from "./bigText";
-import { BIG_LENGTH, DESK_HOST, DESK_PLAYER, LINES, WEB_ANN, WEB_BOB, WEB_GM } from "./script";
+import { BIG_LENGTH, burstLines, DESK_HOST, DESK_PLAYER, LINES, WEB_ANN, WEB_BOB, WEB_GM } from "./script";
 
 declare const __MAILBOX_URL__: string;
 
@@ -93,11 +93,12 @@ async function hostForChromium(): Promise<void> {
   const received = collect();
   await box.put("desk-code", code);
 
-  // Ann joins from Chromium.
-  await until(() => openPeers().includes(WEB_ANN.id), "Ann's channel to open");
-  check("Ann is listed with her name", p2p().peers.some((p) => p.id === WEB_ANN.id && p.name === WEB_ANN.name), p2p().peers);
+  // Ann and Bob join from Chromium.
+  await until(() => openPeers().includes(WEB_ANN.id) && openPeers().includes(WEB_BOB.id), "Ann's and Bob's channels to open");
+  check("both players are listed with their names", [WEB_ANN, WEB_BOB].every((w) => p2p().peers.some((p) => p.id === w.id && p.name === w.name)), p2p().peers);
   p2p().sendChat(LINES.deskHostHello);
-  await until(() => texts().includes(LINES.annHello), "Ann's line");
+  for (const line of burstLines("desk")) p2p().sendChat(line);
+  await until(() => texts().includes(LINES.annHello) && texts().includes(LINES.bobHello), "Ann's and Bob's lines");
 
   // A large message each way, between two small ones.
   const big = bigText("desk", BIG_LENGTH);
@@ -109,15 +110,20 @@ async function hostForChromium(): Promise<void> {
   sameText("a 300 KiB message from Chromium arrives whole on the native host", bigPayload(fromAnn), bigText("web", BIG_LENGTH));
   check("it came from Ann", fromAnn?.from === WEB_ANN.id, fromAnn?.from ?? "nothing");
   check("no other message arrived", received.length === 1, received.map((m) => m.type));
-  check("each chat line arrived exactly once, in order", JSON.stringify(texts()) === JSON.stringify([LINES.deskHostHello, LINES.annHello, LINES.annGotMap]), texts());
+  const own = [LINES.deskHostHello, ...burstLines("desk")];
+  const annLines = [LINES.annHello, ...burstLines("ann"), LINES.annGotMap];
+  const all = texts();
+  check("the host's own lines show at once, in order", JSON.stringify(all.slice(0, own.length)) === JSON.stringify(own), all.slice(0, own.length));
+  check("Ann's lines arrived exactly once each, in order", JSON.stringify(all.filter((t) => annLines.includes(t))) === JSON.stringify(annLines), all);
+  check("Bob's line arrived exactly once, and nothing else", all.filter((t) => t === LINES.bobHello).length === 1 && all.length === own.length + annLines.length + 1, all.length);
 
   // Ann leaves; the host sees it.
   await box.put("desk-checked-ann");
-  await until(() => !p2p().peers.some((p) => p.id === WEB_ANN.id) && openPeers().length === 0, "Ann to be gone");
-  check("the host sees Ann leave", p2p().peers.length === 0 && p2p().status === "connected", { peers: p2p().peers, status: p2p().status });
+  await until(() => !p2p().peers.some((p) => p.id === WEB_ANN.id) && !openPeers().includes(WEB_ANN.id), "Ann to be gone");
+  check("the host sees Ann leave", p2p().status === "connected" && JSON.stringify(p2p().peers.map((p) => p.id)) === JSON.stringify([WEB_BOB.id]), { peers: p2p().peers, status: p2p().status });
 
-  // Bob joins; then the host ends the session.
-  await until(() => openPeers().includes(WEB_BOB.id), "Bob's channel to open");
+  // Bob stays; then the host ends the session.
+  check("Bob is still connected", JSON.stringify(openPeers()) === JSON.stringify([WEB_BOB.id]), openPeers());
   p2p().sendChat(LINES.deskHostClosing);
   await box.get("bob-heard");
   p2p().disconnect();

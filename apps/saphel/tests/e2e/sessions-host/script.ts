@@ -12,8 +12,13 @@ export const LINES = {
   deskHostHello: "Welcome from the desktop ✓ — ünïcödé 🎲",
   annHello: "Ann answers from Chromium",
   annGotMap: "Ann has the map",
+  bobHello: "Bob is here too",
   deskHostClosing: "Bob, the tavern closes",
   webHostHello: "The web GM greets you",
   deskPlayerHello: "Desk player here 🐉",
   deskGotMap: "Desk player has the map",
 };
+
+/** Lines sent back to back: they must arrive complete, once each, in order. */
+export const BURST = 40;
+export const burstLines = (who: string): string[] => Array.from({ length: BURST }, (_, i) => `${who} rolls ${i + 1}`);
