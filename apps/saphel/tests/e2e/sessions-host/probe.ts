@@ -126,6 +126,8 @@ async function hostForChromium(): Promise<void> {
   check("Bob is still connected", JSON.stringify(openPeers()) === JSON.stringify([WEB_BOB.id]), openPeers());
   p2p().sendChat(LINES.deskHostClosing);
   await box.get("bob-heard");
+  // Ending the session while a large map is still on its way to Bob must not hang the host.
+  p2p().sendData("mundus:map-data", { big: bigText("bob", 4 * BIG_LENGTH) }, WEB_BOB.id);
   p2p().disconnect();
   check("stopping hosting leaves the session disconnected", p2p().status === "disconnected" && p2p().manager === null, p2p().status);
   await box.put("desk-closed");
