@@ -50,7 +50,12 @@ CommandOutcome close_connection(WebRTCState& state, const std::string& connectio
 }
 
 void close_all(WebRTCState& state) {
-  for (const auto& id : state.peer_connections.keys()) close_connection(state, id);
+  // All at once: each close may wait a moment for its channels, and a window
+  // that is closing should not wait for them one after another.
+  std::vector<std::thread> closers;
+  for (const auto& id : state.peer_connections.keys())
+    closers.emplace_back([&state, id] { close_connection(state, id); });
+  for (auto& closer : closers) closer.join();
   // Channels whose connection id is no longer (or never was) registered.
   close_channels(state, state.data_channels->take_all());
 }

@@ -66,18 +66,24 @@ void report_message(ChannelLink& link, std::string_view bytes) {
 }
 
 void on_message_string(GstWebRTCDataChannel*, const gchar* text, gpointer user_data) {
+  HandoffScope handoff(user_data);
   report_message(context_of<ChannelLink>(user_data), text != nullptr ? std::string_view(text) : std::string_view());
 }
 
 void on_message_data(GstWebRTCDataChannel*, GBytes* data, gpointer user_data) {
+  HandoffScope handoff(user_data);
   gsize size = 0;
   const auto* bytes = data != nullptr ? static_cast<const char*>(g_bytes_get_data(data, &size)) : nullptr;
   report_message(context_of<ChannelLink>(user_data), bytes != nullptr ? std::string_view(bytes, size) : std::string_view());
 }
 
-void on_open(GstWebRTCDataChannel*, gpointer user_data) { report_open(context_of<ChannelLink>(user_data)); }
+void on_open(GstWebRTCDataChannel*, gpointer user_data) {
+  HandoffScope handoff(user_data);
+  report_open(context_of<ChannelLink>(user_data));
+}
 
 void on_close(GstWebRTCDataChannel*, gpointer user_data) {
+  HandoffScope handoff(user_data);
   auto& link = context_of<ChannelLink>(user_data);
   std::lock_guard lock(link.mutex);
   link.closed = true;
@@ -85,6 +91,7 @@ void on_close(GstWebRTCDataChannel*, gpointer user_data) {
 }
 
 void on_buffered_amount_low(GstWebRTCDataChannel*, gpointer user_data) {
+  HandoffScope handoff(user_data);
   auto& link = context_of<ChannelLink>(user_data);
   std::lock_guard lock(link.mutex);
   link.drained = true;

@@ -47,7 +47,8 @@ class WebRtcEngine {
   GstElement* make_webrtcbin(const char* name) const;
 
  private:
-  void restrict_to_loopback(GstElement* webrtcbin) const;
+  // Settings of the ICE agent: keepalive checks, and loopback only when asked.
+  void configure_agent(GstElement* webrtcbin) const;
 
   BridgeOptions options_;
   IceServerConfig ice_;

@@ -3,11 +3,10 @@
 # and runs the concurrency tests (teardown races, concurrent sends, close).
 # Not part of scripts/test.sh: it takes a few minutes.
 #
-# GLib and GStreamer are not instrumented, and their locks are futexes that
-# ThreadSanitizer does not see, so every object the bridge hands to a signal
-# or a promise and uses again on the stack's thread shows up as a "race"
-# between its construction and its use. The summary therefore lists the
-# reports by the bridge frames they name; read them, do not count them.
+# GLib, GStreamer and OpenSSL are not instrumented: reports from inside them
+# are suppressed (tsan-suppressions.txt), and the bridge marks the contexts
+# it hands to their signals and promises (glib_handles.h), so what remains
+# is the bridge's own. The stage fails when any report remains.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../.." && pwd)"
 build="${SAPHEL_TSAN_BUILD_DIR:-$root/build-tsan}"
@@ -17,9 +16,15 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" --target webrtc_tests >/dev/null
 log="$(mktemp)"
 status=0
-TSAN_OPTIONS="suppressions=$root/apps/desktop/tests/webrtc/tsan-suppressions.txt exitcode=0 history_size=4" \
+TSAN_OPTIONS="suppressions=$root/apps/desktop/tests/webrtc/tsan-suppressions.txt exitcode=66 history_size=4" \
   "$build/apps/desktop/tests/webrtc/webrtc_tests" \
   --gtest_filter='Teardown.*:LoopbackPair.SendsFromMany*:LoopbackPair.Closing*' >"$log" 2>&1 || status=$?
 grep -E '^\[ +(OK|FAILED) +\]' "$log" || true
-echo "ThreadSanitizer reports: $(grep -c 'WARNING: ThreadSanitizer' "$log" || true) (full log: $log)"
-exit "$status"
+reports="$(grep -c 'WARNING: ThreadSanitizer' "$log" || true)"
+if [ "$reports" = 0 ] && [ "$status" = 0 ]; then
+  rm -f "$log"
+  echo "ThreadSanitizer reports: 0"
+  exit 0
+fi
+echo "ThreadSanitizer reports: $reports (full log: $log)"
+exit 1
