@@ -180,12 +180,16 @@ describe("peer sessions with the desktop host over the native bridge", { concurr
     assert.match(code, /^[A-Z]{4}$/);
 
     // Bob never hears of the host leaving through the relay: only WebRTC can close his channel.
+    // Both join at the same moment: the host negotiates with each without mixing them up.
     const [ann, bob] = await Promise.all([webPeer(), webPeer(true)]);
-    for (const [peer, who] of [[ann, WEB_ANN], [bob, WEB_BOB]] as const) {
-      assert.equal(await peer.page.evaluate(([p, t]) => window.__sessions.join(p.id, p.name, t), [who, code] as const), "joined");
-      await channelOpenTo(peer.page, DESK_HOST.id);
-      await peer.page.evaluate(() => window.__sessions.collect());
-    }
+    const players = [[ann, WEB_ANN], [bob, WEB_BOB]] as const;
+    await Promise.all(
+      players.map(async ([peer, who]) => {
+        assert.equal(await peer.page.evaluate(([p, t]) => window.__sessions.join(p.id, p.name, t), [who, code] as const), "joined");
+        await channelOpenTo(peer.page, DESK_HOST.id);
+        await peer.page.evaluate(() => window.__sessions.collect());
+      }),
+    );
     const hostLines = [LINES.deskHostHello, ...burstLines("desk")];
     for (const peer of [ann, bob]) {
       await waitForLine(peer.page, hostLines[BURST]!);
