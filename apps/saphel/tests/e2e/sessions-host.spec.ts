@@ -217,10 +217,17 @@ describe("peer sessions with the desktop host over the native bridge", { concurr
     assert.equal(await ann.page.evaluate(() => window.__sessions.received.length), 3, "nothing arrived twice");
     await ann.page.evaluate(() => window.__sessions.leave());
 
+    // Ann comes back once the host has seen her go.
+    assert.equal(await box.get("desk-saw-ann-leave"), "");
+    assert.equal(await ann.page.evaluate(([p, t]) => window.__sessions.join(p.id, p.name, t), [WEB_ANN, code] as const), "joined");
+    await channelOpenTo(ann.page, DESK_HOST.id);
+    await waitForLine(ann.page, LINES.deskHostClosing);
+    assert.deepEqual(await chatTexts(ann.page), [LINES.welcomeBack, LINES.deskHostClosing]);
+
     await watchLink(bob.page, DESK_HOST.id);
     await waitForLine(bob.page, LINES.deskHostClosing);
     // The host forwards nothing: Bob never saw Ann's lines or her map.
-    assert.deepEqual(await chatTexts(bob.page), [...hostLines, LINES.bobHello, LINES.deskHostClosing]);
+    assert.deepEqual(await chatTexts(bob.page), [...hostLines, LINES.bobHello, LINES.welcomeBack, LINES.deskHostClosing]);
     assert.equal(await bob.page.evaluate(() => window.__sessions.received.length), 0);
     box.put("bob-heard", "");
     assert.equal(await box.get("desk-closed"), "");
@@ -228,6 +235,9 @@ describe("peer sessions with the desktop host over the native bridge", { concurr
     assert.equal(log[0], "channel closed", `the player's channel closed before anything else happened: ${JSON.stringify(log)}`);
     assert.deepEqual(await bob.page.evaluate(() => window.__sessions.p2p.getState().manager?.getConnectedPeers()), []);
     assert.ok(bob.droppedPeerLeft >= 1, "the relay did report the host leaving (and it was kept from the page)");
+    // Ann, who hears it from the relay as well, is out of the session.
+    await ann.page.waitForFunction(() => window.__sessions.p2p.getState().status === "disconnected");
+    assert.deepEqual(await ann.page.evaluate(() => window.__sessions.p2p.getState().manager?.getConnectedPeers()), []);
     for (const peer of [ann, bob]) assert.deepEqual(peer.pageErrors, []);
   });
 

@@ -122,8 +122,14 @@ async function hostForChromium(): Promise<void> {
   await until(() => !p2p().peers.some((p) => p.id === WEB_ANN.id) && !openPeers().includes(WEB_ANN.id), "Ann to be gone");
   check("the host sees Ann leave", p2p().status === "connected" && JSON.stringify(p2p().peers.map((p) => p.id)) === JSON.stringify([WEB_BOB.id]), { peers: p2p().peers, status: p2p().status });
 
-  // Bob stays; then the host ends the session.
+  // Ann comes back under the same id; Bob stayed all along.
   check("Bob is still connected", JSON.stringify(openPeers()) === JSON.stringify([WEB_BOB.id]), openPeers());
+  await box.put("desk-saw-ann-leave");
+  await until(() => openPeers().includes(WEB_ANN.id), "Ann's channel to open again");
+  check("Ann is listed once again", p2p().peers.filter((p) => p.id === WEB_ANN.id).length === 1, p2p().peers);
+  p2p().sendChat(LINES.welcomeBack);
+
+  // Then the host ends the session.
   p2p().sendChat(LINES.deskHostClosing);
   await box.get("bob-heard");
   // Ending the session while a large map is still on its way to Bob must not hang the host.

@@ -13,6 +13,7 @@ export const LINES = {
   annHello: "Ann answers from Chromium",
   annGotMap: "Ann has the map",
   bobHello: "Bob is here too",
+  welcomeBack: "Welcome back, Ann",
   deskHostClosing: "Bob, the tavern closes",
   webHostHello: "The web GM greets you",
   deskPlayerHello: "Desk player here 🐉",
