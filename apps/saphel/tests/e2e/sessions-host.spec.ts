@@ -66,7 +66,12 @@ before(async () => {
     env[key] = join(work, folder);
     mkdirSync(env[key]!, { recursive: true, mode: 0o700 });
   }
-  host = spawn("xvfb-run", ["-a", "-s", "-screen 0 1920x1080x24", probeBinary, join(outDir, "probe.js")], { env, stdio: ["ignore", "pipe", "pipe"] });
+  host = spawn("xvfb-run", ["-a", "-s", "-screen 0 1920x1080x24", probeBinary, join(outDir, "probe.js")], {
+    env,
+    stdio: ["ignore", "pipe", "pipe"],
+    // Its own process group, so that a failed run ends the host and its X server together.
+    detached: true,
+  });
   host.stdout!.setEncoding("utf8").on("data", (chunk: string) => (hostOutput += chunk));
   host.stderr!.setEncoding("utf8").on("data", (chunk: string) => (hostOutput += chunk));
   hostExit = new Promise((resolve) => host.once("exit", (code) => resolve(code)));
@@ -79,7 +84,7 @@ before(async () => {
 after(async () => {
   for (const peer of peers) await peer.close().catch(() => {});
   if (host && host.exitCode === null && host.signalCode === null) {
-    host.kill("SIGTERM");
+    process.kill(-host.pid!, "SIGTERM");
     await hostExit;
   }
   await Promise.allSettled([browser?.close(), service?.stop(), site?.close(), box?.close()]);
