@@ -17,7 +17,7 @@ import { launchChromium } from "./harness/browser";
 import { startStandIn, type StandIn } from "./harness/standIn";
 import { bigText } from "./sessions-host/bigText";
 import { startMailbox, type Mailbox } from "./sessions-host/mailbox";
-import { BIG_LENGTH, BURST, burstLines, DESK_HOST, DESK_PLAYER, LINES, WEB_ANN, WEB_BOB, WEB_GM } from "./sessions-host/script";
+import { BIG_LENGTH, BURST, burstLines, DESK_HOST, DESK_PLAYER, LINES, WEB_ANN, WEB_BOB, WEB_DAN, WEB_GM } from "./sessions-host/script";
 import { openPeer, serveSessionsPage, type Peer, type SessionsSite } from "./sessions-support";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
@@ -77,7 +77,7 @@ before(async () => {
   hostExit = new Promise((resolve) => host.once("exit", (code) => resolve(code)));
   // A probe that gives up wakes every wait of this side at once.
   void box.get("probe-failed", 120_000).then((reason) => {
-    for (const key of ["desk-code", "desk-checked-ann", "desk-closed", "desk-left", "desk-rejoined"]) box.put(key, `probe failed: ${reason}`);
+    for (const key of ["desk-code", "desk-checked-ann", "desk-saw-ann-leave", "desk-closed", "desk-left", "desk-rejoined", "desk-code-again", "desk-reloading"]) box.put(key, `probe failed: ${reason}`);
   }, () => {});
 });
 
@@ -289,6 +289,21 @@ describe("peer sessions with the desktop host over the native bridge", { concurr
     assert.deepEqual(gm.pageErrors, []);
   });
 
+  it("the desktop page reloading mid-session closes its players' channels", async () => {
+    const code = await box.get("desk-code-again");
+    const dan = await webPeer(true);
+    assert.equal(await dan.page.evaluate(([p, t]) => window.__sessions.join(p.id, p.name, t), [WEB_DAN, code] as const), "joined");
+    await channelOpenTo(dan.page, DESK_HOST.id);
+    await watchLink(dan.page, DESK_HOST.id);
+    box.put("dan-watching", "");
+    assert.equal(await box.get("desk-reloading"), "");
+    const log = await linkClosed(dan.page);
+    box.put("dan-saw-close", "");
+    assert.equal(log[0], "channel closed", `the player's channel closed before anything else happened: ${JSON.stringify(log)}`);
+    assert.deepEqual(await dan.page.evaluate(() => window.__sessions.p2p.getState().manager?.getConnectedPeers()), []);
+    assert.deepEqual(dan.pageErrors, []);
+  });
+
   it("the desktop side found everything in order", async () => {
     let timer: ReturnType<typeof setTimeout> | undefined;
     const status = await Promise.race([hostExit, new Promise<"timeout">((resolve) => (timer = setTimeout(() => resolve("timeout"), 75_000)))]);
@@ -296,7 +311,7 @@ describe("peer sessions with the desktop host over the native bridge", { concurr
     const lines = hostOutput.split("\n").filter((line) => /^(ok {2}|FAIL) /.test(line));
     const failures = lines.filter((line) => line.startsWith("FAIL"));
     assert.deepEqual(failures, [], `host output:\n${hostOutput}`);
-    assert.ok(lines.some((line) => line.includes("the host ending the session disconnects the native player")), `the probe did not finish:\n${hostOutput}`);
+    assert.ok(lines.some((line) => line.includes("Dan saw his channel close while the host was still running")), `the probe did not finish:\n${hostOutput}`);
     assert.equal(status, 0, `the probe exited with ${String(status)}`);
   });
 });

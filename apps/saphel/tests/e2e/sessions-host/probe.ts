@@ -11,7 +11,7 @@ import { requestClavisZoraz, validateClavisZoraz } from "../../../src/sessions/r
 import { useP2PStore } from "../../../src/sessions/useP2PStore";
 import { useNativeWebRTC } from "../../../src/sessions/webrtcSupport";
 import { bigText } from "./bigText";
-import { BIG_LENGTH, burstLines, DESK_HOST, DESK_PLAYER, LINES, WEB_ANN, WEB_BOB, WEB_GM } from "./script";
+import { BIG_LENGTH, burstLines, DESK_HOST, DESK_PLAYER, LINES, WEB_ANN, WEB_BOB, WEB_DAN, WEB_GM } from "./script";
 
 declare const __MAILBOX_URL__: string;
 
@@ -179,14 +179,47 @@ async function joinChromium(): Promise<void> {
   });
 }
 
+/** Hosts once more and reloads the page mid-session: the host must close what the page can no longer drive. */
+async function hostThenReload(): Promise<void> {
+  p2p().setPeerInfo(DESK_HOST.id, DESK_HOST.name);
+  const code = await requestClavisZoraz({ id: "fabula-reload" }, DESK_HOST);
+  await p2p().host(code);
+  await until(() => p2p().status === "connected", "the relay to confirm the second session");
+  await box.put("desk-code-again", code);
+  await until(() => openPeers().includes(WEB_DAN.id), "Dan's channel to open");
+  await box.get("dan-watching");
+  sessionStorage.setItem(RELOAD_KEY, JSON.stringify(results));
+  await box.put("desk-reloading");
+  location.reload();
+}
+
+const RELOAD_KEY = "sessions-host-probe";
+
 async function main(): Promise<void> {
   report({ type: "loaded" });
+  const before = sessionStorage.getItem(RELOAD_KEY);
+  if (before !== null) {
+    // The second load, after the reload: hand in what the first one found.
+    sessionStorage.removeItem(RELOAD_KEY);
+    results.push(...(JSON.parse(before) as Result[]));
+    check("the page came back after reloading mid-session", isDesktop());
+    // The host stays up until Dan has seen his channel close: quitting would close it too.
+    const seen = await box.get("dan-saw-close").then(
+      () => true,
+      () => false,
+    );
+    check("Dan saw his channel close while the host was still running", seen);
+    report({ type: "done", results });
+    return;
+  }
   check("runs inside the host", isDesktop());
   try {
     await hostForChromium();
     say("hosting done");
     await joinChromium();
     say("joining done");
+    await hostThenReload();
+    return;
   } catch (error) {
     check("probe ran to the end", false, error instanceof Error ? error.message : String(error));
     await box.put("probe-failed", error instanceof Error ? error.message : String(error)).catch(() => {});

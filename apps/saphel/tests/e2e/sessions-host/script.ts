@@ -5,6 +5,7 @@ export const DESK_PLAYER = { id: "desk-player", name: "Desk Player" };
 export const WEB_ANN = { id: "web-ann", name: "Ann" };
 export const WEB_BOB = { id: "web-bob", name: "Bob" };
 export const WEB_GM = { id: "web-gm", name: "Web GM" };
+export const WEB_DAN = { id: "web-dan", name: "Dan" };
 
 export const BIG_LENGTH = 300 * 1024;
 
