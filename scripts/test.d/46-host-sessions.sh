@@ -2,7 +2,8 @@
 # Peer sessions between the real desktop host (its test build under Xvfb,
 # WebRTC through the native bridge, loopback only) and Chromium, through the
 # service stand-in's relay: each side hosting in turn, chat, large messages,
-# leaving and ending. Needs the native build. Where the system allows it, runs
+# leaving, ending and reloading; then two desktop hosts in one session.
+# Needs the native build. Where the system allows it, runs
 # in a network namespace of its own with only the loopback interface, so no
 # peer can reach anything but 127.0.0.1.
 set -euo pipefail

@@ -1,21 +1,20 @@
 // Peer sessions between the real desktop host (its test build under Xvfb,
 // WebRTC through the native bridge on loopback) and Chromium players and
-// hosts, through the service stand-in's relay. The desktop side is played by
-// sessions-host/probe.ts inside the host; this file drives Chromium and the
-// two meet through a mailbox on 127.0.0.1.
+// hosts, and between two desktop hosts, through the service stand-in's relay.
+// The desktop side is played by sessions-host/probe.ts inside the host; this
+// file drives Chromium, and the sides meet through a mailbox on 127.0.0.1.
 // Needs the native build. Run: scripts/test.d/46-host-sessions.sh
 import assert from "node:assert/strict";
-import { spawn, type ChildProcess } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
 import type { Browser, Page } from "playwright-core";
-import { build } from "vite";
 import { launchChromium } from "./harness/browser";
 import { startStandIn, type StandIn } from "./harness/standIn";
 import { bigText } from "./sessions-host/bigText";
+import { hostFindings, startDesktopHost, type DesktopHost } from "./sessions-host/desktopHost";
 import { startMailbox, type Mailbox } from "./sessions-host/mailbox";
 import { BIG_LENGTH, BURST, burstLines, DESK_HOST, DESK_PLAYER, LINES, WEB_ANN, WEB_BOB, WEB_DAN, WEB_GM } from "./sessions-host/script";
 import { openPeer, serveSessionsPage, type Peer, type SessionsSite } from "./sessions-support";
@@ -30,51 +29,15 @@ let site: SessionsSite;
 let browser: Browser;
 let box: Mailbox;
 let work: string;
-let host: ChildProcess;
-let hostOutput = "";
-let hostExit: Promise<number | null>;
+let host: DesktopHost | undefined;
+let pair: DesktopHost[] = [];
 const peers: Peer[] = [];
 
 before(async () => {
   assert.ok(existsSync(probeBinary), `the host's test build is missing (${probeBinary}): build it first (scripts/build.sh)`);
   work = mkdtempSync(join(tmpdir(), "saphel-sessions-host-"));
   [service, site, browser, box] = await Promise.all([startStandIn(), serveSessionsPage(), launchChromium(), startMailbox()]);
-
-  const outDir = join(work, "probe");
-  await build({
-    configFile: false,
-    root: here,
-    logLevel: "error",
-    define: {
-      __STAND_IN_BASE__: JSON.stringify(service.baseUrl),
-      __MAILBOX_URL__: JSON.stringify(box.url),
-      __SAPHEL_TURN_CREDENTIAL__: JSON.stringify(""),
-      "process.env.NODE_ENV": JSON.stringify("production"),
-    },
-    build: {
-      outDir,
-      emptyOutDir: true,
-      target: "es2022",
-      minify: false,
-      lib: { entry: join(here, "sessions-host", "probe.ts"), formats: ["iife"], name: "saphelSessionsProbe", fileName: () => "probe.js" },
-    },
-  });
-
-  const env: NodeJS.ProcessEnv = { ...process.env, HOME: join(work, "home"), SAPHEL_WEBRTC_LOOPBACK_ONLY: "1" };
-  mkdirSync(env.HOME!, { recursive: true });
-  for (const [key, folder] of [["XDG_CONFIG_HOME", "config"], ["XDG_DATA_HOME", "data"], ["XDG_CACHE_HOME", "cache"], ["XDG_STATE_HOME", "state"], ["XDG_RUNTIME_DIR", "runtime"]]) {
-    env[key] = join(work, folder);
-    mkdirSync(env[key]!, { recursive: true, mode: 0o700 });
-  }
-  host = spawn("xvfb-run", ["-a", "-s", "-screen 0 1920x1080x24", probeBinary, join(outDir, "probe.js")], {
-    env,
-    stdio: ["ignore", "pipe", "pipe"],
-    // Its own process group, so that a failed run ends the host and its X server together.
-    detached: true,
-  });
-  host.stdout!.setEncoding("utf8").on("data", (chunk: string) => (hostOutput += chunk));
-  host.stderr!.setEncoding("utf8").on("data", (chunk: string) => (hostOutput += chunk));
-  hostExit = new Promise((resolve) => host.once("exit", (code) => resolve(code)));
+  host = await startDesktopHost({ probeBinary, folder: join(work, "desk"), standInBase: service.baseUrl, mailboxUrl: box.url, plan: "chromium" });
   // A probe that gives up wakes every wait of this side at once.
   void box.get("probe-failed", 120_000).then((reason) => {
     for (const key of ["desk-code", "desk-checked-ann", "desk-saw-ann-leave", "desk-closed", "desk-left", "desk-rejoined", "desk-code-again", "desk-reloading"]) box.put(key, `probe failed: ${reason}`);
@@ -83,14 +46,13 @@ before(async () => {
 
 after(async () => {
   for (const peer of peers) await peer.close().catch(() => {});
-  if (host && host.exitCode === null && host.signalCode === null) {
-    process.kill(-host.pid!, "SIGTERM");
-    await hostExit;
-  }
+  await Promise.allSettled(hosts().map((h) => h.stop()));
   await Promise.allSettled([browser?.close(), service?.stop(), site?.close(), box?.close()]);
-  if (process.env.SAPHEL_SHOW_HOST_OUTPUT) console.log(hostOutput);
-  if (work) rmSync(work, { recursive: true, force: true });
+  if (process.env.SAPHEL_SHOW_HOST_OUTPUT) for (const h of hosts()) console.log(h.output());
+  if (work) rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
 });
+
+const hosts = () => [host, ...pair].filter((h): h is DesktopHost => h !== undefined);
 
 interface WebPeer extends Peer {
   /** Relay messages of type "peer-left" that were kept from this page. */
@@ -305,13 +267,24 @@ describe("peer sessions with the desktop host over the native bridge", { concurr
   });
 
   it("the desktop side found everything in order", async () => {
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const status = await Promise.race([hostExit, new Promise<"timeout">((resolve) => (timer = setTimeout(() => resolve("timeout"), 75_000)))]);
-    clearTimeout(timer);
-    const lines = hostOutput.split("\n").filter((line) => /^(ok {2}|FAIL) /.test(line));
+    const { status, lines } = await hostFindings(host!);
     const failures = lines.filter((line) => line.startsWith("FAIL"));
-    assert.deepEqual(failures, [], `host output:\n${hostOutput}`);
-    assert.ok(lines.some((line) => line.includes("Dan saw his channel close while the host was still running")), `the probe did not finish:\n${hostOutput}`);
+    assert.deepEqual(failures, [], `host output:\n${host!.output()}`);
+    assert.ok(lines.some((line) => line.includes("Dan saw his channel close while the host was still running")), `the probe did not finish:\n${host!.output()}`);
     assert.equal(status, 0, `the probe exited with ${String(status)}`);
+  });
+
+  it("two desktop hosts in one session: chat both ways, a 300 KiB message each way, the player leaving", async () => {
+    pair = await Promise.all(
+      (["pair-host", "pair-player"] as const).map((plan) =>
+        startDesktopHost({ probeBinary, folder: join(work, plan), standInBase: service.baseUrl, mailboxUrl: box.url, plan }),
+      ),
+    );
+    const [gerda, piet] = await Promise.all(pair.map((h) => hostFindings(h)));
+    const output = pair.map((h) => h.output()).join("\n---\n");
+    assert.deepEqual([...gerda!.lines, ...piet!.lines].filter((line) => line.startsWith("FAIL")), [], output);
+    assert.ok(gerda!.lines.some((line) => line.includes("the desktop host sees the desktop player leave")), `the host's plan did not finish:\n${output}`);
+    assert.ok(piet!.lines.some((line) => line.includes("the desktop player left")), `the player's plan did not finish:\n${output}`);
+    assert.deepEqual([gerda!.status, piet!.status], [0, 0]);
   });
 });

@@ -24,3 +24,12 @@ export const LINES = {
 /** Lines sent back to back: they must arrive complete, once each, in order. */
 export const BURST = 40;
 export const burstLines = (who: string): string[] => Array.from({ length: BURST }, (_, i) => `${who} rolls ${i + 1}`);
+
+/** Two desktop hosts in one session, each through its own native bridge. */
+export const PAIR_HOST = { id: "pair-gm", name: "Gerda" };
+export const PAIR_PLAYER = { id: "pair-player", name: "Piet" };
+export const PAIR_LINES = {
+  hostHello: "Gerda opens the tavern ✓",
+  playerHello: "Piet sits down 🍺",
+  playerGotMap: "Piet has the map",
+};
