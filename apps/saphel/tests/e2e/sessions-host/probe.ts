@@ -1,6 +1,6 @@
 // Runs inside the real desktop host (its test build injects this script) and
 // plays the desktop side of peer sessions over the native WebRTC bridge. The
-// plan is fixed when the spec bundles it: against Chromium peers, or one of
+// plan is fixed when the test bundles it: against Chromium peers, or one of
 // two desktop hosts in a session with each other. The sides meet through the
 // test's mailbox. Never part of the app.
 import "./apiBase";

@@ -1,5 +1,5 @@
 // The people and lines of the host session test, shared by the probe inside
-// the desktop host and the spec that drives Chromium.
+// the desktop host and the test that drives Chromium.
 export const DESK_HOST = { id: "desk-gm", name: "Desk GM" };
 export const DESK_PLAYER = { id: "desk-player", name: "Desk Player" };
 export const WEB_ANN = { id: "web-ann", name: "Ann" };
