@@ -64,7 +64,14 @@ for phase in first second; do
     case "$line" in
       home-shown)
         wid="$(xdotool search --onlyvisible --name '^TOVRIN;SAPHEL$' | head -1)"
-        import -window "$wid" "$artifacts/home-after-sign-in.png" && touch "$HOME/shot-taken" ;;
+        # The page may not have painted yet on a busy machine: a blank window
+        # compresses to a few kilobytes, so take it again until it has content.
+        for _ in $(seq 1 20); do
+          import -window "$wid" "$artifacts/home-after-sign-in.png" &&
+            [ "$(stat -c %s "$artifacts/home-after-sign-in.png")" -gt 20000 ] && break
+          sleep 0.5
+        done
+        touch "$HOME/shot-taken" ;;
       "token "*) printf '%s\n' "${line#token }" >>"$work/tokens" ;;
       *) printf '%s\n' "$line" ;;
     esac
