@@ -39,7 +39,7 @@ for (const [name, files, entry, entries] of packed) {
 const refused: Array<[string, Record<string, unknown>, RegExp]> = [
   ["a listing and a manifest naming different packs", { "listing.json": ENTRY, "manifest.json": { ...MANIFEST, id: "com.tovrin.other" } }, /different pack ids/],
   ["a listing without a version", { "listing.json": { id: "x", name: "X" } }, /id, name and version/],
-  ["neither a listing nor a manifest", { "tags/a.json": TAG }, /ENOENT/],
+  ["neither a listing nor a manifest", { "tags/a.json": TAG }, /needs manifest\.json or listing\.json/],
 ];
 for (const [name, files, error] of refused) {
   test(`refused: ${name}`, async () => {

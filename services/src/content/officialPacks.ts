@@ -52,7 +52,10 @@ function readEntry(path: string): OfficialPackEntry {
 function listEntry(folder: string): OfficialPackEntry {
   const listing = join(folder, LISTING_FILE);
   const manifest = join(folder, MANIFEST_FILE);
-  if (!existsSync(listing)) return readEntry(manifest);
+  if (!existsSync(listing)) {
+    if (!existsSync(manifest)) throw new Error(`${folder}: a pack folder needs ${MANIFEST_FILE} or ${LISTING_FILE}`);
+    return readEntry(manifest);
+  }
   const entry = readEntry(listing);
   if (existsSync(manifest) && readEntry(manifest).id !== entry.id) {
     throw new Error(`${folder}: ${LISTING_FILE} and ${MANIFEST_FILE} name different pack ids`);
