@@ -1,7 +1,12 @@
 // Official content packs, read from folders at start and packed into zip
-// archives: "manifest.json" at the top and one folder per record kind, the
-// way the pack folders hold them.
-import { readdirSync, readFileSync } from "node:fs";
+// archives: "manifest.json" at the top when the folder has one, and one
+// folder per record kind, the way the pack folders hold them.
+//
+// A pack's entry in the list comes from its "listing.json" when the folder has
+// one (that file is never packed), else from its "manifest.json". A folder
+// with a listing and no manifest gives an archive without "manifest.json",
+// which readers open under the default manifest.
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join, relative, sep } from "node:path";
 import JSZip from "jszip";
 
@@ -17,6 +22,9 @@ export interface OfficialPack {
   archive: Buffer;
 }
 
+export const MANIFEST_FILE = "manifest.json";
+export const LISTING_FILE = "listing.json";
+
 // A fixed time stamp keeps the archives byte-for-byte the same between runs.
 const ENTRY_DATE = new Date(Date.UTC(2026, 0, 1));
 
@@ -30,24 +38,38 @@ function filesUnder(folder: string): string[] {
   return found;
 }
 
-function readManifest(folder: string): OfficialPackEntry {
-  const path = join(folder, "manifest.json");
-  const manifest = JSON.parse(readFileSync(path, "utf8")) as Record<string, unknown>;
-  const { id, name, version, tovrinVersion } = manifest;
+function readEntry(path: string): OfficialPackEntry {
+  const value = JSON.parse(readFileSync(path, "utf8")) as Record<string, unknown>;
+  const { id, name, version, tovrinVersion } = value;
   if (typeof id !== "string" || typeof name !== "string" || typeof version !== "string") {
-    throw new Error(`${path}: a pack manifest needs text fields id, name and version`);
+    throw new Error(`${path}: a pack entry needs text fields id, name and version`);
   }
   const entry: OfficialPackEntry = { id, name, version };
   if (typeof tovrinVersion === "string") entry.tovrinVersion = tovrinVersion;
   return entry;
 }
 
+function listEntry(folder: string): OfficialPackEntry {
+  const listing = join(folder, LISTING_FILE);
+  const manifest = join(folder, MANIFEST_FILE);
+  if (!existsSync(listing)) {
+    if (!existsSync(manifest)) throw new Error(`${folder}: a pack folder needs ${MANIFEST_FILE} or ${LISTING_FILE}`);
+    return readEntry(manifest);
+  }
+  const entry = readEntry(listing);
+  if (existsSync(manifest) && readEntry(manifest).id !== entry.id) {
+    throw new Error(`${folder}: ${LISTING_FILE} and ${MANIFEST_FILE} name different pack ids`);
+  }
+  return entry;
+}
+
 export async function packFolder(folder: string): Promise<OfficialPack> {
-  const entry = readManifest(folder);
+  const entry = listEntry(folder);
   const zip = new JSZip();
   const names = filesUnder(folder)
     .map((path) => relative(folder, path).split(sep).join("/"))
-    .sort((a, b) => (a === "manifest.json" ? -1 : b === "manifest.json" ? 1 : a < b ? -1 : a > b ? 1 : 0));
+    .filter((name) => name !== LISTING_FILE)
+    .sort((a, b) => (a === MANIFEST_FILE ? -1 : b === MANIFEST_FILE ? 1 : a < b ? -1 : a > b ? 1 : 0));
   for (const name of names) {
     zip.file(name, readFileSync(join(folder, ...name.split("/"))), { date: ENTRY_DATE, createFolders: false });
   }
