@@ -291,6 +291,19 @@ describe("signalling", () => {
     expect(player.connections.made[0].addedCandidates).toEqual([{ candidate: "candidate:9 1 udp 1 127.0.0.1 9 typ host", hadRemoteDescription: true }]);
   });
 
+  it("a player still connecting stays connecting when another player leaves, and is disconnected when the host goes", async () => {
+    const { socket, player } = await openPlayer();
+    socket.deliver({ type: "host-info", hostId: "gm", hostName: "GM" });
+    await vi.waitFor(() => expect(player.seen.joined).toHaveLength(1));
+    expect(player.manager.status).toBe("connecting");
+    socket.deliver({ type: "peer-left", peerId: "bob" });
+    await vi.waitFor(() => expect(player.seen.left).toEqual(["bob"]));
+    expect(player.manager.status).toBe("connecting");
+    socket.deliver({ type: "peer-left", peerId: "gm" });
+    await vi.waitFor(() => expect(player.seen.left).toEqual(["bob", "gm"]));
+    expect(player.manager.status).toBe("disconnected");
+  });
+
   it("goes on with the next message after one whose handling fails", async () => {
     const { socket, player } = await openPlayer();
     socket.deliver({ type: "host-info", hostId: "gm", hostName: "GM" });

@@ -330,7 +330,10 @@ export class PeerSessionManager {
     if (channel) closeChannel(channel);
     this.dataChannels.delete(peerId);
     this.callbacks.onPeerLeft?.(peerId);
-    if (this.role === "client" && this.dataChannels.size === 0) this.setStatus("disconnected");
+    // The relay tells players of other players leaving too: only the host
+    // going (or a peer we were connected to) ends a player's session.
+    const ours = connection !== undefined || channel !== undefined || peerId === this.hostId;
+    if (this.role === "client" && ours && this.dataChannels.size === 0) this.setStatus("disconnected");
   }
 
   async createPeerConnection(peerId: string): Promise<SessionPeerConnection> {
