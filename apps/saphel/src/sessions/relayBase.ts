@@ -1,16 +1,9 @@
 // Where the relay lives: the service base URL of the build, which a test
-// harness may replace for one page through window.__SAPHEL_API_BASE__.
-import { apiBaseUrl } from "../buildSettings";
-
-declare global {
-  interface Window {
-    __SAPHEL_API_BASE__?: string;
-  }
-}
+// harness may replace for one page (see buildSettings).
+import { currentApiBaseUrl } from "../buildSettings";
 
 export function relayApiBase(): string {
-  const override = typeof window !== "undefined" ? window.__SAPHEL_API_BASE__ : undefined;
-  return typeof override === "string" && override !== "" ? override : apiBaseUrl;
+  return currentApiBaseUrl();
 }
 
 /** The relay socket's URL: the base with its leading "http" replaced by "ws". */
