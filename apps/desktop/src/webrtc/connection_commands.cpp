@@ -26,6 +26,10 @@ void close_channels(WebRTCState& state, const std::vector<std::shared_ptr<DataCh
 }  // namespace
 
 CommandOutcome create_connection(WebRTCState& state, const std::string& connection_id) {
+  // Closing finds a connection's channels by the id and ":": an id holding
+  // ":" would reach into the channels of another connection.
+  if (connection_id.find(':') != std::string::npos)
+    return CommandOutcome::failure("Failed to create peer connection: a connection id cannot contain \":\"");
   auto link = std::make_shared<ConnectionLink>(state.events, state.data_channels, connection_id, state.api.options());
   auto created = PeerConnection::create(state.api, std::move(link));
   if (auto* error = std::get_if<std::string>(&created))

@@ -111,9 +111,11 @@ int peer_state_from_transports(int ice, int dtls) {
   if ((ice == GST_WEBRTC_ICE_CONNECTION_STATE_NEW || ice == GST_WEBRTC_ICE_CONNECTION_STATE_CLOSED) &&
       (dtls == GST_WEBRTC_DTLS_TRANSPORT_STATE_NEW || dtls == GST_WEBRTC_DTLS_TRANSPORT_STATE_CLOSED))
     return GST_WEBRTC_PEER_CONNECTION_STATE_NEW;
-  // A transport the remote peer closed (DTLS close_notify) still counts as
+  // Connected: every transport connected (or completed) or closed. A
+  // transport the remote peer closed (DTLS close_notify) still counts as
   // connected: the state never goes back to "connecting" once connected.
-  if ((ice == GST_WEBRTC_ICE_CONNECTION_STATE_CONNECTED || ice == GST_WEBRTC_ICE_CONNECTION_STATE_COMPLETED) &&
+  if ((ice == GST_WEBRTC_ICE_CONNECTION_STATE_CONNECTED || ice == GST_WEBRTC_ICE_CONNECTION_STATE_COMPLETED ||
+       ice == GST_WEBRTC_ICE_CONNECTION_STATE_CLOSED) &&
       (dtls == GST_WEBRTC_DTLS_TRANSPORT_STATE_CONNECTED || dtls == GST_WEBRTC_DTLS_TRANSPORT_STATE_CLOSED))
     return GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED;
   return GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTING;

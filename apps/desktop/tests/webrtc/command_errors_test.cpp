@@ -100,5 +100,23 @@ TEST_F(CommandErrors, ACreationUnderAnExistingIdReplacesTheConnection) {
   EXPECT_TRUE(create_offer(*state, "known").ok);
 }
 
+// A channel key is the connection id, ":" and the label, and closing finds a
+// connection's channels by that prefix: an id holding ":" would let closing
+// "known" take the channels of "known:x" as well. Such an id is refused.
+TEST_F(CommandErrors, AConnectionIdWithAColonIsRefusedAndClosingTouchesOnlyItsOwnChannels) {
+  for (const std::string id : {"known:x", ":", "a:", ":a"}) {
+    const auto created = create_connection(*state, id);
+    EXPECT_EQ(created.error, "Failed to create peer connection: a connection id cannot contain \":\"") << id;
+    EXPECT_EQ(create_offer(*state, id).error, "Connection not found") << id << ": nothing was stored";
+  }
+  ASSERT_TRUE(create_data_channel(*state, "known", "x:game").ok);
+  ASSERT_TRUE(create_connection(*state, "know").ok);
+  ASSERT_TRUE(create_data_channel(*state, "know", "n:game").ok);
+  ASSERT_TRUE(close_connection(*state, "know").ok);
+  // "know:n:game" is gone; "known:x:game" is still there (it is not open yet).
+  EXPECT_EQ(send_data(*state, "know", "n:game", "x").error, "Data channel not found: know:n:game");
+  EXPECT_EQ(send_data(*state, "known", "x:game", "x").error.rfind("Failed to send data: ", 0), 0u);
+}
+
 }  // namespace
 }  // namespace saphel_webrtc_test
