@@ -1,6 +1,7 @@
 // The command handler of the nine bridge commands: argument decoding on the
 // asynchronous runtime, then the bridge's bodies.
 #include <array>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <string>
@@ -118,8 +119,16 @@ bool app_invoke_handler(shell::Invoke& call) {
     return true;
   }
   auto task = [state, body = command->body, name, args = call.args, reply = call.reply] {
-    shell::CommandArgs a(name, args);
-    reply(body(*state, a));
+    // A body that throws still answers the page, and its channel's later
+    // sends still run.
+    CommandOutcome outcome;
+    try {
+      shell::CommandArgs a(name, args);
+      outcome = body(*state, a);
+    } catch (const std::exception& e) {
+      outcome = CommandOutcome::failure(name + " failed: " + e.what());
+    }
+    reply(std::move(outcome));
   };
   // Sends on one channel leave in the order the page issued them: calls
   // arrive here in page order, and each channel's sends run one at a time.
