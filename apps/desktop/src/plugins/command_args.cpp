@@ -13,14 +13,22 @@ const Json& empty_object() {
 
 std::string_view json_type_name(const Json& value) {
   switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "boolean";
-    case Json::value_t::string: return "string";
-    case Json::value_t::array: return "array";
-    case Json::value_t::object: return "object";
-    case Json::value_t::binary: return "binary";
-    case Json::value_t::discarded: return "nothing";
-    default: return "number";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "boolean";
+    case Json::value_t::string:
+      return "string";
+    case Json::value_t::array:
+      return "array";
+    case Json::value_t::object:
+      return "object";
+    case Json::value_t::binary:
+      return "binary";
+    case Json::value_t::discarded:
+      return "nothing";
+    default:
+      return "number";
   }
 }
 
@@ -87,7 +95,8 @@ const Json& Args::value(std::string_view key) const { return require(key); }
 
 std::vector<std::uint8_t> Args::bytes(std::string_view key) const {
   const Json& v = require(key);
-  if (!v.is_array()) fail(key, "expected an array of bytes, found " + std::string(json_type_name(v)));
+  if (!v.is_array())
+    fail(key, "expected an array of bytes, found " + std::string(json_type_name(v)));
   std::vector<std::uint8_t> out;
   out.reserve(v.size());
   for (const Json& b : v) {

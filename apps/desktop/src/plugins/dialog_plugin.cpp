@@ -10,6 +10,7 @@
 #include "plugins/gobject_ptr.h"
 #include "plugins/page_scripts.h"
 #include "plugins/plugin_config.h"
+#include "plugins/text_decoding.h"
 
 namespace tovrin_saphel_desktop_lib::plugins {
 
@@ -29,16 +30,24 @@ struct BoxRequest {
 };
 
 BoxRequest parse_box(BoxKind kind, const Args& args) {
-  BoxRequest r{kind, args.string("message"),
-               args.optional_string("title").value_or(std::string(config::kProductName))};
+  BoxRequest r;
+  r.kind = kind;
+  r.message = args.string("message");
+  r.title = args.optional_string("title").value_or(std::string(config::kProductName));
   const std::string level = args.optional_string("kind").value_or("info");
-  if (level == "info") r.type = GTK_MESSAGE_INFO;
-  else if (level == "warning") r.type = GTK_MESSAGE_WARNING;
-  else if (level == "error") r.type = GTK_MESSAGE_ERROR;
-  else args.fail("kind", "expected \"info\", \"warning\" or \"error\"");
+  if (level == "info")
+    r.type = GTK_MESSAGE_INFO;
+  else if (level == "warning")
+    r.type = GTK_MESSAGE_WARNING;
+  else if (level == "error")
+    r.type = GTK_MESSAGE_ERROR;
+  else
+    args.fail("kind", "expected \"info\", \"warning\" or \"error\"");
   if (kind == BoxKind::kAsk) {
-    r.accept_label = args.optional_string("yesLabel").value_or(args.optional_string("okLabel").value_or("_Yes"));
-    r.reject_label = args.optional_string("noLabel").value_or(args.optional_string("cancelLabel").value_or("_No"));
+    r.accept_label =
+        args.optional_string("yesLabel").value_or(args.optional_string("okLabel").value_or("_Yes"));
+    r.reject_label = args.optional_string("noLabel").value_or(
+        args.optional_string("cancelLabel").value_or("_No"));
   } else {
     r.accept_label = args.optional_string("okLabel").value_or("_OK");
     r.reject_label = args.optional_string("cancelLabel").value_or("_Cancel");
@@ -60,8 +69,8 @@ struct BoxState {
 
 void show_box(GtkWindow* parent, const BoxRequest& r, Reply reply) {
   GtkWidget* dialog = gtk_message_dialog_new(
-      parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), r.type,
-      GTK_BUTTONS_NONE, "%s", r.message.c_str());
+      parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      r.type, GTK_BUTTONS_NONE, "%s", r.message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), r.title.c_str());
   if (r.kind != BoxKind::kMessage) {
     gtk_dialog_add_button(GTK_DIALOG(dialog), r.reject_label.c_str(), GTK_RESPONSE_REJECT);
@@ -71,8 +80,7 @@ void show_box(GtkWindow* parent, const BoxRequest& r, Reply reply) {
 
   auto state = std::make_unique<BoxState>(BoxState{r.kind, std::move(reply)});
   g_signal_connect_data(
-      dialog, "response",
-      G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
+      dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
         static_cast<BoxState*>(data)->answer(response == GTK_RESPONSE_ACCEPT);
         gtk_widget_destroy(GTK_WIDGET(d));
       }),
@@ -111,8 +119,8 @@ PickerRequest parse_picker(bool save, const Args& call_args) {
     const Json& filters = o.value("filters");
     if (!filters.is_array()) o.fail("filters", "expected an array of {name, extensions}");
     for (const Json& f : filters) {
-      if (!f.is_object() || !f.contains("name") || !f["name"].is_string() || !f.contains("extensions") ||
-          !f["extensions"].is_array()) {
+      if (!f.is_object() || !f.contains("name") || !f["name"].is_string() ||
+          !f.contains("extensions") || !f["extensions"].is_array()) {
         o.fail("filters", "expected an array of {name, extensions}");
       }
       PickerRequest::Filter filter{f["name"].get<std::string>(), {}};
@@ -137,14 +145,14 @@ Json chosen(GtkFileChooser* chooser, const PickerRequest& r) {
     Json out = Json::array();
     GSList* files = gtk_file_chooser_get_filenames(chooser);
     for (GSList* f = files; f; f = f->next) {
-      out.push_back(static_cast<const char*>(f->data));
+      out.push_back(decode_utf8(static_cast<const char*>(f->data), false));
       g_free(f->data);
     }
     g_slist_free(files);
     return out;
   }
   GCharPtr file(gtk_file_chooser_get_filename(chooser));
-  return file ? Json(file.get()) : Json(nullptr);
+  return file ? Json(decode_utf8(file.get(), false)) : Json(nullptr);
 }
 
 void show_picker(GtkWindow* parent, PickerRequest r, Reply reply) {
@@ -153,8 +161,8 @@ void show_picker(GtkWindow* parent, PickerRequest r, Reply reply) {
                                                     : GTK_FILE_CHOOSER_ACTION_OPEN;
   const char* accept = r.save ? "_Save" : (r.directory ? "_Select" : "_Open");
   auto state = std::make_unique<PickerState>();
-  state->chooser.reset(gtk_file_chooser_native_new(r.title.empty() ? nullptr : r.title.c_str(), parent,
-                                                   action, accept, "_Cancel"));
+  state->chooser.reset(gtk_file_chooser_native_new(r.title.empty() ? nullptr : r.title.c_str(),
+                                                   parent, action, accept, "_Cancel"));
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(state->chooser.get());
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(state->chooser.get()), TRUE);
   gtk_file_chooser_set_select_multiple(chooser, r.multiple);
@@ -209,14 +217,20 @@ bool DialogPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply)
     const Args args(c, call.args);
     std::optional<BoxRequest> box;
     std::optional<PickerRequest> picker;
-    if (c == "message") box = parse_box(BoxKind::kMessage, args);
-    else if (c == "confirm") box = parse_box(BoxKind::kConfirm, args);
-    else if (c == "ask") box = parse_box(BoxKind::kAsk, args);
-    else picker = parse_picker(c == "save", args);
+    if (c == "message")
+      box = parse_box(BoxKind::kMessage, args);
+    else if (c == "confirm")
+      box = parse_box(BoxKind::kConfirm, args);
+    else if (c == "ask")
+      box = parse_box(BoxKind::kAsk, args);
+    else
+      picker = parse_picker(c == "save", args);
     if (!gdk_display_get_default()) throw CommandError("cannot show a dialog: there is no display");
     GtkWindow* parent = host.main_window();
-    if (box) show_box(parent, *box, std::move(reply));
-    else show_picker(parent, std::move(*picker), std::move(reply));
+    if (box)
+      show_box(parent, *box, std::move(reply));
+    else
+      show_picker(parent, std::move(*picker), std::move(reply));
   } catch (const CommandError& e) {
     reply(CommandOutcome::failure(e.what()));
   }

@@ -187,7 +187,8 @@ bool FsPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply) {
          const bool recursive = options.boolean("recursive", false);
          const fs::path target = scope.check(path);
          if (!recursive) {
-           if (::mkdir(target.c_str(), 0777) != 0) throw os_error("cannot create folder", path, errno);
+           if (::mkdir(target.c_str(), 0777) != 0)
+             throw os_error("cannot create folder", path, errno);
            return Json(nullptr);
          }
          std::error_code ec;
@@ -291,8 +292,10 @@ bool FsPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply) {
       flags |= (write || append) ? (read ? O_RDWR : O_WRONLY) : O_RDONLY;
       if (append) flags |= O_APPEND;
       if (truncate) flags |= O_TRUNC;
-      if (create_new) flags |= O_CREAT | O_EXCL;
-      else if (create) flags |= O_CREAT;
+      if (create_new)
+        flags |= O_CREAT | O_EXCL;
+      else if (create)
+        flags |= O_CREAT;
       int fd = ::open(target.c_str(), flags, 0666);
       if (fd < 0) throw os_error("cannot open", path, errno);
       return Json(resources.add(std::make_shared<OpenFile>(fd, path)));

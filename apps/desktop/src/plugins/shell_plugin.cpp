@@ -71,8 +71,10 @@ bool ShellPlugin::invoke(PluginHost&, const PluginCall& call, Reply reply) {
     return true;
   }
   launcher_(address, [reply = std::move(reply), address](std::string error) {
-    if (error.empty()) reply(CommandOutcome::success());
-    else reply(CommandOutcome::failure("cannot open " + address + ": " + error));
+    if (error.empty())
+      reply(CommandOutcome::success());
+    else
+      reply(CommandOutcome::failure("cannot open " + address + ": " + error));
   });
   return true;
 }

@@ -189,7 +189,8 @@ bool StorePlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply) 
            return out;
          });
        }},
-      {"length", [](const Args&, StoreFile& s) { return Json(s.with_data([](Json& d) { return d.size(); })); }},
+      {"length", [](const Args&,
+                    StoreFile& s) { return Json(s.with_data([](Json& d) { return d.size(); })); }},
   };
 
   // The store a call names: "rid", or "path" (opened on first use).
@@ -216,8 +217,10 @@ bool StorePlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply) 
     // Work in memory answers at once, so that calls apply in the order they
     // were made; a store named by its file name may have to be read first.
     const bool by_rid = call.args.is_object() && call.args.contains("rid");
-    if (by_rid) answer_now(reply, run);
-    else answer_later(host, std::move(reply), run);
+    if (by_rid)
+      answer_now(reply, run);
+    else
+      answer_later(host, std::move(reply), run);
     return true;
   }
   if (call.command == "load") {
@@ -242,8 +245,10 @@ bool StorePlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply) 
     answer_later(host, std::move(reply), [store_of, call] {
       const Args args(call.command, call.args);
       auto store = store_of(args);
-      if (call.command == "save") store->save();
-      else store->read();
+      if (call.command == "save")
+        store->save();
+      else
+        store->read();
       return Json(nullptr);
     });
     return true;

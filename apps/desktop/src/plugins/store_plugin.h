@@ -25,7 +25,7 @@ class StorePlugin final : public Plugin {
   std::uint32_t load(PluginHost& host, const std::string& name, const Json& defaults);
 
   ResourceTable& resources_;
-  std::mutex mutex_;                          // guards open_ and serialises loading
+  std::mutex mutex_;                           // guards open_ and serialises loading
   std::map<std::string, std::uint32_t> open_;  // store file name -> resource id
 };
 

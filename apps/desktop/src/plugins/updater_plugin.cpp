@@ -17,7 +17,8 @@ namespace tovrin_saphel_desktop_lib::plugins {
 namespace {
 
 void replace_all(std::string& text, std::string_view what, std::string_view with) {
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + with.size())) {
     text.replace(at, what.size(), with);
   }
 }
@@ -117,7 +118,8 @@ bool UpdaterPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply
       const guint status = soup_message_get_status(message.get());
       if (status == 204) return nullptr;  // no update for this version
       if (status != 200) {
-        throw CommandError("cannot check for updates: the server answered " + std::to_string(status));
+        throw CommandError("cannot check for updates: the server answered " +
+                           std::to_string(status));
       }
       gsize size = 0;
       const auto* data = static_cast<const char*>(g_bytes_get_data(body.get(), &size));
@@ -136,9 +138,9 @@ bool UpdaterPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply
         auto it = release.find(key);
         return it != release.end() && it->is_string() ? Json(*it) : Json(nullptr);
       };
-      return Json{{"available", true},      {"currentVersion", current_version_},
-                  {"version", version},     {"date", text("pub_date")},
-                  {"body", text("notes")},  {"rawJson", release}};
+      return Json{{"available", true},     {"currentVersion", current_version_},
+                  {"version", version},    {"date", text("pub_date")},
+                  {"body", text("notes")}, {"rawJson", release}};
     });
     return true;
   }

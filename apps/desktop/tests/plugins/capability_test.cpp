@@ -22,9 +22,9 @@ TEST(Capability, ListHoldsEachAllowedCommandOnce) {
     per_module[std::string(entry.substr(7, bar - 7))]++;
   }
   const std::map<std::string, int> expected = {
-      {"app", 7},   {"dialog", 5},   {"event", 4},     {"fs", 17},    {"http", 5},   {"image", 5},
-      {"menu", 22}, {"path", 8},     {"process", 1},   {"resources", 1}, {"shell", 1}, {"store", 14},
-      {"tray", 11}, {"updater", 4},  {"vault", 3},     {"webview", 4},   {"window", 26}};
+      {"app", 7},   {"dialog", 5},  {"event", 4},   {"fs", 17},       {"http", 5},   {"image", 5},
+      {"menu", 22}, {"path", 8},    {"process", 1}, {"resources", 1}, {"shell", 1},  {"store", 14},
+      {"tray", 11}, {"updater", 4}, {"vault", 3},   {"webview", 4},   {"window", 26}};
   EXPECT_EQ(per_module, expected);
 }
 
@@ -34,17 +34,28 @@ TEST(Capability, AllowsAndRefuses) {
     bool allowed;
   };
   const Case cases[] = {
-      {"plugin:fs|read_text_file", true},  {"plugin:fs|write_file", true},
-      {"plugin:store|set", true},          {"plugin:dialog|open", true},
-      {"plugin:shell|open", true},         {"plugin:process|restart", true},
-      {"plugin:event|listen", true},       {"plugin:http|fetch", true},
-      {"plugin:vault|read", true},         {"plugin:vault|write", true},
-      {"plugin:vault|remove", true},       {"plugin:vault|list", false},
-      {"plugin:app|version", true},        {"plugin:window|title", true},
-      {"plugin:window|set_title", false},  {"plugin:shell|execute", false},
-      {"plugin:fs|lstat", false},          {"plugin:fs|watch", false},
-      {"plugin:process|exit", false},      {"plugin:FS|read_file", false},
-      {"plugin:fs|read_file ", false},     {"webrtc_is_available", false},
+      {"plugin:fs|read_text_file", true},
+      {"plugin:fs|write_file", true},
+      {"plugin:store|set", true},
+      {"plugin:dialog|open", true},
+      {"plugin:shell|open", true},
+      {"plugin:process|restart", true},
+      {"plugin:event|listen", true},
+      {"plugin:http|fetch", true},
+      {"plugin:vault|read", true},
+      {"plugin:vault|write", true},
+      {"plugin:vault|remove", true},
+      {"plugin:vault|list", false},
+      {"plugin:app|version", true},
+      {"plugin:window|title", true},
+      {"plugin:window|set_title", false},
+      {"plugin:shell|execute", false},
+      {"plugin:fs|lstat", false},
+      {"plugin:fs|watch", false},
+      {"plugin:process|exit", false},
+      {"plugin:FS|read_file", false},
+      {"plugin:fs|read_file ", false},
+      {"webrtc_is_available", false},
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(cap::command_allowed(c.command), c.allowed) << c.command;

@@ -9,10 +9,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tovrin_saphel_desktop_lib::plugins::CommandError;
-using tovrin_saphel_desktop_lib::plugins::PathScope;
 using saphel_test::TempFolder;
 using saphel_test::write_text;
+using tovrin_saphel_desktop_lib::plugins::CommandError;
+using tovrin_saphel_desktop_lib::plugins::PathScope;
 using Follow = PathScope::Follow;
 
 class ApplicationScope : public ::testing::Test {

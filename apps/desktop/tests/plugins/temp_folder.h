@@ -47,9 +47,12 @@ inline std::map<std::string, std::string> snapshot(const std::filesystem::path& 
   for (auto it = std::filesystem::recursive_directory_iterator(folder);
        it != std::filesystem::recursive_directory_iterator(); ++it) {
     const auto rel = it->path().lexically_relative(folder).string();
-    if (it->is_symlink()) out[rel] = "link:" + std::filesystem::read_symlink(it->path()).string();
-    else if (it->is_directory()) out[rel] = "folder";
-    else out[rel] = "file:" + read_text(it->path());
+    if (it->is_symlink())
+      out[rel] = "link:" + std::filesystem::read_symlink(it->path()).string();
+    else if (it->is_directory())
+      out[rel] = "folder";
+    else
+      out[rel] = "file:" + read_text(it->path());
   }
   return out;
 }

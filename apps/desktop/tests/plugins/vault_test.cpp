@@ -1,11 +1,10 @@
 // The session vault against a real Secret Service (gnome-keyring on a private
 // bus, see with_keyring.sh) and without one (no session bus at all).
-#include "plugins/vault_plugin.h"
-
 #include <glib.h>
 #include <gtest/gtest.h>
 
 #include "fake_plugin_host.h"
+#include "plugins/vault_plugin.h"
 
 namespace {
 
@@ -18,7 +17,8 @@ using tovrin_saphel_desktop_lib::plugins::VaultPlugin;
 const std::string kRecord =
     R"({"user":{"id":"u1","name":"Ada ✦","email":"ada@tovrin.example"},"accessToken":"tok-123","refreshToken":"ref-456","expiresAt":1893456000000})";
 
-Json call(FakePluginHost& host, VaultPlugin& vault, const std::string& command, Json args = Json::object()) {
+Json call(FakePluginHost& host, VaultPlugin& vault, const std::string& command,
+          Json args = Json::object()) {
   auto o = host.call(vault, command, std::move(args));
   EXPECT_TRUE(o.ok) << command << ": " << o.error;
   return o.value;
@@ -47,7 +47,8 @@ TEST(VaultKeyring, KeepsTheRecordAcrossRestarts) {
   {
     VaultPlugin after_restart;
     EXPECT_EQ(call(host, after_restart, "read"), kRecord);
-    EXPECT_EQ(call(host, after_restart, "write", {{"value", "second"}}), nullptr);  // replaces, no second entry
+    EXPECT_EQ(call(host, after_restart, "write", {{"value", "second"}}),
+              nullptr);  // replaces, no second entry
     EXPECT_EQ(call(host, after_restart, "read"), "second");
     EXPECT_EQ(call(host, after_restart, "remove"), nullptr);
     EXPECT_EQ(call(host, after_restart, "remove"), nullptr);  // nothing there: still fine
@@ -72,7 +73,9 @@ TEST(VaultKeyring, TouchesOnlyItsOwnEntry) {
 }
 
 std::vector<std::string> g_log_lines;
-void capture_log(const gchar*, GLogLevelFlags, const gchar* message, gpointer) { g_log_lines.emplace_back(message); }
+void capture_log(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+  g_log_lines.emplace_back(message);
+}
 
 TEST(VaultWithoutService, KeepsTheRecordInMemoryOnly) {
   ASSERT_FALSE(secret_service_available()) << "run this test without a session bus";
