@@ -15,6 +15,8 @@ interface Case {
 const missing = (command: string, key: string) => `invalid args \`${key}\` for command \`${command}\`: missing required key`;
 const wrong = (command: string, key: string, found: string, expected = "a string") =>
   `invalid args \`${key}\` for command \`${command}\`: expected ${expected}, found ${found}`;
+const lone = (command: string) =>
+  `invalid args for command \`${command}\`: a text holds a lone UTF-16 surrogate, which is not valid Unicode`;
 
 runScenario(async (probe) => {
   const home = probeSetting("home");
@@ -56,6 +58,9 @@ runScenario(async (probe) => {
     { command: "plugin:store|save", args: { rid: "1" }, error: "" },
     { command: "plugin:store|clear", args: { rid: 999999 }, error: "no store with resource id 999999" },
     { command: "plugin:store|load", args: { path: "../bad-input.json" }, error: 'invalid store file name: "../bad-input.json" (a bare file name such as "settings.json" is required)' },
+    { command: "plugin:fs|write_text_file", args: { path: absent, contents: "half a pair \uD83C" }, error: lone("plugin:fs|write_text_file") },
+    { command: "plugin:fs|write_text_file", args: { path: `${base}/\uDC00.txt`, contents: "x" }, error: lone("plugin:fs|write_text_file") },
+    { command: "plugin:store|set", args: { rid, key: "k", value: ["\uDFFF"] }, error: lone("plugin:store|set") },
     { command: "plugin:dialog|message", args: {}, error: missing("message", "message") },
     { command: "plugin:shell|open", args: { path: 7 }, error: wrong("open", "path", "number") },
   ];
