@@ -42,7 +42,7 @@ printf 'not a real key' >"$home/.ssh/id_ed25519"
 printf 'keep' >"$outside/keep.txt"
 printf 'keep' >"$home/keep-home.txt"
 ln -s "$outside" "$home/link-out"
-tmp_file="/tmp/saphel-probe-$token.txt"
+tmp_file="$(mktemp -u /tmp/saphel-probe-XXXXXXXX.txt)"
 sums_before="$(cd "$work" && find outside home/.ssh -type f -exec sha256sum {} + | sort)"
 
 scenario plugins plugins.probe.ts "$(json home="$home" outside="$outside" tmpFile="$tmp_file" storeFolder="$store_folder")"
@@ -54,11 +54,15 @@ expect "outside the host: the files beyond the scope are unchanged" \
   '[ "$(cd "$work" && find outside home/.ssh -type f -exec sha256sum {} + | sort)" = "$sums_before" ]'
 expect "outside the host: the file kept in home was not moved" "[ -f '$home/keep-home.txt' ]"
 
+mkdir -p "$store_folder"
+printf '{ "settings": { "theme": "light", ' >"$store_folder/corrupt.json"
+corrupt_sum="$(sha256sum <"$store_folder/corrupt.json")"
 scenario bad-input badInput.probe.ts "$(json home="$home" storeFolder="$store_folder")"
+
+expect "outside the host: the store file that is not JSON is unchanged" '[ "$(sha256sum <"$store_folder/corrupt.json")" = "$corrupt_sum" ]'
 
 # The workspace folder is named by the settings, as after the folder picker.
 workspace="$home/Tovrin Workspace"
-mkdir -p "$store_folder"
 node -e 'require("fs").writeFileSync(process.argv[1], JSON.stringify({ settings: { workspacePath: process.argv[2] } }, null, 2))' \
   -- "$store_folder/settings.json" "$workspace"
 scenario workspace-create workspace.probe.ts "$(json phase=create workspace="$workspace")"
@@ -71,9 +75,12 @@ fi
 scenario workspace-reopen workspace.probe.ts "$(json phase=reopen workspace="$workspace")"
 
 # The session vault over restarts, first with the keyring of this D-Bus session.
+# Every file of the run but the scenario scripts (which carry the token) and
+# the encrypted keyring: the store folder, the web view's storage and caches,
+# and everything the host and the page wrote to standard output and error.
 no_secret_in_files() {
   local hits
-  hits="$(grep -rlaF "$token" "$work" --exclude='*.js' --exclude='*.out' 2>/dev/null | grep -v "/keyrings/")"
+  hits="$(grep -rlaF "$token" "$work" --exclude='*.js' 2>/dev/null | grep -v "/keyrings/")"
   expect "$1" '[ -z "$hits" ]'
   [ -n "$hits" ] && printf '    %s\n' $hits
   return 0

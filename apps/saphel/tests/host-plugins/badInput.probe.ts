@@ -1,6 +1,7 @@
 // Malformed arguments sent through the real channel: each call is refused
 // with a text that names the fault, and the files it names are as before.
 // Settings: home, storeFolder.
+import { KeyValueFile } from "../../src/frame/settings/KeyValueFile";
 import * as fs from "../../src/host/fs";
 import { invoke } from "../../src/host/invoke";
 import * as store from "../../src/host/store";
@@ -73,4 +74,19 @@ runScenario(async (probe) => {
   }
   const after = await snapshot();
   probe.check("no refused call changed a file or the store", after === before, { before, after });
+
+  // A store file that is not JSON (the runner wrote it) is refused and never overwritten.
+  const corrupt = "corrupt.json";
+  const corruptBefore = await fs.readTextFile(`${storeFolder}/${corrupt}`);
+  const opened = await settle(store.load(corrupt));
+  probe.check(
+    "a store file that is not JSON is refused with the reason",
+    opened.error !== undefined && errorMessage(opened.error).startsWith(`cannot load store ${corrupt}: not valid JSON (`),
+    opened.error !== undefined ? errorMessage(opened.error) : { value: opened.value },
+  );
+  const written = await settle(new KeyValueFile(corrupt).set("settings", { theme: "light" }));
+  probe.check("the page's key-value file cannot write over it", written.error !== undefined, written.error !== undefined ? errorMessage(written.error) : "written");
+  const read = await settle(new KeyValueFile(corrupt).get("settings"));
+  probe.check("reading it through the page fails too, instead of reading as empty", read.error !== undefined, read.error !== undefined ? errorMessage(read.error) : { value: read.value });
+  probe.check("the file that is not JSON is as it was", (await fs.readTextFile(`${storeFolder}/${corrupt}`)) === corruptBefore);
 });

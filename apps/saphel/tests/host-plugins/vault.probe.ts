@@ -16,6 +16,9 @@ function probeSession(token: string): SessionRecord {
   };
 }
 
+/** What a check shows of a stored value: never the record itself, which must not reach any log. */
+const describe = (value: unknown) => (value === null ? "nothing" : `a ${typeof value} of ${JSON.stringify(value).length} characters`);
+
 runScenario(async (probe) => {
   const phase = probeSetting("phase");
   const record = probeSession(probeSetting("token"));
@@ -32,7 +35,7 @@ runScenario(async (probe) => {
     );
     probe.check("the refused write left the record", same(await SessionVault.read(), record));
   } else if (phase === "read") {
-    probe.check("the record survives a restart of the host", same(await SessionVault.read(), record), await invoke("plugin:vault|read"));
+    probe.check("the record survives a restart of the host", same(await SessionVault.read(), record), describe(await invoke("plugin:vault|read")));
     await SessionVault.remove();
     probe.check("remove empties the vault", (await SessionVault.read()) === null);
     await SessionVault.remove();
@@ -50,13 +53,13 @@ runScenario(async (probe) => {
       stored = await SessionVault.read();
       if (stored === null) await sleep(50);
     }
-    probe.check("the page moved the session of auth.json into the vault", same(stored, record), stored);
+    probe.check("the page moved the session of auth.json into the vault", same(stored, record), describe(stored));
     let legacy: unknown = record;
     for (let i = 0; i < 100 && legacy !== null; i++) {
       legacy = await new KeyValueFile("auth.json").get("session");
       if (legacy !== null) await sleep(50);
     }
-    probe.check("auth.json no longer holds the session", legacy === null, legacy);
+    probe.check("auth.json no longer holds the session", legacy === null, describe(legacy));
   } else {
     probe.check(`known phase ${phase}`, false);
   }
