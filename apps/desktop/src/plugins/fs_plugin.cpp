@@ -264,10 +264,24 @@ bool FsPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply) {
   auto found = commands.find(call.command);
   if (found != commands.end()) {
     const Body& body = found->second;
-    answer_later(host, std::move(reply), [&host, &body, call] {
-      const Args args(call.command, call.args);
-      const PathScope scope = PathScope::application(host.home_dir(), host.app_data_dir());
-      return body(args, scope);
+    // Calls on one file are answered in the order the page made them; a move
+    // or copy goes by the file it makes.
+    std::string lane;
+    if (call.args.is_object()) {
+      for (const char* key : {"newPath", "toPath", "path"}) {
+        auto it = call.args.find(key);
+        if (it != call.args.end() && it->is_string()) {
+          lane = it->get<std::string>();
+          break;
+        }
+      }
+    }
+    lanes_.run(host, lane, [&host, &body, call, reply = std::move(reply)] {
+      answer_now(reply, [&] {
+        const Args args(call.command, call.args);
+        const PathScope scope = PathScope::application(host.home_dir(), host.app_data_dir());
+        return body(args, scope);
+      });
     });
     return true;
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <mutex>
 
 #include "fake_plugin_host.h"
 #include "plugins/resource_table.h"
@@ -271,25 +272,36 @@ TEST_F(FsPluginTest, UnknownCommandsAreNotTaken) {
 
 namespace {
 
-TEST_F(FsPluginTest, ConcurrentWritesLeaveOneWholeVersion) {
+TEST_F(FsPluginTest, QuickWritesOfOneFileApplyInTheOrderMade) {
+  // The page may send several writes of one file without waiting between
+  // them; the file must end with the last, never an earlier one.
   const std::string file = in_home("shared.json");
+  const std::string same_file = in_home("./sub/../shared.json");
   std::vector<std::string> versions;
-  for (int i = 0; i < 16; ++i) versions.push_back(std::string(200000, static_cast<char>('a' + i)));
-  std::atomic<int> answered{0};
+  for (int i = 0; i < 16; ++i) versions.push_back(std::string(200000 - i * 1000, static_cast<char>('a' + i)));
+  std::mutex order_mutex;
+  std::vector<int> order;
   std::atomic<int> failed{0};
-  for (const auto& v : versions) {
-    fs_.invoke(host_, {"write_text_file", {{"path", file}, {"contents", v}}},
-               [&](tovrin_saphel_desktop_lib::CommandOutcome o) {
+  for (int i = 0; i < 16; ++i) {
+    fs_.invoke(host_, {"write_text_file", {{"path", i % 2 ? same_file : file}, {"contents", versions[i]}}},
+               [&, i](tovrin_saphel_desktop_lib::CommandOutcome o) {
                  if (!o.ok) ++failed;
-                 ++answered;
+                 std::lock_guard lock(order_mutex);
+                 order.push_back(i);
                });
   }
+  // A read sent after them sees the last write.
+  std::string read_back;
+  fs_.invoke(host_, {"read_text_file", {{"path", file}}}, [&](tovrin_saphel_desktop_lib::CommandOutcome o) {
+    read_back = o.ok ? o.value.get<std::string>() : o.error;
+  });
   host_.join();
-  EXPECT_EQ(answered, 16);
   EXPECT_EQ(failed, 0);
-  const std::string result = read_text(file);
-  EXPECT_NE(std::find(versions.begin(), versions.end(), result), versions.end())
-      << "the file mixes versions";
+  std::vector<int> expected(16);
+  for (int i = 0; i < 16; ++i) expected[i] = i;
+  EXPECT_EQ(order, expected) << "answers out of the order the calls were made";
+  EXPECT_TRUE(read_text(file) == versions.back()) << "the file holds an earlier write";
+  EXPECT_TRUE(read_back == versions.back()) << "a read after the writes saw an earlier version";
   EXPECT_EQ(snapshot(host_.home()).size(), 1u);  // no temporary file left
 }
 
