@@ -44,6 +44,23 @@ async function filesRoundTrip(probe: Probe, home: string) {
   }
 }
 
+async function quickWritesKeepTheirOrder(probe: Probe, home: string) {
+  // Saves sent one after another without waiting (an editor saving on every
+  // change): the file must end with the last, and a read sent after them sees it.
+  const path = `${home}/Probe Files/quick.json`;
+  const filler = "x".repeat(100000);
+  const outcomes: string[] = [];
+  for (let round = 0; round < 5; round++) {
+    const writes = Array.from({ length: 8 }, (_, i) => fs.writeTextFile(path, JSON.stringify({ round, i, filler: i === 7 ? "" : filler })));
+    const read = fs.readTextFile(path);
+    await Promise.all(writes);
+    const seen = JSON.parse(await read) as { round: number; i: number };
+    const kept = JSON.parse(await fs.readTextFile(path)) as { round: number; i: number };
+    outcomes.push(`${seen.round}.${seen.i}/${kept.round}.${kept.i}`);
+  }
+  probe.check("of quick writes to one file the last one stays", outcomes.every((o, round) => o === `${round}.7/${round}.7`), outcomes.join(" "));
+}
+
 async function forbiddenPaths(probe: Probe, home: string, outside: string) {
   // Each refused call must leave nothing behind; the runner looks as well.
   const writes = [
@@ -125,6 +142,7 @@ runScenario(async (probe) => {
   const home = probeSetting("home");
   const outside = probeSetting("outside");
   await filesRoundTrip(probe, home);
+  await quickWritesKeepTheirOrder(probe, home);
   await forbiddenPaths(probe, home, outside);
   await storeRoundTrip(probe, probeSetting("storeFolder"));
   await refusedCommands(probe);
