@@ -35,6 +35,21 @@ std::vector<std::string> escaped_components(const fs::path& folder) {
   return out;
 }
 
+}  // namespace
+
+std::string shown_path(std::string_view path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '\0')
+      out += "\\0";
+    else
+      out += c;
+  }
+  return out;
+}
+
+namespace {
+
 // Absolute and lexically normal, without a trailing separator.
 fs::path normal_form(const fs::path& absolute) {
   fs::path p = absolute.lexically_normal();
@@ -158,7 +173,7 @@ bool PathScope::allows(const fs::path& absolute) const {
 
 PathScope::Resolved PathScope::resolve(std::string_view path, Follow follow) const {
   const std::string given(path);
-  auto forbidden = [&] { return CommandError("forbidden path: " + given); };
+  auto forbidden = [&] { return CommandError("forbidden path: " + shown_path(path)); };
   if (given.empty() || given.find('\0') != std::string::npos) throw forbidden();
 
   fs::path absolute;
@@ -189,7 +204,7 @@ PathScope::Resolved PathScope::resolve(std::string_view path, Follow follow) con
 fs::path PathScope::check(std::string_view path, Follow follow) const {
   Resolved r = resolve(path, follow);
   if (!allows(r.written) || !allows(r.resolved)) {
-    throw CommandError("forbidden path: " + std::string(path));
+    throw CommandError("forbidden path: " + shown_path(path));
   }
   return r.resolved;
 }
@@ -199,7 +214,7 @@ fs::path PathScope::check_tree(std::string_view path, Follow follow) const {
   Resolved r = resolve(path, follow);
   for (const fs::path* p : {&r.written, &r.resolved}) {
     if (any_match(deny_, components_of(*p), true)) {
-      throw CommandError("forbidden path: " + std::string(path));
+      throw CommandError("forbidden path: " + shown_path(path));
     }
   }
   return resolved;

@@ -66,4 +66,7 @@ class PathScope {
   int fnmatch_flags_;
 };
 
+// A path as error texts show it: a NUL byte appears as "\0".
+std::string shown_path(std::string_view path);
+
 }  // namespace tovrin_saphel_desktop_lib::plugins

@@ -35,7 +35,8 @@ class ApplicationScope : public ::testing::Test {
       scope().check(path, follow);
       return true;
     } catch (const CommandError& e) {
-      EXPECT_EQ(std::string(e.what()), "forbidden path: " + path);
+      EXPECT_EQ(std::string(e.what()),
+                "forbidden path: " + tovrin_saphel_desktop_lib::plugins::shown_path(path));
       return false;
     }
   }
@@ -89,6 +90,7 @@ TEST_F(ApplicationScope, AllowsHomeAndRefusesDeniedAndOutside) {
       {"", false},
       {"/", false},
       {"/etc/passwd", false},
+      {std::string("~/docs/notes.txt\0/../../.ssh/id_ed25519", 40), false},  // a NUL inside
   };
   for (const auto& c : cases) EXPECT_EQ(allowed(c.path), c.allowed) << c.path;
 }
