@@ -47,7 +47,7 @@ sums_before="$(cd "$work" && find outside home/.ssh -type f -exec sha256sum {} +
 
 scenario plugins plugins.probe.ts "$(json home="$home" outside="$outside" tmpFile="$tmp_file" storeFolder="$store_folder")"
 for f in "$outside/escaped.txt" "$outside/dotdot.txt" "$outside/moved.txt" "$outside/made" "$outside/through-link.txt" \
-         "$tmp_file" "$home/.ssh/x" "$home/.ssh/new" "$home/.npmrc" "$home/.config/chromium" "$home/copied-key" "$home/relative"; do
+         "$tmp_file" "$home/.ssh/x" "$home/.ssh/new" "$home/.npmrc" "$home/.config/chromium" "$home/copied-key" "$home/relative" "$home/nul"; do
   expect "outside the host: nothing at ${f/#$work/…}" "[ ! -e '$f' ] && [ ! -L '$f' ]"
 done
 expect "outside the host: the files beyond the scope are unchanged" \

@@ -78,6 +78,7 @@ async function forbiddenPaths(probe: Probe, home: string, outside: string) {
     await rejectsWith(probe, `write to ${path.replace(home, "~")} is refused`, fs.writeTextFile(path, "must not land"), `forbidden path: ${path}`);
     probe.check(`nothing written at ${path.replace(home, "~")}`, (await settle(fs.exists(path))).value !== true);
   }
+  await rejectsWith(probe, "a path with a NUL is refused and shown escaped", fs.writeTextFile(`${home}/nul\u0000.txt`, "x"), `forbidden path: ${home}/nul\\0.txt`);
   await rejectsWith(probe, "read of an existing ~/.ssh/id_ed25519 is refused", fs.readTextFile(`${home}/.ssh/id_ed25519`), `forbidden path: ${home}/.ssh/id_ed25519`);
   await rejectsWith(probe, "listing ~/.ssh is refused", fs.readDir(`${home}/.ssh`), `forbidden path: ${home}/.ssh`);
   await rejectsWith(probe, "mkdir under /tmp is refused", fs.mkdir(`${outside}/made`, { recursive: true }), `forbidden path: ${outside}/made`);
