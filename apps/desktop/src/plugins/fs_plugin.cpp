@@ -271,7 +271,8 @@ bool FsPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply) {
       for (const char* key : {"newPath", "toPath", "path"}) {
         auto it = call.args.find(key);
         if (it != call.args.end() && it->is_string()) {
-          lane = it->get<std::string>();
+          // "a/./b" and "a/b" are one file; the scope check still sees the path as sent.
+          lane = fs::path(it->get<std::string>()).lexically_normal().string();
           break;
         }
       }

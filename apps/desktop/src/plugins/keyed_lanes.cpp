@@ -1,13 +1,10 @@
-#include "plugins/path_lanes.h"
+#include "plugins/keyed_lanes.h"
 
-#include <filesystem>
 #include <utility>
 
 namespace tovrin_saphel_desktop_lib::plugins {
 
-void PathLanes::run(PluginHost& host, const std::string& path, std::function<void()> task) {
-  // "a/./b" and "a/b" are one file; the scope check still sees the path as sent.
-  std::string key = std::filesystem::path(path).lexically_normal().string();
+void KeyedLanes::run(PluginHost& host, std::string key, std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
     auto [lane, idle] = busy_.try_emplace(key);
@@ -19,7 +16,7 @@ void PathLanes::run(PluginHost& host, const std::string& path, std::function<voi
   host.spawn([this, key = std::move(key), task = std::move(task)]() mutable { drain(key, std::move(task)); });
 }
 
-void PathLanes::drain(const std::string& key, std::function<void()> task) {
+void KeyedLanes::drain(const std::string& key, std::function<void()> task) {
   for (;;) {
     task();
     std::lock_guard lock(mutex_);
