@@ -34,6 +34,14 @@ runScenario(async (probe) => {
       bad.error !== undefined ? errorMessage(bad.error) : { value: bad.value },
     );
     probe.check("the refused write left the record", same(await SessionVault.read(), record));
+    // A token refresh and a sign-out sent back to back: the sign-out wins.
+    const calls = [SessionVault.write({ ...record, accessToken: "refreshed" }), SessionVault.remove()];
+    await Promise.all(calls);
+    probe.check("a sign-out sent right after a refresh leaves no session", (await SessionVault.read()) === null);
+    const writes = [1, 2, 3, 4].map((n) => SessionVault.write({ ...record, expiresAt: record.expiresAt + n }));
+    writes.push(SessionVault.write(record));
+    await Promise.all(writes);
+    probe.check("of writes sent back to back the last stays", same(await SessionVault.read(), record));
   } else if (phase === "read") {
     probe.check("the record survives a restart of the host", same(await SessionVault.read(), record), describe(await invoke("plugin:vault|read")));
     await SessionVault.remove();
