@@ -261,6 +261,35 @@ TEST_F(FsPluginTest, OpenWriteAndLineReading) {
             (Json{{"line", nullptr}, {"done", true}}));
 }
 
+TEST_F(FsPluginTest, StreamCallsSentWithoutWaitingKeepTheirOrder) {
+  const std::string file = in_home("stream-order.txt");
+  const Json rid = ok("open", {{"path", file}, {"options", {{"write", true}, {"create", true}}}});
+  std::string expected;
+  for (int i = 0; i < 40; ++i) {
+    const char c = static_cast<char>('A' + i % 26);
+    expected += std::string(2000, c) + "\n";
+    fs_.invoke(host_, {"write", {{"rid", rid}, {"data", std::vector<int>(2000, c)}}}, [](auto) {});
+    fs_.invoke(host_, {"write", {{"rid", rid}, {"data", Json::array({'\n'})}}}, [](auto) {});
+  }
+  host_.join();
+  EXPECT_TRUE(shared_resources().close(rid.get<std::uint32_t>()));
+  EXPECT_TRUE(read_text(file) == expected) << "the writes reached the file out of order";
+
+  const Json lines = ok("read_text_file_lines", {{"path", file}});
+  std::mutex mutex;
+  std::vector<Json> got;
+  for (int i = 0; i < 41; ++i) {
+    fs_.invoke(host_, {"read_text_file_lines_next", {{"rid", lines}}}, [&](tovrin_saphel_desktop_lib::CommandOutcome o) {
+      std::lock_guard lock(mutex);
+      got.push_back(o.ok ? o.value["line"] : Json(o.error));
+    });
+  }
+  host_.join();
+  ASSERT_EQ(got.size(), 41u);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(got[i], std::string(2000, static_cast<char>('A' + i % 26))) << "line " << i;
+  EXPECT_EQ(got[40], nullptr);
+}
+
 TEST_F(FsPluginTest, UnknownCommandsAreNotTaken) {
   for (const char* name :
        {"lstat", "watch", "scope-app-index", "scope-app-recursive", "truncate"}) {
