@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -19,11 +20,15 @@ class KeyedLanes {
   void run(PluginHost& host, std::string key, std::function<void()> task);
 
  private:
-  void drain(const std::string& key, std::function<void()> task);
+  struct State {
+    std::mutex mutex;
+    // Keys with a task running; each holds the tasks waiting behind it.
+    std::map<std::string, std::deque<std::function<void()>>> busy;
+  };
+  static void drain(const std::shared_ptr<State>& state, const std::string& key, std::function<void()> task);
 
-  std::mutex mutex_;
-  // Keys with a task running; each holds the tasks waiting behind it.
-  std::map<std::string, std::deque<std::function<void()>>> busy_;
+  // Shared with the running tasks, which may outlive the plugin at shutdown.
+  std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 }  // namespace tovrin_saphel_desktop_lib::plugins
