@@ -26,7 +26,11 @@ scenario() {
   if ! node "$scenarios/bundle.mjs" "$scenarios/$entry" "$script" "$settings"; then
     note FAIL "$label: bundle the scenario"; return
   fi
-  timeout 120 "$probe_bin" "$script" >"$out" 2>>"$work/$label.err"
+  timeout 120 "$probe_bin" "$script" >"$out" 2>>"$work/$label.err" &
+  local pid=$!
+  # A scenario may need a hand from outside while it runs (answering a dialog).
+  [ -n "${while_running:-}" ] && $while_running
+  wait "$pid"
   local status=$?
   grep -E '^(ok|FAIL) |^probe-ids ' "$out" | grep -vE '^ok   window (title|size)'
   if [ "$status" -ne 0 ] || ! grep -q '^0 failed$' "$out"; then
@@ -73,6 +77,19 @@ else
   note FAIL "workspace-create reported the files it made"
 fi
 scenario workspace-reopen workspace.probe.ts "$(json phase=reopen workspace="$workspace")"
+
+# The real folder picker: it opens with its title over the window, and
+# cancelling it stores nothing and opens nothing.
+cancel_picker() {
+  local wid
+  wid="$(timeout 30 xdotool search --sync --name '^Select Workspace Folder$' 2>/dev/null | head -1)"
+  expect "the folder picker \"Select Workspace Folder\" opened" '[ -n "$wid" ]'
+  [ -n "$wid" ] && xdotool windowfocus --sync "$wid" key Escape
+}
+settings_before="$(sha256sum <"$store_folder/settings.json")"
+while_running=cancel_picker scenario workspace-picker-cancelled workspace.probe.ts "$(json phase=cancel-picker workspace="$workspace")"
+expect "outside the host: a cancelled picker left the settings file as it was" \
+  '[ "$(sha256sum <"$store_folder/settings.json")" = "$settings_before" ]'
 
 # The session vault over restarts, first with the keyring of this D-Bus session.
 # Every file of the run but the scenario scripts (which carry the token) and

@@ -1,8 +1,9 @@
 // The workspace's host back-end through the page's own settings and
 // workspace stores: the settings name the workspace folder (as after the
 // folder picker), the store opens it, makes a pack, adds and edits records;
-// a second launch finds all of it again. Settings: phase ("create",
-// "reopen"), workspace (the folder the settings name).
+// a second launch finds all of it again; cancelling the real folder picker
+// changes nothing. Settings: phase ("create", "reopen", "cancel-picker"),
+// workspace (the folder the settings name).
 import { useSettingsStore } from "../../src/frame/settings/useSettingsStore";
 import { invoke } from "../../src/host/invoke";
 import { useWorkspaceStore } from "../../src/workspace/useWorkspaceStore";
@@ -84,9 +85,23 @@ async function reopen(probe: Probe, workspace: string) {
   ));
 }
 
+async function cancelPicker(probe: Probe, workspace: string) {
+  // The runner presses Escape in the real folder picker.
+  await useWorkspaceStore.getState().openWorkspace();
+  const state = useWorkspaceStore.getState();
+  probe.check("a cancelled picker keeps the open workspace", state.workspacePath === workspace && state.error === null && !state.isLoading, {
+    path: state.workspacePath,
+    error: state.error,
+    loading: state.isLoading,
+  });
+  probe.check("a cancelled picker changes no setting", useSettingsStore.getState().workspacePath === workspace);
+}
+
 runScenario(async (probe) => {
   const workspace = probeSetting("workspace");
   await openFromSettings(probe, workspace);
-  if (probeSetting("phase") === "create") await create(probe, workspace);
-  else await reopen(probe, workspace);
+  const phase = probeSetting("phase");
+  if (phase === "create") await create(probe, workspace);
+  else if (phase === "reopen") await reopen(probe, workspace);
+  else await cancelPicker(probe, workspace);
 });
