@@ -3,7 +3,10 @@
 // its own message handler. Prints one line per finding and exits with the
 // number of failed checks. Never shipped.
 //
-//   tovrin-saphel-probe <probe script.js>
+//   tovrin-saphel-probe <probe script.js> [<start script.js>]
+//
+// The start script, if given, runs at document start, before the page's own
+// scripts (e.g. to point the page at a stand-in service).
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -107,14 +110,18 @@ gboolean on_timeout(gpointer) {
 
 int main(int argc, char** argv) {
   app::shell::prepare_process();
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: tovrin-saphel-probe <probe script.js>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: tovrin-saphel-probe <probe script.js> [<start script.js>]\n");
     return 2;
   }
-  std::ifstream in(argv[1]);
-  const std::string script{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (script.empty()) {
-    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+  auto read_script = [](const char* path) {
+    std::ifstream in(path);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  };
+  const std::string script = read_script(argv[1]);
+  const std::string start_script = argc == 3 ? read_script(argv[2]) : std::string();
+  if (script.empty() || (argc == 3 && start_script.empty())) {
+    std::fprintf(stderr, "cannot read %s\n", script.empty() ? argv[1] : argv[2]);
     return 2;
   }
 
@@ -123,11 +130,17 @@ int main(int argc, char** argv) {
     probe.calls.emplace_back(cmd, args);
     probe.call_times.push_back(std::chrono::steady_clock::now());
   };
-  observers.on_window = [&script](GtkWindow* window, WebKitWebView* view) {
+  observers.on_window = [&script, &start_script](GtkWindow* window, WebKitWebView* view) {
     probe.window = window;
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
     g_signal_connect(content, "script-message-received::saphelProbe", G_CALLBACK(on_report), nullptr);
     webkit_user_content_manager_register_script_message_handler(content, "saphelProbe");
+    if (!start_script.empty()) {
+      WebKitUserScript* start = webkit_user_script_new(start_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+      webkit_user_content_manager_add_script(content, start);
+      webkit_user_script_unref(start);
+    }
     WebKitUserScript* user = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, user);

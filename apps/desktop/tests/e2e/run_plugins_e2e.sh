@@ -26,7 +26,7 @@ scenario() {
   if ! node "$scenarios/bundle.mjs" "$scenarios/$entry" "$script" "$settings"; then
     note FAIL "$label: bundle the scenario"; return
   fi
-  timeout 120 "$probe_bin" "$script" >"$out" 2>>"$work/$label.err" &
+  timeout 120 "$probe_bin" "$script" "$work/offline.js" >"$out" 2>>"$work/$label.err" &
   local pid=$!
   # A scenario may need a hand from outside while it runs (answering a dialog).
   [ -n "${while_running:-}" ] && $while_running
@@ -37,6 +37,12 @@ scenario() {
     note FAIL "$label: probe build (exit $status)"; tail -15 "$work/$label.err" | sed 's/^/    /'
   fi
 }
+
+# The page is pointed at a port where no service listens (found free, then
+# closed), so that no scenario depends on a service someone runs on the
+# build's own address: the page starts offline every time.
+closed_port="$(node -e 'const s = require("net").createServer(); s.listen(0, "127.0.0.1", () => { console.log(s.address().port); s.close(); })')"
+printf 'window.__SAPHEL_API_BASE__ = "http://127.0.0.1:%s/api";\n' "$closed_port" >"$work/offline.js"
 
 json() { node -e 'process.stdout.write(JSON.stringify(Object.fromEntries(process.argv.slice(1).map((a) => a.split(/=(.*)/s).slice(0, 2)))))' -- "$@"; }
 
@@ -105,6 +111,8 @@ no_secret_in_files() {
 scenario vault-write vault.probe.ts "$(json phase=write token="$token")"
 no_secret_in_files "vault: the record is in no file outside the keyring"
 expect "vault: the keyring file was written" '[ -n "$(find "$XDG_DATA_HOME/keyrings" -name "*.keyring" -newer "$work/plugins.js" 2>/dev/null)" ]'
+# The page itself at start: the settings file and the stored session.
+scenario page-start page.probe.ts "$(json workspace="$workspace" userName="Ærwyn Probe")"
 scenario vault-read vault.probe.ts "$(json phase=read token="$token")"
 scenario vault-gone vault.probe.ts "$(json phase=gone token="$token")"
 scenario vault-seed-legacy vault.probe.ts "$(json phase=seed-legacy token="$token")"
