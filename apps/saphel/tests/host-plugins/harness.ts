@@ -51,7 +51,9 @@ export class Probe {
   readonly results: Check[] = [];
 
   check(name: string, ok: boolean, detail: unknown = ""): void {
-    this.results.push({ name, ok, detail: typeof detail === "string" ? detail : JSON.stringify(detail) ?? String(detail) });
+    // One line per check in the log: text with line breaks is shown quoted.
+    const text = typeof detail === "string" && !detail.includes("\n") ? detail : (JSON.stringify(detail) ?? String(detail));
+    this.results.push({ name, ok, detail: text });
   }
 
   /** A line for the log of the stage (also read by the runner, e.g. the paths a scenario made). */

@@ -3,7 +3,7 @@
 // With the service out of reach, its welcome screen shows the workspace the
 // settings name and offers the stored session offline; taking it opens the
 // home screen greeting the session's user. Settings: workspace, userName.
-import { runScenario, sleep } from "./harness";
+import { probeSetting, runScenario, sleep } from "./harness";
 
 async function waitFor<T>(find: () => T | null | undefined, tries = 300): Promise<T | null> {
   for (let i = 0; i < tries; i++) {
@@ -18,8 +18,8 @@ const buttonNamed = (text: string) =>
   Array.from(document.querySelectorAll("button")).find((b) => b.textContent?.trim() === text) ?? null;
 
 runScenario(async (probe) => {
-  const workspace = (window as unknown as { __SAPHEL_PROBE__: Record<string, string> }).__SAPHEL_PROBE__.workspace;
-  const userName = (window as unknown as { __SAPHEL_PROBE__: Record<string, string> }).__SAPHEL_PROBE__.userName;
+  const workspace = probeSetting("workspace");
+  const userName = probeSetting("userName");
   const shown = await waitFor(() => document.querySelector("[data-workspace-path]"));
   probe.check("the welcome screen shows the workspace of the settings file", shown?.textContent === workspace, shown?.textContent ?? "no workspace shown");
   probe.check("the welcome screen knows the stored session", document.body.textContent?.includes("[CACHED SESSION]") === true);

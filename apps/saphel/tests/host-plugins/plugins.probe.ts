@@ -112,7 +112,7 @@ async function storeRoundTrip(probe: Probe, storeFolder: string) {
   const onDisk = await invoke("plugin:fs|read_file", { path: `${storeFolder}/${file}` });
   // Sorted keys, two-space indentation, no newline at the end.
   const expected = JSON.stringify(sortedKeys({ zeta: "last", alpha: value }), null, 2);
-  probe.check("store file is two-space JSON without a final newline", sameBytes(onDisk, bytesOf(expected)), String.fromCharCode(...((onDisk as number[]) ?? [])));
+  probe.check("store file is two-space JSON without a final newline", sameBytes(onDisk, bytesOf(expected)), new TextDecoder().decode(Uint8Array.from((onDisk as number[]) ?? [])));
   await rejectsWith(
     probe,
     "a store name with a folder is refused",
