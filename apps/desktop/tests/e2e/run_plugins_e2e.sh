@@ -72,9 +72,12 @@ scenario bad-input badInput.probe.ts "$(json home="$home" storeFolder="$store_fo
 expect "outside the host: the store file that is not JSON is unchanged" '[ "$(sha256sum <"$store_folder/corrupt.json")" = "$corrupt_sum" ]'
 
 # The workspace folder is named by the settings, as after the folder picker.
+name_workspace() {
+  node -e 'require("fs").writeFileSync(process.argv[1], JSON.stringify({ settings: { workspacePath: process.argv[2] } }, null, 2))' \
+    -- "$store_folder/settings.json" "$1"
+}
 workspace="$home/Tovrin Workspace"
-node -e 'require("fs").writeFileSync(process.argv[1], JSON.stringify({ settings: { workspacePath: process.argv[2] } }, null, 2))' \
-  -- "$store_folder/settings.json" "$workspace"
+name_workspace "$workspace"
 scenario workspace-create workspace.probe.ts "$(json phase=create workspace="$workspace")"
 ids="$(sed -n 's/^probe-ids //p' "$work/workspace-create.out")"
 if [ -n "$ids" ]; then
@@ -96,6 +99,13 @@ settings_before="$(sha256sum <"$store_folder/settings.json")"
 while_running=cancel_picker scenario workspace-picker-cancelled workspace.probe.ts "$(json phase=cancel-picker workspace="$workspace")"
 expect "outside the host: a cancelled picker left the settings file as it was" \
   '[ "$(sha256sum <"$store_folder/settings.json")" = "$settings_before" ]'
+
+# Settings that name a folder outside the home folder (edited by hand, or
+# from another machine): the page may read nothing there and make nothing.
+name_workspace "$outside/Stray Workspace"
+scenario workspace-outside-home workspace.probe.ts "$(json phase=outside-home workspace="$outside/Stray Workspace")"
+expect "outside the host: nothing was made outside the home folder" '[ ! -e "$outside/Stray Workspace" ]'
+name_workspace "$workspace"
 
 # The session vault over restarts, first with the keyring of this D-Bus session.
 # Every file of the run but the scenario scripts (which carry the token) and

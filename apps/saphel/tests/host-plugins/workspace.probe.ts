@@ -2,12 +2,13 @@
 // workspace stores: the settings name the workspace folder (as after the
 // folder picker), the store opens it, makes a pack, adds and edits records;
 // a second launch finds all of it again; cancelling the real folder picker
-// changes nothing. Settings: phase ("create", "reopen", "cancel-picker"),
+// changes nothing; a workspace outside the home folder gets nothing written.
+// Settings: phase ("create", "reopen", "cancel-picker", "outside-home"),
 // workspace (the folder the settings name).
 import { useSettingsStore } from "../../src/frame/settings/useSettingsStore";
 import { invoke } from "../../src/host/invoke";
 import { useWorkspaceStore } from "../../src/workspace/useWorkspaceStore";
-import { probeSetting, runScenario, type Probe } from "./harness";
+import { errorMessage, probeSetting, runScenario, settle, type Probe } from "./harness";
 
 const PACK = "Probe Pack";
 const same = (a: unknown, b: unknown) => JSON.stringify(a) === JSON.stringify(b);
@@ -97,11 +98,21 @@ async function cancelPicker(probe: Probe, workspace: string) {
   probe.check("a cancelled picker changes no setting", useSettingsStore.getState().workspacePath === workspace);
 }
 
+async function outsideHome(probe: Probe, workspace: string) {
+  // The settings name a folder outside the home folder: nothing may be made there.
+  const made = await settle(useWorkspaceStore.getState().createFragmentum("Stray Pack"));
+  const text = made.error !== undefined ? errorMessage(made.error) : "created";
+  probe.check("a pack outside the home folder is refused with the path", text === `forbidden path: ${workspace}/localfrag`, text);
+  const state = useWorkspaceStore.getState();
+  probe.check("the refused pack is not listed or open", state.fragmenta.length === 0 && state.activeFragmentum === null, state.fragmenta);
+}
+
 runScenario(async (probe) => {
   const workspace = probeSetting("workspace");
   await openFromSettings(probe, workspace);
   const phase = probeSetting("phase");
   if (phase === "create") await create(probe, workspace);
   else if (phase === "reopen") await reopen(probe, workspace);
+  else if (phase === "outside-home") await outsideHome(probe, workspace);
   else await cancelPicker(probe, workspace);
 });
