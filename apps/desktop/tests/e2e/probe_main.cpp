@@ -35,6 +35,7 @@ struct Probe {
   std::vector<std::chrono::steady_clock::time_point> call_times;
   int failures = 0;
   bool done = false;
+  bool restarting = false;  // the page asked the host to start again
 
   void check(const std::string& name, bool ok, const std::string& detail = {}) {
     std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", name.c_str(), detail.empty() ? "" : " — ", detail.c_str());
@@ -74,7 +75,13 @@ void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
   Json message = Json::parse(text ? text.get() : "null", nullptr, false);
   if (!message.is_object()) return;
   const std::string type = message.value("type", "");
-  if (type == "loaded") {
+  if (type == "restarting") {
+    // The page reports what it found so far and then has the host start again
+    // (same arguments, so this probe runs once more in the new process).
+    for (const auto& r : message["results"]) probe.check(r.value("name", "?"), r.value("ok", false), r.value("detail", ""));
+    probe.restarting = true;
+    std::printf("restarting\n");
+  } else if (type == "loaded") {
     auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStarted).count();
     std::printf("loaded %.1f ms after start\n", ms);
   } else if (type == "line") {
@@ -149,7 +156,7 @@ int main(int argc, char** argv) {
     g_timeout_add_seconds(60, on_timeout, nullptr);
   };
   app::start_application_observed(observers);
-  if (!probe.done) probe.check("probe reported its results", false);
+  if (!probe.done && !probe.restarting) probe.check("probe reported its results", false);
   std::printf("%d failed\n", probe.failures);
   return probe.failures == 0 ? 0 : 1;
 }

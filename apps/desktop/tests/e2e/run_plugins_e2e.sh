@@ -33,7 +33,8 @@ scenario() {
   wait "$pid"
   local status=$?
   grep -E '^(ok|FAIL) |^probe-ids ' "$out" | grep -vE '^ok   window (title|size)'
-  if [ "$status" -ne 0 ] || ! grep -q '^0 failed$' "$out"; then
+  # Every run of the probe (a restart runs it twice) ends with "N failed".
+  if [ "$status" -ne 0 ] || ! grep -q '^0 failed$' "$out" || grep -qE '^([1-9][0-9]* failed|FAIL )' "$out"; then
     note FAIL "$label: probe build (exit $status)"; tail -15 "$work/$label.err" | sed 's/^/    /'
   fi
 }
@@ -99,6 +100,12 @@ settings_before="$(sha256sum <"$store_folder/settings.json")"
 while_running=cancel_picker scenario workspace-picker-cancelled workspace.probe.ts "$(json phase=cancel-picker workspace="$workspace")"
 expect "outside the host: a cancelled picker left the settings file as it was" \
   '[ "$(sha256sum <"$store_folder/settings.json")" = "$settings_before" ]'
+
+# The page restarts the host: one process, started again in place.
+scenario restart restart.probe.ts '{}'
+expect "restart: the probe ran twice, restarting once" \
+  '[ "$(grep -c "^restarting$" "$work/restart.out")" = 1 ] && [ "$(grep -c "^loaded " "$work/restart.out")" = 2 ]'
+expect "restart: the second run saw the first run's store" 'grep -q "^ok   the host came back after the restart" "$work/restart.out"'
 
 # Settings that name a folder outside the home folder (edited by hand, or
 # from another machine): the page may read nothing there and make nothing.

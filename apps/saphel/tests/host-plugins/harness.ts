@@ -64,16 +64,25 @@ export class Probe {
   done(): void {
     post({ type: "done", results: this.results });
   }
+
+  /** Hands over the checks so far before the page has the host start again. */
+  restarting(): void {
+    post({ type: "restarting", results: this.results.splice(0) });
+  }
 }
 
-/** Runs a scenario once the page has loaded; a throw becomes a failed check. */
-export function runScenario(body: (probe: Probe) => Promise<void>): void {
+/**
+ * Runs a scenario once the page has loaded; a throw becomes a failed check.
+ * A body that answers "restarting" has handed its checks over already and
+ * ends without reporting done (the host starts again and runs it anew).
+ */
+export function runScenario(body: (probe: Probe) => Promise<void | "restarting">): void {
   const probe = new Probe();
   const start = async () => {
     if (document.readyState !== "complete") await new Promise((r) => addEventListener("load", r, { once: true }));
     post({ type: "loaded" });
     try {
-      await body(probe);
+      if ((await body(probe)) === "restarting") return;
     } catch (error) {
       probe.check("scenario ran without throwing", false, error instanceof Error ? (error.stack ?? error.message) : error);
     }
