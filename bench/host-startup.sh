@@ -15,7 +15,8 @@ launches="${1:-6}"
 [ -x "$probe" ] || { echo "missing $probe: run scripts/build.sh first" >&2; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home" "$work/runtime"; chmod 700 "$work/runtime"
+source "$root/scripts/lib/private-home.sh"
+use_private_home "$work"
 
 cat >"$work/run.sh" <<RUN
 set -euo pipefail
@@ -23,9 +24,7 @@ for i in \$(seq 1 $launches); do
   "$probe" "$root/bench/host-invoke.js" 2>/dev/null > "$work/launch-\$i.txt"
 done
 RUN
-HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config" \
-XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime" \
-  xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/run.sh"
+xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/run.sh"
 
 loaded=()
 for i in $(seq 1 "$launches"); do

@@ -10,11 +10,18 @@ const columns = process.argv.slice(2).map((file) => {
     const { points, ms } = JSON.parse(line);
     rows.set(points, ms);
   }
-  return { name: basename(file), rows };
+  return { name: basename(file).replace(/^\d+ /, ""), rows };
 });
 const sizes = [...new Set(columns.flatMap((c) => [...c.rows.keys()]))].sort((a, b) => a - b);
-const header = ["points", ...columns.map((c) => c.name)];
-const body = sizes.map((n) => [String(n), ...columns.map((c) => (c.rows.has(n) ? c.rows.get(n).toFixed(3) : "-"))]);
+// Each further column is also given as a ratio to the first (the anchor).
+const anchor = columns[0];
+const ratios = columns.slice(1);
+const header = ["points", ...columns.map((c) => c.name), ...ratios.map((c) => `${c.name} / ${anchor.name}`)];
+const body = sizes.map((n) => [
+  String(n),
+  ...columns.map((c) => (c.rows.has(n) ? c.rows.get(n).toFixed(3) : "-")),
+  ...ratios.map((c) => (c.rows.has(n) && anchor.rows.has(n) ? (c.rows.get(n) / anchor.rows.get(n)).toFixed(2) : "-")),
+]);
 const widths = header.map((h, i) => Math.max(h.length, ...body.map((r) => r[i].length)));
 const format = (cells) => cells.map((cell, i) => cell.padStart(widths[i])).join("  ");
 console.log(format(header));

@@ -6,10 +6,11 @@
 set -euo pipefail
 root="${SAPHEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 build="${SAPHEL_BUILD_DIR:-$root/build}"
+source "$root/scripts/lib/private-home.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home" "$work/data/applications" "$work/config" "$work/cache" "$work/runtime"
-chmod 700 "$work/runtime"
+use_private_home "$work"
+mkdir -p "$work/data/applications"
 
 # Links the shell plugin opens go to a recorder, never to a real browser.
 cat >"$work/data/applications/saphel-test-opener.desktop" <<DESKTOP
@@ -28,7 +29,5 @@ x-scheme-handler/mailto=saphel-test-opener.desktop
 x-scheme-handler/tel=saphel-test-opener.desktop
 MIME
 
-HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
-XDG_RUNTIME_DIR="$work/runtime" \
-  xvfb-run -a -s "-screen 0 1920x1080x24" \
+xvfb-run -a -s "-screen 0 1920x1080x24" \
   bash "$root/apps/desktop/tests/e2e/run_host_e2e.sh" "$build" "$work"

@@ -1,14 +1,10 @@
 // What every endpoint shares: JSON answers, {message} errors, the base path.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
-import type { RunningService } from "./server.ts";
-import { call, post, startTestService } from "./testing/service.ts";
+import { test } from "node:test";
+import { call, post } from "./testing/service.ts";
+import { serviceForTests } from "./testing/serviceForTests.ts";
 
-let service: RunningService;
-before(async () => {
-  service = await startTestService({ testControls: false });
-});
-after(() => service.close());
+const service = serviceForTests({ testControls: false });
 
 test("the service listens on 127.0.0.1 under /api and answers the health check with JSON", async () => {
   assert.match(service.baseUrl, /^http:\/\/127\.0\.0\.1:\d+\/api$/);

@@ -14,6 +14,8 @@ namespace {
 
 constexpr double kMatchTolerance2 = 1e-10;  // squared distance of a matched point
 constexpr std::int32_t kSpineCallLimit = 10000;
+// Bits of the integer grid over the outline's half-extent.
+constexpr int kGridBits = 29;
 
 std::uint64_t pair_key(std::int32_t a, std::int32_t b) {
   const std::int32_t lo = std::min(a, b), hi = std::max(a, b);
@@ -42,7 +44,7 @@ struct IntegerFrame {
     cx = (minx + maxx) / 2;
     cy = (miny + maxy) / 2;
     const double h = std::max((maxx - minx) / 2, (maxy - miny) / 2);
-    if (h > 0) scale = std::ldexp(1.0, 29 - static_cast<int>(std::lround(std::log2(h))));
+    if (h > 0) scale = std::ldexp(1.0, kGridBits - static_cast<int>(std::lround(std::log2(h))));
   }
   IntPoint to_int(const Point2& p) const {
     return {static_cast<std::int32_t>(std::round(scale * (p.x - cx))),

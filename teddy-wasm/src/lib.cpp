@@ -2,6 +2,7 @@
 // vertex normals.
 #include <cmath>
 #include <new>
+#include <stdexcept>
 
 #include "inflate.h"
 #include "smoothing.h"
@@ -42,7 +43,8 @@ std::vector<float> vertex_normals(const std::vector<float>& vertices, const std:
   return normals;
 }
 
-BuildResult failed(std::string message) { return BuildResult{std::nullopt, std::move(message)}; }
+BuildResult failed(std::string message) { return BuildResult{std::nullopt, std::move(message), false}; }
+BuildResult internal_failure(std::string message) { return BuildResult{std::nullopt, std::move(message), true}; }
 
 BuildResult run_build(const Settings& settings, std::span<const float> points, const LogSink& log) {
   if (points.size() < 6) return failed("Need at least 3 points (6 floats)");
@@ -57,8 +59,8 @@ BuildResult run_build(const Settings& settings, std::span<const float> points, c
   const std::int64_t edgetess = normalised_edgetess(settings.edge_tess);
 
   if (Failure e = triangulate(st, log)) return failed(std::move(*e));
-  if (Failure e = generate_spine(st, log)) return failed(std::move(*e));
-  if (Failure e = inflate(st, edgetess)) return failed(std::move(*e));
+  if (Failure e = generate_spine(st, log)) return internal_failure(std::move(*e));
+  if (Failure e = inflate(st, edgetess)) return internal_failure(std::move(*e));
 
   TeddyMesh mesh;
   mesh.vertices.reserve(st.vertices.size());
@@ -68,7 +70,7 @@ BuildResult run_build(const Settings& settings, std::span<const float> points, c
   smooth(mesh.vertices, mesh.indices, settings.smoothing_method, settings.smoothing_iterations,
          settings.smoothing_alpha, settings.smoothing_beta);
   mesh.normals = vertex_normals(mesh.vertices, mesh.indices);
-  return BuildResult{std::move(mesh), {}};
+  return BuildResult{std::move(mesh), {}, false};
 }
 
 }  // namespace
@@ -83,6 +85,8 @@ BuildResult build(const Settings& settings, std::span<const float> points, const
   try {
     return run_build(settings, points, log);
   } catch (const std::bad_alloc&) {
+    return failed("Out of memory while building the mesh");
+  } catch (const std::length_error&) {  // a buffer larger than the address space
     return failed("Out of memory while building the mesh");
   }
 }

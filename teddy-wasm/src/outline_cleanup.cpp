@@ -11,7 +11,6 @@ namespace {
 namespace gtl = boost::polygon;
 using GPoint = gtl::point_data<std::int32_t>;
 using GSet = gtl::polygon_set_data<std::int32_t>;
-using GPolygon = gtl::polygon_with_holes_data<std::int32_t>;
 
 // Splits a closed point loop wherever it revisits a point, so that every
 // piece is a loop without repeated points.
@@ -36,6 +35,79 @@ void split_at_repeats(const Contour& loop, std::vector<Contour>& out) {
   if (stack.size() >= 3) out.push_back(std::move(stack));
 }
 
+// Whether direction p comes before direction q counter-clockwise from the
+// reference direction r (angles in [0, 2 pi) from r). Exact.
+bool ccw_less(std::int64_t rx, std::int64_t ry, std::int64_t px, std::int64_t py, std::int64_t qx, std::int64_t qy) {
+  auto half = [&](std::int64_t x, std::int64_t y) {
+    const Wide cross = Wide(rx) * y - Wide(ry) * x;
+    const Wide dot = Wide(rx) * x + Wide(ry) * y;
+    return (cross > 0 || (cross == 0 && dot > 0)) ? 0 : 1;
+  };
+  const int hp = half(px, py), hq = half(qx, qy);
+  if (hp != hq) return hp < hq;
+  return Wide(px) * qy - Wide(py) * qx > 0;
+}
+
+// Traces the boundary of a cleaned polygon set into closed loops with the
+// inside on the left: outer boundaries run counter-clockwise, holes
+// clockwise. The set holds each boundary edge once, its end points in
+// ascending order, with the change of winding across it: from below to
+// above for a slanted or level edge, from left to right for an upright one.
+// Where the boundary touches itself, each loop keeps to its own side.
+std::vector<Contour> trace_boundary(const GSet& set) {
+  struct Edge {
+    IntPoint from, to;
+    bool used = false;
+  };
+  std::vector<Edge> edges;
+  for (auto it = set.begin(); it != set.end(); ++it) {
+    const int count = it->second;
+    if (count == 0) continue;
+    const IntPoint a{it->first.first.x(), it->first.first.y()};
+    const IntPoint b{it->first.second.x(), it->first.second.y()};
+    if (a == b) continue;
+    const bool upright = a.x == b.x;
+    const bool forward = upright ? count < 0 : count > 0;
+    edges.push_back(forward ? Edge{a, b} : Edge{b, a});
+  }
+  std::map<std::pair<std::int32_t, std::int32_t>, std::vector<std::size_t>> leaving;
+  for (std::size_t e = 0; e < edges.size(); ++e) leaving[{edges[e].from.x, edges[e].from.y}].push_back(e);
+
+  // The edge to follow after arriving along `e`: the first one leaving its
+  // end clockwise from the way back, i.e. the last one counter-clockwise.
+  auto next_edge = [&](std::size_t e) -> std::ptrdiff_t {
+    const IntPoint v = edges[e].to;
+    const std::int64_t rx = std::int64_t(edges[e].from.x) - v.x, ry = std::int64_t(edges[e].from.y) - v.y;
+    std::ptrdiff_t best = -1;
+    std::int64_t bx = 0, by = 0;
+    for (std::size_t c : leaving[{v.x, v.y}]) {
+      if (edges[c].used) continue;
+      const std::int64_t cx = std::int64_t(edges[c].to.x) - v.x, cy = std::int64_t(edges[c].to.y) - v.y;
+      if (best < 0 || ccw_less(rx, ry, bx, by, cx, cy)) {
+        best = static_cast<std::ptrdiff_t>(c);
+        bx = cx;
+        by = cy;
+      }
+    }
+    return best;
+  };
+
+  std::vector<Contour> loops;
+  for (std::size_t start = 0; start < edges.size(); ++start) {
+    if (edges[start].used) continue;
+    Contour loop;
+    std::ptrdiff_t e = static_cast<std::ptrdiff_t>(start);
+    while (e >= 0 && !edges[e].used) {
+      edges[e].used = true;
+      loop.push_back(edges[e].from);
+      if (edges[e].to == edges[start].from) break;
+      e = next_edge(static_cast<std::size_t>(e));
+    }
+    loops.push_back(std::move(loop));
+  }
+  return loops;
+}
+
 }  // namespace
 
 std::vector<Contour> clean_outline(const std::vector<IntPoint>& outline) {
@@ -51,26 +123,16 @@ std::vector<Contour> clean_outline(const std::vector<IntPoint>& outline) {
   positive.clean();
   negative.clean();
   using namespace boost::polygon::operators;
-  const GSet inside = positive | negative;
-  std::vector<GPolygon> polygons;
-  inside.get(polygons);
+  GSet inside = positive | negative;
+  inside.clean();
 
   std::vector<Contour> loops;
-  for (const GPolygon& poly : polygons) {
-    Contour outer;  // holes are dropped: the region they cut out is filled
-    for (auto it = poly.begin(); it != poly.end(); ++it) outer.push_back({it->x(), it->y()});
-    if (outer.size() > 1 && outer.front() == outer.back()) outer.pop_back();
-    split_at_repeats(outer, loops);
-  }
+  for (const Contour& traced : trace_boundary(inside)) split_at_repeats(traced, loops);
 
   std::vector<std::pair<Wide, Contour>> sized;
   for (Contour& loop : loops) {
-    Wide area = twice_area(loop);
-    if (area < 0) {  // a hole that touched the boundary: fill it as well
-      std::reverse(loop.begin(), loop.end());
-      area = -area;
-    }
-    if (area > 0) sized.emplace_back(area, std::move(loop));
+    const Wide area = twice_area(loop);
+    if (area > 0) sized.emplace_back(area, std::move(loop));  // holes (clockwise) are filled
   }
   std::stable_sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<Contour> result;

@@ -32,6 +32,7 @@ struct TeddyMesh {
 struct BuildResult {
   std::optional<TeddyMesh> mesh;
   std::string error;
+  bool internal = false;  // a consistency failure of the algorithm, not bad input
   explicit operator bool() const { return mesh.has_value(); }
 };
 

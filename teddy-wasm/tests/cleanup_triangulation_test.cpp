@@ -59,6 +59,30 @@ TEST(OutlineCleanup, FillsALoopDrawnInsideTheShape) {
   EXPECT_EQ(twice_area(out[0]), Wide(2) * 200 * 100 - Wide(2) * 80 * 30);
 }
 
+TEST(OutlineCleanup, CopesWithAScribbleOfOverlappingGridSegments) {
+  // Random jumps between the points of a coarse grid: many collinear
+  // overlaps and multiple crossings, at the full grid scale.
+  const std::int32_t g = 161190112;
+  const int cells[][2] = {{3, 1},  {2, -2}, {2, -1}, {0, 1},   {1, -1}, {-3, 1},  {3, 1},   {2, -2},  {0, 1},
+                          {0, -1}, {3, 0},  {1, 0},  {3, -1},  {3, -1}, {-2, -2}, {2, 1},   {0, 2},   {-3, -2},
+                          {2, 1},  {0, -2}, {1, 1},  {-3, -1}, {0, -1}, {3, 1},   {-3, 0},  {-3, 0},  {-2, -1},
+                          {3, 2},  {3, -1}, {1, 1},  {2, -3},  {-1, 2}, {-2, 3},  {-1, -2}, {-3, 0},  {0, -2},
+                          {2, -1}, {-1, 2}, {3, 1},  {-1, -2}, {-2, 3}, {-2, 0},  {-1, -3}, {0, -1},  {2, -2},
+                          {1, 2},  {2, -1}, {2, 0},  {3, 2},   {-1, 0}, {2, -3},  {-2, -3}, {-1, -2}, {-2, 1}};
+  std::vector<IntPoint> outline;
+  for (const auto& c : cells) outline.push_back({c[0] * g, c[1] * g});
+  const auto out = clean_outline(outline);
+  ASSERT_FALSE(out.empty());
+  for (const Contour& c : out) {
+    EXPECT_GT(twice_area(c), 0);
+    Contour sorted = c;
+    std::sort(sorted.begin(), sorted.end(), [](IntPoint a, IntPoint b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a contour repeats a point";
+  }
+  const Triangulation t = triangulate_contours(out);
+  EXPECT_FALSE(t.triangles.empty());
+}
+
 TEST(OutlineCleanup, DegenerateOutlinesGiveNothing) {
   EXPECT_TRUE(clean_outline({{0, 0}, {10, 0}, {20, 0}}).empty());
   EXPECT_TRUE(clean_outline({{5, 5}, {5, 5}, {5, 5}}).empty());

@@ -2,10 +2,13 @@
 // asynchronous runtime, then the bridge's bodies.
 #include <array>
 #include <limits>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "lib.h"
 #include "shell/command_args.h"
+#include "shell/ordered_lanes.h"
 #include "webrtc/webrtc.h"
 
 namespace tovrin_saphel_desktop_lib {
@@ -86,6 +89,14 @@ const std::array<Command, 8> kCommands{{
        return a.error() ? rejected(a) : webrtc::close_connection(s, *id);
      }},
 }};
+// The channel key of a well-formed send; other calls run unordered.
+std::optional<std::string> send_lane(const std::string& name, const Json& args) {
+  if (name != "webrtc_send_data" || !args.is_object()) return std::nullopt;
+  auto id = args.find("connectionId");
+  auto channel = args.find("channel");
+  if (id == args.end() || channel == args.end() || !id->is_string() || !channel->is_string()) return std::nullopt;
+  return id->get<std::string>() + ":" + channel->get<std::string>();
+}
 }  // namespace
 
 bool app_invoke_handler(shell::Invoke& call) {
@@ -106,10 +117,18 @@ bool app_invoke_handler(shell::Invoke& call) {
     call.reply(CommandOutcome::failure("state not managed for field `state` on command `" + name + "`"));
     return true;
   }
-  call.app.spawn([state, body = command->body, name, args = call.args, reply = call.reply] {
+  auto task = [state, body = command->body, name, args = call.args, reply = call.reply] {
     shell::CommandArgs a(name, args);
     reply(body(*state, a));
-  });
+  };
+  // Sends on one channel leave in the order the page issued them: calls
+  // arrive here in page order, and each channel's sends run one at a time.
+  if (auto lane = send_lane(name, call.args)) {
+    static shell::OrderedLanes lanes([](std::function<void()> t) { shell::AsyncRuntime::shared().spawn(std::move(t)); });
+    lanes.post(*lane, std::move(task));
+  } else {
+    call.app.spawn(std::move(task));
+  }
   return true;
 }
 

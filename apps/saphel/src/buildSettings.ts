@@ -13,7 +13,7 @@ declare global {
 }
 
 export interface IceServerSetting {
-  urls: string;
+  urls: string | string[];
   username?: string;
   credential?: string;
 }
@@ -24,16 +24,24 @@ function runTimeOverride(): string | null {
   return typeof value === "string" && /^https?:\/\/[^\s]+\/api$/.test(value) ? value : null;
 }
 
-/** The service's base URL, ending in "/api". */
+/** The service's base URL, ending in "/api", as it was when the page started. */
 export const apiBaseUrl: string = runTimeOverride() ?? settings.serviceBaseUrl;
+
+/**
+ * The service's base URL at the moment of a request: a test harness may set
+ * its override after the page's scripts ran (the desktop host's test build
+ * injects its script when the document has loaded).
+ */
+export function currentApiBaseUrl(): string {
+  return runTimeOverride() ?? apiBaseUrl;
+}
 
 export function iceServers(): IceServerSetting[] {
   const credential = typeof __SAPHEL_TURN_CREDENTIAL__ === "string" ? __SAPHEL_TURN_CREDENTIAL__ : "";
   const list: IceServerSetting[] = settings.iceServers.stun.map((urls) => ({ urls }));
+  // Without a credential the relay would refuse us, so it is left out.
   if (credential !== "") {
-    for (const urls of settings.iceServers.turn) {
-      list.push({ urls, username: settings.iceServers.turnUsername, credential });
-    }
+    list.push({ urls: [...settings.iceServers.turn], username: settings.iceServers.turnUsername, credential });
   }
   return list;
 }

@@ -1,16 +1,10 @@
 import assert from "node:assert/strict";
-import { after, before, beforeEach, describe, test } from "node:test";
-import type { RunningService } from "../server.ts";
-import { call, post, startTestService } from "../testing/service.ts";
+import { describe, test } from "node:test";
+import { call, post } from "../testing/service.ts";
+import { serviceForTests } from "../testing/serviceForTests.ts";
 
-let service: RunningService;
-before(async () => {
-  service = await startTestService();
-});
-after(() => service.close());
-beforeEach(() => post(`${service.controlUrl}/reset`, {}));
-
-const api = (path: string): string => `${service.baseUrl}${path}`;
+const service = serviceForTests({ resetEachTest: true });
+const api = service.api;
 const ISO_DATE = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{3})?Z$/;
 const TOKEN = /^[A-Za-z0-9_-]{43}$/; // 32 bytes, base64url
 

@@ -1,14 +1,10 @@
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import JSZip from "jszip";
-import type { RunningService } from "../server.ts";
-import { call, startTestService } from "../testing/service.ts";
+import { call } from "../testing/service.ts";
+import { serviceForTests } from "../testing/serviceForTests.ts";
 
-let service: RunningService;
-before(async () => {
-  service = await startTestService();
-});
-after(() => service.close());
+const service = serviceForTests();
 
 const KIND_FOLDERS = ["tags", "dictionary", "gambits", "virtutes", "artes", "modules", "characters", "loculi", "vivora"] as const;
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;

@@ -1,15 +1,10 @@
 import assert from "node:assert/strict";
 import { request } from "node:http";
-import { after, before, beforeEach, describe, test } from "node:test";
-import type { RunningService } from "../server.ts";
-import { call, openSession, post, RelayClient, startTestService } from "../testing/service.ts";
+import { describe, test } from "node:test";
+import { call, openSession, post, RelayClient } from "../testing/service.ts";
+import { serviceForTests } from "../testing/serviceForTests.ts";
 
-let service: RunningService;
-before(async () => {
-  service = await startTestService();
-});
-after(() => service.close());
-beforeEach(() => post(`${service.controlUrl}/reset`, {}));
+const service = serviceForTests({ resetEachTest: true });
 
 const control = (path: string, body: unknown = {}): ReturnType<typeof post> => post(`${service.controlUrl}${path}`, body);
 

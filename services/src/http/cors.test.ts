@@ -1,14 +1,10 @@
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import WebSocket from "ws";
-import type { RunningService } from "../server.ts";
-import { call, RelayClient, startTestService } from "../testing/service.ts";
+import { call, RelayClient } from "../testing/service.ts";
+import { serviceForTests } from "../testing/serviceForTests.ts";
 
-let service: RunningService;
-before(async () => {
-  service = await startTestService();
-});
-after(() => service.close());
+const service = serviceForTests();
 
 const origins: Array<[string, boolean]> = [
   ["http://localhost:5174", true],

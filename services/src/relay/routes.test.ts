@@ -1,16 +1,10 @@
 import assert from "node:assert/strict";
-import { after, before, beforeEach, test } from "node:test";
-import type { RunningService } from "../server.ts";
-import { post, RelayClient, startTestService } from "../testing/service.ts";
+import { test } from "node:test";
+import { post, RelayClient } from "../testing/service.ts";
+import { serviceForTests } from "../testing/serviceForTests.ts";
 
-let service: RunningService;
-before(async () => {
-  service = await startTestService();
-});
-after(() => service.close());
-beforeEach(() => post(`${service.controlUrl}/reset`, {}));
-
-const api = (path: string): string => `${service.baseUrl}${path}`;
+const service = serviceForTests({ resetEachTest: true });
+const api = service.api;
 
 test("/relay/host issues distinct four-letter codes", async () => {
   const codes = new Set<string>();

@@ -1,17 +1,12 @@
 // The relay over real WebSocket clients.
 import assert from "node:assert/strict";
-import { after, before, beforeEach, describe, test } from "node:test";
-import type { RunningService } from "../server.ts";
+import { beforeEach, describe, test } from "node:test";
 import WebSocket from "ws";
-import { openSession, post, RelayClient } from "../testing/service.ts";
-import { startTestService } from "../testing/service.ts";
+import { openSession, post, RelayClient, startTestService } from "../testing/service.ts";
+import { serviceForTests } from "../testing/serviceForTests.ts";
 
-let service: RunningService;
+const service = serviceForTests();
 const clients: RelayClient[] = [];
-before(async () => {
-  service = await startTestService();
-});
-after(() => service.close());
 beforeEach(async () => {
   await Promise.all(clients.splice(0).map((c) => c.close()));
   await post(`${service.controlUrl}/reset`, {});

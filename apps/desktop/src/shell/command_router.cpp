@@ -1,6 +1,7 @@
 #include "shell/command_router.h"
 
 #include "plugins/capability.h"
+#include "plugins/resource_table.h"
 
 namespace tovrin_saphel_desktop_lib::shell {
 
@@ -8,6 +9,19 @@ namespace {
 constexpr std::string_view kPluginPrefix = "plugin:";
 
 CommandOutcome not_found(const std::string& cmd) { return CommandOutcome::failure("Command " + cmd + " not found"); }
+
+// "plugin:resources|close" {rid}: frees a file, line reader or store that a
+// plugin handed out.
+CommandOutcome close_resource(const Json& args) {
+  const Json* rid = args.is_object() && args.contains("rid") ? &args.at("rid") : nullptr;
+  if (rid == nullptr || !rid->is_number_unsigned() || rid->get<std::uint64_t>() > UINT32_MAX) {
+    return CommandOutcome::failure("invalid args `rid` for command `close`: expected a resource id");
+  }
+  if (!plugins::shared_resources().close(rid->get<std::uint32_t>())) {
+    return CommandOutcome::failure("resource id " + std::to_string(rid->get<std::uint32_t>()) + " is invalid");
+  }
+  return CommandOutcome::success();
+}
 }  // namespace
 
 CommandRouter::CommandRouter(std::string invoke_key, std::vector<std::unique_ptr<Plugin>>& plugins, EventHub& events,
@@ -69,6 +83,10 @@ void CommandRouter::route_plugin(const std::string& cmd, const Json& args, const
     return;
   }
   if (module == "event" && events_.invoke(command, args, reply)) return;
+  if (module == "resources" && command == "close") {
+    reply(close_resource(args));
+    return;
+  }
   reply(not_found(cmd));
 }
 

@@ -1,7 +1,29 @@
 // webrtc_create_connection, webrtc_close_connection and closing everything.
+#include <thread>
+
 #include "webrtc/bridge_state.h"
 
 namespace tovrin_saphel_desktop_lib::webrtc {
+
+namespace {
+
+// Closes the channels in order, then waits for the open ones to finish
+// closing, all within one time limit (a peer that is gone never answers).
+void close_channels(WebRTCState& state, const std::vector<std::shared_ptr<DataChannel>>& channels) {
+  std::vector<DataChannel*> open;
+  for (const auto& channel : channels)
+    if (channel->begin_close()) open.push_back(channel.get());
+  if (open.empty()) return;
+  const auto& options = state.api.options();
+  const auto deadline = std::chrono::steady_clock::now() + options.channel_close_limit;
+  for (DataChannel* channel : open) channel->wait_closed(deadline);
+  // The last SCTP packets (the answers to the peer's own stream resets) are
+  // still on their way out; a browser peer sees its channels close only once
+  // they arrive, so the transport lingers a moment before it stops.
+  std::this_thread::sleep_for(options.close_linger);
+}
+
+}  // namespace
 
 CommandOutcome create_connection(WebRTCState& state, const std::string& connection_id) {
   auto link = std::make_shared<ConnectionLink>(state.events, state.data_channels, connection_id, state.api.options());
@@ -19,7 +41,7 @@ CommandOutcome close_connection(WebRTCState& state, const std::string& connectio
   // peer announces from now are no longer stored.
   if (auto connection = state.peer_connections.find(connection_id)) connection->link()->mark_closed();
   auto channels = state.data_channels->take_prefixed(connection_id + ":");
-  for (auto& channel : channels) channel->close();
+  close_channels(state, channels);
   channels.clear();
   auto connection = state.peer_connections.take(connection_id);
   if (!connection) return CommandOutcome::success();
@@ -28,9 +50,14 @@ CommandOutcome close_connection(WebRTCState& state, const std::string& connectio
 }
 
 void close_all(WebRTCState& state) {
-  for (const auto& id : state.peer_connections.keys()) close_connection(state, id);
+  // All at once: each close may wait a moment for its channels, and a window
+  // that is closing should not wait for them one after another.
+  std::vector<std::thread> closers;
+  for (const auto& id : state.peer_connections.keys())
+    closers.emplace_back([&state, id] { close_connection(state, id); });
+  for (auto& closer : closers) closer.join();
   // Channels whose connection id is no longer (or never was) registered.
-  for (auto& channel : state.data_channels->take_all()) channel->close();
+  close_channels(state, state.data_channels->take_all());
 }
 
 }  // namespace tovrin_saphel_desktop_lib::webrtc

@@ -13,6 +13,7 @@ namespace tovrin_saphel_desktop_lib::webrtc {
 namespace {
 
 void on_ice_candidate(GstElement*, guint mline_index, const gchar* candidate, gpointer user_data) {
+  HandoffScope handoff(user_data);
   auto& link = context_of<ConnectionLink>(user_data);
   // The end of gathering carries no candidate and raises no event.
   if (candidate == nullptr || *candidate == '\0') return;
@@ -28,6 +29,7 @@ void on_ice_candidate(GstElement*, guint mline_index, const gchar* candidate, gp
 }
 
 void on_gathering_state(GstElement* webrtcbin, GParamSpec*, gpointer user_data) {
+  HandoffScope handoff(user_data);
   auto& link = context_of<ConnectionLink>(user_data);
   GstWebRTCICEGatheringState state = GST_WEBRTC_ICE_GATHERING_STATE_NEW;
   g_object_get(webrtcbin, "ice-gathering-state", &state, nullptr);
@@ -35,6 +37,7 @@ void on_gathering_state(GstElement* webrtcbin, GParamSpec*, gpointer user_data) 
 }
 
 void on_data_channel(GstElement*, GstWebRTCDataChannel* channel, gpointer user_data) {
+  HandoffScope handoff(user_data);
   auto& link = context_of<ConnectionLink>(user_data);
   // The link is reached through the shared context; copy its handle for the
   // channel's own callbacks.
@@ -74,6 +77,7 @@ int read_state(GObject* transport) {
 }
 
 void on_ice_transport_state(GObject* transport, GParamSpec*, gpointer user_data) {
+  HandoffScope handoff(user_data);
   auto& link = context_of<ConnectionLink>(user_data);
   const int state = read_state(transport);
   std::lock_guard lock(link.transport_mutex);
@@ -81,6 +85,7 @@ void on_ice_transport_state(GObject* transport, GParamSpec*, gpointer user_data)
 }
 
 void on_dtls_transport_state(GObject* transport, GParamSpec*, gpointer user_data) {
+  HandoffScope handoff(user_data);
   auto& link = context_of<ConnectionLink>(user_data);
   const int state = read_state(transport);
   std::lock_guard lock(link.transport_mutex);
@@ -106,8 +111,10 @@ int peer_state_from_transports(int ice, int dtls) {
   if ((ice == GST_WEBRTC_ICE_CONNECTION_STATE_NEW || ice == GST_WEBRTC_ICE_CONNECTION_STATE_CLOSED) &&
       (dtls == GST_WEBRTC_DTLS_TRANSPORT_STATE_NEW || dtls == GST_WEBRTC_DTLS_TRANSPORT_STATE_CLOSED))
     return GST_WEBRTC_PEER_CONNECTION_STATE_NEW;
+  // A transport the remote peer closed (DTLS close_notify) still counts as
+  // connected: the state never goes back to "connecting" once connected.
   if ((ice == GST_WEBRTC_ICE_CONNECTION_STATE_CONNECTED || ice == GST_WEBRTC_ICE_CONNECTION_STATE_COMPLETED) &&
-      dtls == GST_WEBRTC_DTLS_TRANSPORT_STATE_CONNECTED)
+      (dtls == GST_WEBRTC_DTLS_TRANSPORT_STATE_CONNECTED || dtls == GST_WEBRTC_DTLS_TRANSPORT_STATE_CLOSED))
     return GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED;
   return GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTING;
 }

@@ -13,9 +13,10 @@
 namespace tovrin_saphel_desktop_lib::webrtc {
 
 // Installs, in this order: local candidate, ICE gathering state, incoming
-// data channel. Returns the handler ids. (The ICE connection state and the
-// peer connection state come from the transports, below: webrtcbin's own
-// properties do not follow a connection that carries data channels only.)
+// data channel. Returns the handler ids. (The ICE connection state comes
+// from the transports, below: webrtcbin's own stays "new" on a connection
+// that carries data channels only. The peer connection state is made from
+// the same transports, so the two reports always agree.)
 std::vector<gulong> install_connection_callbacks(GstElement* webrtcbin, const std::shared_ptr<ConnectionLink>& link);
 
 // The ICE and DTLS transports that carry a connection's data channels,

@@ -38,7 +38,9 @@ const char* ready_state_text(int state) {
 }
 
 // The page learns of an opening only once the channel is in the registry,
-// so a send in answer to "data-channel-open" always finds it.
+// so a send in answer to "data-channel-open" always finds it; and it learns
+// of a channel's messages only after its opening. Events are queued while
+// the link's lock is held, so they keep this order.
 void report_open(ChannelLink& link) {
   std::lock_guard lock(link.mutex);
   if (!link.registered) {
@@ -48,25 +50,40 @@ void report_open(ChannelLink& link) {
   if (link.open_reported) return;
   link.open_reported = true;
   link.connection->emit("data-channel-open", Json{{"channel", link.label}});
+  for (auto& text : link.early_messages)
+    link.connection->emit("data-channel-message", Json{{"channel", link.label}, {"data", std::move(text)}});
+  link.early_messages.clear();
 }
 
 void report_message(ChannelLink& link, std::string_view bytes) {
-  link.connection->emit("data-channel-message", Json{{"channel", link.label}, {"data", decode_utf8_lossy(bytes)}});
+  std::string text = decode_utf8_lossy(bytes);
+  std::lock_guard lock(link.mutex);
+  if (!link.open_reported) {
+    link.early_messages.push_back(std::move(text));
+    return;
+  }
+  link.connection->emit("data-channel-message", Json{{"channel", link.label}, {"data", std::move(text)}});
 }
 
 void on_message_string(GstWebRTCDataChannel*, const gchar* text, gpointer user_data) {
+  HandoffScope handoff(user_data);
   report_message(context_of<ChannelLink>(user_data), text != nullptr ? std::string_view(text) : std::string_view());
 }
 
 void on_message_data(GstWebRTCDataChannel*, GBytes* data, gpointer user_data) {
+  HandoffScope handoff(user_data);
   gsize size = 0;
   const auto* bytes = data != nullptr ? static_cast<const char*>(g_bytes_get_data(data, &size)) : nullptr;
   report_message(context_of<ChannelLink>(user_data), bytes != nullptr ? std::string_view(bytes, size) : std::string_view());
 }
 
-void on_open(GstWebRTCDataChannel*, gpointer user_data) { report_open(context_of<ChannelLink>(user_data)); }
+void on_open(GstWebRTCDataChannel*, gpointer user_data) {
+  HandoffScope handoff(user_data);
+  report_open(context_of<ChannelLink>(user_data));
+}
 
 void on_close(GstWebRTCDataChannel*, gpointer user_data) {
+  HandoffScope handoff(user_data);
   auto& link = context_of<ChannelLink>(user_data);
   std::lock_guard lock(link.mutex);
   link.closed = true;
@@ -74,6 +91,7 @@ void on_close(GstWebRTCDataChannel*, gpointer user_data) {
 }
 
 void on_buffered_amount_low(GstWebRTCDataChannel*, gpointer user_data) {
+  HandoffScope handoff(user_data);
   auto& link = context_of<ChannelLink>(user_data);
   std::lock_guard lock(link.mutex);
   link.drained = true;
@@ -152,19 +170,22 @@ std::optional<std::string> DataChannel::send_in_turn(const std::string& text) {
     }
   }
   GError* raw = nullptr;
-  const gboolean sent = gst_webrtc_data_channel_send_string_full(channel, text.empty() ? nullptr : text.c_str(), &raw);
+  const gboolean sent = gst_webrtc_data_channel_send_string_full(channel, text.c_str(), &raw);
   GErrorPtr error(raw);
   if (!sent) return error_text(error.get(), "the data channel refused the message");
   return std::nullopt;
 }
 
-void DataChannel::close() {
+bool DataChannel::begin_close() {
   GstWebRTCDataChannel* channel = channel_.get();
   const bool was_open = ready_state(channel) == GST_WEBRTC_DATA_CHANNEL_STATE_OPEN;
   gst_webrtc_data_channel_close(channel);
-  if (!was_open) return;
+  return was_open;
+}
+
+bool DataChannel::wait_closed(std::chrono::steady_clock::time_point deadline) {
   std::unique_lock lock(link_->mutex);
-  link_->changed.wait_for(lock, link_->connection->options.channel_close_limit, [&] { return link_->closed; });
+  return link_->changed.wait_until(lock, deadline, [&] { return link_->closed; });
 }
 
 }  // namespace tovrin_saphel_desktop_lib::webrtc

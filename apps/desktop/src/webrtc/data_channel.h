@@ -30,6 +30,7 @@ struct ChannelLink {
   bool registered = false;    // stored in the channel table
   bool open_waiting = false;  // opened before it was stored
   bool open_reported = false;
+  std::vector<std::string> early_messages;  // arrived before the opening was reported
 };
 
 class DataChannel {
@@ -52,9 +53,10 @@ class DataChannel {
   // channel before it. Returns the stack's refusal, if any.
   std::optional<std::string> send(const std::string& text);
 
-  // Closes the channel; waits (up to the configured limit) for an open
-  // channel to finish closing.
-  void close();
+  // Starts closing the channel; returns whether it was open.
+  bool begin_close();
+  // Waits until the channel has finished closing or `deadline` passes.
+  bool wait_closed(std::chrono::steady_clock::time_point deadline);
 
  private:
   struct Token {

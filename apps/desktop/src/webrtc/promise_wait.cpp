@@ -63,15 +63,14 @@ PromiseReply PromiseReply::await(const std::function<void(GstPromise*)>& emit, P
     return out;
   }
   auto on_change = [](GstPromise*, gpointer data) {
+    HandoffScope handoff(data);
     auto& shared = context_of<PromiseWaitState>(data);
     std::lock_guard lock(shared.mutex);
     shared.answered = true;
     shared.changed.notify_all();
   };
-  auto holder = std::make_unique<std::shared_ptr<PromiseWaitState>>(state);
-  GstPromisePtr promise(gst_promise_new_with_change_func(
-      on_change, holder.release(),
-      [](gpointer data) { std::unique_ptr<std::shared_ptr<PromiseWaitState>> owned(static_cast<std::shared_ptr<PromiseWaitState>*>(data)); }));
+  GstPromisePtr promise(
+      gst_promise_new_with_change_func(on_change, hand_off(state), [](gpointer data) { drop_context<PromiseWaitState>(data); }));
   emit(promise.get());
 
   bool answered = false;

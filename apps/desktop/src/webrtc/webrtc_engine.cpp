@@ -41,10 +41,8 @@ WebRtcEngine::WebRtcEngine(const BridgeOptions& options) : options_(options) {
 GstElement* WebRtcEngine::make_webrtcbin(const char* name) const {
   GstElement* bin = gst_element_factory_make("webrtcbin", name);
   if (bin == nullptr) return nullptr;
-  if (options_.loopback_only) {
-    restrict_to_loopback(bin);
-    return bin;
-  }
+  configure_agent(bin);
+  if (options_.loopback_only) return bin;
   if (ice_.stun_server) g_object_set(bin, "stun-server", ice_.stun_server->c_str(), nullptr);
   for (const auto& turn : ice_.turn_servers) {
     gboolean added = FALSE;
@@ -53,18 +51,20 @@ GstElement* WebRtcEngine::make_webrtcbin(const char* name) const {
   return bin;
 }
 
-void WebRtcEngine::restrict_to_loopback(GstElement* bin) const {
+void WebRtcEngine::configure_agent(GstElement* bin) const {
   GstObject* ice_raw = nullptr;
   g_object_get(bin, "ice-agent", &ice_raw, nullptr);
   GObjectPtr<GstObject> ice(ice_raw);
-  if (!ice) return;
-  if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice.get()), "ice-tcp") != nullptr)
-    g_object_set(ice.get(), "ice-tcp", FALSE, nullptr);
-  if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice.get()), "agent") == nullptr) return;
+  if (!ice || g_object_class_find_property(G_OBJECT_GET_CLASS(ice.get()), "agent") == nullptr) return;
   NiceAgent* agent_raw = nullptr;
   g_object_get(ice.get(), "agent", &agent_raw, nullptr);
   GObjectPtr<NiceAgent> agent(agent_raw);
   if (!agent) return;
+  // Keepalives that expect an answer: a peer that is gone turns the
+  // connection "failed" instead of leaving it "connected" for ever.
+  g_object_set(agent.get(), "keepalive-conncheck", TRUE, nullptr);
+  if (!options_.loopback_only) return;
+  g_object_set(ice.get(), "ice-tcp", FALSE, nullptr);
   g_object_set(agent.get(), "upnp", FALSE, "ice-tcp", FALSE, nullptr);
   NiceAddress address;
   nice_address_init(&address);

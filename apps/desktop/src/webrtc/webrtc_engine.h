@@ -19,8 +19,12 @@ struct BridgeOptions {
   bool loopback_only = false;
   // How long a command waits for the stack to answer one request.
   std::chrono::milliseconds stack_reply_limit{15000};
-  // How long closing waits for each open channel to finish closing.
+  // How long closing a connection waits for its open channels to finish
+  // closing (all of them together).
   std::chrono::milliseconds channel_close_limit{1000};
+  // How long a connection whose channels were open lingers after closing
+  // them, so that the peer receives the last SCTP answers.
+  std::chrono::milliseconds close_linger{150};
 
   // The defaults, with loopback_only taken from the environment variable
   // SAPHEL_WEBRTC_LOOPBACK_ONLY ("1" selects it).
@@ -43,7 +47,8 @@ class WebRtcEngine {
   GstElement* make_webrtcbin(const char* name) const;
 
  private:
-  void restrict_to_loopback(GstElement* webrtcbin) const;
+  // Settings of the ICE agent: keepalive checks, and loopback only when asked.
+  void configure_agent(GstElement* webrtcbin) const;
 
   BridgeOptions options_;
   IceServerConfig ice_;

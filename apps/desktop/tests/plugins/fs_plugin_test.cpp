@@ -9,13 +9,12 @@
 #include <csignal>
 #include <mutex>
 
-#include "fake_plugin_host.h"
+#include "expected_outcome.h"
 #include "plugins/resource_table.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using saphel_test::FakePluginHost;
 using saphel_test::Json;
 using saphel_test::read_text;
 using saphel_test::snapshot;
@@ -24,22 +23,9 @@ using saphel_test::write_text;
 using tovrin_saphel_desktop_lib::plugins::FsPlugin;
 using tovrin_saphel_desktop_lib::plugins::shared_resources;
 
-class FsPluginTest : public ::testing::Test {
+class FsPluginTest : public saphel_test::PluginTest<FsPlugin> {
  protected:
   std::string in_home(const std::string& rel) const { return (host_.home() / rel).string(); }
-  Json ok(const std::string& command, Json args) {
-    auto o = host_.call(fs_, command, std::move(args));
-    EXPECT_TRUE(o.ok) << command << ": " << o.error;
-    return o.value;
-  }
-  std::string error(const std::string& command, Json args) {
-    auto o = host_.call(fs_, command, std::move(args));
-    EXPECT_FALSE(o.ok) << command << " succeeded";
-    return o.error;
-  }
-
-  FakePluginHost host_;
-  FsPlugin fs_;
 };
 
 TEST_F(FsPluginTest, WriteListReadRemoveRoundTrip) {
@@ -268,8 +254,8 @@ TEST_F(FsPluginTest, StreamCallsSentWithoutWaitingKeepTheirOrder) {
   for (int i = 0; i < 40; ++i) {
     const char c = static_cast<char>('A' + i % 26);
     expected += std::string(2000, c) + "\n";
-    fs_.invoke(host_, {"write", {{"rid", rid}, {"data", std::vector<int>(2000, c)}}}, [](auto) {});
-    fs_.invoke(host_, {"write", {{"rid", rid}, {"data", Json::array({'\n'})}}}, [](auto) {});
+    plugin_.invoke(host_, {"write", {{"rid", rid}, {"data", std::vector<int>(2000, c)}}}, [](auto) {});
+    plugin_.invoke(host_, {"write", {{"rid", rid}, {"data", Json::array({'\n'})}}}, [](auto) {});
   }
   host_.join();
   EXPECT_TRUE(shared_resources().close(rid.get<std::uint32_t>()));
@@ -279,7 +265,7 @@ TEST_F(FsPluginTest, StreamCallsSentWithoutWaitingKeepTheirOrder) {
   std::mutex mutex;
   std::vector<Json> got;
   for (int i = 0; i < 41; ++i) {
-    fs_.invoke(host_, {"read_text_file_lines_next", {{"rid", lines}}}, [&](tovrin_saphel_desktop_lib::CommandOutcome o) {
+    plugin_.invoke(host_, {"read_text_file_lines_next", {{"rid", lines}}}, [&](tovrin_saphel_desktop_lib::CommandOutcome o) {
       std::lock_guard lock(mutex);
       got.push_back(o.ok ? o.value["line"] : Json(o.error));
     });
@@ -312,7 +298,7 @@ TEST_F(FsPluginTest, QuickWritesOfOneFileApplyInTheOrderMade) {
   std::vector<int> order;
   std::atomic<int> failed{0};
   for (int i = 0; i < 16; ++i) {
-    fs_.invoke(host_, {"write_text_file", {{"path", i % 2 ? same_file : file}, {"contents", versions[i]}}},
+    plugin_.invoke(host_, {"write_text_file", {{"path", i % 2 ? same_file : file}, {"contents", versions[i]}}},
                [&, i](tovrin_saphel_desktop_lib::CommandOutcome o) {
                  if (!o.ok) ++failed;
                  std::lock_guard lock(order_mutex);
@@ -321,7 +307,7 @@ TEST_F(FsPluginTest, QuickWritesOfOneFileApplyInTheOrderMade) {
   }
   // A read sent after them sees the last write.
   std::string read_back;
-  fs_.invoke(host_, {"read_text_file", {{"path", file}}}, [&](tovrin_saphel_desktop_lib::CommandOutcome o) {
+  plugin_.invoke(host_, {"read_text_file", {{"path", file}}}, [&](tovrin_saphel_desktop_lib::CommandOutcome o) {
     read_back = o.ok ? o.value.get<std::string>() : o.error;
   });
   host_.join();

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_plugin_host.h"
+#include "expected_outcome.h"
 #include "plugins/resource_table.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using saphel_test::FakePluginHost;
 using saphel_test::Json;
 using saphel_test::read_text;
 using saphel_test::snapshot;
@@ -16,23 +15,14 @@ using saphel_test::write_text;
 using tovrin_saphel_desktop_lib::plugins::shared_resources;
 using tovrin_saphel_desktop_lib::plugins::StorePlugin;
 
-class StorePluginTest : public ::testing::Test {
+class StorePluginTest : public saphel_test::PluginTest<StorePlugin> {
  protected:
+  using PluginTest::ok;
+  // A call to another store plugin, as a later run of the app would make.
   Json ok(StorePlugin& store, const std::string& command, Json args) {
-    auto o = host_.call(store, command, std::move(args));
-    EXPECT_TRUE(o.ok) << command << ": " << o.error;
-    return o.value;
-  }
-  Json ok(const std::string& command, Json args) { return ok(store_, command, std::move(args)); }
-  std::string error(const std::string& command, Json args) {
-    auto o = host_.call(store_, command, std::move(args));
-    EXPECT_FALSE(o.ok) << command << " succeeded";
-    return o.error;
+    return saphel_test::expect_ok(host_, store, command, std::move(args));
   }
   fs::path file(const std::string& name) const { return host_.app_data_dir() / name; }
-
-  FakePluginHost host_;
-  StorePlugin store_;
 };
 
 TEST_F(StorePluginTest, SettingsRoundTripAsTwoSpaceJson) {
@@ -140,8 +130,8 @@ TEST_F(StorePluginTest, OnlyBareFileNames) {
                 std::string("invalid store file name: \"") + name +
                     "\" (a bare file name such as \"settings.json\" is required)");
     }
-    EXPECT_FALSE(host_.call(store_, "set", {{"path", name}, {"key", "k"}, {"value", 1}}).ok);
-    EXPECT_FALSE(host_.call(store_, "save", {{"path", name}}).ok);
+    EXPECT_FALSE(host_.call(plugin_, "set", {{"path", name}, {"key", "k"}, {"value", 1}}).ok);
+    EXPECT_FALSE(host_.call(plugin_, "save", {{"path", name}}).ok);
   }
   EXPECT_EQ(snapshot(host_.root()), before);
 }
@@ -157,8 +147,8 @@ TEST_F(StorePluginTest, SavesInQuickSuccessionEndWithTheLatestState) {
     auto count = [&](tovrin_saphel_desktop_lib::CommandOutcome o) {
       if (!o.ok) ++failed;
     };
-    store_.invoke(host_, {"set", {{"rid", rid}, {"key", "counter"}, {"value", i}}}, count);
-    store_.invoke(host_, {"save", {{"rid", rid}}}, count);
+    plugin_.invoke(host_, {"set", {{"rid", rid}, {"key", "counter"}, {"value", i}}}, count);
+    plugin_.invoke(host_, {"save", {{"rid", rid}}}, count);
   }
   host_.join();
   EXPECT_EQ(failed, 0);

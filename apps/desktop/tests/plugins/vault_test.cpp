@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_outcome.h"
 #include "fake_plugin_host.h"
 #include "plugins/vault_plugin.h"
 
@@ -23,9 +24,7 @@ const std::string kRecord =
 
 Json call(FakePluginHost& host, VaultPlugin& vault, const std::string& command,
           Json args = Json::object()) {
-  auto o = host.call(vault, command, std::move(args));
-  EXPECT_TRUE(o.ok) << command << ": " << o.error;
-  return o.value;
+  return saphel_test::expect_ok(host, vault, command, std::move(args));
 }
 
 // True when any file below `folder` holds `text` as it is.

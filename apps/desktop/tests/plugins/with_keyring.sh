@@ -3,12 +3,10 @@
 # bus with gnome-keyring's secrets component, its login keyring unlocked with a
 # throwaway password, all under temporary HOME and XDG folders.
 set -euo pipefail
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../.." && pwd)/scripts/lib/private-home.sh"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/home" "$scratch/runtime"
-chmod 700 "$scratch/runtime"
-export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime"
-export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
+use_private_home "$scratch"
 unset DISPLAY WAYLAND_DISPLAY GNOME_KEYRING_CONTROL
 # dbus-run-session ends the bus, and with it the keyring daemon, when the
 # command returns.

@@ -104,7 +104,7 @@ class CandidateRelay {
       Events events = log_.snapshot();
       for (; next < events.size(); ++next) {
         const auto& e = events[next];
-        if (e.event_type != "ice-candidate") continue;
+        if (e.event_type != "ice-candidate" || (e.connection_id != a_ && e.connection_id != b_)) continue;
         const std::string& to = e.connection_id == a_ ? b_ : a_;
         auto outcome = add_ice_candidate(state_, to, candidate_from(e.payload));
         if (!outcome.ok) {

@@ -66,6 +66,8 @@ TEST_F(LoopbackPair, TextsArriveExactlyBothWaysIncludingTheRemotelyOpenedChannel
   const std::vector<std::string> texts = {"héllo ✓ 🎲", "", "{\"type\":\"chat\",\"text\":\"ʕ•ᴥ•ʔ\"}",
                                           std::string(60000, 'x')};
   for (const auto& text : texts) ASSERT_TRUE(send_data(*state, "alpha", "game", text).ok);
+  // A text message cannot carry NUL: refused, not cut short.
+  EXPECT_EQ(send_data(*state, "alpha", "game", std::string("a\0b", 3)).error.rfind("Failed to send data: ", 0), 0u);
   // beta did not create "game": the remote peer opened it, and beta sends on it.
   auto back = send_data(*state, "beta", "game", "back ✓");
   ASSERT_TRUE(back.ok) << back.error;
@@ -82,6 +84,28 @@ TEST_F(LoopbackPair, InvalidUtf8ArrivesWithReplacementCharacters) {
   ASSERT_TRUE(send_data(*state, "alpha", "game", "a\xFF" "b\xE2\x82").ok);
   ASSERT_TRUE(log.wait_for([](const Events& e) { return messages(e, "beta", "game").size() == 1; }));
   EXPECT_EQ(messages(log.snapshot(), "beta", "game").front(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+}
+
+// A message is limited to 64 KiB (what a browser peer assumes when the
+// description names no limit): larger ones are refused, never dropped.
+TEST_F(LoopbackPair, MessagesUpTo64KiBArriveLargerOnesAreRefused) {
+  const std::vector<std::pair<std::size_t, bool>> cases = {{65535, true}, {65536, true}, {65537, false}, {300000, false}};
+  std::vector<std::size_t> expected;
+  for (const auto& [size, fits] : cases) {
+    const auto sent = send_data(*state, "alpha", "game", std::string(size, 'b'));
+    EXPECT_EQ(sent.ok, fits) << size;
+    if (fits) expected.push_back(size);
+    else EXPECT_EQ(sent.error.rfind("Failed to send data: ", 0), 0u) << size << ": " << sent.error;
+  }
+  ASSERT_TRUE(send_data(*state, "alpha", "game", "after").ok);
+  expected.push_back(5);
+  ASSERT_TRUE(log.wait_for([](const Events& e) {
+    const auto m = messages(e, "beta", "game");
+    return !m.empty() && m.back() == "after";
+  }));
+  std::vector<std::size_t> sizes;
+  for (const auto& m : messages(log.snapshot(), "beta", "game")) sizes.push_back(m.size());
+  EXPECT_EQ(sizes, expected);
 }
 
 TEST_F(LoopbackPair, AThousandSendsArriveInOrder) {

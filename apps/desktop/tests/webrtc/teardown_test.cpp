@@ -117,10 +117,17 @@ TEST(Teardown, CloseAllEndsEveryConnectionAndTheStateCanGo) {
   auto state = make_webrtc_state(log.sink(), loopback_options());
   for (const char* id : {"p", "q", "r", "s"}) ASSERT_TRUE(create_connection(*state, id).ok);
   ASSERT_FALSE(negotiate(*state, "p", "q", "game").contains("error"));
-  ASSERT_TRUE(create_data_channel(*state, "r", "game").ok);
+  ASSERT_FALSE(negotiate(*state, "r", "s", "game").contains("error"));
+  {
+    CandidateRelay pq(*state, log, "p", "q"), rs(*state, log, "r", "s");
+    ASSERT_TRUE(log.wait_for([](const Events& e) { return opened(e, "q", "game") && opened(e, "s", "game"); }));
+  }
+  ASSERT_TRUE(create_data_channel(*state, "s", "late").ok);
   close_all(*state);
   for (const char* id : {"p", "q", "r", "s"}) EXPECT_EQ(create_offer(*state, id).error, "Connection not found") << id;
-  EXPECT_EQ(send_data(*state, "r", "game", "x").error, "Data channel not found: r:game");
+  for (const char* id : {"p", "q", "r", "s"})
+    EXPECT_EQ(send_data(*state, id, "game", "x").error, std::string("Data channel not found: ") + id + ":game");
+  EXPECT_EQ(send_data(*state, "s", "late", "x").error, "Data channel not found: s:late");
   // Connections made after close_all work as before (a page reload).
   ASSERT_TRUE(create_connection(*state, "p").ok);
   EXPECT_TRUE(create_offer(*state, "p").ok);

@@ -245,6 +245,31 @@ describe("signalling", () => {
     expect(player.manager.pendingCandidates.size).toBe(0);
   });
 
+  it("on the host, queues a player's candidates that come before its answer", async () => {
+    const socket = new FakeSocket(null);
+    const host = makeSession({ factory: () => openSoon(socket) }, "host", "gm");
+    await host.manager.connect();
+    socket.deliver({ type: "peer-joined", peerId: "ann", peerName: "Ann" });
+    await vi.waitFor(() => expect(socket.sent.find((m) => m.type === "offer")).toMatchObject({ type: "offer", to: "ann" }));
+    const offer = socket.sent.find((m) => m.type === "offer")!.payload as { type: string; sdp: string };
+    const answerer = new FakePeerConnection();
+    await answerer.setRemoteDescription(offer);
+    await answerer.setLocalDescription(await answerer.createAnswer());
+
+    for (const n of [1, 2]) {
+      socket.deliver({ type: "forwarded-ice-candidate", from: "ann", payload: { candidate: `candidate:${n} 1 udp 1 127.0.0.1 ${n} typ host` } });
+    }
+    socket.deliver({ type: "forwarded-answer", from: "ann", payload: answerer.localDescription! });
+    await vi.waitFor(() => expect(host.connections.made[0].addedCandidates.length).toBe(2));
+    expect(host.connections.made[0].addedCandidates).toEqual([
+      { candidate: "candidate:1 1 udp 1 127.0.0.1 1 typ host", hadRemoteDescription: true },
+      { candidate: "candidate:2 1 udp 1 127.0.0.1 2 typ host", hadRemoteDescription: true },
+    ]);
+    // An answer from a peer the host has no connection for is ignored.
+    await host.manager.handleSignalingMessage({ type: "forwarded-answer", from: "stranger", payload: { type: "answer", sdp: "x" } });
+    expect(host.manager.peers.size).toBe(1);
+  });
+
   it("handles one message at a time: a slow remote description holds back the next message", async () => {
     const { socket, player } = await openPlayer();
     const offerer = new FakePeerConnection();

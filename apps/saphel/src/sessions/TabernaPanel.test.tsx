@@ -94,6 +94,7 @@ describe("TabernaPanel", () => {
     renderInSession();
     const input = screen.getByPlaceholderText("Type a message...") as HTMLInputElement;
     const button = screen.getByRole("button", { name: "Send" }) as HTMLButtonElement;
+    expect(input.maxLength).toBe(20000);
 
     fireEvent.change(input, { target: { value: "   " } });
     expect(button.disabled).toBe(true);

@@ -1,11 +1,12 @@
 // TABERNA: the session chat, a floating panel that shows the session's chat
 // lines and sends new ones.
-import { useEffect, useRef, useState, type CSSProperties, type KeyboardEvent } from "react";
+import { memo, useEffect, useRef, useState, type CSSProperties, type KeyboardEvent } from "react";
 import { useAuthStore } from "../frame/account/useAuthStore";
 import { useAppStore } from "../frame/apps/useAppStore";
 import { Glyph } from "../frame/icons/Glyph";
 import { SatelliteWindow } from "../frame/panels/SatelliteWindow";
 import { useSatelliteStore } from "../frame/panels/useSatelliteStore";
+import { MAX_CHAT_TEXT_LENGTH } from "./chatPayload";
 import type { ChatMessage, PeerInfo, SessionStatus } from "./peerMessage";
 import { useP2PStore } from "./useP2PStore";
 
@@ -14,8 +15,11 @@ const BLUE = "#3b82f6";
 
 const centredLine: CSSProperties = { textAlign: "center", fontSize: 12, color: "var(--saphel-text-muted)", padding: "6px 0" };
 
+// Two-digit hour and minute in the user's locale and time zone.
+const timeFormat = new Intl.DateTimeFormat(undefined, { hour: "2-digit", minute: "2-digit" });
+
 function timeOf(timestamp: number): string {
-  return new Date(timestamp).toLocaleTimeString(undefined, { hour: "2-digit", minute: "2-digit" });
+  return timeFormat.format(new Date(timestamp));
 }
 
 function peerLabel(peer: PeerInfo): string {
@@ -37,7 +41,8 @@ function StatusLine({ status }: { status: SessionStatus }) {
   );
 }
 
-function MessageEntry({ message, own }: { message: ChatMessage; own: boolean }) {
+// Lines never change once shown: a long chat re-renders only its new lines.
+const MessageEntry = memo(function MessageEntry({ message, own }: { message: ChatMessage; own: boolean }) {
   return (
     <div
       data-taberna-message=""
@@ -67,7 +72,7 @@ function MessageEntry({ message, own }: { message: ChatMessage; own: boolean }) 
       </div>
     </div>
   );
-}
+});
 
 export function TabernaPanel() {
   const satellite = useSatelliteStore((s) => s.satellites.taberna);
@@ -156,6 +161,8 @@ export function TabernaPanel() {
             type="text"
             value={draft}
             placeholder="Type a message..."
+            // Peers refuse longer lines; the field stops where they would.
+            maxLength={MAX_CHAT_TEXT_LENGTH}
             onChange={(event) => setDraft(event.target.value)}
             onKeyDown={onKeyDown}
             style={{ flex: 1, minWidth: 0 }}

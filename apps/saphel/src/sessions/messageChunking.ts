@@ -8,6 +8,8 @@ export const MAX_MESSAGE_BYTES = 65536;
 const SLICE_LENGTH = 16384;
 export const MAX_CHUNK_COUNT = 4096;
 const MAX_OPEN_ASSEMBLIES = 8;
+/** Characters a channel may hold in unfinished messages at once. */
+export const MAX_JOINED_LENGTH = 64 * 1024 * 1024;
 
 export interface ChunkPayload {
   id: string;
@@ -68,11 +70,13 @@ export type JoinResult = { kind: "partial" } | { kind: "complete"; text: string 
 interface Assembly {
   count: number;
   parts: string[];
+  length: number;
 }
 
 /** Joins the chunks that arrive on one channel. Chunks of one message arrive in order; several messages may interleave. */
 export class ChunkJoiner {
   private readonly assemblies = new Map<string, Assembly>();
+  private held = 0;
 
   accept(payload: unknown): JoinResult {
     if (typeof payload !== "object" || payload === null) return { kind: "malformed", reason: "chunk is not an object" };
@@ -80,7 +84,7 @@ export class ChunkJoiner {
     if (typeof id !== "string" || id === "") return { kind: "malformed", reason: "chunk has no id" };
     const assembly = this.assemblies.get(id);
     const fail = (reason: string): JoinResult => {
-      this.assemblies.delete(id);
+      this.forget(id);
       return { kind: "malformed", reason };
     };
     if (typeof data !== "string") return fail("chunk data is not a string");
@@ -90,21 +94,30 @@ export class ChunkJoiner {
     if (assembly && assembly.count !== count) return fail("chunk count changed");
     const expected = assembly ? assembly.parts.length : 0;
     if (index !== expected) return fail(`chunk ${String(index)} arrived where ${expected} was due`);
-    const current = assembly ?? { count, parts: [] };
+    if (this.held + data.length > MAX_JOINED_LENGTH) return fail("chunked message is too large");
+    const current = assembly ?? { count, parts: [], length: 0 };
     current.parts.push(data);
+    current.length += data.length;
+    this.held += data.length;
     if (current.parts.length === count) {
-      this.assemblies.delete(id);
+      this.forget(id, current);
       return { kind: "complete", text: current.parts.join("") };
     }
     if (!assembly) {
       this.assemblies.set(id, current);
       if (this.assemblies.size > MAX_OPEN_ASSEMBLIES) {
         const oldest = this.assemblies.keys().next().value as string;
-        this.assemblies.delete(oldest);
+        this.forget(oldest);
         console.warn("[WebRTC] Dropped an unfinished chunked message:", oldest);
       }
     }
     return { kind: "partial" };
+  }
+
+  private forget(id: string, assembly = this.assemblies.get(id)): void {
+    if (!assembly) return;
+    this.held -= assembly.length;
+    this.assemblies.delete(id);
   }
 
   /** Messages being joined right now. */

@@ -1,32 +1,24 @@
 // The workspace store on the host back-end, with a fake host whose fs,
 // dialog and store commands work on a real temporary folder.
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { useSettingsStore } from "../frame/settings/useSettingsStore";
 import { installHost } from "../host/testing/fakeHost";
-import { createNodeFsHost } from "../host/testing/nodeFsHost";
 import { KINDS, type KindKey } from "./kinds";
 import { newManifest } from "./manifest";
+import { tempWorkspaceForEachTest, writePackFiles, type TempWorkspace } from "./testing/tempWorkspace";
 import { initialWorkspaceFields, useWorkspaceStore } from "./useWorkspaceStore";
 
+const ws = tempWorkspaceForEachTest("saphel-store-");
 let home: string;
 let root: string;
-let picked: string | null;
-let restore: () => void;
-let host: ReturnType<typeof createNodeFsHost>;
+let host: TempWorkspace["host"];
 const settingsInitial = useSettingsStore.getState();
 const s = () => useWorkspaceStore.getState();
 const readJson = (...parts: string[]) => JSON.parse(readFileSync(join(...parts), "utf8"));
 
-function writePack(name: string, files: Record<string, unknown>) {
-  for (const [rel, value] of Object.entries(files)) {
-    const full = join(root, "localfrag", name, rel);
-    mkdirSync(join(full, ".."), { recursive: true });
-    writeFileSync(full, typeof value === "string" ? value : JSON.stringify(value));
-  }
-}
+const writePack = (name: string, files: Record<string, unknown>) => writePackFiles(root, "localfrag", name, files);
 
 async function openNewPack(name = "Core") {
   await s().openWorkspace();
@@ -35,19 +27,9 @@ async function openNewPack(name = "Core") {
 }
 
 beforeEach(() => {
-  home = mkdtempSync(join(tmpdir(), "saphel-store-"));
-  root = join(home, "Workspace");
-  mkdirSync(root);
-  picked = root;
-  host = createNodeFsHost({ home, pickedFolder: () => picked });
-  restore = installHost(host);
+  ({ home, root, host } = ws);
   useSettingsStore.setState(settingsInitial, true);
   useWorkspaceStore.setState(initialWorkspaceFields());
-});
-afterEach(() => {
-  restore();
-  rmSync(home, { recursive: true, force: true });
-  vi.restoreAllMocks();
 });
 
 describe("opening and restoring a workspace", () => {
@@ -86,7 +68,7 @@ describe("opening and restoring a workspace", () => {
 
   it("only toggles loading when the picker is cancelled", async () => {
     await s().openWorkspace();
-    picked = null;
+    ws.picked = null;
     const seen: boolean[] = [];
     const unsubscribe = useWorkspaceStore.subscribe((st) => seen.push(st.isLoading));
     await s().openWorkspace();
@@ -143,9 +125,13 @@ describe("packs", () => {
   it("keeps the open pack when another cannot be read, and says why", async () => {
     await openNewPack();
     const open = s().activeFragmentum;
-    restore();
-    restore = installHost(undefined);
-    await s().openFragmentum({ path: "x", name: "x", manifest: newManifest("x"), source: "local" });
+    // Neither back-end: outside the host, and the descriptor has no handle.
+    const backInHost = installHost(undefined);
+    try {
+      await s().openFragmentum({ path: "x", name: "x", manifest: newManifest("x"), source: "local" });
+    } finally {
+      backInHost();
+    }
     expect(s().error).toBe("Error: No valid fragmentum handle");
     expect(s().activeFragmentum).toBe(open);
   });

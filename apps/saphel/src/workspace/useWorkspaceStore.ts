@@ -143,17 +143,24 @@ function samePack(a: ContentPackDescriptor | null, b: ContentPackDescriptor): bo
   return a !== null && a.path === b.path && a.source === b.source && a.handle === b.handle;
 }
 
-export function initialWorkspaceFields(): WorkspaceFields {
+/** The fields of a page without a workspace: no root, no packs, no index, nothing open or selected. */
+function noWorkspaceFields() {
   return {
-    isSupported: isWorkspaceSupported(),
     workspacePath: null,
     workspaceHandle: null,
     fragmenta: [],
     ...emptyIndexFields(),
     activeFragmentum: null,
     activePack: null,
-    selectedType: "gambit",
     selectedId: null,
+  };
+}
+
+export function initialWorkspaceFields(): WorkspaceFields {
+  return {
+    isSupported: isWorkspaceSupported(),
+    ...noWorkspaceFields(),
+    selectedType: "gambit",
     isLoading: false,
     error: null,
     lastSaved: null,
@@ -286,15 +293,7 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
         .getState()
         .setWorkspacePath(null)
         .catch((error: unknown) => console.error("Failed to save settings:", error));
-      set({
-        workspacePath: null,
-        workspaceHandle: null,
-        fragmenta: [],
-        ...emptyIndexFields(),
-        activeFragmentum: null,
-        activePack: null,
-        selectedId: null,
-      });
+      set(noWorkspaceFields());
     },
 
     async refreshBundles() {

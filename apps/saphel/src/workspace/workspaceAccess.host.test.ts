@@ -1,13 +1,11 @@
 // The host back-end against a fake host whose fs commands work on a real
 // temporary folder (refusing paths outside it, as the host's file scope does).
-import { mkdtempSync, mkdirSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installHost } from "../host/testing/fakeHost";
-import { createNodeFsHost } from "../host/testing/nodeFsHost";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { deleteFabulaFile, loadFabulaFiles, saveFabulaFile } from "./fabulaFiles";
 import { newManifest } from "./manifest";
+import { tempWorkspaceForEachTest, writePackFiles, type TempWorkspace } from "./testing/tempWorkspace";
 import {
   createPackFolder,
   deletePackRecord,
@@ -19,11 +17,11 @@ import {
   writePackRecord,
 } from "./workspaceAccess";
 
+const ws = tempWorkspaceForEachTest("saphel-ws-");
 let home: string;
 let root: string;
-let picked: string | null;
-let restore: () => void;
-let host: ReturnType<typeof createNodeFsHost>;
+let host: TempWorkspace["host"];
+beforeEach(() => ({ home, root, host } = ws));
 
 /** Every file under a folder with its bytes, to show that nothing was written. */
 function snapshot(dir: string): Record<string, string> {
@@ -35,27 +33,8 @@ function snapshot(dir: string): Record<string, string> {
   return out;
 }
 
-function writePack(folder: "localfrag" | "frag", name: string, files: Record<string, string>) {
-  for (const [rel, text] of Object.entries(files)) {
-    const full = join(root, folder, name, rel);
-    mkdirSync(join(full, ".."), { recursive: true });
-    writeFileSync(full, text);
-  }
-}
-
-beforeEach(() => {
-  home = mkdtempSync(join(tmpdir(), "saphel-ws-"));
-  root = join(home, "Workspace");
-  mkdirSync(root);
-  picked = root;
-  host = createNodeFsHost({ home, pickedFolder: () => picked });
-  restore = installHost(host);
-});
-afterEach(() => {
-  restore();
-  rmSync(home, { recursive: true, force: true });
-  vi.restoreAllMocks();
-});
+const writePack = (folder: "localfrag" | "frag", name: string, files: Record<string, string>) =>
+  writePackFiles(root, folder, name, files);
 
 describe("picking the workspace folder", () => {
   it("asks for one folder with the title and gives nothing when cancelled", async () => {
@@ -64,7 +43,7 @@ describe("picking the workspace folder", () => {
       command: "plugin:dialog|open",
       args: { options: { directory: true, multiple: false, title: "Select Workspace Folder" } },
     });
-    picked = null;
+    ws.picked = null;
     expect(await pickWorkspaceFolder()).toBeUndefined();
   });
 });

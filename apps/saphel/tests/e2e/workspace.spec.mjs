@@ -1,70 +1,32 @@
 // The workspace's browser back-end in Chromium: choose a folder (an
 // origin-private folder stands in for the picker's choice), create a pack,
 // add and edit records, reload, and find everything again on disk.
-// Run: node --test tests/e2e/workspace.spec.mjs (from apps/saphel).
+// Run: bash scripts/test.d/42-workspace-browser.sh (it loads the TypeScript
+// harness through the service stand-in's tsx).
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { createServer as createHttpServer } from "node:http";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, extname, join, normalize } from "node:path";
+import { dirname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
-import { build } from "vite";
+import { launchChromiumWithProfile } from "./harness/browser.ts";
+import { serveTestPage } from "./harness/testPage.ts";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const appRoot = join(here, "..", "..");
-const CHROMIUM_FLAGS = [
-  "--headless",
-  "--no-sandbox",
-  "--disable-gpu",
-  "--disable-quic",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-];
 
 let server;
 let context;
 let page;
 let profile;
 let url;
-let outDir;
 const pageErrors = [];
 
-/** Serves a built folder on 127.0.0.1 at a free port. */
-function serveStatic(folder) {
-  const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
-  const httpServer = createHttpServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
-    const file = normalize(join(folder, path === "/" ? "index.html" : path));
-    if (!file.startsWith(folder) || !existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream" });
-    response.end(readFileSync(file));
-  });
-  return new Promise((resolve) => httpServer.listen(0, "127.0.0.1", () => resolve(httpServer)));
-}
-
 before(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "saphel-workspace-page-"));
-  await build({
-    configFile: false,
-    root: join(here, "workspace-page"),
-    logLevel: "error",
-    build: { outDir, emptyOutDir: true, target: "es2022" },
-  });
-  server = await serveStatic(outDir);
-  url = `http://127.0.0.1:${server.address().port}/`;
+  server = await serveTestPage(join(here, "workspace-page"), { configFile: false, build: { target: "es2022" } });
+  url = server.url;
   profile = mkdtempSync(join(tmpdir(), "saphel-chromium-"));
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: CHROMIUM_FLAGS,
-  });
+  context = await launchChromiumWithProfile(profile);
   page = context.pages()[0] ?? (await context.newPage());
   page.on("pageerror", (error) => pageErrors.push(String(error)));
   await load();
@@ -72,8 +34,8 @@ before(async () => {
 
 after(async () => {
   await context?.close();
-  await new Promise((resolve) => (server ? server.close(resolve) : resolve()));
-  for (const folder of [profile, outDir]) if (folder) rmSync(folder, { recursive: true, force: true });
+  await server?.close();
+  if (profile) rmSync(profile, { recursive: true, force: true });
 });
 
 async function load() {
@@ -144,19 +106,7 @@ describe("workspace in the browser", { concurrency: false }, () => {
       const s = () => workspace.getState();
       await s().openWorkspace();
       if (s().error) throw new Error(s().error);
-      await s().createFragmentum("Deep Sea", { name: "Deep Sea" });
-      const tag = await s().addTag({ name: "WATER" });
-      const gambit = await s().addGambit();
-      const doomed = await s().addTag();
-      const vivorum = await s().addVivorum({ name: "Kraken" });
-      // Edits in quick succession, not awaited one by one.
-      await Promise.all([
-        s().updateGambit(gambit, { name: "Tidal Strike" }),
-        s().updateGambit(gambit, { addOnCost: "2x", tags: [{ tagId: tag, value: "3" }] }),
-        s().updateVivorum(vivorum, { category: "eldritch", playable: true }),
-      ]);
-      await s().deleteTag(doomed);
-      await s().updateManifest({ version: "0.2.0" });
+      const { tag, gambit, doomed, vivorum } = await window.saphelTest.createAndEditDeepSea(s);
       return { tag, gambit, vivorum, doomed, path: s().workspacePath, packs: s().fragmenta.map((p) => p.name).sort() };
     });
     assert.equal(ids.path, "Workspace");

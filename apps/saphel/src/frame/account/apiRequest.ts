@@ -1,6 +1,6 @@
 // The one request function of the account: every call answers
 // {ok: true, data} or {ok: false, error} and never throws.
-import { apiBaseUrl } from "../../buildSettings";
+import { currentApiBaseUrl } from "../../buildSettings";
 import { failureMessage } from "./failureMessage";
 
 export type ApiResult<T = unknown> = { ok: true; data: T } | { ok: false; error: string };
@@ -45,7 +45,7 @@ export async function apiRequestAt<T = unknown>(
   }
 }
 
-/** A request to the maker's service at `apiBaseUrl` + path. */
+/** A request to the maker's service at `apiBaseUrl` (or the harness's override) + path. */
 export function apiRequest<T = unknown>(path: string, options: ApiRequestOptions = {}): Promise<ApiResult<T>> {
-  return apiRequestAt<T>(apiBaseUrl, path, options);
+  return apiRequestAt<T>(currentApiBaseUrl(), path, options);
 }

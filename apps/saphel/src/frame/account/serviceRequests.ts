@@ -1,7 +1,7 @@
 // Every request the account makes of the maker's service, in one place.
 // The relay and content requests are built by their own subsystems from
 // the same `apiBaseUrl`.
-import { apiBaseUrl } from "../../buildSettings";
+import { currentApiBaseUrl } from "../../buildSettings";
 import { apiRequest, type ApiResult } from "./apiRequest";
 
 export interface AuthUserBody {
@@ -31,7 +31,7 @@ export async function requestHealth(): Promise<boolean> {
   const controller = new AbortController();
   const timer = setTimeout(() => controller.abort(), HEALTH_TIMEOUT_MS);
   try {
-    const response = await fetch(`${apiBaseUrl}/health`, { method: "GET", signal: controller.signal });
+    const response = await fetch(`${currentApiBaseUrl()}/health`, { method: "GET", signal: controller.signal });
     return response.ok;
   } catch {
     return false;

@@ -7,6 +7,8 @@ import { json, startRouteServer, type RouteServer } from "./testing/routeServer"
 type AuthModule = typeof import("./useAuthStore");
 let service: RouteServer;
 let auth: AuthModule;
+/** The store as the page starts it. */
+let initial: ReturnType<AuthModule["useAuthStore"]["getState"]>;
 
 const HOUR = 3600_000;
 const record = (expiresAt: number, token = "stored-access"): SessionRecord => ({
@@ -27,17 +29,10 @@ beforeAll(async () => {
   window.__SAPHEL_API_BASE__ = service.base;
   vi.resetModules();
   auth = await import("./useAuthStore");
+  initial = auth.useAuthStore.getState();
 });
 afterAll(() => service.close());
 
-const initial = () => ({
-  isOnline: false,
-  isChecking: true,
-  isAuthenticated: false,
-  session: null,
-  cachedSession: null,
-  error: null,
-});
 const state = () => auth.useAuthStore.getState();
 const storedLocally = () => JSON.parse(localStorage.getItem("tovrinsaphel.session") ?? "null") as SessionRecord | null;
 
@@ -46,11 +41,22 @@ beforeEach(() => {
   service.routes.clear();
   service.seen.length = 0;
   service.routes.set("GET /health", (_req, res) => json(res, 200, { status: "ok" }));
-  auth.useAuthStore.setState(initial());
+  auth.useAuthStore.setState(initial, true);
 });
 afterEach(() => vi.useRealTimers());
 
 describe("init outside the host", () => {
+  it("starts checking, offline, with nobody signed in", () => {
+    expect(initial).toMatchObject({
+      isOnline: false,
+      isChecking: true,
+      isAuthenticated: false,
+      session: null,
+      cachedSession: null,
+      error: null,
+    });
+  });
+
   it("renews a stored session when the service answers the refresh", async () => {
     localStorage.setItem("tovrinsaphel.session", JSON.stringify(record(Date.now() + HOUR)));
     service.routes.set("POST /auth/refresh", (req, res) => {
@@ -131,17 +137,22 @@ describe("init inside the host", () => {
     });
   }
 
-  it("moves a session from auth.json into the vault and deletes the file copy", async () => {
-    const stored = record(Date.now() + HOUR);
-    const authFile = new Map<string, unknown>([["session", stored]]);
-    const vault = { value: null as string | null };
-    service.routes.set("GET /health", (_req, res) => json(res, 503, {}));
-    const restore = installHost(hostWith(authFile, vault));
+  /** Runs `init` inside a host with this "auth.json" and vault. */
+  async function initInHost(authFile: Map<string, unknown>, vault: { value: string | null }, failVaultWrite = false) {
+    const restore = installHost(hostWith(authFile, vault, failVaultWrite));
     try {
       await state().init();
     } finally {
       restore();
     }
+  }
+
+  it("moves a session from auth.json into the vault and deletes the file copy", async () => {
+    const stored = record(Date.now() + HOUR);
+    const authFile = new Map<string, unknown>([["session", stored]]);
+    const vault = { value: null as string | null };
+    service.routes.set("GET /health", (_req, res) => json(res, 503, {}));
+    await initInHost(authFile, vault);
     expect(JSON.parse(vault.value ?? "null")).toEqual(stored);
     expect(authFile.has("session")).toBe(false);
     expect(state().cachedSession).toEqual(stored);
@@ -153,12 +164,7 @@ describe("init inside the host", () => {
     const authFile = new Map<string, unknown>([["session", stored]]);
     const vault = { value: null as string | null };
     vi.spyOn(console, "error").mockImplementation(() => {});
-    const restore = installHost(hostWith(authFile, vault, true));
-    try {
-      await state().init();
-    } finally {
-      restore();
-    }
+    await initInHost(authFile, vault, true);
     expect(authFile.get("session")).toEqual(stored);
     expect(state().error).toContain("The credential store is locked");
     expect(state().isChecking).toBe(false);
@@ -170,12 +176,7 @@ describe("init inside the host", () => {
     const authFile = new Map<string, unknown>([["session", older]]);
     const vault = { value: JSON.stringify(current) as string | null };
     service.routes.set("GET /health", (_req, res) => json(res, 503, {}));
-    const restore = installHost(hostWith(authFile, vault));
-    try {
-      await state().init();
-    } finally {
-      restore();
-    }
+    await initInHost(authFile, vault);
     expect(state().cachedSession?.accessToken).toBe("vault-token");
     expect(authFile.has("session")).toBe(false);
   });

@@ -29,6 +29,13 @@ describe("recent workspaces", () => {
     expect(reopened.filter((e) => e.path === "/w/3")).toHaveLength(1);
     expect(reopened.slice(1).map((e) => e.path)).toEqual(list.filter((e) => e.path !== "/w/3").map((e) => e.path));
   });
+
+  it.each([
+    ["not a list", "oops", ["/w/new"]],
+    ["entries without a path", [null, 7, { lastOpened: 1 }, { path: "/w/old", lastOpened: 1 }], ["/w/new", "/w/old"]],
+  ])("opens a workspace even when the stored list is spoilt: %s", (_name, spoilt, paths) => {
+    expect(withRecentWorkspace(spoilt, "/w/new", 5).map((e) => e.path)).toEqual(paths);
+  });
 });
 
 describe("useSettingsStore outside the host", () => {
@@ -50,6 +57,24 @@ describe("useSettingsStore outside the host", () => {
     expect(stored()).toEqual({ ...defaultSettings(), theme: "light", showGrid: false, futureField: { a: 1 } });
   });
 
+  it("keeps the default of a field whose stored value is of the wrong kind", async () => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+    localStorage.setItem(
+      "tovrinsaphel.settings",
+      JSON.stringify({ workspacePath: { p: "/w" }, gridSize: "2", showGrid: false, recentWorkspaces: null, futureField: 3 }),
+    );
+    await useSettingsStore.getState().init();
+    expect(useSettingsStore.getState()).toMatchObject({
+      workspacePath: null,
+      gridSize: 1,
+      showGrid: false,
+      recentWorkspaces: [],
+      futureField: 3,
+      isLoaded: true,
+    });
+    expect(warn).toHaveBeenCalledTimes(3);
+  });
+
   it("keeps the defaults and ends loading when the stored record is unreadable", async () => {
     localStorage.setItem("tovrinsaphel.settings", "{not json");
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
@@ -57,6 +82,15 @@ describe("useSettingsStore outside the host", () => {
     expect(useSettingsStore.getState().isLoaded).toBe(true);
     expect(useSettingsStore.getState().theme).toBe("dark");
     expect(error.mock.calls[0][0]).toBe("Failed to load settings:");
+  });
+
+  it("opens a workspace over a settings file whose recent list is spoilt", async () => {
+    localStorage.setItem("tovrinsaphel.settings", JSON.stringify({ workspacePath: "/w", recentWorkspaces: { "/w": 1 } }));
+    const s = () => useSettingsStore.getState();
+    await s().init();
+    await s().setWorkspacePath("/home/u/a");
+    expect(stored().workspacePath).toBe("/home/u/a");
+    expect(stored().recentWorkspaces.map((e: { path: string }) => e.path)).toEqual(["/home/u/a"]);
   });
 
   it("records opened workspaces and leaves the list alone when the workspace is closed", async () => {

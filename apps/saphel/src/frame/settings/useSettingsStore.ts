@@ -1,6 +1,6 @@
 import { create } from "zustand";
 import { settingsFile } from "./KeyValueFile";
-import { defaultSettings, SETTINGS_KEY, withRecentWorkspace, type SettingsRecord } from "./SettingsRecord";
+import { defaultSettings, fitsSettingsField, SETTINGS_KEY, withRecentWorkspace, type SettingsRecord } from "./SettingsRecord";
 
 export interface SettingsActions {
   init(): Promise<void>;
@@ -37,6 +37,11 @@ export const useSettingsStore = create<SettingsState>()((set, get) => {
           for (const [key, value] of Object.entries(stored)) {
             // Never let a stored entry replace an action or the loading flag.
             if (key === "isLoaded" || typeof get()[key] === "function") continue;
+            // A spoilt field of a hand-edited file keeps its default rather than break the screens that read it.
+            if (!fitsSettingsField(key, value)) {
+              console.warn(`[Settings] Ignored the stored "${key}": not the kind of value it holds`);
+              continue;
+            }
             fields[key] = value;
           }
           set({ ...fields, isLoaded: true });

@@ -3,20 +3,13 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useAuthStore } from "../account/useAuthStore";
 import { useAppStore } from "../apps/useAppStore";
-import type { FabulaRecord } from "../campaigns/fabulaRecord";
+import { sampleFabula } from "../campaigns/testing/sampleFabula";
 import { defaultSatellites, useSatelliteStore } from "../panels/useSatelliteStore";
+import { useP2PStore } from "../../sessions/useP2PStore";
 import { AppShell } from "./AppShell";
 import { registerPeerDisconnect } from "./liveSession";
 
-const tale: FabulaRecord = {
-  id: "u7:tale",
-  name: "Tale",
-  ownerId: "u7",
-  fragmenta: [],
-  members: [],
-  createdAt: "2026-01-01T00:00:00.000Z",
-  path: "fabulae/tale",
-};
+const tale = sampleFabula("Tale");
 
 beforeEach(() => {
   localStorage.clear();
@@ -34,9 +27,11 @@ beforeEach(() => {
     },
   });
 });
+const p2pInitial = useP2PStore.getState();
 afterEach(() => {
   cleanup();
   registerPeerDisconnect(null);
+  useP2PStore.setState(p2pInitial, true);
 });
 
 const tabBar = () => screen.getByRole("navigation", { name: "Apps" });
@@ -69,6 +64,9 @@ describe("AppShell", () => {
     fireEvent.click(screen.getByLabelText("Open App"));
     const items = screen.getAllByRole("menuitem").map((b) => b.textContent);
     expect(items).toEqual(["ZORAZ", "RERIDE", "PDA", "CODEX", "DEDEZAV", "DUDEZI", "DOZUZADORIZ", "ZUZUDAVEDO"]);
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(screen.queryByRole("menu")).toBeNull();
+    fireEvent.click(screen.getByLabelText("Open App"));
     fireEvent.click(screen.getByText("CODEX", { selector: "[role=menuitem]" }));
     expect(useAppStore.getState().openApps).toEqual(["codex"]);
     act(() => {
@@ -84,6 +82,8 @@ describe("AppShell", () => {
     const peerDisconnect = vi.fn();
     registerPeerDisconnect(peerDisconnect);
     render(<AppShell />);
+    // The chip claims a working session only once the peer session is up.
+    act(() => useP2PStore.setState({ status: "connected", error: null }));
     act(() => useAppStore.getState().hostFabula(tale, "QWER"));
     const sats = () => useSatelliteStore.getState().satellites;
     expect(sats().taberna.isOpen && sats().particeps.isOpen).toBe(true);
@@ -100,6 +100,7 @@ describe("AppShell", () => {
 
   it("says Connected to GERENS when joined", () => {
     render(<AppShell />);
+    act(() => useP2PStore.setState({ status: "connected", error: null }));
     act(() => useAppStore.getState().joinFabula(tale, "host-9"));
     expect(screen.getByTitle("Click to open ZORAZ • Connected to GERENS").textContent).toBe("ZORAZ:Tale");
   });

@@ -2,6 +2,7 @@
 // landed yet shows its placeholder; each app's own screen replaces its entry.
 import type { ComponentType } from "react";
 import type { AppId } from "../apps/appRegistry";
+import { NexusScreen } from "../../sessions/zoraz/NexusScreen";
 import { PlaceholderScreen } from "./PlaceholderScreen";
 
 const placeholder = (app: AppId): ComponentType => {
@@ -11,7 +12,7 @@ const placeholder = (app: AppId): ComponentType => {
 };
 
 export const appScreens: Readonly<Record<AppId, ComponentType>> = {
-  nexus: placeholder("nexus"),
+  nexus: NexusScreen,
   reride: placeholder("reride"),
   pda: placeholder("pda"),
   codex: placeholder("codex"),

@@ -1,6 +1,7 @@
 // The floating panels the shell keeps mounted over every screen, in their
 // stacking order. Each panel's own component replaces its pending entry.
 import type { ComponentType } from "react";
+import { ParticipesPanel } from "../../characters/session/ParticipesPanel";
 import { TabernaPanel } from "../../sessions/TabernaPanel";
 import { PendingPanel } from "./PendingPanel";
 
@@ -18,9 +19,6 @@ export const PropertiesPanel: ComponentType = () => (
 );
 export const FabricatorSatellite: ComponentType = () => (
   <PendingPanel id="fabricator" title="ZUZUDAVEDO" glyph="meeple" minWidth={300} minHeight={300} maxWidth={900} maxHeight={900} />
-);
-export const ParticipesPanel: ComponentType = () => (
-  <PendingPanel id="particeps" title="PARTICIPES" glyph="members" minWidth={240} minHeight={200} maxWidth={600} maxHeight={700} canClose={false} />
 );
 
 export const SHELL_PANELS: readonly ComponentType[] = [

@@ -106,4 +106,19 @@ describe("WelcomeScreen", () => {
     const busy = screen.getByText("AUTHENTICATING...") as HTMLButtonElement;
     expect(busy.disabled).toBe(true);
   });
+
+  it("stays on the login view with the service's message after a wrong password", async () => {
+    service.routes.set("POST /auth/login", (_req, res) => json(res, 401, { message: "Invalid email or password" }));
+    await mount({ online: true, withCache: false, path: "/w" });
+    fireEvent.click(screen.getByText("[ SIGN IN ]"));
+    expect(screen.getByText("> EMAIL")).toBeTruthy();
+    expect(screen.getByText("> PASSWORD")).toBeTruthy();
+    fireEvent.change(document.querySelector("input[name=email]")!, { target: { value: "bo@x.test" } });
+    fireEvent.change(document.querySelector("input[name=password]")!, { target: { value: "wrong-pass" } });
+    fireEvent.click(screen.getByText("[ SUBMIT ]"));
+    expect((await screen.findByRole("alert")).textContent).toBe("[ERROR] Invalid email or password");
+    expect(document.querySelector("[data-view=login]")).not.toBeNull();
+    expect(m.useAuthStore.getState().isAuthenticated).toBe(false);
+    expect((screen.getByText("[ SUBMIT ]") as HTMLButtonElement).disabled).toBe(false);
+  });
 });

@@ -1,27 +1,19 @@
 // The sign-in screen: loads settings, the stored session and the workspace,
 // shows whether the service answers, and offers signing in, creating an
 // account or continuing with the cached session.
-import { useEffect, useRef, useState, type FormEvent } from "react";
+import { useEffect, useRef, useState } from "react";
 import { useAuthStore } from "../account/useAuthStore";
 import { Glyph } from "../icons/Glyph";
 import { useSettingsStore } from "../settings/useSettingsStore";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { loginProblem, registrationProblem } from "./formChecks";
+import { ErrorBox, FormField, FormView } from "./FormView";
 import "./signin.css";
 
 type View = "welcome" | "login" | "register";
 
 const EMAIL_PLACEHOLDER = "you@tovrin.example";
 const PASSWORD_PLACEHOLDER = "••••••••";
-
-function ErrorBox({ text }: { text: string | null }) {
-  if (!text) return null;
-  return (
-    <div className="saphel-signin-error" role="alert">
-      [ERROR] {text}
-    </div>
-  );
-}
 
 function WorkspaceBox({ path, supported }: { path: string | null; supported: boolean }) {
   return (
@@ -94,16 +86,32 @@ export function WelcomeScreen() {
     setView("welcome");
   };
 
-  const submitLogin = (e: FormEvent) => {
-    e.preventDefault();
+  // The e-mail and password are shared by both forms.
+  const emailField = {
+    type: "email",
+    name: "email",
+    value: email,
+    placeholder: EMAIL_PLACEHOLDER,
+    autoComplete: "email",
+    onChange: setEmail,
+  } as const;
+  const passwordField = {
+    type: "password",
+    name: "password",
+    value: password,
+    placeholder: PASSWORD_PLACEHOLDER,
+    autoComplete: "current-password",
+    onChange: setPassword,
+  } as const;
+
+  const submitLogin = () => {
     setLocalError(null);
     const problem = loginProblem(email, password);
     if (problem) return setLocalError(problem);
     void useAuthStore.getState().login(email, password);
   };
 
-  const submitRegister = (e: FormEvent) => {
-    e.preventDefault();
+  const submitRegister = () => {
     setLocalError(null);
     const problem = registrationProblem(displayName, email, password, confirmPassword);
     if (problem) return setLocalError(problem);
@@ -179,57 +187,53 @@ export function WelcomeScreen() {
       )}
 
       {view === "login" && (
-        <div className="saphel-signin-view saphel-signin-form-view animate-fade-in" data-view="login">
-          <h2 className="saphel-signin-heading">AUTHENTICATION</h2>
-          <ErrorBox text={shownError} />
-          <form className="saphel-signin-form" onSubmit={submitLogin}>
-            <label>
-              <div className="saphel-signin-label">&gt; EMAIL</div>
-              <input type="email" name="email" value={email} placeholder={EMAIL_PLACEHOLDER} autoComplete="email" onChange={(e) => setEmail(e.target.value)} />
-            </label>
-            <label>
-              <div className="saphel-signin-label">&gt; PASSWORD</div>
-              <input type="password" name="password" value={password} placeholder={PASSWORD_PLACEHOLDER} autoComplete="current-password" onChange={(e) => setPassword(e.target.value)} />
-            </label>
-            <button type="submit" className="saphel-signin-big-button saphel-box saphel-glow" disabled={isChecking}>
-              {isChecking ? "AUTHENTICATING..." : "[ SUBMIT ]"}
-            </button>
-          </form>
-          <button type="button" className="saphel-signin-link" onClick={back}>
-            &lt; BACK
-          </button>
-        </div>
+        <FormView
+          view="login"
+          heading="AUTHENTICATION"
+          error={shownError}
+          submitLabel="[ SUBMIT ]"
+          busyLabel="AUTHENTICATING..."
+          busy={isChecking}
+          onSubmit={submitLogin}
+          onBack={back}
+        >
+          <FormField label="EMAIL" {...emailField} autoFocus />
+          <FormField label="PASSWORD" {...passwordField} autoComplete="current-password" />
+        </FormView>
       )}
 
       {view === "register" && (
-        <div className="saphel-signin-view saphel-signin-form-view animate-fade-in" data-view="register">
-          <h2 className="saphel-signin-heading">NEW USER</h2>
-          <ErrorBox text={shownError} />
-          <form className="saphel-signin-form" onSubmit={submitRegister}>
-            <label>
-              <div className="saphel-signin-label">&gt; DISPLAY_NAME</div>
-              <input type="text" name="displayName" value={displayName} placeholder="Your Name" autoComplete="nickname" onChange={(e) => setDisplayName(e.target.value)} />
-            </label>
-            <label>
-              <div className="saphel-signin-label">&gt; EMAIL</div>
-              <input type="email" name="email" value={email} placeholder={EMAIL_PLACEHOLDER} autoComplete="email" onChange={(e) => setEmail(e.target.value)} />
-            </label>
-            <label>
-              <div className="saphel-signin-label">&gt; PASSWORD</div>
-              <input type="password" name="password" value={password} placeholder={PASSWORD_PLACEHOLDER} autoComplete="new-password" onChange={(e) => setPassword(e.target.value)} />
-            </label>
-            <label>
-              <div className="saphel-signin-label">&gt; CONFIRM_PASSWORD</div>
-              <input type="password" name="confirmPassword" value={confirmPassword} placeholder={PASSWORD_PLACEHOLDER} autoComplete="new-password" onChange={(e) => setConfirmPassword(e.target.value)} />
-            </label>
-            <button type="submit" className="saphel-signin-big-button saphel-box saphel-glow" disabled={isChecking}>
-              {isChecking ? "CREATING..." : "[ CREATE ACCOUNT ]"}
-            </button>
-          </form>
-          <button type="button" className="saphel-signin-link" onClick={back}>
-            &lt; BACK
-          </button>
-        </div>
+        <FormView
+          view="register"
+          heading="NEW USER"
+          error={shownError}
+          submitLabel="[ CREATE ACCOUNT ]"
+          busyLabel="CREATING..."
+          busy={isChecking}
+          onSubmit={submitRegister}
+          onBack={back}
+        >
+          <FormField
+            label="DISPLAY_NAME"
+            type="text"
+            name="displayName"
+            value={displayName}
+            placeholder="Your Name"
+            autoComplete="nickname"
+            autoFocus
+            onChange={setDisplayName}
+          />
+          <FormField label="EMAIL" {...emailField} />
+          <FormField label="PASSWORD" {...passwordField} autoComplete="new-password" />
+          <FormField
+            label="CONFIRM_PASSWORD"
+            {...passwordField}
+            name="confirmPassword"
+            value={confirmPassword}
+            autoComplete="new-password"
+            onChange={setConfirmPassword}
+          />
+        </FormView>
       )}
 
       <div className="saphel-signin-version">v0.1.0</div>

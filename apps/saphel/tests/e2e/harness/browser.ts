@@ -1,6 +1,7 @@
 // Debian's Chromium driven by playwright-core: never a downloaded browser.
-// Playwright gives each launch a fresh temporary profile (--user-data-dir).
-import { chromium, type Browser } from "playwright-core";
+// Playwright gives each launch a fresh temporary profile (--user-data-dir);
+// a test that needs its own profile folder names one.
+import { chromium, type Browser, type BrowserContext } from "playwright-core";
 
 export const CHROMIUM = process.env.SAPHEL_CHROMIUM ?? "/usr/bin/chromium";
 
@@ -19,4 +20,9 @@ export const CHROMIUM_FLAGS = [
 
 export function launchChromium(): Promise<Browser> {
   return chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
+}
+
+/** Chromium on a profile folder of the caller's, kept across reloads and new pages until closed. */
+export function launchChromiumWithProfile(profileDir: string): Promise<BrowserContext> {
+  return chromium.launchPersistentContext(profileDir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
 }

@@ -1,6 +1,6 @@
-// Test-only page for the session specs and benchmark: the real session
+// Test-only page for the session browser tests and benchmark: the real session
 // store, relay requests and TABERNA panel, driven the way the ZORAZ screen
-// drives them. Built by the specs themselves; never part of the app bundle.
+// drives them. Built by those tests themselves; never part of the app bundle.
 import { createRoot } from "react-dom/client";
 import "../../../src/styles/index.css";
 import { useAppStore } from "../../../src/frame/apps/useAppStore";
@@ -17,6 +17,23 @@ function campaign(id: string, name: string): FabulaRecord {
 }
 
 const received: PeerMessage[] = [];
+/** When each chat line first showed up in this page's store (ms since the epoch). */
+const arrivals: Record<string, number> = {};
+useP2PStore.subscribe((state) => {
+  for (const message of state.messages) if (!(message.text in arrivals)) arrivals[message.text] = Date.now();
+});
+
+function waitForLine(text: string): Promise<void> {
+  return new Promise((resolve) => {
+    if (text in arrivals) return resolve();
+    const stop = useP2PStore.subscribe(() => {
+      if (text in arrivals) {
+        stop();
+        resolve();
+      }
+    });
+  });
+}
 
 const api = {
   p2p: useP2PStore,
@@ -53,6 +70,40 @@ const api = {
   /** Collects every non-chat message of the current manager. */
   collect(): void {
     useP2PStore.getState().manager?.addMessageHandler((message) => received.push(message));
+  },
+  arrivals,
+  /** Benchmark: once `players` channels are open, sends one chat line. */
+  async sayWhenConnected(players: number, text: string): Promise<void> {
+    await new Promise<void>((resolve) => {
+      const check = () => (useP2PStore.getState().manager?.getConnectedPeers().length ?? 0) >= players;
+      if (check()) return resolve();
+      const timer = setInterval(() => {
+        if (check()) {
+          clearInterval(timer);
+          resolve();
+        }
+      }, 1);
+    });
+    useP2PStore.getState().sendChat(text);
+  },
+  /** Benchmark: answers every "ping-…" line with "pong-…". */
+  answerPings(): void {
+    useP2PStore.subscribe((state, previous) => {
+      for (const message of state.messages.slice(previous.messages.length)) {
+        if (message.text.startsWith("ping-")) useP2PStore.getState().sendChat("pong-" + message.text.slice(5));
+      }
+    });
+  },
+  /** Benchmark: chat round trips to a player that answers pings, in ms. */
+  async roundTrips(count: number): Promise<number[]> {
+    const times: number[] = [];
+    for (let i = 0; i < count; i++) {
+      const start = performance.now();
+      useP2PStore.getState().sendChat(`ping-${i}`);
+      await waitForLine(`pong-${i}`);
+      times.push(performance.now() - start);
+    }
+    return times;
   },
   /** Sends a raw frame on the channel to a peer, bypassing the envelope. */
   sendRaw(peerId: string, frame: string): void {

@@ -1,52 +1,66 @@
 // Peer sessions in Chromium against the service stand-in's relay, with real
 // WebRTC on loopback: a host and two players in their own browser contexts,
 // chat along the star, a large message, leaving, and the relay being down.
-// Run: node --test tests/e2e/sessions.spec.mjs (from apps/saphel).
+// Run: node tests/e2e/run.mjs sessions (from apps/saphel).
 import assert from "node:assert/strict";
-import { createServer } from "node:net";
-import { after, before, describe, it } from "node:test";
-import { launchChromium, openPeer, serveSessionsPage, startStandIn } from "./sessions-support.mjs";
+import { createServer, type AddressInfo } from "node:net";
+import { after, before, beforeEach, describe, it } from "node:test";
+import type { Browser, Page } from "playwright-core";
+import { launchChromium } from "./harness/browser";
+import { startStandIn, type StandIn } from "./harness/standIn";
+import { openPeer, serveSessionsPage, type Peer, type SessionsSite } from "./sessions-support";
 
-let service;
-let site;
-let chromium;
-const peers = [];
+let service: StandIn;
+let site: SessionsSite;
+let browser: Browser;
+const peers: Peer[] = [];
 
 before(async () => {
-  [service, site, chromium] = await Promise.all([startStandIn(), serveSessionsPage(), launchChromium()]);
+  [service, site, browser] = await Promise.all([startStandIn(), serveSessionsPage(), launchChromium()]);
+});
+beforeEach(async () => {
+  await service.reset();
 });
 after(async () => {
   for (const peer of peers) await peer.close().catch(() => {});
-  await chromium?.close();
-  await Promise.all([service?.stop(), site?.stop()]);
+  await Promise.allSettled([browser?.close(), service?.stop(), site?.close()]);
 });
 
-async function peer(apiBase = service.base) {
-  const opened = await openPeer(chromium.browser, site.url, apiBase);
+async function peer(apiBase = service.baseUrl): Promise<Peer> {
+  const opened = await openPeer(browser, site.url, apiBase);
   peers.push(opened);
   return opened;
 }
 
-const panel = (page) => page.locator("[data-taberna]");
-const lines = (page) => page.locator("[data-taberna-text]").allTextContents();
-const peersLine = (page) => page.locator("[data-taberna-peers]");
+const panel = (page: Page) => page.locator("[data-taberna]");
+const lines = (page: Page) => page.locator("[data-taberna-text]").allTextContents();
+const peersLine = (page: Page) => page.locator("[data-taberna-peers]");
 
-async function say(page, text) {
+async function say(page: Page, text: string): Promise<void> {
   await page.getByPlaceholder("Type a message...").fill(text);
   await page.getByPlaceholder("Type a message...").press("Enter");
 }
 
-async function waitForLine(page, text) {
+async function waitForLine(page: Page, text: string): Promise<void> {
   await page.locator("[data-taberna-text]", { hasText: text }).first().waitFor();
 }
 
 /** A port on 127.0.0.1 that nothing listens on. */
-async function closedPort() {
+async function closedPort(): Promise<number> {
   const server = createServer();
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const { port } = server.address();
+  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const { port } = server.address() as AddressInfo;
   await new Promise((resolve) => server.close(resolve));
   return port;
+}
+
+interface Received {
+  type: string;
+  from: string;
+  n?: number;
+  length?: number;
+  head?: string;
+  tail?: string;
 }
 
 describe("peer sessions", () => {
@@ -102,11 +116,11 @@ describe("peer sessions", () => {
     });
     await ann.page.waitForFunction(() => window.__sessions.received.length === 3);
     const got = await ann.page.evaluate(() =>
-      window.__sessions.received.map((m) =>
-        m.type === "mundus:map-data"
-          ? { type: m.type, from: m.from, length: m.payload.big.length, head: m.payload.big.slice(0, 50), tail: m.payload.big.slice(-50) }
-          : { type: m.type, from: m.from, n: m.payload.n },
-      ),
+      window.__sessions.received.map((m): Received => {
+        if (m.type !== "mundus:map-data") return { type: m.type, from: m.from, n: (m.payload as { n: number }).n };
+        const big = (m.payload as { big: string }).big;
+        return { type: m.type, from: m.from, length: big.length, head: big.slice(0, 50), tail: big.slice(-50) };
+      }),
     );
     assert.deepEqual(got, [
       { type: "map:stroke", from: "gm-1", n: 1 },
@@ -144,7 +158,7 @@ describe("peer sessions", () => {
     const code = await down.page.evaluate(() => window.__sessions.host("gm-2", "Lone GM", "fabula-2"));
     assert.match(code, /^[A-IK-TVX-Z]{4}$/);
     await down.page.locator("[data-taberna-status='failed']").waitFor();
-    assert.equal((await down.page.locator("[data-taberna-status]").textContent()).trim(), "Connection failed");
+    assert.equal((await down.page.locator("[data-taberna-status]").textContent())?.trim(), "Connection failed");
     const state = await down.page.evaluate(() => {
       const s = window.__sessions.p2p.getState();
       return { status: s.status, error: s.error, clavisZoraz: s.clavisZoraz };

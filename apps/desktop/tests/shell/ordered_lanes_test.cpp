@@ -1,0 +1,70 @@
+// Tasks of one key keep their order on a pool of several workers; tasks of
+// different keys still run side by side.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/async_runtime.h"
+#include "shell/ordered_lanes.h"
+
+namespace shell = tovrin_saphel_desktop_lib::shell;
+
+TEST(OrderedLanes, KeepsEachKeysOrderOnManyWorkers) {
+  shell::AsyncRuntime runtime(8);
+  shell::OrderedLanes lanes([&](std::function<void()> t) { runtime.spawn(std::move(t)); });
+  std::mutex m;
+  std::map<std::string, std::vector<int>> seen;
+  std::atomic<int> done{0};
+  const std::vector<std::string> keys = {"a:data", "b:data", "a:other"};
+  constexpr int kPerKey = 500;
+  for (int i = 0; i < kPerKey; ++i) {
+    for (const auto& key : keys) {
+      lanes.post(key, [&, key, i] {
+        // Uneven work, so that an unordered pool would overtake.
+        if (i % 7 == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        std::lock_guard lock(m);
+        seen[key].push_back(i);
+        ++done;
+      });
+    }
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (done.load() < kPerKey * static_cast<int>(keys.size()) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::lock_guard lock(m);
+  for (const auto& key : keys) {
+    ASSERT_EQ(seen[key].size(), static_cast<size_t>(kPerKey)) << key;
+    for (int i = 0; i < kPerKey; ++i) ASSERT_EQ(seen[key][i], i) << key;
+  }
+}
+
+TEST(OrderedLanes, DifferentKeysRunSideBySide) {
+  shell::AsyncRuntime runtime(2);
+  shell::OrderedLanes lanes([&](std::function<void()> t) { runtime.spawn(std::move(t)); });
+  // Each task waits for the other: this only finishes when both run at once.
+  std::mutex m;
+  std::condition_variable cv;
+  int arrived = 0;
+  std::atomic<int> met{0};
+  for (const char* key : {"a:data", "b:data"}) {
+    lanes.post(key, [&] {
+      std::unique_lock lock(m);
+      ++arrived;
+      cv.notify_all();
+      if (cv.wait_for(lock, std::chrono::seconds(10), [&] { return arrived == 2; })) ++met;
+    });
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (met.load() < 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(met.load(), 2);
+}

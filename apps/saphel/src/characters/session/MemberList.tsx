@@ -1,0 +1,23 @@
+// The participants of a campaign, with the host's role toggle wired to the
+// campaign record (which rewrites the campaign file).
+import { useAppStore } from "../../frame/apps/useAppStore";
+import type { FabulaRecord } from "../../frame/campaigns/fabulaRecord";
+import { MemberRow } from "./MemberRow";
+import { memberRows, toggledMembers } from "./memberList";
+import { isFabulaHost } from "./roles";
+
+export function MemberList({ fabula, userId, compact = false }: { fabula: FabulaRecord; userId: string; compact?: boolean }) {
+  const updateFabula = useAppStore((s) => s.updateFabula);
+  const canToggle = isFabulaHost(fabula, userId);
+  const toggle = (memberId: string) => {
+    if (!canToggle) return;
+    void updateFabula(fabula.id, { members: toggledMembers(fabula.members, memberId) });
+  };
+  return (
+    <div data-member-list="">
+      {memberRows(fabula, userId).map((member) => (
+        <MemberRow key={member.userId} member={member} canToggle={canToggle} onToggle={toggle} compact={compact} />
+      ))}
+    </div>
+  );
+}

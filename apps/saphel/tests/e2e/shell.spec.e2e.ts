@@ -1,0 +1,55 @@
+// The shell in Chromium: opening apps from the home screen and the app menu,
+// DUDEZI shown inside the PDA, closing the active tab, and the tabs coming
+// back after a reload.
+import assert from "node:assert/strict";
+import type { Page } from "playwright-core";
+import { e2eTest } from "./harness/fixtures";
+import { freshUser, openSignInPage, reachWelcome, registerThroughPage } from "./shell-support";
+
+const tabBar = (page: Page) => page.getByRole("navigation", { name: "Apps" });
+const tabNames = (page: Page) => tabBar(page).locator("[role=tab]").evaluateAll((tabs) => tabs.map((t) => (t as HTMLElement).dataset.tab));
+const activeTabs = (page: Page) => tabBar(page).locator(".is-active").evaluateAll((items) => items.map((t) => (t as HTMLElement).dataset.tab));
+const shownApp = (page: Page) => page.locator("[data-placeholder-app]").getAttribute("data-placeholder-app");
+
+async function openFromMenu(page: Page, name: string) {
+  await page.getByRole("button", { name: "Open App" }).click();
+  await page.getByRole("menuitem", { name }).click();
+}
+
+e2eTest("keeps DUDEZI inside the PDA, closes the active tab, and restores the tabs after a reload", async (e2e) => {
+  const { page, pageErrors } = await openSignInPage(e2e);
+  await reachWelcome(page);
+  await registerThroughPage(page, freshUser());
+  assert.equal(await page.locator("[data-home-app]").count(), 8);
+
+  await page.locator("[data-home-app='pda']").click();
+  assert.equal(await shownApp(page), "pda");
+  await openFromMenu(page, "DUDEZI");
+  await openFromMenu(page, "CODEX");
+  assert.deepEqual(await tabNames(page), ["pda", "codex"]);
+  assert.deepEqual(await activeTabs(page), ["codex"]);
+
+  // Closing the active CODEX makes the last remaining entry, DUDEZI, active: it shows the PDA.
+  await tabBar(page).getByLabel("Close CODEX").click();
+  assert.deepEqual(await tabNames(page), ["pda"]);
+  assert.equal(await shownApp(page), "pda");
+  assert.deepEqual(await activeTabs(page), []);
+
+  await page.reload();
+  await tabBar(page).waitFor();
+  assert.deepEqual(await tabNames(page), ["pda"]);
+  assert.equal(await shownApp(page), "pda");
+  const saved = await page.evaluate(() => JSON.parse(localStorage.getItem("saphel:app") ?? "null"));
+  assert.deepEqual(saved, { state: { openApps: ["pda", "mundus"], activeApp: "mundus" }, version: 0 });
+
+  // Closing the PDA brings the DUDEZI tab back.
+  await tabBar(page).getByLabel("Close PDA").click();
+  assert.deepEqual(await tabNames(page), ["mundus"]);
+  assert.equal(await shownApp(page), "mundus");
+  assert.deepEqual(await activeTabs(page), ["mundus"]);
+
+  await tabBar(page).getByRole("button", { name: "Home" }).click();
+  assert.equal(await page.getByText("> Welcome to the World of Tovrin_").count(), 1);
+  assert.deepEqual(await tabNames(page), ["mundus"]);
+  assert.deepEqual(pageErrors, []);
+});

@@ -1,0 +1,44 @@
+// Steps of the ZORAZ browser tests: a signed-in person whose page uses no
+// ICE servers (loopback only) and whose folder picker answers at once, and
+// the ZORAZ screen's own controls.
+import type { Page } from "playwright-core";
+import type { E2E, Person } from "./harness/fixtures";
+import { freshUser, openSignInPage, reachWelcome, registerThroughPage, type TestUser } from "./shell-support";
+
+export interface Player extends Person {
+  user: TestUser;
+}
+
+/** Registers a fresh user in a new browser context and opens ZORAZ from the home screen. */
+export async function signedInAtZoraz(e2e: E2E, role: string): Promise<Player> {
+  const person = await openSignInPage(e2e, role);
+  await person.context.addInitScript({ content: "window.__SAPHEL_ICE_SERVERS__ = [];" });
+  await person.page.reload();
+  await reachWelcome(person.page);
+  const user = freshUser();
+  await registerThroughPage(person.page, user);
+  await person.page.locator("[data-home-app='nexus']").click();
+  await person.page.locator("[data-screen='nexus']").waitFor();
+  return { ...person, user };
+}
+
+export async function createFabula(page: Page, name: string): Promise<void> {
+  await page.getByRole("button", { name: "+ New FABVLA" }).click();
+  await page.getByPlaceholder("NOMEN...").fill(name);
+  await page.locator("[data-zoraz-dialog]").getByRole("button", { name: "Create" }).click();
+  await page.locator("[data-zoraz-dialog]").waitFor({ state: "detached" });
+}
+
+export async function typeJoinCode(page: Page, typed: string): Promise<void> {
+  await page.getByRole("button", { name: "Join Session" }).click();
+  await page.getByPlaceholder("FATA").pressSequentially(typed);
+  await page.locator("[data-zoraz-dialog]").getByRole("button", { name: "Join" }).click();
+}
+
+export const taberna = (page: Page) => page.locator("[data-satellite='taberna'] [data-taberna]");
+export const participes = (page: Page) => page.locator("[data-satellite='particeps'] [data-particeps]");
+
+export async function say(page: Page, text: string): Promise<void> {
+  await taberna(page).getByPlaceholder("Type a message...").fill(text);
+  await taberna(page).getByPlaceholder("Type a message...").press("Enter");
+}

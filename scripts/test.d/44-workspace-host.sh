@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# The workspace's host back-end inside the real desktop host (its test build)
+# under Xvfb, on a workspace folder in a temporary home. Needs the native build.
+set -euo pipefail
+root="${SAPHEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+cd "$root/apps/saphel"
+node --test tests/e2e/workspace-host.spec.mjs

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Peer sessions between the real desktop host (its test build under Xvfb,
+# WebRTC through the native bridge, loopback only) and Chromium, through the
+# service stand-in's relay: each side hosting in turn, chat, large messages,
+# leaving, ending and reloading; then two desktop hosts in one session.
+# Needs the native build. Where the system allows it, runs
+# in a network namespace of its own with only the loopback interface, so no
+# peer can reach anything but 127.0.0.1.
+set -euo pipefail
+root="${SAPHEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+if [ -z "${SAPHEL_LOOPBACK_NAMESPACE:-}" ] && command -v unshare >/dev/null && command -v ip >/dev/null &&
+  unshare -rn ip link set lo up 2>/dev/null; then
+  export SAPHEL_LOOPBACK_NAMESPACE=1 SAPHEL_ROOT="$root"
+  exec unshare -rn bash -c 'ip link set lo up && exec bash "$0"' "${BASH_SOURCE[0]}"
+fi
+cd "$root/apps/saphel"
+tsx="$(node -e 'console.log(require("node:url").pathToFileURL(require.resolve("tsx/esm", { paths: [process.argv[1]] })).href)' "$root/services")"
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" XDG_STATE_HOME="$home/state" \
+  timeout 150 node --import "$tsx" --test tests/e2e/sessions-host.spec.ts
