@@ -264,10 +264,25 @@ bool FsPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply) {
   auto found = commands.find(call.command);
   if (found != commands.end()) {
     const Body& body = found->second;
-    answer_later(host, std::move(reply), [&host, &body, call] {
-      const Args args(call.command, call.args);
-      const PathScope scope = PathScope::application(host.home_dir(), host.app_data_dir());
-      return body(args, scope);
+    // Calls on one file are answered in the order the page made them; a move
+    // or copy goes by the file it makes.
+    std::string lane;
+    if (call.args.is_object()) {
+      for (const char* key : {"newPath", "toPath", "path"}) {
+        auto it = call.args.find(key);
+        if (it != call.args.end() && it->is_string()) {
+          // "a/./b" and "a/b" are one file; the scope check still sees the path as sent.
+          lane = fs::path(it->get<std::string>()).lexically_normal().string();
+          break;
+        }
+      }
+    }
+    lanes_.run(host, lane, [&host, &body, call, reply = std::move(reply)] {
+      answer_now(reply, [&] {
+        const Args args(call.command, call.args);
+        const PathScope scope = PathScope::application(host.home_dir(), host.app_data_dir());
+        return body(args, scope);
+      });
     });
     return true;
   }
@@ -302,14 +317,21 @@ bool FsPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply) {
     });
     return true;
   }
+  // Writes to one open file, and the lines of one reader, come in the order asked for.
+  auto by_resource = [&call] {
+    auto it = call.args.is_object() ? call.args.find("rid") : call.args.end();
+    return "rid:" + (call.args.is_object() && it != call.args.end() ? it->dump() : std::string());
+  };
   if (call.command == "write") {
-    answer_later(host, std::move(reply), [&resources, call] {
-      const Args args(call.command, call.args);
-      const auto rid = args.rid("rid");
-      const auto data = args.bytes("data");
-      auto file = resources.get<OpenFile>(rid);
-      if (!file) throw CommandError("no open file with resource id " + std::to_string(rid));
-      return Json(file->write(data));
+    lanes_.run(host, by_resource(), [&resources, call, reply = std::move(reply)] {
+      answer_now(reply, [&] {
+        const Args args(call.command, call.args);
+        const auto rid = args.rid("rid");
+        const auto data = args.bytes("data");
+        auto file = resources.get<OpenFile>(rid);
+        if (!file) throw CommandError("no open file with resource id " + std::to_string(rid));
+        return Json(file->write(data));
+      });
     });
     return true;
   }
@@ -327,17 +349,19 @@ bool FsPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply) {
     return true;
   }
   if (call.command == "read_text_file_lines_next") {
-    answer_later(host, std::move(reply), [&resources, call] {
-      const Args args(call.command, call.args);
-      const auto rid = args.rid("rid");
-      auto reader = resources.get<LineReader>(rid);
-      if (!reader) throw CommandError("no line reader with resource id " + std::to_string(rid));
-      auto line = reader->next();
-      if (!line) {
-        resources.close(rid);
-        return Json{{"line", nullptr}, {"done", true}};
-      }
-      return Json{{"line", *line}, {"done", false}};
+    lanes_.run(host, by_resource(), [&resources, call, reply = std::move(reply)] {
+      answer_now(reply, [&] {
+        const Args args(call.command, call.args);
+        const auto rid = args.rid("rid");
+        auto reader = resources.get<LineReader>(rid);
+        if (!reader) throw CommandError("no line reader with resource id " + std::to_string(rid));
+        auto line = reader->next();
+        if (!line) {
+          resources.close(rid);
+          return Json{{"line", nullptr}, {"done", true}};
+        }
+        return Json{{"line", *line}, {"done", false}};
+      });
     });
     return true;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // "fs": files and folders for the page, every path inside the file scope.
 #include "plugin.h"
+#include "plugins/keyed_lanes.h"
 #include "plugins/resource_table.h"
 
 namespace tovrin_saphel_desktop_lib::plugins {
@@ -13,6 +14,7 @@ class FsPlugin final : public Plugin {
 
  private:
   ResourceTable& resources_;
+  KeyedLanes lanes_;  // by file
 };
 
 }  // namespace tovrin_saphel_desktop_lib::plugins

@@ -152,19 +152,21 @@ bool VaultPlugin::uses_secret_service() {
 
 bool VaultPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply) {
   if (call.command != "read" && call.command != "write" && call.command != "remove") return false;
-  answer_later(host, std::move(reply), [this, call]() -> Json {
-    const Args args(call.command, call.args);
-    if (call.command == "read") {
-      auto value = backend().read();
-      return value ? Json(*value) : Json(nullptr);
-    }
-    if (call.command == "write") {
-      const std::string value = args.string("value");
-      backend().write(value);
+  lane_.run(host, "session", [this, call, reply = std::move(reply)] {
+    answer_now(reply, [&]() -> Json {
+      const Args args(call.command, call.args);
+      if (call.command == "read") {
+        auto value = backend().read();
+        return value ? Json(*value) : Json(nullptr);
+      }
+      if (call.command == "write") {
+        const std::string value = args.string("value");
+        backend().write(value);
+        return nullptr;
+      }
+      backend().remove();
       return nullptr;
-    }
-    backend().remove();
-    return nullptr;
+    });
   });
   return true;
 }

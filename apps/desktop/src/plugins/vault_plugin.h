@@ -10,6 +10,7 @@
 #include <string>
 
 #include "plugin.h"
+#include "plugins/keyed_lanes.h"
 
 namespace tovrin_saphel_desktop_lib::plugins {
 
@@ -46,6 +47,9 @@ class VaultPlugin final : public Plugin {
   std::once_flag chosen_;
   std::unique_ptr<SecretBackend> backend_;
   bool secret_service_ = false;
+  // Calls run one at a time in the order the page made them: a sign-out sent
+  // after a refresh leaves no session behind, and of two writes the later stays.
+  KeyedLanes lane_;
 };
 
 // True when a Secret Service answers (or can be started) on the session bus.

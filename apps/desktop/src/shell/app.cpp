@@ -3,8 +3,11 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 
+#include "shell/async_runtime.h"
 #include "shell/command_router.h"
 #include "shell/host_services.h"
 #include "shell/main_window.h"
@@ -77,6 +80,12 @@ std::optional<std::string> Builder::run(AppContext context) {
   window.show_and_load();
   gtk_main();
 
+  // Work the page started (a file being saved, the vault) finishes before
+  // the services and plugins it uses go away; a stuck task is not waited for
+  // without end.
+  if (!AsyncRuntime::shared().wait_idle(std::chrono::seconds(10))) {
+    std::fprintf(stderr, "[shell] some work was still running when the window closed\n");
+  }
   g_source_remove(term);
   g_source_remove(interrupt);
   host.set_main_window(nullptr);

@@ -52,6 +52,7 @@ void AsyncRuntime::work() {
       if (queue_.empty()) return;  // stopping and drained
       task = std::move(queue_.front());
       queue_.pop_front();
+      ++running_;
     }
     try {
       task();
@@ -60,7 +61,15 @@ void AsyncRuntime::work() {
     } catch (...) {
       std::fprintf(stderr, "[runtime] a task failed\n");
     }
+    task = nullptr;  // what it holds goes before the runtime counts it done
+    std::lock_guard lock(mutex_);
+    if (--running_ == 0 && queue_.empty()) idle_.notify_all();
   }
+}
+
+bool AsyncRuntime::wait_idle(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return idle_.wait_for(lock, limit, [this] { return running_ == 0 && queue_.empty(); });
 }
 
 }  // namespace tovrin_saphel_desktop_lib::shell

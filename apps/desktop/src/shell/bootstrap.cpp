@@ -30,10 +30,19 @@ constexpr std::string_view kTemplate = R"JS((function () {
     if (e && typeof e.message === "string") return e.message;
     return String(e);
   }
+  // A text holding a lone UTF-16 surrogate has no UTF-8 form, so the host
+  // could not read the call and would never answer it: refuse it here. The
+  // page's JSON writes such a surrogate as an escape, and a real pair never.
+  var LONE_SURROGATE = /(^|[^\\])(\\\\)*\\ud[89a-f][0-9a-f]{2}/;
   function invoke(cmd, args) {
     if (typeof cmd !== "string") return Promise.reject("command must be a string");
     try {
-      return post({ cmd: cmd, key: KEY, args: args === undefined ? {} : args }).then(
+      if (args === undefined) args = {};
+      if (LONE_SURROGATE.test(JSON.stringify([cmd, args]))) {
+        return Promise.reject("invalid args for command `" + cmd + "`: a text holds a lone UTF-16 surrogate, " +
+                              "which is not valid Unicode");
+      }
+      return post({ cmd: cmd, key: KEY, args: args }).then(
         function (value) { return value === undefined ? null : value; },
         function (e) { throw errorText(e); });
     } catch (e) {

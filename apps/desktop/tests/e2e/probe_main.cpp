@@ -3,7 +3,10 @@
 // its own message handler. Prints one line per finding and exits with the
 // number of failed checks. Never shipped.
 //
-//   tovrin-saphel-probe <probe script.js>
+//   tovrin-saphel-probe <probe script.js> [<start script.js>]
+//
+// The start script, if given, runs at document start, before the page's own
+// scripts (e.g. to point the page at a stand-in service).
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -32,6 +35,7 @@ struct Probe {
   std::vector<std::chrono::steady_clock::time_point> call_times;
   int failures = 0;
   bool done = false;
+  bool restarting = false;  // the page asked the host to start again
 
   void check(const std::string& name, bool ok, const std::string& detail = {}) {
     std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", name.c_str(), detail.empty() ? "" : " — ", detail.c_str());
@@ -71,7 +75,13 @@ void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
   Json message = Json::parse(text ? text.get() : "null", nullptr, false);
   if (!message.is_object()) return;
   const std::string type = message.value("type", "");
-  if (type == "loaded") {
+  if (type == "restarting") {
+    // The page reports what it found so far and then has the host start again
+    // (same arguments, so this probe runs once more in the new process).
+    for (const auto& r : message["results"]) probe.check(r.value("name", "?"), r.value("ok", false), r.value("detail", ""));
+    probe.restarting = true;
+    std::printf("restarting\n");
+  } else if (type == "loaded") {
     auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStarted).count();
     std::printf("loaded %.1f ms after start\n", ms);
   } else if (type == "line") {
@@ -107,14 +117,18 @@ gboolean on_timeout(gpointer) {
 
 int main(int argc, char** argv) {
   app::shell::prepare_process();
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: tovrin-saphel-probe <probe script.js>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: tovrin-saphel-probe <probe script.js> [<start script.js>]\n");
     return 2;
   }
-  std::ifstream in(argv[1]);
-  const std::string script{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (script.empty()) {
-    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+  auto read_script = [](const char* path) {
+    std::ifstream in(path);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  };
+  const std::string script = read_script(argv[1]);
+  const std::string start_script = argc == 3 ? read_script(argv[2]) : std::string();
+  if (script.empty() || (argc == 3 && start_script.empty())) {
+    std::fprintf(stderr, "cannot read %s\n", script.empty() ? argv[1] : argv[2]);
     return 2;
   }
 
@@ -123,11 +137,17 @@ int main(int argc, char** argv) {
     probe.calls.emplace_back(cmd, args);
     probe.call_times.push_back(std::chrono::steady_clock::now());
   };
-  observers.on_window = [&script](GtkWindow* window, WebKitWebView* view) {
+  observers.on_window = [&script, &start_script](GtkWindow* window, WebKitWebView* view) {
     probe.window = window;
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
     g_signal_connect(content, "script-message-received::saphelProbe", G_CALLBACK(on_report), nullptr);
     webkit_user_content_manager_register_script_message_handler(content, "saphelProbe");
+    if (!start_script.empty()) {
+      WebKitUserScript* start = webkit_user_script_new(start_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+      webkit_user_content_manager_add_script(content, start);
+      webkit_user_script_unref(start);
+    }
     WebKitUserScript* user = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, user);
@@ -136,7 +156,7 @@ int main(int argc, char** argv) {
     g_timeout_add_seconds(60, on_timeout, nullptr);
   };
   app::start_application_observed(observers);
-  if (!probe.done) probe.check("probe reported its results", false);
+  if (!probe.done && !probe.restarting) probe.check("probe reported its results", false);
   std::printf("%d failed\n", probe.failures);
   return probe.failures == 0 ? 0 : 1;
 }

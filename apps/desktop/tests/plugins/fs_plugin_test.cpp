@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <mutex>
 
 #include "expected_outcome.h"
 #include "plugins/resource_table.h"
@@ -246,6 +247,35 @@ TEST_F(FsPluginTest, OpenWriteAndLineReading) {
             (Json{{"line", nullptr}, {"done", true}}));
 }
 
+TEST_F(FsPluginTest, StreamCallsSentWithoutWaitingKeepTheirOrder) {
+  const std::string file = in_home("stream-order.txt");
+  const Json rid = ok("open", {{"path", file}, {"options", {{"write", true}, {"create", true}}}});
+  std::string expected;
+  for (int i = 0; i < 40; ++i) {
+    const char c = static_cast<char>('A' + i % 26);
+    expected += std::string(2000, c) + "\n";
+    plugin_.invoke(host_, {"write", {{"rid", rid}, {"data", std::vector<int>(2000, c)}}}, [](auto) {});
+    plugin_.invoke(host_, {"write", {{"rid", rid}, {"data", Json::array({'\n'})}}}, [](auto) {});
+  }
+  host_.join();
+  EXPECT_TRUE(shared_resources().close(rid.get<std::uint32_t>()));
+  EXPECT_TRUE(read_text(file) == expected) << "the writes reached the file out of order";
+
+  const Json lines = ok("read_text_file_lines", {{"path", file}});
+  std::mutex mutex;
+  std::vector<Json> got;
+  for (int i = 0; i < 41; ++i) {
+    plugin_.invoke(host_, {"read_text_file_lines_next", {{"rid", lines}}}, [&](tovrin_saphel_desktop_lib::CommandOutcome o) {
+      std::lock_guard lock(mutex);
+      got.push_back(o.ok ? o.value["line"] : Json(o.error));
+    });
+  }
+  host_.join();
+  ASSERT_EQ(got.size(), 41u);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(got[i], std::string(2000, static_cast<char>('A' + i % 26))) << "line " << i;
+  EXPECT_EQ(got[40], nullptr);
+}
+
 TEST_F(FsPluginTest, UnknownCommandsAreNotTaken) {
   for (const char* name :
        {"lstat", "watch", "scope-app-index", "scope-app-recursive", "truncate"}) {
@@ -257,25 +287,36 @@ TEST_F(FsPluginTest, UnknownCommandsAreNotTaken) {
 
 namespace {
 
-TEST_F(FsPluginTest, ConcurrentWritesLeaveOneWholeVersion) {
+TEST_F(FsPluginTest, QuickWritesOfOneFileApplyInTheOrderMade) {
+  // The page may send several writes of one file without waiting between
+  // them; the file must end with the last, never an earlier one.
   const std::string file = in_home("shared.json");
+  const std::string same_file = in_home("./sub/../shared.json");
   std::vector<std::string> versions;
-  for (int i = 0; i < 16; ++i) versions.push_back(std::string(200000, static_cast<char>('a' + i)));
-  std::atomic<int> answered{0};
+  for (int i = 0; i < 16; ++i) versions.push_back(std::string(200000 - i * 1000, static_cast<char>('a' + i)));
+  std::mutex order_mutex;
+  std::vector<int> order;
   std::atomic<int> failed{0};
-  for (const auto& v : versions) {
-    plugin_.invoke(host_, {"write_text_file", {{"path", file}, {"contents", v}}},
-               [&](tovrin_saphel_desktop_lib::CommandOutcome o) {
+  for (int i = 0; i < 16; ++i) {
+    plugin_.invoke(host_, {"write_text_file", {{"path", i % 2 ? same_file : file}, {"contents", versions[i]}}},
+               [&, i](tovrin_saphel_desktop_lib::CommandOutcome o) {
                  if (!o.ok) ++failed;
-                 ++answered;
+                 std::lock_guard lock(order_mutex);
+                 order.push_back(i);
                });
   }
+  // A read sent after them sees the last write.
+  std::string read_back;
+  plugin_.invoke(host_, {"read_text_file", {{"path", file}}}, [&](tovrin_saphel_desktop_lib::CommandOutcome o) {
+    read_back = o.ok ? o.value.get<std::string>() : o.error;
+  });
   host_.join();
-  EXPECT_EQ(answered, 16);
   EXPECT_EQ(failed, 0);
-  const std::string result = read_text(file);
-  EXPECT_NE(std::find(versions.begin(), versions.end(), result), versions.end())
-      << "the file mixes versions";
+  std::vector<int> expected(16);
+  for (int i = 0; i < 16; ++i) expected[i] = i;
+  EXPECT_EQ(order, expected) << "answers out of the order the calls were made";
+  EXPECT_TRUE(read_text(file) == versions.back()) << "the file holds an earlier write";
+  EXPECT_TRUE(read_back == versions.back()) << "a read after the writes saw an earlier version";
   EXPECT_EQ(snapshot(host_.home()).size(), 1u);  // no temporary file left
 }
 

@@ -3,6 +3,10 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <string>
+#include <vector>
+
 #include "expected_outcome.h"
 #include "fake_plugin_host.h"
 #include "plugins/vault_plugin.h"
@@ -56,6 +60,33 @@ TEST(VaultKeyring, KeepsTheRecordAcrossRestarts) {
   EXPECT_EQ(call(host, third_run, "read"), nullptr);
   // The keyring keeps its secrets encrypted: the token is in no file.
   EXPECT_FALSE(appears_in_files(g_get_home_dir(), "tok-123"));
+}
+
+TEST(VaultKeyring, CallsSentWithoutWaitingApplyInTheOrderMade) {
+  // A refresh that stores a new token, then a sign-out, sent back to back:
+  // the sign-out must win, and of several writes the last must stay.
+  ASSERT_TRUE(secret_service_available()) << "run this test through with_keyring.sh";
+  FakePluginHost host;
+  VaultPlugin vault;
+  std::mutex mutex;
+  std::vector<std::string> answers;
+  auto send = [&](const std::string& command, Json args, const std::string& tag) {
+    vault.invoke(host, {command, std::move(args)}, [&, tag](tovrin_saphel_desktop_lib::CommandOutcome o) {
+      std::lock_guard lock(mutex);
+      answers.push_back(tag + (o.ok ? "=" + o.value.dump() : " failed: " + o.error));
+    });
+  };
+  for (int round = 0; round < 3; ++round) {
+    answers.clear();
+    for (int i = 0; i < 5; ++i) send("write", {{"value", "v" + std::to_string(i)}}, "w" + std::to_string(i));
+    send("read", Json::object(), "r");
+    send("remove", Json::object(), "x");
+    send("read", Json::object(), "r");
+    host.join();
+    EXPECT_EQ(answers, (std::vector<std::string>{"w0=null", "w1=null", "w2=null", "w3=null", "w4=null",
+                                                 R"(r="v4")", "x=null", "r=null"}));
+  }
+  EXPECT_EQ(call(host, vault, "read"), nullptr);
 }
 
 TEST(VaultKeyring, TouchesOnlyItsOwnEntry) {

@@ -60,6 +60,35 @@ TEST_F(Bootstrap, RejectionsAreTheErrorText) {
   EXPECT_EQ(run("thrown"), "cannot clone");
 }
 
+TEST_F(Bootstrap, TextWithALoneSurrogateIsRefusedBeforeItIsSent) {
+  // Such text has no UTF-8 form: the host could not read the call and would never answer.
+  struct Case {
+    const char* args;
+    bool refused;
+  };
+  const Case cases[] = {
+      {R"({ contents: "a\uD800b" })", true},
+      {R"({ path: "x", nested: [{ k: "\uDFFF" }] })", true},
+      {R"({ ["key\uDC00"]: 1 })", true},
+      {R"({ contents: "\\\uD800" })", true},
+      {R"({ contents: "pair \uD83C\uDFB2 ok" })", false},
+      {R"({ contents: "\\uD800 is only text" })", false},
+      {R"({ contents: "\\\\uD800" })", false},
+  };
+  for (const Case& c : cases) {
+    run("sent = []; var outcome = null; __SAPHEL_HOST__.invoke('plugin:fs|write_text_file', " + std::string(c.args) +
+        ").then(function () { outcome = 'sent'; }, function (e) { outcome = e; });");
+    run("0");  // let the promise settle
+    EXPECT_EQ(run("String(sent.length)"), c.refused ? "0" : "1") << c.args;
+    if (c.refused) {
+      EXPECT_EQ(run("outcome"),
+                "invalid args for command `plugin:fs|write_text_file`: a text holds a lone UTF-16 surrogate, which is not "
+                "valid Unicode")
+          << c.args;
+    }
+  }
+}
+
 TEST_F(Bootstrap, HostObjectIsFrozenAndHoldsNoKey) {
   EXPECT_EQ(run("__SAPHEL_HOST__.os"), "linux");
   EXPECT_EQ(run("Object.isFrozen(__SAPHEL_HOST__)"), "true");

@@ -45,6 +45,37 @@ TEST(AsyncRuntime, RunsEveryQueuedTaskBeforeItEnds) {
   EXPECT_EQ(ran.load(), 1000);
 }
 
+TEST(AsyncRuntime, WaitsUntilTheWorkHandedInIsDone) {
+  shell::AsyncRuntime runtime(2);
+  std::atomic<int> done{0};
+  for (int i = 0; i < 6; ++i) {
+    runtime.spawn([&runtime, &done] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      // Work handed in by a task counts as well.
+      runtime.spawn([&done] { ++done; });
+      ++done;
+    });
+  }
+  EXPECT_TRUE(runtime.wait_idle(std::chrono::seconds(30)));
+  EXPECT_EQ(done, 12);
+
+  // A task that does not end is not waited for without end.
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  runtime.spawn([&] {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return release; });
+  });
+  EXPECT_FALSE(runtime.wait_idle(std::chrono::milliseconds(100)));
+  {
+    std::lock_guard lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  EXPECT_TRUE(runtime.wait_idle(std::chrono::seconds(30)));
+}
+
 TEST(MainQueue, RunsPostsInOrderOnTheMainLoop) {
   std::vector<int> seen;
   const std::thread::id main_id = std::this_thread::get_id();
