@@ -202,6 +202,8 @@ describe("docked views", () => {
     expect(useSatelliteStore.getState().satellites.taberna.hasUnread).toBe(false);
 
     const input = screen.getByPlaceholderText("Message...");
+    // Peers drop longer chat lines; the docked field stops where the floating one does.
+    expect((input as HTMLInputElement).maxLength).toBe(20000);
     const send = screen.getByRole("button", { name: "Send" }) as HTMLButtonElement;
     fireEvent.change(input, { target: { value: "   " } });
     expect(send.disabled).toBe(true);
