@@ -343,6 +343,18 @@ describe("signalling", () => {
     expect(host.seen.statuses).toEqual(["connecting", "failed"]);
   });
 
+  it("ends a connect still waiting for the relay socket when the session is disconnected", async () => {
+    const socket = new FakeSocket(null);
+    const host = makeSession({ factory: () => socket }, "host", "gm");
+    const connecting = host.manager.connect();
+    await vi.waitFor(() => expect(host.manager.signaling).not.toBeNull());
+    host.manager.disconnect();
+    await expect(connecting).rejects.toThrow("Session ended");
+    expect(socket.readyState).toBe(3);
+    expect(host.seen.errors).toEqual([]);
+    expect(host.seen.statuses).toEqual(["connecting", "disconnected"]);
+  });
+
   it("fails without WebRTC and never opens a socket", async () => {
     const factory = vi.fn();
     const host = makeSession({ factory }, "host", "gm", "gm", "ABCD", false);

@@ -119,7 +119,9 @@ export class PeerSessionManager {
     try {
       await socket.open(this.environment.socketUrl(), first);
     } catch (error) {
-      if (!this.ended) this.setStatus("failed");
+      // Ended while the socket was opening: the session was closed on purpose.
+      if (this.ended) throw new Error("Session ended");
+      this.setStatus("failed");
       throw error;
     } finally {
       this.opening = false;

@@ -20,6 +20,9 @@ export type IncomingSignal =
   | { type: "error"; message: string; fatal: boolean }
   | { type: "unknown"; originalType: string };
 
+/** Any message on the relay socket, in either direction. */
+export type SignalMessage = OutgoingSignal | IncomingSignal;
+
 type Fields = Record<string, unknown>;
 
 const isText = (value: unknown): value is string => typeof value === "string";

@@ -32,6 +32,8 @@ export class SignalingSocket {
   private socket: SocketLike | null = null;
   private queue: Promise<void> = Promise.resolve();
   private closedByUs = false;
+  /** Fails the open that is still waiting, when the socket is closed before it opened. */
+  private abandonOpen: ((error: Error) => void) | null = null;
 
   constructor(
     private readonly handlers: SignalingHandlers,
@@ -42,6 +44,11 @@ export class SignalingSocket {
   open(url: string, first: OutgoingSignal): Promise<void> {
     return new Promise<void>((resolve, reject) => {
       let pending = true;
+      this.abandonOpen = (error) => {
+        if (!pending) return;
+        pending = false;
+        reject(error);
+      };
       let socket: SocketLike;
       try {
         socket = this.factory(url);
@@ -106,9 +113,12 @@ export class SignalingSocket {
     socket.send(JSON.stringify(message));
   }
 
-  /** Closes the socket; no handler is called for anything after this. */
+  /** Closes the socket; no handler is called for anything after this, and an open still waiting fails. */
   close(): void {
     this.closedByUs = true;
+    const abandon = this.abandonOpen;
+    this.abandonOpen = null;
+    abandon?.(new Error("Signaling socket closed"));
     const socket = this.socket;
     this.socket = null;
     if (!socket) return;

@@ -5,6 +5,9 @@ import { FakeRelay, FakeSocket } from "./testing/fakeRelay";
 import { makeSession, testEnvironment } from "./testing/sessionHarness";
 import { setSessionEnvironment, useP2PStore } from "./useP2PStore";
 
+const build = vi.hoisted(() => ({ upToDate: true }));
+vi.mock("../frame/boot/runUpdateCheck", () => ({ isBuildUpToDate: () => build.upToDate }));
+
 const store = () => useP2PStore.getState();
 const initial = useP2PStore.getState();
 
@@ -14,6 +17,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
+  build.upToDate = true;
   store().disconnect();
   setSessionEnvironment(undefined);
   vi.restoreAllMocks();
@@ -78,6 +82,21 @@ describe("useP2PStore", () => {
     // The old manager's late reports do not reach the store.
     first.callbacks.onChat?.({ id: "1", from: "x", fromName: "X", text: "late", timestamp: 0 });
     expect(store().messages).toEqual([]);
+  });
+
+  it.each([
+    ["host", "Update required - please restart the app to host sessions"],
+    ["join", "Update required - please restart the app to join sessions"],
+  ] as const)("an outdated build refuses to %s and keeps the running session", async (action, text) => {
+    const relay = new FakeRelay();
+    setSessionEnvironment(testEnvironment(relay.factory, fakeConnections()));
+    await store().host("ABCD");
+    await vi.waitFor(() => expect(store().status).toBe("connected"));
+    const running = store().manager!;
+    build.upToDate = false;
+    await store()[action]("EFGH");
+    expect(store()).toMatchObject({ error: text, manager: running, clavisZoraz: "ABCD", role: "host", status: "connected" });
+    expect(running.status).toBe("connected");
   });
 
   it("does nothing for sends without a manager", () => {

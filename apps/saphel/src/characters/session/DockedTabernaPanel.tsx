@@ -4,6 +4,7 @@ import { useAuthStore } from "../../frame/account/useAuthStore";
 import { useAppStore } from "../../frame/apps/useAppStore";
 import { Glyph } from "../../frame/icons/Glyph";
 import { useSatelliteStore } from "../../frame/panels/useSatelliteStore";
+import { MAX_CHAT_TEXT_LENGTH } from "../../sessions/chatPayload";
 import type { ChatMessage, PeerInfo, SessionStatus } from "../../sessions/peerMessage";
 import { useP2PStore } from "../../sessions/useP2PStore";
 import { DockedPanelHeader } from "./DockedPanelHeader";
@@ -109,6 +110,8 @@ export function DockedTabernaPanel() {
             type="text"
             value={draft}
             placeholder="Message..."
+            // Peers refuse longer lines; the field stops where they would.
+            maxLength={MAX_CHAT_TEXT_LENGTH}
             onChange={(event) => setDraft(event.target.value)}
             onKeyDown={onKeyDown}
           />

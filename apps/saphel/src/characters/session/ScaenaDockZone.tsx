@@ -13,12 +13,16 @@ interface Props {
   children?: ReactNode;
 }
 
-export function ScaenaDockZone({ zone, heights, header, children }: Props) {
-  const limits: ZoneHeights = { ...DEFAULT_ZONE_HEIGHTS, ...heights };
-  const panel = useSatelliteStore((s) => s.satellites[dockZoneSatellites[zone]]);
-  const [height, setHeight] = useState(limits.start);
-
+export function ScaenaDockZone(props: Props) {
+  const panel = useSatelliteStore((s) => s.satellites[dockZoneSatellites[props.zone]]);
   if (!panel.isOpen || !panel.isDocked || panel.isMinimized) return null;
+  // Mounted only while shown, so each showing starts at the starting height.
+  return <ShownDockZone {...props} hasUnread={panel.hasUnread} />;
+}
+
+function ShownDockZone({ zone, heights, header, children, hasUnread }: Props & { hasUnread: boolean }) {
+  const limits: ZoneHeights = { ...DEFAULT_ZONE_HEIGHTS, ...heights };
+  const [height, setHeight] = useState(limits.start);
 
   const onHandleDown = (event: ReactMouseEvent<HTMLDivElement>) => {
     if (event.button !== 0) return;
@@ -47,7 +51,7 @@ export function ScaenaDockZone({ zone, heights, header, children }: Props) {
       <div data-dock-handle={zone} className="saphel-dock-handle" onMouseDown={onHandleDown}>
         <span className="saphel-dock-handle-bar" />
       </div>
-      {panel.hasUnread && <span data-dock-unread="" className="saphel-dock-unread" />}
+      {hasUnread && <span data-dock-unread="" className="saphel-dock-unread" />}
     </div>
   );
 }

@@ -202,6 +202,8 @@ describe("docked views", () => {
     expect(useSatelliteStore.getState().satellites.taberna.hasUnread).toBe(false);
 
     const input = screen.getByPlaceholderText("Message...");
+    // Peers drop longer chat lines; the docked field stops where the floating one does.
+    expect((input as HTMLInputElement).maxLength).toBe(20000);
     const send = screen.getByRole("button", { name: "Send" }) as HTMLButtonElement;
     fireEvent.change(input, { target: { value: "   " } });
     expect(send.disabled).toBe(true);
@@ -221,13 +223,18 @@ describe("docked views", () => {
     expect(within(document.querySelector("[data-taberna='docked']") as HTMLElement).getByText(/Connection failed/)).toBeTruthy();
   });
 
-  it("minimising from the docked header empties the zone until the panel is restored", () => {
+  it("minimising from the docked header empties the zone until the panel is restored, at its starting height again", () => {
     openPanels(true);
     render(<DockedTabernaPanel />);
+    fireEvent.mouseDown(document.querySelector("[data-dock-handle]")!, { button: 0, clientY: 600 });
+    fireEvent.mouseMove(window, { clientY: 700 });
+    fireEvent.mouseUp(window);
+    expect((document.querySelector("[data-dock-zone='scaena-taberna']") as HTMLElement).style.height).toBe("380px");
     fireEvent.click(screen.getByRole("button", { name: "Minimize to dock bar" }));
     expect(document.querySelector("[data-dock-zone]")).toBeNull();
     act(() => useSatelliteStore.getState().restoreSatellite("taberna"));
-    expect(document.querySelector("[data-dock-zone='scaena-taberna']")).not.toBeNull();
+    const zone = document.querySelector("[data-dock-zone='scaena-taberna']") as HTMLElement | null;
+    expect(zone?.style.height).toBe("280px");
   });
 
   it("docks a panel that prefers docking when the view mounts and floats it again when the view goes", () => {

@@ -206,6 +206,25 @@ describe("NexusScreen sessions", () => {
     expect(screen.queryByRole("alert")).toBeNull();
   });
 
+  it("Stop Hosting while the relay has not answered yet lets the campaign be hosted again", async () => {
+    // A relay that never completes the socket: the first session is still opening when it is stopped.
+    const sockets: FakeSocket[] = [];
+    setSessionEnvironment(testEnvironment(() => (sockets.push(new FakeSocket(null)), sockets[sockets.length - 1]), fakeConnections()));
+    const tale = record("u7:tale", "Tale");
+    useAppStore.setState({ fabulae: [tale], activeFabula: tale });
+    render(<NexusScreen />);
+
+    await act(async () => fireEvent.click(button("Host This FABVLA")));
+    await vi.waitFor(() => expect(sockets).toHaveLength(1));
+    await act(async () => fireEvent.click(button("Stop Hosting")));
+    expect(useAppStore.getState().connection.status).toBe("disconnected");
+
+    await act(async () => fireEvent.click(button("Host This FABVLA")));
+    await vi.waitFor(() => expect(sockets).toHaveLength(2));
+    expect(useAppStore.getState().connection).toMatchObject({ status: "hosting", clavisZoraz: "QWER" });
+    expect(useP2PStore.getState().status).toBe("connecting");
+  });
+
   it("shows a typed code upper-cased and cut to four letters", () => {
     render(<NexusScreen />);
     fireEvent.click(button("Join Session"));
@@ -235,7 +254,14 @@ describe("NexusScreen sessions", () => {
     const relay = new FakeRelay();
     const host = makeSession(relay, "host", "gm", "GM", "ABCD");
     await host.manager.connect();
-    setSessionEnvironment(testEnvironment(relay.factory, fakeConnections()));
+    // The player's relay socket opens when the test says so, after the "connecting" state was seen.
+    let playerSocket: FakeSocket | null = null;
+    const heldSocket = () => {
+      playerSocket = new FakeSocket(relay);
+      relay.sockets.push(playerSocket);
+      return playerSocket;
+    };
+    setSessionEnvironment(testEnvironment(heldSocket, fakeConnections()));
     joinAnswer = () => Response.json({ valid: true, fabula_id: "gm:tale", host_id: "gm" });
     render(<NexusScreen />);
 
@@ -243,14 +269,16 @@ describe("NexusScreen sessions", () => {
     fireEvent.change(screen.getByPlaceholderText("FATA"), { target: { value: "abcd" } });
     await act(async () => fireEvent.click(button("Join")));
     // The join asks the relay first; on a busy machine that takes more than one turn.
-    await vi.waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    await vi.waitFor(() => expect(playerSocket).not.toBeNull());
     expect(useAppStore.getState().connection).toMatchObject({ status: "joined", hostId: "gm", fabula: { id: "gm:tale", name: "Session ABCD" } });
     expect(useAppStore.getState().fabulae).toEqual([]);
     expect(useAppStore.getState().activeFabula).toBeNull();
     const banner = document.querySelector("[data-zoraz-banner='joined']") as HTMLElement;
     expect(banner.textContent).toMatch(/ZORAZ: Session ABCD/);
-
     expect(screen.getAllByText("ZORAZ — Connecting to GERENS...")).toHaveLength(2);
+
+    act(() => playerSocket!.openNow());
+    await vi.waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
     await vi.waitFor(() => expect(useP2PStore.getState().status).toBe("connected"));
     expect(banner.querySelector("[data-zoraz-banner-status]")).toBeNull();
     expect(screen.getByText("ZORAZ — Connected to GERENS")).toBeTruthy();
