@@ -174,6 +174,17 @@ describe("TeddyDrawingPlane", () => {
     expect(plane.strokePoints).toEqual([]);
   });
 
+  it.each(["c", "Escape"])("ends a drag whose stroke %s cleared, without adding to it", (k) => {
+    setup();
+    pointer("pointerdown", 0, 0);
+    pointer("pointermove", 0.1, 0);
+    key(k);
+    expect(() => pointer("pointermove", 0.2, 0.1)).not.toThrow();
+    pointer("pointerup", 0.2, 0.1);
+    expect(plane.strokePoints).toEqual([]);
+    expect(plane.isDrawing).toBe(false);
+  });
+
   it.each([
     { key: "c", cleared: true, cancelled: 0 },
     { key: "C", cleared: true, cancelled: 0 },

@@ -281,6 +281,11 @@ export class TeddyDrawingPlane extends Group {
 
   private readonly handlePointerMove = (event: PointerEvent): void => {
     if (!this.isDrawing || this.dragHalted) return;
+    // A key ("c", Escape) cleared the stroke during the drag: it ends here too.
+    if (this.strokePoints.length === 0) {
+      this.dragHalted = true;
+      return;
+    }
     const p = this.pointerToPlane(event);
     if (!p) return;
     const last = this.strokePoints[this.strokePoints.length - 1];
