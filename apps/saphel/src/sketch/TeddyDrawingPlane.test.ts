@@ -179,8 +179,17 @@ describe("TeddyDrawingPlane", () => {
     pointer("pointerdown", 0, 0);
     pointer("pointermove", 0.1, 0);
     key(k);
-    expect(() => pointer("pointermove", 0.2, 0.1)).not.toThrow();
+    // An exception inside a listener reaches the window, not dispatchEvent's caller.
+    const failures: unknown[] = [];
+    const onError = (e: ErrorEvent) => {
+      failures.push(e.error);
+      e.preventDefault();
+    };
+    window.addEventListener("error", onError);
+    pointer("pointermove", 0.2, 0.1);
     pointer("pointerup", 0.2, 0.1);
+    window.removeEventListener("error", onError);
+    expect(failures).toEqual([]);
     expect(plane.strokePoints).toEqual([]);
     expect(plane.isDrawing).toBe(false);
   });
