@@ -71,6 +71,18 @@ test("the emitted module loader holds no eval and the .wasm is a file of the bui
   }
 });
 
+test("the page build holds the inflation entry and its .wasm, and does not load them at start-up", () => {
+  const dist = join(appRoot, "dist");
+  const assets = readdirSync(join(dist, "assets"));
+  assert.equal(assets.filter((f) => /^teddy-[\w-]+\.js$/.test(f)).length, 1, assets.join(", "));
+  const wasm = assets.filter((f) => f.endsWith(".wasm"));
+  assert.equal(wasm.length, 1, assets.join(", "));
+  assert.doesNotMatch(readFileSync(join(dist, "index.html"), "utf8"), /teddy/i);
+  for (const file of assets.filter((f) => f.endsWith(".js") && readFileSync(join(dist, "assets", f), "utf8").includes(wasm[0]))) {
+    assert.doesNotMatch(readFileSync(join(dist, "assets", file), "utf8"), /\beval\s*\(|new\s+Function\s*\(/, file);
+  }
+});
+
 test("under the host's policy the module loads and a closed loop is inflated once", async () => {
   const context = await browser.newContext({ viewport: { width: 800, height: 800 } });
   try {
