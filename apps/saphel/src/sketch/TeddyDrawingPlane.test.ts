@@ -149,6 +149,15 @@ describe("TeddyDrawingPlane", () => {
     expect(worldPosition.y).toBeCloseTo(0.1, 1);
   });
 
+  it("builds a second stroke closed while the first one is still being built", async () => {
+    setup();
+    drag(loop(-0.2, 0, 0.15));
+    drag(loop(0.2, 0, 0.15)); // the first build has not finished yet
+    await vi.waitFor(() => expect(completed).toHaveLength(2), { timeout: 4000 });
+    expect(completed[0].worldPosition.x).toBeLessThan(0);
+    expect(completed[1].worldPosition.x).toBeGreaterThan(0);
+  });
+
   it("leaves an open stroke for Enter, which builds it once without the repeated point", async () => {
     setup();
     const pts = loop(0, 0, 0.3, 24).slice(0, 18); // ends well away from its start

@@ -99,9 +99,12 @@ export class TeddyDrawingPlane extends Group {
   private pointerId: number | null = null;
   /** Ignore further moves of this drag (after a self-crossing cleared it). */
   private dragHalted = false;
-  /** The stroke that was last handed to a build; it is not built twice. */
+  /**
+   * The stroke last handed to a build: it is not built twice (Enter after a
+   * closing release, or pressed again while the build runs). Every change of
+   * the stroke makes a new list, so a new stroke always builds.
+   */
   private builtStroke: StrokePoint[] | null = null;
-  private building = false;
 
   constructor(camera: Camera, element: HTMLElement, options: TeddyDrawingPlaneOptions = {}) {
     super();
@@ -199,30 +202,25 @@ export class TeddyDrawingPlane extends Group {
   /** Simplifies, inflates and reports the current stroke (nothing with fewer than 3 points). */
   async build(): Promise<void> {
     if (this.strokePoints.length < 3) return;
-    if (this.building || this.builtStroke === this.strokePoints) return;
-    this.building = true;
+    if (this.builtStroke === this.strokePoints) return;
     this.builtStroke = this.strokePoints;
+    const simplified = simplifyStroke(this.strokePoints, SIMPLIFY_TOLERANCE);
+    const c = centroid(simplified);
+    this.updateWorldMatrix(true, false);
+    const worldPosition = new Vector3(c.x * this.size, c.y * this.size, 0).applyMatrix4(this.matrixWorld);
+    const worldQuaternion = new Quaternion();
+    this.getWorldQuaternion(worldQuaternion);
+    const worldRotation = new Euler().setFromQuaternion(worldQuaternion);
     try {
-      const simplified = simplifyStroke(this.strokePoints, SIMPLIFY_TOLERANCE);
-      const c = centroid(simplified);
-      this.updateWorldMatrix(true, false);
-      const worldPosition = new Vector3(c.x * this.size, c.y * this.size, 0).applyMatrix4(this.matrixWorld);
-      const worldQuaternion = new Quaternion();
-      this.getWorldQuaternion(worldQuaternion);
-      const worldRotation = new Euler().setFromQuaternion(worldQuaternion);
-      try {
-        const geometry = await buildTeddyAuto(simplified, SMOOTHING);
-        geometry.computeBoundingBox();
-        const centre = new Vector3();
-        geometry.boundingBox?.getCenter(centre);
-        geometry.translate(-centre.x, -centre.y, -centre.z);
-        const pathData = strokeToPath(simplified);
-        this.onComplete?.({ geometry, pathData, worldPosition, worldRotation, worldQuaternion });
-      } catch (error) {
-        console.error("Failed to build Teddy mesh:", error);
-      }
-    } finally {
-      this.building = false;
+      const geometry = await buildTeddyAuto(simplified, SMOOTHING);
+      geometry.computeBoundingBox();
+      const centre = new Vector3();
+      geometry.boundingBox?.getCenter(centre);
+      geometry.translate(-centre.x, -centre.y, -centre.z);
+      const pathData = strokeToPath(simplified);
+      this.onComplete?.({ geometry, pathData, worldPosition, worldRotation, worldQuaternion });
+    } catch (error) {
+      console.error("Failed to build Teddy mesh:", error);
     }
   }
 
