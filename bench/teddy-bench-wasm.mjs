@@ -11,8 +11,9 @@ const root = resolve(import.meta.dirname, "..");
 const wasmDir = resolve(process.argv[2] ?? join(root, "build-wasm"));
 const { chromium } = await import(pathToFileURL(join(root, "apps/saphel/node_modules/playwright-core/index.mjs")).href);
 
-// Runs in the page: the outline of the native runner, the median of 15 builds
-// (build call plus copying the result out, as the page does).
+// Runs in the page: the outline of the native runner, the median of 15
+// samples after a warm-up (build call plus copying the result out, as the
+// page does).
 const benchPage = `
 import createTeddyCore from "/teddy_core.mjs";
 console.log = () => {};  // the module's diagnostics are not what is measured
@@ -27,24 +28,34 @@ function outline(n) {
   }
   return pts;
 }
+// One build as the page makes it: copy in, build, copy the vertices out, free.
+function buildOnce(pts) {
+  const builder = core._teddy_builder_new();
+  const ptr = core._malloc(pts.length * 4);
+  core.HEAPF32.set(pts, ptr >>> 2);
+  const result = core._teddy_builder_build(builder, ptr, pts.length);
+  if (core._teddy_result_error(result) !== 0) throw new Error(core.UTF8ToString(core._teddy_result_error(result)));
+  const v = core._teddy_result_vertices(result) >>> 2;
+  const count = core._teddy_result_vertex_floats(result);
+  Array.from(core.HEAPF32.subarray(v, v + count));
+  core._teddy_result_free(result);
+  core._free(ptr);
+  core._teddy_builder_free(builder);
+}
 const rows = [];
 for (const n of [50, 200, 1000, 2000]) {
   const pts = outline(n);
+  // Warm-up: the engine compiles hot WebAssembly functions a second time,
+  // optimised, after their first runs; the table shows the steady state.
+  for (let run = 0; run < 10; run++) buildOnce(pts);
+  // The browser's clock is coarse (0.1 ms): each sample is the mean of a
+  // batch of builds long enough to measure.
+  const batch = Math.max(1, Math.round(2000 / n));
   const times = [];
   for (let run = 0; run < 15; run++) {
     const t0 = performance.now();
-    const builder = core._teddy_builder_new();
-    const ptr = core._malloc(pts.length * 4);
-    core.HEAPF32.set(pts, ptr >>> 2);
-    const result = core._teddy_builder_build(builder, ptr, pts.length);
-    if (core._teddy_result_error(result) !== 0) throw new Error(core.UTF8ToString(core._teddy_result_error(result)));
-    const v = core._teddy_result_vertices(result) >>> 2;
-    const count = core._teddy_result_vertex_floats(result);
-    Array.from(core.HEAPF32.subarray(v, v + count));
-    core._teddy_result_free(result);
-    core._free(ptr);
-    core._teddy_builder_free(builder);
-    times.push(performance.now() - t0);
+    for (let k = 0; k < batch; k++) buildOnce(pts);
+    times.push((performance.now() - t0) / batch);
   }
   times.sort((a, b) => a - b);
   rows.push({ points: n, ms: times[Math.floor(times.length / 2)] });

@@ -1,9 +1,36 @@
-import { defineConfig } from "vite";
+import { resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { defineConfig, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";
+
+const appRoot = fileURLToPath(new URL(".", import.meta.url));
+
+// The sketch-inflation bridge is an entry of its own in the page build, so
+// that its loader and .wasm are part of every build (and embedded by the
+// host) while nothing loads them before a sketch needs them. Builds of other
+// roots (test pages) keep their own single entry.
+function sketchInflationEntry(): Plugin {
+  return {
+    name: "saphel-sketch-inflation-entry",
+    apply: "build",
+    config(config) {
+      if (config.root !== undefined && resolve(config.root) !== resolve(appRoot)) return;
+      if (config.build?.lib) return;
+      return {
+        build: {
+          rollupOptions: {
+            input: { index: resolve(appRoot, "index.html"), teddy: resolve(appRoot, "src/sketch/teddyBridge.ts") },
+            preserveEntrySignatures: "exports-only",
+          },
+        },
+      };
+    },
+  };
+}
 
 // The host embeds dist/ into its executable; file names carry content hashes.
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), sketchInflationEntry()],
   define: {
     __SAPHEL_TURN_CREDENTIAL__: JSON.stringify(process.env.SAPHEL_TURN_CREDENTIAL ?? ""),
   },

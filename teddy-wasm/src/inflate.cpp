@@ -459,7 +459,9 @@ Failure triangulate(InflationState& st, const LogSink& log) {
   grid.reserve(st.outline.size());
   for (const Point2& p : st.outline) grid.push_back(frame.to_int(p));
 
-  const Triangulation tri = triangulate_contours(clean_outline(grid));
+  const std::vector<OutlineEdge> edges = net_outline_edges(grid);
+  if (Failure e = outline_complexity_error(edges)) return e;
+  const Triangulation tri = triangulate_contours(clean_outline_edges(edges));
   if (tri.triangles.empty()) return "Triangulation produced no triangles";
 
   const PointMatcher matcher(st.outline, frame);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <boost/polygon/polygon.hpp>
 #include <map>
+#include <string>
 #include <utility>
 
 namespace teddy {
@@ -110,16 +111,72 @@ std::vector<Contour> trace_boundary(const GSet& set) {
 
 }  // namespace
 
+std::vector<OutlineEdge> net_outline_edges(const std::vector<IntPoint>& outline) {
+  // Distinct outline points by x, then y, to find those lying on an edge.
+  std::vector<IntPoint> points(outline);
+  auto by_xy = [](const IntPoint& a, const IntPoint& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };
+  std::sort(points.begin(), points.end(), by_xy);
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+
+  std::map<std::pair<std::pair<std::int32_t, std::int32_t>, std::pair<std::int32_t, std::int32_t>>, int> net;
+  std::vector<IntPoint> cuts;
+  const std::size_t n = outline.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const IntPoint a = outline[i], b = outline[(i + 1) % n];
+    if (a == b) continue;
+    // The edge runs from its lower end to its upper end (x, then y); the
+    // count says which way it was drawn, with the sign convention of the
+    // polygon set: negated for an upright edge.
+    const bool forward = by_xy(a, b);
+    const IntPoint lo = forward ? a : b, hi = forward ? b : a;
+    const int count = (forward ? 1 : -1) * (a.x == b.x ? -1 : 1);
+    cuts.assign(1, lo);
+    const auto first = std::lower_bound(points.begin(), points.end(), lo, by_xy);
+    for (auto it = std::next(first); it != points.end() && !by_xy(hi, *it) && *it != hi; ++it) {
+      if (it->y < std::min(lo.y, hi.y) || it->y > std::max(lo.y, hi.y)) continue;
+      if (orient(lo, hi, *it) == 0) cuts.push_back(*it);
+    }
+    cuts.push_back(hi);
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k)
+      net[{{cuts[k].x, cuts[k].y}, {cuts[k + 1].x, cuts[k + 1].y}}] += count;
+  }
+  std::vector<OutlineEdge> edges;
+  for (const auto& [key, count] : net)
+    if (count != 0) edges.push_back({{key.first.first, key.first.second}, {key.second.first, key.second.second}, count});
+  return edges;
+}
+
+std::optional<std::string> outline_complexity_error(const std::vector<OutlineEdge>& edges) {
+  // Edges are ordered by their lower end's x: only the edges that start
+  // within an edge's x-span can cross it.
+  std::size_t crossings = 0, pairs = 0;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const OutlineEdge& a = edges[i];
+    for (std::size_t j = i + 1; j < edges.size() && edges[j].lo.x <= a.hi.x; ++j) {
+      if (++pairs > kMaxEdgePairs) return "Outline is too complex to inflate";
+      const OutlineEdge& b = edges[j];
+      if (orient(a.lo, a.hi, b.lo) * orient(a.lo, a.hi, b.hi) < 0 &&
+          orient(b.lo, b.hi, a.lo) * orient(b.lo, b.hi, a.hi) < 0 && ++crossings > kMaxCrossings)
+        return "Outline crosses itself too often (more than " + std::to_string(kMaxCrossings) + " crossings)";
+    }
+  }
+  return std::nullopt;
+}
+
 std::vector<Contour> clean_outline(const std::vector<IntPoint>& outline) {
-  std::vector<GPoint> pts;
-  pts.reserve(outline.size());
-  for (const IntPoint& p : outline) pts.emplace_back(p.x, p.y);
+  return clean_outline_edges(net_outline_edges(outline));
+}
+
+std::vector<Contour> clean_outline_edges(const std::vector<OutlineEdge>& edges) {
 
   // Regions the outline winds around positively, and those it winds around
   // negatively (the other lobe of a figure-8): their union is the inside.
   GSet positive, negative;
-  positive.insert_vertex_sequence(pts.begin(), pts.end(), gtl::COUNTERCLOCKWISE, false);
-  negative.insert_vertex_sequence(pts.begin(), pts.end(), gtl::CLOCKWISE, false);
+  for (const OutlineEdge& e : edges) {
+    const GSet::element_type element{{GPoint(e.lo.x, e.lo.y), GPoint(e.hi.x, e.hi.y)}, e.count};
+    positive.insert(element);
+    negative.insert({element.first, -e.count});
+  }
   positive.clean();
   negative.clean();
   using namespace boost::polygon::operators;

@@ -133,3 +133,85 @@ describe("teddy module", () => {
     expect(teddy.teddy_build(small)).toEqual(first);
   });
 });
+
+function wobbly(n: number, r: number): Float32Array {
+  const pts = new Float32Array(2 * n);
+  for (let i = 0; i < n; i++) {
+    const a = (2 * Math.PI * i) / n;
+    const k = r * (1 + 0.45 * Math.sin(5 * a));
+    pts[2 * i] = k * Math.cos(a);
+    pts[2 * i + 1] = k * Math.sin(a);
+  }
+  return pts;
+}
+
+/**
+ * The same checks as the native suite: closed, outward, unit normals; for an
+ * unsmoothed mesh (given its outline) also mirrored and keeping the outline.
+ */
+function meshProblems(mesh: TeddyMesh, outline: Float32Array | null): string[] {
+  const problems: string[] = [];
+  const { vertices: v, indices: idx, normals: nrm } = mesh;
+  const count = v.length / 3;
+  if (idx.length === 0 || idx.length % 3 !== 0) problems.push("index count");
+  if (idx.some((i) => i < 0 || i >= count)) problems.push("index out of range");
+  if (![...v, ...nrm].every(Number.isFinite)) problems.push("not finite");
+  const directed = new Set<string>();
+  for (let f = 0; f < idx.length; f += 3) {
+    for (let k = 0; k < 3; k++) {
+      const key = `${idx[f + k]}>${idx[f + ((k + 1) % 3)]}`;
+      if (directed.has(key)) problems.push(`edge ${key} twice`);
+      directed.add(key);
+    }
+  }
+  for (const key of directed) if (!directed.has(key.split(">").reverse().join(">"))) problems.push(`open at ${key}`);
+  for (let i = 0; i < count; i++) {
+    if (Math.abs(Math.hypot(nrm[3 * i], nrm[3 * i + 1], nrm[3 * i + 2]) - 1) > 1e-4) problems.push(`normal ${i}`);
+  }
+  const at = new Set<string>();
+  for (let i = 0; i < count; i++) at.add(`${v[3 * i]},${v[3 * i + 1]},${v[3 * i + 2]}`);
+  for (let i = 0; outline && i < count; i++) {
+    if (v[3 * i + 2] !== 0 && !at.has(`${v[3 * i]},${v[3 * i + 1]},${-v[3 * i + 2]}`)) problems.push(`no mirror of ${i}`);
+  }
+  let volume = 0;
+  for (let f = 0; f < idx.length; f += 3) {
+    const [a, b, c] = [idx[f], idx[f + 1], idx[f + 2]].map((i) => v.slice(3 * i, 3 * i + 3));
+    volume += a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
+  }
+  if (!(volume > 0)) problems.push("faces do not face outwards");
+  if (outline) {
+    for (let i = 0; i < outline.length / 2; i++) {
+      if (v[3 * i] !== outline[2 * i] || v[3 * i + 1] !== outline[2 * i + 1] || v[3 * i + 2] !== 0) problems.push(`outline ${i}`);
+    }
+  }
+  return problems;
+}
+
+describe("mesh invariants over the real module", () => {
+  const outlines: Array<[string, Float32Array]> = [
+    ["exactly 3 points", new Float32Array([-0.4, -0.3, 0.4, -0.3, 0, 0.4])],
+    ["a circle", circle(32, 0.4)],
+    ["a five-armed blob", wobbly(60, 0.3)],
+    ["an L", new Float32Array([-0.4, -0.4, 0.4, -0.4, 0.4, -0.1, -0.1, -0.1, -0.1, 0.4, -0.4, 0.4])],
+  ];
+  it.each(outlines)("%s: unsmoothed and with default smoothing", (_name, pts) => {
+    expect(meshProblems(buildWith((b) => b.smoothing_method(SmoothingMethod.None), pts), pts)).toEqual([]);
+    expect(meshProblems(teddy.teddy_build(pts), null)).toEqual([]);
+  });
+
+  it("ends a scribble of grid jumps in a message, not a blocked page", () => {
+    let seed = 7;
+    const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+    const jumps = new Float32Array(4000).map(() => Math.floor(next() * 7) / 6 - 0.5);
+    expect(thrown(() => teddy.teddy_build(jumps))).toBe("Outline crosses itself too often (more than 4000 crossings)");
+    // Thousands of jumps on a 3 x 3 grid overlap everywhere but cross rarely.
+    const coarse = new Float32Array(6000).map(() => Math.floor(next() * 3) / 2 - 0.5);
+    let outcome: unknown;
+    try {
+      outcome = teddy.teddy_build(coarse).indices.length > 0;
+    } catch (e) {
+      outcome = typeof e === "string" && e.length > 0;
+    }
+    expect(outcome).toBe(true);
+  });
+});

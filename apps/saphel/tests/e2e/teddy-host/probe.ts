@@ -1,0 +1,81 @@
+// Runs inside the real desktop host (its test build injects this script into
+// the page): loads the page's own sketch-inflation entry from the embedded
+// assets, as a sketch would, under the host's content security policy, and
+// builds a mesh. Reports through the test build's message handler. Bundled
+// by teddy-host.spec.mjs with the entry's path fixed at build time; never
+// part of the app.
+declare const __TEDDY_ENTRY__: string;
+declare const __TEDDY_WASM__: string;
+
+interface Bridge {
+  initTeddy(): Promise<void>;
+  isTeddyReady(): boolean;
+  buildTeddyGeometry(
+    points: Array<{ x: number; y: number }>,
+    options?: Record<string, unknown>,
+  ): { getAttribute(name: string): { count: number }; getIndex(): { count: number } | null };
+}
+
+interface Result {
+  name: string;
+  ok: boolean;
+  detail: string;
+}
+
+const report = (message: unknown) =>
+  (window as unknown as { webkit: { messageHandlers: { saphelProbe: { postMessage(m: unknown): void } } } }).webkit.messageHandlers.saphelProbe.postMessage(message);
+
+async function run(): Promise<Result[]> {
+  const results: Result[] = [];
+  const check = (name: string, ok: boolean, detail: unknown = "") =>
+    results.push({ name, ok, detail: typeof detail === "string" ? detail : JSON.stringify(detail) });
+  const violations: string[] = [];
+  document.addEventListener("securitypolicyviolation", (e) => violations.push(`${e.violatedDirective} ${e.blockedURI}`));
+
+  // The policy is in force: script text cannot be evaluated.
+  let evalRefused = false;
+  try {
+    (0, eval)("1");
+  } catch (error) {
+    evalRefused = error instanceof EvalError;
+  }
+  check("the host's policy refuses eval", evalRefused);
+
+  // Start-up put nothing of the inflation module into the document.
+  const early = Array.from(document.querySelectorAll("script[src], link[href]"), (e) => e.getAttribute("src") ?? e.getAttribute("href"));
+  check("nothing of the inflation module is loaded at start-up", !early.some((u) => /teddy/i.test(u ?? "")), early);
+
+  try {
+    // A user script has no base address of its own: resolve against the page.
+    const entry = new URL(__TEDDY_ENTRY__, location.href).href;
+    const bridge = (await import(/* @vite-ignore */ entry)) as Bridge;
+    check("the inflation entry offers the bridge", typeof bridge.initTeddy === "function", Object.keys(bridge));
+    await bridge.initTeddy();
+    check("initTeddy loads the embedded module", bridge.isTeddyReady());
+    // The loader was given no bytes: it fetched its .wasm next to itself, from
+    // the host's assets, where the file is served as WebAssembly.
+    const served = await fetch(new URL(__TEDDY_WASM__, location.href));
+    const head = new Uint8Array(await served.arrayBuffer()).slice(0, 4);
+    check(
+      "the embedded .wasm is served as WebAssembly",
+      served.ok && served.headers.get("content-type") === "application/wasm" && head.join() === "0,97,115,109",
+      { status: served.status, type: served.headers.get("content-type"), head: Array.from(head) },
+    );
+    const points = Array.from({ length: 40 }, (_, i) => {
+      const a = (2 * Math.PI * i) / 40;
+      return { x: 0.3 * Math.cos(a), y: 0.2 * Math.sin(a) };
+    });
+    const geometry = bridge.buildTeddyGeometry(points, { smoothingMethod: "hc", smoothingIterations: 5 });
+    const vertices = geometry.getAttribute("position").count;
+    const triangles = (geometry.getIndex()?.count ?? 0) / 3;
+    check("a mesh is built", vertices > 40 && triangles > 40, { vertices, triangles });
+  } catch (error) {
+    check("the inflation module works in the host", false, String(error));
+  }
+  // The one refusal provoked above, and nothing else.
+  const others = violations.filter((v) => v !== "script-src eval");
+  check("no other policy violations", others.length === 0, violations);
+  return results;
+}
+
+void run().then((results) => report({ type: "done", results }));
