@@ -1,15 +1,16 @@
 // Build time of the WebAssembly inflation core inside headless Chromium, for
 // the same outlines as the native runner. Prints JSON lines {"points", "ms"}.
-// Usage: node bench/teddy-bench-wasm.mjs <folder with teddy_core.mjs and .wasm>
+// Chromium is launched as the page's browser tests launch it, so this runs
+// through tsx (see bench/teddy-bench.sh):
+// Usage: node --import <tsx loader> bench/teddy-bench-wasm.mjs <folder with teddy_core.mjs and .wasm>
 import { createServer } from "node:http";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { pathToFileURL } from "node:url";
+import { launchChromiumWithProfile } from "../apps/saphel/tests/e2e/harness/browser.ts";
 
 const root = resolve(import.meta.dirname, "..");
 const wasmDir = resolve(process.argv[2] ?? join(root, "build-wasm"));
-const { chromium } = await import(pathToFileURL(join(root, "apps/saphel/node_modules/playwright-core/index.mjs")).href);
 
 // Runs in the page: the outline of the native runner, the median of 15
 // samples after a warm-up (build call plus copying the result out, as the
@@ -79,20 +80,7 @@ const server = createServer((req, res) => {
 });
 await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
 const profile = mkdtempSync(join(tmpdir(), "teddy-bench-"));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: "/usr/bin/chromium",
-  headless: true,
-  args: [
-    "--headless",
-    "--no-sandbox",
-    "--disable-gpu",
-    "--disable-quic",
-    "--no-first-run",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-  ],
-});
+const context = await launchChromiumWithProfile(profile);
 try {
   const page = context.pages()[0] ?? (await context.newPage());
   const errors = [];

@@ -20,7 +20,8 @@ cmake --build "$build" --parallel 4 --target teddy_bench >/dev/null
 # The same outlines in the WebAssembly build, inside headless Chromium.
 if command -v em++ >/dev/null && [ -x /usr/bin/chromium ]; then
   bash "$root/teddy-wasm/wasm/build.sh" >/dev/null
-  node "$root/bench/teddy-bench-wasm.mjs" "${TEDDY_WASM_BUILD_DIR:-$root/build-wasm}" >"$out/2 wasm in chromium (ms)"
+  tsx_loader="$(cd "$root/services" && node -p 'require.resolve("tsx/esm")')"
+  node --import "file://$tsx_loader" "$root/bench/teddy-bench-wasm.mjs" "${TEDDY_WASM_BUILD_DIR:-$root/build-wasm}" >"$out/2 wasm in chromium (ms)"
 fi
 
 node "$root/bench/teddy-table.mjs" "$out"/*

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "plugins/command_args.h"
-#include "plugins/gobject_ptr.h"
+#include "plugins/glib_handles.h"
 #include "plugins/page_scripts.h"
 #include "plugins/plugin_config.h"
 #include "plugins/text_decoding.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "plugins/command_args.h"
-#include "plugins/gobject_ptr.h"
+#include "plugins/glib_handles.h"
 #include "plugins/page_scripts.h"
 #include "plugins/plugin_config.h"
 

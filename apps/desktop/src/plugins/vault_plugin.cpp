@@ -4,7 +4,7 @@
 #include <libsecret/secret.h>
 
 #include "plugins/command_args.h"
-#include "plugins/gobject_ptr.h"
+#include "plugins/glib_handles.h"
 #include "plugins/plugin_config.h"
 
 namespace tovrin_saphel_desktop_lib::plugins {

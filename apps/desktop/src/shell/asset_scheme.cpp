@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "gobject_ptr.h"
 #include "shell/assets.h"
-#include "shell/gobject_ptr.h"
 
 namespace tovrin_saphel_desktop_lib::shell {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstring>
 
-#include "shell/gobject_ptr.h"
+#include "gobject_ptr.h"
 
 namespace tovrin_saphel_desktop_lib::shell {
 

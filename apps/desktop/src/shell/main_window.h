@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "gobject_ptr.h"
 #include "shell/app.h"
 #include "shell/app_context.h"
 #include "shell/command_router.h"
 #include "shell/event_hub.h"
-#include "shell/gobject_ptr.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;

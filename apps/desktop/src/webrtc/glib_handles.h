@@ -1,5 +1,6 @@
 #pragma once
-// Owning handles for the GLib and GStreamer objects the bridge keeps, and a
+// Owning handles for the GLib and GStreamer objects the bridge keeps (the
+// shared GLib ones plus a promise handle), and a
 // helper that hands a shared context to a signal handler for as long as the
 // handler stays connected.
 #include <memory>
@@ -9,33 +10,19 @@
 #include <glib-object.h>
 #include <gst/gst.h>
 
+#include "gobject_ptr.h"
+
 namespace tovrin_saphel_desktop_lib::webrtc {
 
-struct GObjectUnref {
-  void operator()(gpointer object) const {
-    if (object != nullptr) g_object_unref(object);
-  }
-};
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+using tovrin_saphel_desktop_lib::GCharPtr;
+using tovrin_saphel_desktop_lib::GErrorPtr;
+using tovrin_saphel_desktop_lib::GObjectPtr;
 
 // Takes a new reference on a borrowed object.
 template <typename T>
 GObjectPtr<T> ref_object(T* object) {
   return GObjectPtr<T>(object != nullptr ? static_cast<T*>(g_object_ref(object)) : nullptr);
 }
-
-struct GErrorFree {
-  void operator()(GError* error) const {
-    if (error != nullptr) g_error_free(error);
-  }
-};
-using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
-
-struct GFree {
-  void operator()(gpointer memory) const { g_free(memory); }
-};
-using GCharPtr = std::unique_ptr<gchar, GFree>;
 
 struct GstPromiseUnref {
   void operator()(GstPromise* promise) const {

@@ -20,7 +20,7 @@
 
 #include "lib.h"
 #include "shell/app.h"
-#include "shell/gobject_ptr.h"
+#include "gobject_ptr.h"
 #include "shell/process_start.h"
 
 namespace app = tovrin_saphel_desktop_lib;
@@ -71,7 +71,7 @@ void report_latency(const Json& commands) {
 
 void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
   JSCValue* value = webkit_javascript_result_get_js_value(result);
-  app::shell::GCharPtr text(jsc_value_to_json(value, 0));
+  app::GCharPtr text(jsc_value_to_json(value, 0));
   Json message = Json::parse(text ? text.get() : "null", nullptr, false);
   if (!message.is_object()) return;
   const std::string type = message.value("type", "");

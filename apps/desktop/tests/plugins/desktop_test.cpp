@@ -9,7 +9,7 @@
 
 #include "fake_plugin_host.h"
 #include "plugins/dialog_plugin.h"
-#include "plugins/gobject_ptr.h"
+#include "plugins/glib_handles.h"
 #include "plugins/shell_plugin.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "fake_plugin_host.h"
-#include "plugins/gobject_ptr.h"
+#include "plugins/glib_handles.h"
 #include "plugins/http_plugin.h"
 #include "plugins/plugins.h"
 #include "plugins/shell_plugin.h"

@@ -7,8 +7,9 @@
 
 #include <string>
 
-#include "shell/gobject_ptr.h"
+#include "gobject_ptr.h"
 
+namespace app = tovrin_saphel_desktop_lib;
 namespace shell = tovrin_saphel_desktop_lib::shell;
 
 namespace {
@@ -28,17 +29,17 @@ class Bootstrap : public ::testing::Test {
   }
 
   std::string run(const std::string& code) {
-    shell::GObjectPtr<JSCValue> value(jsc_context_evaluate(ctx_.get(), code.c_str(), -1));
+    app::GObjectPtr<JSCValue> value(jsc_context_evaluate(ctx_.get(), code.c_str(), -1));
     if (JSCException* e = jsc_context_get_exception(ctx_.get())) {
       ADD_FAILURE() << jsc_exception_get_message(e) << " in: " << code;
       jsc_context_clear_exception(ctx_.get());
       return {};
     }
-    shell::GCharPtr text(jsc_value_to_string(value.get()));
+    app::GCharPtr text(jsc_value_to_string(value.get()));
     return text ? text.get() : "";
   }
 
-  shell::GObjectPtr<JSCContext> ctx_;
+  app::GObjectPtr<JSCContext> ctx_;
 };
 }  // namespace
 

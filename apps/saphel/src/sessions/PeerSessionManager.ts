@@ -272,10 +272,7 @@ export class PeerSessionManager {
       return;
     }
     this.setupDataChannel(peerId, channel);
-    const offer = await connection.createOffer();
-    await connection.setLocalDescription(offer);
-    if (!this.isCurrent(peerId, connection)) return;
-    this.send({ type: "offer", to: peerId, payload: { type: offer.type, sdp: offer.sdp } });
+    await this.sendLocalDescription(peerId, connection, "offer");
   }
 
   async handleOffer(from: string, description: SessionDescription): Promise<void> {
@@ -287,10 +284,16 @@ export class PeerSessionManager {
     };
     await connection.setRemoteDescription(description);
     await this.applyPendingCandidates(from, connection);
-    const answer = await connection.createAnswer();
-    await connection.setLocalDescription(answer);
-    if (!this.isCurrent(from, connection)) return;
-    this.send({ type: "answer", to: from, payload: { type: answer.type, sdp: answer.sdp } });
+    await this.sendLocalDescription(from, connection, "answer");
+  }
+
+  // Makes this side's offer or answer, applies it, and signals it to the peer
+  // unless the connection was replaced or closed meanwhile.
+  private async sendLocalDescription(peerId: string, connection: SessionPeerConnection, kind: "offer" | "answer"): Promise<void> {
+    const description = kind === "offer" ? await connection.createOffer() : await connection.createAnswer();
+    await connection.setLocalDescription(description);
+    if (!this.isCurrent(peerId, connection)) return;
+    this.send({ type: kind, to: peerId, payload: { type: description.type, sdp: description.sdp } });
   }
 
   async handleAnswer(from: string, description: SessionDescription): Promise<void> {

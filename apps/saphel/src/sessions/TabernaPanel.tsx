@@ -1,14 +1,15 @@
 // TABERNA: the session chat, a floating panel that shows the session's chat
 // lines and sends new ones.
-import { memo, useEffect, useRef, useState, type CSSProperties, type KeyboardEvent } from "react";
+import { memo, useEffect, type CSSProperties } from "react";
 import { useAuthStore } from "../frame/account/useAuthStore";
 import { useAppStore } from "../frame/apps/useAppStore";
 import { Glyph } from "../frame/icons/Glyph";
 import { SatelliteWindow } from "../frame/panels/SatelliteWindow";
 import { useSatelliteStore } from "../frame/panels/useSatelliteStore";
-import { MAX_CHAT_TEXT_LENGTH } from "./chatPayload";
 import type { ChatMessage, PeerInfo, SessionStatus } from "./peerMessage";
+import { useChatComposer } from "./useChatComposer";
 import { useP2PStore } from "./useP2PStore";
+import { useScrollToLatest } from "./useScrollToLatest";
 
 const GOLD = "#c9a227";
 const BLUE = "#3b82f6";
@@ -84,8 +85,7 @@ export function TabernaPanel() {
   const messages = useP2PStore((s) => s.messages);
   const sendChat = useP2PStore((s) => s.sendChat);
   const ownPeerId = useP2PStore((s) => s.peerId);
-  const [draft, setDraft] = useState("");
-  const endRef = useRef<HTMLDivElement>(null);
+  const composer = useChatComposer(sendChat);
 
   const inSession = connection.status !== "disconnected";
   const isOpen = satellite?.isOpen ?? false;
@@ -94,25 +94,11 @@ export function TabernaPanel() {
     if (inSession && !isOpen) openSatellite("taberna", { docked: false });
   }, [inSession, isOpen, openSatellite]);
 
-  useEffect(() => {
-    endRef.current?.scrollIntoView?.({ behavior: "smooth" });
-  }, [messages]);
+  const endRef = useScrollToLatest(messages);
 
   if (!satellite || !satellite.isOpen || satellite.isMinimized) return null;
 
   const ownId = userId ?? ownPeerId;
-  const trimmed = draft.trim();
-  const send = () => {
-    if (trimmed === "") return;
-    sendChat(trimmed);
-    setDraft("");
-  };
-  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key === "Enter" && !event.shiftKey) {
-      event.preventDefault();
-      send();
-    }
-  };
 
   const indicator = inSession ? (
     <span style={{ display: "inline-flex", alignItems: "center", gap: 6 }}>
@@ -156,22 +142,12 @@ export function TabernaPanel() {
           <div ref={endRef} />
         </div>
         <div style={{ display: "flex", gap: 6, padding: 8, borderTop: "1px solid var(--saphel-border-dim)" }}>
-          <input
-            data-taberna-input=""
-            type="text"
-            value={draft}
-            placeholder="Type a message..."
-            // Peers refuse longer lines; the field stops where they would.
-            maxLength={MAX_CHAT_TEXT_LENGTH}
-            onChange={(event) => setDraft(event.target.value)}
-            onKeyDown={onKeyDown}
-            style={{ flex: 1, minWidth: 0 }}
-          />
+          <input {...composer.inputProps} placeholder="Type a message..." style={{ flex: 1, minWidth: 0 }} />
           <button
             type="button"
             data-taberna-send=""
-            disabled={trimmed === ""}
-            onClick={send}
+            disabled={!composer.canSend}
+            onClick={composer.send}
             style={{ background: GOLD, color: "#000", border: "none", borderRadius: 4, padding: "4px 12px", fontWeight: 600 }}
           >
             Send

@@ -4,18 +4,11 @@
 // store plugins; afterwards the files are checked here, byte for byte.
 // Needs the native build (scripts/build.sh). Run: node --test tests/e2e/workspace-host.spec.mjs
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { fileURLToPath } from "node:url";
-import { build } from "vite";
-
-const here = dirname(fileURLToPath(import.meta.url));
-const repoRoot = join(here, "..", "..", "..", "..");
-const buildDir = process.env.SAPHEL_BUILD_DIR ?? join(repoRoot, "build");
-const probeBinary = join(buildDir, "apps", "desktop", "tests", "e2e", "tovrin-saphel-probe");
+import { assertHostBuilt, assertProbePassed, bundleProbe, runProbe } from "./host-probe.mjs";
 
 let work;
 let root;
@@ -27,7 +20,7 @@ function writeFile(path, text) {
 }
 
 before(async () => {
-  assert.ok(existsSync(probeBinary), `the host's test build is missing (${probeBinary}): build it first (scripts/build.sh)`);
+  assertHostBuilt();
   work = mkdtempSync(join(tmpdir(), "saphel-workspace-host-"));
   const home = join(work, "home");
   root = join(home, "Tovrin Workspace");
@@ -37,32 +30,14 @@ before(async () => {
   writeFile(join(root, "localfrag", "Mixed", "gambits", "good.json"), JSON.stringify({ id: "good", name: "Strike" }));
   writeFile(join(root, "localfrag", "Mixed", "tags", "fire.json"), JSON.stringify({ id: "fire", name: "FIRE" }));
 
-  const outDir = join(work, "probe");
-  await build({
-    configFile: false,
-    root: here,
-    logLevel: "error",
+  const probe = await bundleProbe({
+    entry: join("workspace-host", "probe.ts"),
+    name: "saphelWorkspaceProbe",
+    outDir: join(work, "probe"),
     define: { __WORKSPACE_ROOT__: JSON.stringify(root), "process.env.NODE_ENV": JSON.stringify("production") },
-    build: {
-      outDir,
-      emptyOutDir: true,
-      target: "es2022",
-      minify: false,
-      lib: { entry: join(here, "workspace-host", "probe.ts"), formats: ["iife"], name: "saphelWorkspaceProbe", fileName: () => "probe.js" },
-      rollupOptions: { output: { inlineDynamicImports: true } },
-    },
+    rollupOptions: { output: { inlineDynamicImports: true } },
   });
-
-  const env = { ...process.env, HOME: home };
-  for (const [key, folder] of [["XDG_CONFIG_HOME", "config"], ["XDG_DATA_HOME", "data"], ["XDG_CACHE_HOME", "cache"], ["XDG_STATE_HOME", "state"], ["XDG_RUNTIME_DIR", "runtime"]]) {
-    env[key] = join(work, folder);
-    mkdirSync(env[key], { recursive: true, mode: 0o700 });
-  }
-  run = spawnSync("xvfb-run", ["-a", "-s", "-screen 0 1920x1080x24", probeBinary, join(outDir, "probe.js")], {
-    env,
-    encoding: "utf8",
-    timeout: 120_000,
-  });
+  run = runProbe(probe, { home, work });
 });
 
 after(() => {
@@ -71,11 +46,7 @@ after(() => {
 
 describe("workspace in the desktop host", { concurrency: false }, () => {
   it("creates, edits, reloads and finds everything again inside the host", () => {
-    if (process.env.SAPHEL_SHOW_HOST_OUTPUT) console.log(run.stdout, run.stderr);
-    const lines = run.stdout.split("\n").filter((line) => /^(ok {2}|FAIL) /.test(line));
-    const failures = lines.filter((line) => line.startsWith("FAIL"));
-    assert.deepEqual(failures, [], `host output:\n${run.stdout}\n${run.stderr}`);
-    assert.ok(lines.some((line) => line.includes("both quick gambit edits kept")), `the probe did not finish:\n${run.stdout}\n${run.stderr}`);
+    assertProbePassed(run, "both quick gambit edits kept");
   });
 
   it("left the files in the workspace format, and nothing outside the workspace", () => {

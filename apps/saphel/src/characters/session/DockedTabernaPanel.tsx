@@ -1,12 +1,13 @@
 // TABERNA docked in the SCAENA column: the session chat in a compact form.
-import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useEffect } from "react";
 import { useAuthStore } from "../../frame/account/useAuthStore";
 import { useAppStore } from "../../frame/apps/useAppStore";
 import { Glyph } from "../../frame/icons/Glyph";
 import { useSatelliteStore } from "../../frame/panels/useSatelliteStore";
-import { MAX_CHAT_TEXT_LENGTH } from "../../sessions/chatPayload";
 import type { ChatMessage, PeerInfo, SessionStatus } from "../../sessions/peerMessage";
+import { useChatComposer } from "../../sessions/useChatComposer";
 import { useP2PStore } from "../../sessions/useP2PStore";
+import { useScrollToLatest } from "../../sessions/useScrollToLatest";
 import { DockedPanelHeader } from "./DockedPanelHeader";
 import { DOCK_ZONE_HEIGHTS } from "./dockZoneHeight";
 import { BLUE, GOLD } from "./palette";
@@ -52,30 +53,15 @@ export function DockedTabernaPanel() {
   const peers = useP2PStore((s) => s.peers);
   const messages = useP2PStore((s) => s.messages);
   const ownPeerId = useP2PStore((s) => s.peerId);
-  const [draft, setDraft] = useState("");
-  const endRef = useRef<HTMLDivElement>(null);
+  const composer = useChatComposer((text) => useP2PStore.getState().sendChat(text));
+  const endRef = useScrollToLatest(messages);
 
-  useEffect(() => {
-    endRef.current?.scrollIntoView?.({ behavior: "smooth" });
-  }, [messages]);
   useEffect(() => {
     useSatelliteStore.getState().clearUnread("taberna");
   }, [messages.length]);
 
   const inSession = connection.status !== "disconnected";
   const ownId = userId ?? ownPeerId;
-  const trimmed = draft.trim();
-  const send = () => {
-    if (trimmed === "") return;
-    useP2PStore.getState().sendChat(trimmed);
-    setDraft("");
-  };
-  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key === "Enter" && !event.shiftKey) {
-      event.preventDefault();
-      send();
-    }
-  };
 
   const indicator = inSession ? (
     <span className="saphel-docked-indicator">
@@ -105,17 +91,8 @@ export function DockedTabernaPanel() {
           <div ref={endRef} />
         </div>
         <div className="saphel-docked-input">
-          <input
-            data-taberna-input=""
-            type="text"
-            value={draft}
-            placeholder="Message..."
-            // Peers refuse longer lines; the field stops where they would.
-            maxLength={MAX_CHAT_TEXT_LENGTH}
-            onChange={(event) => setDraft(event.target.value)}
-            onKeyDown={onKeyDown}
-          />
-          <button type="button" data-taberna-send="" disabled={trimmed === ""} onClick={send} aria-label="Send">
+          <input {...composer.inputProps} placeholder="Message..." />
+          <button type="button" data-taberna-send="" disabled={!composer.canSend} onClick={composer.send} aria-label="Send">
             ↵
           </button>
         </div>

@@ -5,26 +5,26 @@
 
 #include <glib-object.h>
 
-namespace tovrin_saphel_desktop_lib::shell {
+namespace tovrin_saphel_desktop_lib {
 
 struct GObjectUnref {
   void operator()(gpointer object) const {
     if (object != nullptr) g_object_unref(object);
   }
 };
-template <class T>
+template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
-struct GFree {
-  void operator()(gpointer p) const { g_free(p); }
-};
-using GCharPtr = std::unique_ptr<gchar, GFree>;
-
 struct GErrorFree {
-  void operator()(GError* e) const {
-    if (e != nullptr) g_error_free(e);
+  void operator()(GError* error) const {
+    if (error != nullptr) g_error_free(error);
   }
 };
 using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
-}  // namespace tovrin_saphel_desktop_lib::shell
+struct GFree {
+  void operator()(gpointer memory) const { g_free(memory); }
+};
+using GCharPtr = std::unique_ptr<gchar, GFree>;
+
+}  // namespace tovrin_saphel_desktop_lib

@@ -1,0 +1,64 @@
+// Runs a page probe in the desktop host's test build under Xvfb: bundles the
+// probe with Vite into one script, starts the host on it with a temporary
+// home and XDG folders, and reads its "ok  " / "FAIL " lines.
+// Needs the native build (scripts/build.sh).
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { existsSync, mkdirSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { build } from "vite";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const repoRoot = join(here, "..", "..", "..", "..");
+const buildDir = process.env.SAPHEL_BUILD_DIR ?? join(repoRoot, "build");
+const probeBinary = join(buildDir, "apps", "desktop", "tests", "e2e", "tovrin-saphel-probe");
+
+export function assertHostBuilt() {
+  assert.ok(existsSync(probeBinary), `the host's test build is missing (${probeBinary}): build it first (scripts/build.sh)`);
+}
+
+// Bundles `entry` (a path under this folder) into `outDir`/probe.js as one
+// classic script exposing `name`; returns that file.
+export async function bundleProbe({ entry, name, outDir, define, rollupOptions }) {
+  await build({
+    configFile: false,
+    root: here,
+    logLevel: "error",
+    define,
+    build: {
+      outDir,
+      emptyOutDir: true,
+      target: "es2022",
+      minify: false,
+      lib: { entry: join(here, entry), formats: ["iife"], name, fileName: () => "probe.js" },
+      ...(rollupOptions ? { rollupOptions } : {}),
+    },
+  });
+  return join(outDir, "probe.js");
+}
+
+// Runs the host on `probeScript` with HOME at `home` and the XDG folders in `work`.
+export function runProbe(probeScript, { home, work }) {
+  const env = { ...process.env, HOME: home };
+  mkdirSync(home, { recursive: true });
+  for (const [key, folder] of [["XDG_CONFIG_HOME", "config"], ["XDG_DATA_HOME", "data"], ["XDG_CACHE_HOME", "cache"], ["XDG_STATE_HOME", "state"], ["XDG_RUNTIME_DIR", "runtime"]]) {
+    env[key] = join(work, folder);
+    mkdirSync(env[key], { recursive: true, mode: 0o700 });
+  }
+  return spawnSync("xvfb-run", ["-a", "-s", "-screen 0 1920x1080x24", probeBinary, probeScript], {
+    env,
+    encoding: "utf8",
+    timeout: 120_000,
+  });
+}
+
+// Fails on any FAIL line of the probe, and unless it reached the line that
+// contains `lastStep`.
+export function assertProbePassed(run, lastStep) {
+  if (process.env.SAPHEL_SHOW_HOST_OUTPUT) console.log(run.stdout, run.stderr);
+  const lines = run.stdout.split("\n").filter((line) => /^(ok {2}|FAIL) /.test(line));
+  const failures = lines.filter((line) => line.startsWith("FAIL"));
+  assert.deepEqual(failures, [], `host output:\n${run.stdout}\n${run.stderr}`);
+  assert.ok(lines.some((line) => line.includes(lastStep)), `the probe did not finish:\n${run.stdout}\n${run.stderr}`);
+}
