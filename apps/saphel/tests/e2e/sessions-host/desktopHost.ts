@@ -56,7 +56,15 @@ export async function startDesktopHost(options: DesktopHostOptions): Promise<Des
     env[key] = join(options.folder, name);
     mkdirSync(env[key]!, { recursive: true, mode: 0o700 });
   }
-  const child = spawn("xvfb-run", ["-a", "-s", "-screen 0 1920x1080x24", options.probeBinary, join(outDir, "probe.js")], {
+  return launchProbe(options.probeBinary, [join(outDir, "probe.js")], env);
+}
+
+/**
+ * Runs the host's test build on its own Xvfb with these scripts (the probe,
+ * then optionally one that runs at document start) in this environment.
+ */
+export function launchProbe(probeBinary: string, scripts: string[], env: NodeJS.ProcessEnv): DesktopHost {
+  const child = spawn("xvfb-run", ["-a", "-s", "-screen 0 1920x1080x24", probeBinary, ...scripts], {
     env,
     stdio: ["ignore", "pipe", "pipe"],
     // Its own process group, so that a failed run ends the host and its X server together.
