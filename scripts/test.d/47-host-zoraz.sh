@@ -29,4 +29,4 @@ timeout 120 dbus-run-session -- bash -c '
   # Only the host uses this bus: Chromium gets none.
   export SAPHEL_HOST_BUS="$DBUS_SESSION_BUS_ADDRESS"
   unset DBUS_SESSION_BUS_ADDRESS
-  exec node --import "$TSX_LOADER" --test tests/e2e/zoraz-host.spec.ts 2>&3' 2>"$work/bus.log"
+  exec node --import "$TSX_LOADER" --test tests/e2e/zoraz-host.desktop-e2e.ts 2>&3' 2>"$work/bus.log"
