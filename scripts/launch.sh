@@ -3,4 +3,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SAPHEL_BUILD_DIR:-$root/build}"
-exec "$build/apps/desktop/tovrin-saphel"
+host="$build/apps/desktop/tovrin-saphel"
+if [ ! -x "$host" ]; then
+  echo "the host is not built yet: run scripts/build.sh first" >&2
+  exit 1
+fi
+exec "$host"
