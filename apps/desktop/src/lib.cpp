@@ -29,6 +29,12 @@ Json event_json(const webrtc::WebRtcEventPayload& e) {
 }
 }  // namespace
 
+webrtc::EventSink webrtc_event_sink(std::shared_ptr<shell::EventHub> events) {
+  return [events = std::move(events)](const webrtc::WebRtcEventPayload& event) {
+    events->emit_from_any_thread("webrtc-event", event_json(event));
+  };
+}
+
 bool app_setup_hook(const shell::AppHandle&, std::string&) { return true; }
 
 void start_application() { start_application_observed(shell::Observers{}); }
@@ -49,10 +55,7 @@ void start_application_observed(const shell::Observers& observers) {
   // 4. The one managed state; its events go to the page in order.
   std::shared_ptr<webrtc::WebRTCState> state;
   try {
-    auto events = builder.events();
-    state = webrtc::make_webrtc_state([events](const webrtc::WebRtcEventPayload& event) {
-      events->emit_from_any_thread("webrtc-event", event_json(event));
-    });
+    state = webrtc::make_webrtc_state(webrtc_event_sink(builder.events()));
   } catch (const std::exception& e) {
     fail(e.what());
   }

@@ -3,6 +3,8 @@
 // command handler of the nine bridge commands.
 #include "shell/app_context.h"
 #include "shell/app_handle.h"
+#include "shell/event_hub.h"
+#include "webrtc/webrtc.h"
 
 namespace tovrin_saphel_desktop_lib {
 
@@ -23,6 +25,10 @@ bool app_invoke_handler(shell::Invoke& call);
 // The generated application context: identity, window "main", content
 // security policy, plugin configuration and the embedded assets.
 shell::AppContext generate_context();
+
+// Carries each bridge event, from any thread, to the page's listeners of
+// "webrtc-event" as {connection_id, event_type, payload}, in order.
+webrtc::EventSink webrtc_event_sink(std::shared_ptr<shell::EventHub> events);
 
 // start_application with observers, for the end-to-end and benchmark builds.
 void start_application_observed(const shell::Observers& observers);

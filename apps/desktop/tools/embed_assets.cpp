@@ -65,12 +65,13 @@ std::vector<std::string> inline_scripts(const std::string& html) {
   std::vector<std::string> found;
   static const std::regex open_tag(R"(<script\b([^>]*)>)", std::regex::icase);
   static const std::regex has_src(R"(\bsrc\s*=)", std::regex::icase);
+  static const std::regex close_tag(R"(</script)", std::regex::icase);
   for (auto it = std::sregex_iterator(html.begin(), html.end(), open_tag); it != std::sregex_iterator(); ++it) {
     if (std::regex_search((*it)[1].str(), has_src)) continue;
     auto start = static_cast<std::size_t>(it->position() + it->length());
-    auto end = html.find("</script", start);
-    if (end == std::string::npos) continue;
-    found.push_back(html.substr(start, end - start));
+    std::smatch close;
+    if (!std::regex_search(html.cbegin() + static_cast<std::ptrdiff_t>(start), html.cend(), close, close_tag)) continue;
+    found.push_back(html.substr(start, static_cast<std::size_t>(close.position(0))));
   }
   return found;
 }
