@@ -9,21 +9,11 @@
 #include <iterator>
 #include <string>
 
+#include "script_hash.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-std::string hash_source(const std::string& bytes) {
-  gsize length = 32;
-  guint8 digest[32];
-  GChecksum* sum = g_checksum_new(G_CHECKSUM_SHA256);
-  g_checksum_update(sum, reinterpret_cast<const guchar*>(bytes.data()), static_cast<gssize>(bytes.size()));
-  g_checksum_get_digest(sum, digest, &length);
-  g_checksum_free(sum);
-  gchar* b64 = g_base64_encode(digest, length);
-  std::string out = std::string("'sha256-") + b64 + "'";
-  g_free(b64);
-  return out;
-}
 
 void write(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
@@ -69,10 +59,10 @@ TEST_F(EmbedTool, WritesKeysSizesAndHashes) {
   }
   EXPECT_NE(text.find("\"/assets/app-1.js\", {kData0, sizeof kData0}, " + std::to_string(module.size())),
             std::string::npos);
-  EXPECT_NE(text.find(hash_source(module)), std::string::npos);
-  EXPECT_NE(text.find(hash_source(inline_one)), std::string::npos) << "inline script of index.html";
-  EXPECT_NE(text.find(hash_source(inline_two)), std::string::npos) << "upper-case tag";
-  EXPECT_EQ(text.find(hash_source("body{}")), std::string::npos) << "stylesheets are not scripts";
+  EXPECT_NE(text.find(script_hash_source(module)), std::string::npos);
+  EXPECT_NE(text.find(script_hash_source(inline_one)), std::string::npos) << "inline script of index.html";
+  EXPECT_NE(text.find(script_hash_source(inline_two)), std::string::npos) << "upper-case tag";
+  EXPECT_EQ(text.find(script_hash_source("body{}")), std::string::npos) << "stylesheets are not scripts";
 
   // Unchanged input leaves the output untouched (no needless rebuild).
   const auto stamp = fs::last_write_time(out);

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "embedded_assets.h"
+#include "script_hash.h"
 #include "shell/assets.h"
 
 namespace fs = std::filesystem;
@@ -21,18 +22,6 @@ std::string read(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string sha256_source(const std::string& bytes) {
-  gsize length = 32;
-  guint8 digest[32];
-  GChecksum* sum = g_checksum_new(G_CHECKSUM_SHA256);
-  g_checksum_update(sum, reinterpret_cast<const guchar*>(bytes.data()), static_cast<gssize>(bytes.size()));
-  g_checksum_get_digest(sum, digest, &length);
-  g_checksum_free(sum);
-  gchar* b64 = g_base64_encode(digest, length);
-  std::string out = std::string("'sha256-") + b64 + "'";
-  g_free(b64);
-  return out;
-}
 }  // namespace
 
 TEST(EmbeddedAssets, MatchThePageBuildFolder) {
@@ -51,7 +40,7 @@ TEST(EmbeddedAssets, MatchThePageBuildFolder) {
     ASSERT_TRUE(plain.has_value()) << key;
     const std::string bytes = read(entry.path());
     EXPECT_EQ(std::string(plain->begin(), plain->end()), bytes) << key;
-    if (key.ends_with(".js")) expected_hashes.insert(sha256_source(bytes));
+    if (key.ends_with(".js")) expected_hashes.insert(script_hash_source(bytes));
   }
   EXPECT_EQ(table.entries.size(), files);
   EXPECT_EQ(std::set<std::string>(table.script_hashes.begin(), table.script_hashes.end()), expected_hashes);
