@@ -17,7 +17,7 @@ import { e2eTest } from "./harness/fixtures";
 import { repoRoot } from "./harness/paths";
 import { hostFindings, launchProbe, type DesktopHost } from "./sessions-host/desktopHost";
 import { startMailbox } from "./sessions-host/mailbox";
-import { participes, say, signedInAtZoraz, taberna, typeJoinCode } from "./zoraz-support";
+import { leaveAsPlayer, ownLineMarks, participes, say, signedInAtZoraz, taberna, texts, typeJoinCode } from "./zoraz-support";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
 const buildDir = process.env.SAPHEL_BUILD_DIR ?? join(repoRoot, "build");
@@ -36,7 +36,6 @@ after(async () => {
   if (work) rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
 });
 
-const texts = (page: Page, selector: string) => page.locator(selector).allTextContents();
 const sessionLine = (page: Page) => page.locator("[data-zoraz-session-line]");
 
 /** The host's workspace and settings, as a user who chose a folder earlier left them. */
@@ -120,16 +119,9 @@ e2eTest(
       await fromDesk("desk-heard");
       assert.deepEqual(await texts(player.page, "[data-satellite='taberna'] [data-taberna-text]"), [DESK_LINE, PLAYER_LINE], "each line once, in order");
       assert.deepEqual(await texts(player.page, "[data-satellite='taberna'] [data-taberna-from]"), [DESK.name, player.user.name]);
-      assert.deepEqual(
-        await player.page.locator("[data-satellite='taberna'] [data-taberna-message]").evaluateAll((items) => items.map((i) => (i as HTMLElement).dataset.own)),
-        ["false", "true"],
-      );
+      assert.deepEqual(await ownLineMarks(player.page), ["false", "true"]);
 
-      await player.page.getByRole("button", { name: "Leave Session" }).click();
-      await player.page.locator("[data-zoraz-banner]").waitFor({ state: "detached" });
-      await player.page.locator("[data-satellite='taberna']").waitFor({ state: "detached" });
-      await player.page.locator("[data-satellite='particeps']").waitFor({ state: "detached" });
-      assert.equal(await player.page.getByText("Select or create a FABVLA").count(), 1);
+      await leaveAsPlayer(player.page);
       box.put("player-left", "");
       await fromDesk("desk-stopped");
 

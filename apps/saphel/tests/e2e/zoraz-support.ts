@@ -1,6 +1,7 @@
 // Steps of the ZORAZ browser tests: a signed-in person whose page uses no
 // ICE servers (loopback only) and whose folder picker answers at once, and
 // the ZORAZ screen's own controls.
+import assert from "node:assert/strict";
 import type { Page } from "playwright-core";
 import type { E2E, Person } from "./harness/fixtures";
 import { freshUser, openSignInPage, reachWelcome, registerThroughPage, type TestUser } from "./shell-support";
@@ -41,4 +42,22 @@ export const participes = (page: Page) => page.locator("[data-satellite='partice
 export async function say(page: Page, text: string): Promise<void> {
   await taberna(page).getByPlaceholder("Type a message...").fill(text);
   await taberna(page).getByPlaceholder("Type a message...").press("Enter");
+}
+
+export const texts = (page: Page, selector: string) => page.locator(selector).allTextContents();
+
+/** Which TABERNA lines the page marks as its own, in order ("true"/"false"). */
+export function ownLineMarks(page: Page): Promise<Array<string | undefined>> {
+  return page
+    .locator("[data-satellite='taberna'] [data-taberna-message]")
+    .evaluateAll((items) => items.map((i) => (i as HTMLElement).dataset.own));
+}
+
+/** "Leave Session" on a player: its banner and session panels go, and ZORAZ asks for a campaign again. */
+export async function leaveAsPlayer(page: Page): Promise<void> {
+  await page.getByRole("button", { name: "Leave Session" }).click();
+  await page.locator("[data-zoraz-banner]").waitFor({ state: "detached" });
+  await page.locator("[data-satellite='taberna']").waitFor({ state: "detached" });
+  await page.locator("[data-satellite='particeps']").waitFor({ state: "detached" });
+  assert.equal(await page.getByText("Select or create a FABVLA").count(), 1);
 }

@@ -6,10 +6,9 @@
 import assert from "node:assert/strict";
 import type { Page } from "playwright-core";
 import { e2eTest } from "./harness/fixtures";
-import { createFabula, participes, say, signedInAtZoraz, taberna, typeJoinCode } from "./zoraz-support";
+import { createFabula, leaveAsPlayer, ownLineMarks, participes, say, signedInAtZoraz, taberna, texts, typeJoinCode } from "./zoraz-support";
 
 const sessionLine = (page: Page) => page.locator("[data-zoraz-session-line]");
-const texts = (page: Page, selector: string) => page.locator(selector).allTextContents();
 
 e2eTest(
   "hosts from ZORAZ, joins with the code, shows both panels with counts and badges, chats both ways, and Leave Session ends it",
@@ -51,17 +50,10 @@ e2eTest(
     await say(player.page, "Glad to be here");
     await taberna(gm.page).locator("[data-taberna-text]", { hasText: "Glad to be here" }).waitFor();
     assert.deepEqual(await texts(gm.page, "[data-satellite='taberna'] [data-taberna-from]"), [gm.user.name, player.user.name]);
-    assert.deepEqual(
-      await gm.page.locator("[data-satellite='taberna'] [data-taberna-message]").evaluateAll((items) => items.map((i) => (i as HTMLElement).dataset.own)),
-      ["true", "false"],
-    );
+    assert.deepEqual(await ownLineMarks(gm.page), ["true", "false"]);
 
     // Leaving resets the player's session and panels; the host sees the player go.
-    await player.page.getByRole("button", { name: "Leave Session" }).click();
-    await player.page.locator("[data-zoraz-banner]").waitFor({ state: "detached" });
-    await player.page.locator("[data-satellite='taberna']").waitFor({ state: "detached" });
-    await player.page.locator("[data-satellite='particeps']").waitFor({ state: "detached" });
-    assert.equal(await player.page.getByText("Select or create a FABVLA").count(), 1);
+    await leaveAsPlayer(player.page);
     await taberna(gm.page).locator("[data-taberna-peers]").waitFor({ state: "detached" });
 
     await gm.page.getByRole("button", { name: "Stop Hosting" }).click();
