@@ -8,11 +8,8 @@
 # namespace of its own with only the loopback interface.
 set -euo pipefail
 root="${SAPHEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
-if [ -z "${SAPHEL_LOOPBACK_NAMESPACE:-}" ] && command -v unshare >/dev/null && command -v ip >/dev/null &&
-  unshare -rn ip link set lo up 2>/dev/null; then
-  export SAPHEL_LOOPBACK_NAMESPACE=1 SAPHEL_ROOT="$root"
-  exec unshare -rn bash -c 'ip link set lo up && exec bash "$0"' "${BASH_SOURCE[0]}"
-fi
+. "$root/scripts/lib/loopback-namespace.sh"
+run_in_loopback_namespace "${BASH_SOURCE[0]}" "$root"
 cd "$root/apps/saphel"
 [ -f dist/index.html ] || { echo "the built page is missing (apps/saphel/dist): build it first (scripts/build.sh)"; exit 1; }
 tsx="$(node -e 'console.log(require("node:url").pathToFileURL(require.resolve("tsx/esm", { paths: [process.argv[1]] })).href)' "$root/services")"

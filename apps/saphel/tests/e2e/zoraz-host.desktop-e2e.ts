@@ -12,12 +12,11 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after } from "node:test";
 import { fileURLToPath } from "node:url";
-import type { Page } from "playwright-core";
 import { e2eTest } from "./harness/fixtures";
 import { repoRoot } from "./harness/paths";
 import { hostFindings, launchProbe, type DesktopHost } from "./sessions-host/desktopHost";
 import { startMailbox } from "./sessions-host/mailbox";
-import { leaveAsPlayer, ownLineMarks, participes, say, signedInAtZoraz, taberna, texts, typeJoinCode } from "./zoraz-support";
+import { joinAsGuest, leaveAsPlayer, ownLineMarks, say, signedInAtZoraz, taberna, texts } from "./zoraz-support";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
 const buildDir = process.env.SAPHEL_BUILD_DIR ?? join(repoRoot, "build");
@@ -36,7 +35,6 @@ after(async () => {
   if (work) rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
 });
 
-const sessionLine = (page: Page) => page.locator("[data-zoraz-session-line]");
 
 /** The host's workspace and settings, as a user who chose a folder earlier left them. */
 function prepareDesktopHome(): void {
@@ -96,16 +94,7 @@ e2eTest(
       assert.match(code, /^[A-Z]{4}$/, "the desktop reported the code on its screen");
       box.put("player-name", player.user.name);
 
-      // Typed in lower case, as a person reading it off another screen might.
-      await typeJoinCode(player.page, code.toLowerCase());
-      await player.page.locator("[data-zoraz-dialog]").waitFor({ state: "detached" });
-      await sessionLine(player.page).filter({ hasText: "ZORAZ — Connected to GERENS" }).waitFor();
-      assert.match((await player.page.locator("[data-zoraz-banner='joined']").textContent()) ?? "", new RegExp(`ZORAZ: Session ${code}`));
-      await participes(player.page).locator("[data-particeps-session]", { hasText: "Connected to host" }).waitFor();
-      assert.equal(await participes(player.page).locator("[data-particeps-counts]").textContent(), "1 DM • 0 players");
-      assert.equal(await participes(player.page).locator(".saphel-particeps-foot [data-role-badge]").textContent(), "GUEST");
-      assert.deepEqual(await texts(player.page, "[data-satellite='particeps'] [data-member-name]"), [deskUserId]);
-      assert.deepEqual(await texts(player.page, "[data-satellite='particeps'] [data-member-role]"), ["HOST"]);
+      await joinAsGuest(player.page, code, deskUserId);
       await taberna(player.page).locator("[data-taberna-peers]", { hasText: `1 connected: ${DESK.name}` }).waitFor({ timeout: 20_000 });
       await fromDesk("desk-sees-player");
       box.put("player-sees-desk", "");

@@ -61,3 +61,22 @@ export async function leaveAsPlayer(page: Page): Promise<void> {
   await page.locator("[data-satellite='particeps']").waitFor({ state: "detached" });
   assert.equal(await page.getByText("Select or create a FABVLA").count(), 1);
 }
+
+export const sessionLine = (page: Page) => page.locator("[data-zoraz-session-line]");
+
+/**
+ * A player joins through the join dialog with the code typed in lower case, as
+ * a person reading it off another screen might, and then sees the host's
+ * campaign as a guest: connected, one DM, and the host's row under its id.
+ */
+export async function joinAsGuest(page: Page, code: string, hostUserId: string): Promise<void> {
+  await typeJoinCode(page, code.toLowerCase());
+  await page.locator("[data-zoraz-dialog]").waitFor({ state: "detached" });
+  await sessionLine(page).filter({ hasText: "ZORAZ — Connected to GERENS" }).waitFor();
+  assert.match((await page.locator("[data-zoraz-banner='joined']").textContent()) ?? "", new RegExp(`ZORAZ: Session ${code}`));
+  await participes(page).locator("[data-particeps-session]", { hasText: "Connected to host" }).waitFor();
+  assert.equal(await participes(page).locator("[data-particeps-counts]").textContent(), "1 DM • 0 players");
+  assert.equal(await participes(page).locator(".saphel-particeps-foot [data-role-badge]").textContent(), "GUEST");
+  assert.deepEqual(await texts(page, "[data-satellite='particeps'] [data-member-name]"), [hostUserId]);
+  assert.deepEqual(await texts(page, "[data-satellite='particeps'] [data-member-role]"), ["HOST"]);
+}

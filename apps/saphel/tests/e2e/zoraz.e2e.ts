@@ -4,11 +4,9 @@
 // both ways, and leaving ends the session; a wrong code and a relay that is
 // down are told to the user.
 import assert from "node:assert/strict";
-import type { Page } from "playwright-core";
 import { e2eTest } from "./harness/fixtures";
-import { createFabula, leaveAsPlayer, ownLineMarks, participes, say, signedInAtZoraz, taberna, texts, typeJoinCode } from "./zoraz-support";
+import { createFabula, joinAsGuest, leaveAsPlayer, ownLineMarks, participes, say, sessionLine, signedInAtZoraz, taberna, texts, typeJoinCode } from "./zoraz-support";
 
-const sessionLine = (page: Page) => page.locator("[data-zoraz-session-line]");
 
 e2eTest(
   "hosts from ZORAZ, joins with the code, shows both panels with counts and badges, chats both ways, and Leave Session ends it",
@@ -29,17 +27,8 @@ e2eTest(
     assert.equal(await participes(gm.page).locator("[data-role-badge]").textContent(), "HOST");
 
     const player = await signedInAtZoraz(e2e, "player");
-    await typeJoinCode(player.page, code.toLowerCase());
-    await player.page.locator("[data-zoraz-dialog]").waitFor({ state: "detached" });
-    await sessionLine(player.page).filter({ hasText: "ZORAZ — Connected to GERENS" }).waitFor();
-    assert.match((await player.page.locator("[data-zoraz-banner='joined']").textContent()) ?? "", new RegExp(`ZORAZ: Session ${code}`));
-
     // The player sees the host's campaign as a guest; the host's row carries the host's id.
-    await participes(player.page).locator("[data-particeps-session]", { hasText: "Connected to host" }).waitFor();
-    assert.equal(await participes(player.page).locator("[data-particeps-counts]").textContent(), "1 DM • 0 players");
-    assert.equal(await participes(player.page).locator(".saphel-particeps-foot [data-role-badge]").textContent(), "GUEST");
-    assert.deepEqual(await texts(player.page, "[data-satellite='particeps'] [data-member-name]"), [gmUserId]);
-    assert.deepEqual(await texts(player.page, "[data-satellite='particeps'] [data-member-role]"), ["HOST"]);
+    await joinAsGuest(player.page, code, gmUserId);
     assert.deepEqual(await texts(gm.page, "[data-satellite='particeps'] [data-member-name]"), ["You (you)"]);
 
     await taberna(gm.page).locator("[data-taberna-peers]", { hasText: `1 connected: ${player.user.name}` }).waitFor();
