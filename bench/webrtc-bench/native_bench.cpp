@@ -49,7 +49,8 @@ struct Observer {
     return [this](const WebRtcEventPayload& e) {
       std::lock_guard lock(mutex);
       if (e.event_type == "ice-candidate") candidates.push_back(e);
-      if (e.event_type == "data-channel-open") opened.push_back(e.connection_id + ":" + e.payload.at("channel").get<std::string>());
+      if (e.event_type == "data-channel-open")
+        opened.push_back(e.connection_id + ":" + e.payload.at("channel").get<std::string>());
       if (e.event_type == "data-channel-message") {
         ++received;
         last_received = Clock::now();
@@ -66,7 +67,8 @@ struct Observer {
 };
 
 IceCandidate to_candidate(const Json& p) {
-  return {p.at("candidate").get<std::string>(), p.at("sdpMid").get<std::string>(), p.at("sdpMLineIndex").get<std::uint16_t>()};
+  return {p.at("candidate").get<std::string>(), p.at("sdpMid").get<std::string>(),
+          p.at("sdpMLineIndex").get<std::uint16_t>()};
 }
 
 // Creates and negotiates a pair, relaying candidates; returns ms from the
@@ -89,7 +91,9 @@ double open_pair(WebRTCState& state, Observer& observer, const std::string& a, c
       observer.changed.wait_for(lock, std::chrono::milliseconds(5));
       pending.assign(observer.candidates.begin() + static_cast<long>(relayed), observer.candidates.end());
       relayed = observer.candidates.size();
-      const auto has = [&](const std::string& k) { return std::find(observer.opened.begin(), observer.opened.end(), k) != observer.opened.end(); };
+      const auto has = [&](const std::string& k) {
+        return std::find(observer.opened.begin(), observer.opened.end(), k) != observer.opened.end();
+      };
       both_open = has(a + ":bench") && has(b + ":bench");
     }
     if (both_open) break;
@@ -142,7 +146,9 @@ int main(int argc, char** argv) {
     std::lock_guard lock(observer.mutex);
     observer.on_message = [&](const WebRtcEventPayload& e) {
       if (e.connection_id == "rx")
-        latency_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch() - Clock::duration(sent_at.load())).count());
+        latency_ms.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch() - Clock::duration(sent_at.load()))
+                .count());
     };
   }
   for (int i = 0; i < pings; ++i) {

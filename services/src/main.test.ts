@@ -16,15 +16,26 @@ test("started with --port 0 and a data file, the process prints its base URL and
   const first = await startServiceProcess(["--data-file", dataFile]);
   assert.match(first.baseUrl, /^http:\/\/127\.0\.0\.1:\d+\/api$/);
   assert.equal(first.controlUrl, undefined);
-  const reg = await post(`${first.baseUrl}/auth/register`, { display_name: "Run", email: "run@example.org", password: "pw" });
+  const reg = await post(`${first.baseUrl}/auth/register`, {
+    display_name: "Run",
+    email: "run@example.org",
+    password: "pw",
+  });
   assert.equal(reg.status, 201);
-  assert.equal((await call(`${first.baseUrl.replace(/\/api$/, "")}/__control/state`)).status, 404, "test controls are off by default");
+  assert.equal(
+    (await call(`${first.baseUrl.replace(/\/api$/, "")}/__control/state`)).status,
+    404,
+    "test controls are off by default",
+  );
   assert.equal(await first.stop(), 0);
 
   const second = await startServiceProcess(["--data-file", dataFile, "--test-controls"]);
   try {
     assert.match(second.controlUrl ?? "", /^http:\/\/127\.0\.0\.1:\d+\/__control$/);
-    assert.equal((await post(`${second.baseUrl}/auth/login`, { email: "run@example.org", password: "pw" })).status, 200);
+    assert.equal(
+      (await post(`${second.baseUrl}/auth/login`, { email: "run@example.org", password: "pw" })).status,
+      200,
+    );
   } finally {
     assert.equal(await second.stop(), 0);
   }
@@ -34,7 +45,11 @@ test("--access-ttl sets the access token lifetime", async () => {
   const service = await startServiceProcess(["--access-ttl", "90"]);
   try {
     const before = Date.now();
-    const reg = await post(`${service.baseUrl}/auth/register`, { display_name: "T", email: "t@example.org", password: "pw" });
+    const reg = await post(`${service.baseUrl}/auth/register`, {
+      display_name: "T",
+      email: "t@example.org",
+      password: "pw",
+    });
     const expiresAt = Date.parse((reg.json as { expires_at: string }).expires_at);
     assert.ok(expiresAt >= before + 89_000 && expiresAt <= Date.now() + 91_000, `expires at ${expiresAt - before} ms`);
   } finally {

@@ -30,7 +30,8 @@ async function main(): Promise<void> {
     strict: true,
   });
   const port = Number(values.port);
-  if (!Number.isInteger(port) || port < 0 || port > 65535) throw new Error("--port takes a port number (0 for any free port)");
+  if (!Number.isInteger(port) || port < 0 || port > 65535)
+    throw new Error("--port takes a port number (0 for any free port)");
 
   const service = await startService({
     port,

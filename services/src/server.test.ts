@@ -19,7 +19,12 @@ const errors: Array<[string, string, RequestInit, number]> = [
   ["a path outside the base path", "/health", {}, 404],
   ["the wrong method", "/api/auth/login", { method: "GET" }, 405],
   ["the wrong method on the pack list", "/api/content/official", { method: "POST", body: "{}" }, 405],
-  ["a body over the size limit", "/api/auth/login", { method: "POST", body: JSON.stringify({ email: "a".repeat(70_000), password: "x" }) }, 413],
+  [
+    "a body over the size limit",
+    "/api/auth/login",
+    { method: "POST", body: JSON.stringify({ email: "a".repeat(70_000), password: "x" }) },
+    413,
+  ],
   ["test controls while they are off", "/__control/reset", { method: "POST", body: "{}" }, 404],
 ];
 for (const [name, path, init, status] of errors) {

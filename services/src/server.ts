@@ -49,7 +49,11 @@ export const DEFAULTS = {
   heartbeatMs: 30 * 1000,
 };
 
-type Route = (req: IncomingMessage, res: ServerResponse, rest: string) => Promise<JsonAnswer | undefined> | JsonAnswer | undefined;
+type Route = (
+  req: IncomingMessage,
+  res: ServerResponse,
+  rest: string,
+) => Promise<JsonAnswer | undefined> | JsonAnswer | undefined;
 
 export async function startService(options: ServiceOptions): Promise<RunningService> {
   const log = options.log ?? ((line: string) => console.log(line));
@@ -68,7 +72,11 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
       log(`state file ${options.dataFile} could not be read; kept it as ${loaded.movedAsideTo} and started empty`);
     }
     accounts.restore(loaded.state);
-    writer = new StateFileWriter(options.dataFile, () => accounts.snapshot(), (error) => log(`could not save the state file: ${String(error)}`));
+    writer = new StateFileWriter(
+      options.dataFile,
+      () => accounts.snapshot(),
+      (error) => log(`could not save the state file: ${String(error)}`),
+    );
   }
 
   const relay = new Relay({ reservationTtlMs: options.reservationTtlMs ?? DEFAULTS.reservationTtlMs });
@@ -114,7 +122,13 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
       else res.writeHead(forced.status, forced.statusText);
       res.end();
     } else if (forced.body === "text") {
-      sendText(res, forced.status, "text/html; charset=utf-8", forced.text ?? "<html><body>Bad Gateway</body></html>", forced.statusText);
+      sendText(
+        res,
+        forced.status,
+        "text/html; charset=utf-8",
+        forced.text ?? "<html><body>Bad Gateway</body></html>",
+        forced.statusText,
+      );
     } else {
       sendJson(res, forced.status, forced.json ?? { message: forced.message ?? "Forced failure" }, forced.statusText);
     }
@@ -161,7 +175,13 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
             faults.clear();
           },
           goneDown: () => relaySockets.terminateAll(),
-          state: () => ({ users: accounts.userCount, relay: relay.stats, down: faults.down, healthDelayMs: faults.healthDelayMs, forcedAnswers: faults.forcedAnswers }),
+          state: () => ({
+            users: accounts.userCount,
+            relay: relay.stats,
+            down: faults.down,
+            healthDelayMs: faults.healthDelayMs,
+            forcedAnswers: faults.forcedAnswers,
+          }),
         });
         sendJson(res, result.status, result.body);
       } else {
@@ -176,7 +196,9 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
       if (error instanceof HttpError) {
         sendJson(res, error.status, { message: error.message });
       } else {
-        log(`internal error on ${req.method} ${pathname}: ${error instanceof Error ? (error.stack ?? error.message) : String(error)}`);
+        log(
+          `internal error on ${req.method} ${pathname}: ${error instanceof Error ? (error.stack ?? error.message) : String(error)}`,
+        );
         sendJson(res, 500, { message: "Internal error" });
       }
     });

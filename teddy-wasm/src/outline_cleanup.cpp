@@ -142,7 +142,8 @@ std::vector<OutlineEdge> net_outline_edges(const std::vector<IntPoint>& outline)
   }
   std::vector<OutlineEdge> edges;
   for (const auto& [key, count] : net)
-    if (count != 0) edges.push_back({{key.first.first, key.first.second}, {key.second.first, key.second.second}, count});
+    if (count != 0)
+      edges.push_back({{key.first.first, key.first.second}, {key.second.first, key.second.second}, count});
   return edges;
 }
 
@@ -168,7 +169,6 @@ std::vector<Contour> clean_outline(const std::vector<IntPoint>& outline) {
 }
 
 std::vector<Contour> clean_outline_edges(const std::vector<OutlineEdge>& edges) {
-
   // Regions the outline winds around positively, and those it winds around
   // negatively (the other lobe of a figure-8): their union is the inside.
   GSet positive, negative;

@@ -25,7 +25,8 @@ std::vector<IntPoint> int_grid_jumps(unsigned seed, int count, int cells, std::i
   const std::vector<float> f = grid_jumps(seed, count, cells);
   std::vector<IntPoint> out;
   for (std::size_t i = 0; i < f.size(); i += 2)
-    out.push_back({std::int32_t((f[i] + 0.5f) * float(cells - 1)) * step, std::int32_t((f[i + 1] + 0.5f) * float(cells - 1)) * step});
+    out.push_back({std::int32_t((f[i] + 0.5f) * float(cells - 1)) * step,
+                   std::int32_t((f[i + 1] + 0.5f) * float(cells - 1)) * step});
   return out;
 }
 
@@ -87,8 +88,10 @@ TEST(ScribbleInputs, EndInAMeshOrAMessage) {
     for (unsigned seed = 1; seed <= 3; ++seed) {
       const BuildResult r = build(Settings{}, grid_jumps(seed, c.count, c.cells));
       EXPECT_FALSE(r.internal) << r.error;
-      if (!r) EXPECT_FALSE(r.error.empty());
-      else EXPECT_FALSE(r.mesh->indices.empty());
+      if (!r)
+        EXPECT_FALSE(r.error.empty());
+      else
+        EXPECT_FALSE(r.mesh->indices.empty());
     }
   }
 }

@@ -2,10 +2,9 @@
 // The answer to one command call from the page: a JSON value, or one plain
 // error text that becomes the rejection of the page's call.
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 namespace tovrin_saphel_desktop_lib {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Owning handles for GLib/GObject values: one reference or one allocation,
 // released when the handle goes away.
-#include <memory>
-
 #include <glib-object.h>
+
+#include <memory>
 
 namespace tovrin_saphel_desktop_lib {
 

@@ -133,7 +133,8 @@ bool app_invoke_handler(shell::Invoke& call) {
   // Sends on one channel leave in the order the page issued them: calls
   // arrive here in page order, and each channel's sends run one at a time.
   if (auto lane = send_lane(name, call.args)) {
-    static shell::OrderedLanes lanes([](std::function<void()> t) { shell::AsyncRuntime::shared().spawn(std::move(t)); });
+    static shell::OrderedLanes lanes(
+        [](std::function<void()> t) { shell::AsyncRuntime::shared().spawn(std::move(t)); });
     lanes.post(*lane, std::move(task));
   } else {
     call.app.spawn(std::move(task));

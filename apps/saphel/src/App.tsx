@@ -1,2 +1,2 @@
 // The root of the page.
-export { RootView as App } from "./frame/boot/RootView";
+export { RootView as App } from "./shell/RootView";

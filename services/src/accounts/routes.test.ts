@@ -8,7 +8,11 @@ const api = service.api;
 const ISO_DATE = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{3})?Z$/;
 const TOKEN = /^[A-Za-z0-9_-]{43}$/; // 32 bytes, base64url
 
-function assertAuthResponse(body: unknown, name: string, email: string): { access: string; refresh: string; userId: string } {
+function assertAuthResponse(
+  body: unknown,
+  name: string,
+  email: string,
+): { access: string; refresh: string; userId: string } {
   const b = body as Record<string, unknown>;
   assert.deepEqual(Object.keys(b).sort(), ["access_token", "expires_at", "refresh_token", "user"]);
   const user = b.user as Record<string, unknown>;
@@ -28,7 +32,11 @@ function assertAuthResponse(body: unknown, name: string, email: string): { acces
 
 describe("register and login", () => {
   test("registration answers an AuthResponse and the same account can log in", async () => {
-    const reg = await post(api("/auth/register"), { display_name: "Aurelia", email: "Aurelia@Example.org ", password: "s3cret pass" });
+    const reg = await post(api("/auth/register"), {
+      display_name: "Aurelia",
+      email: "Aurelia@Example.org ",
+      password: "s3cret pass",
+    });
     assert.equal(reg.status, 201);
     const first = assertAuthResponse(reg.json, "Aurelia", "aurelia@example.org");
 
@@ -59,10 +67,25 @@ describe("register and login", () => {
 
   const invalidBodies: Array<[string, string, unknown, RegExp]> = [
     ["register without display_name", "/auth/register", { email: "a@b.c", password: "x" }, /display_name/],
-    ["register with a blank display_name", "/auth/register", { display_name: "  ", email: "a@b.c", password: "x" }, /display_name/],
+    [
+      "register with a blank display_name",
+      "/auth/register",
+      { display_name: "  ", email: "a@b.c", password: "x" },
+      /display_name/,
+    ],
     ["register without password", "/auth/register", { display_name: "A", email: "a@b.c" }, /password/],
-    ["register with an empty password", "/auth/register", { display_name: "A", email: "a@b.c", password: "" }, /password/],
-    ["register with a malformed email", "/auth/register", { display_name: "A", email: "not-an-email", password: "x" }, /email/],
+    [
+      "register with an empty password",
+      "/auth/register",
+      { display_name: "A", email: "a@b.c", password: "" },
+      /password/,
+    ],
+    [
+      "register with a malformed email",
+      "/auth/register",
+      { display_name: "A", email: "not-an-email", password: "x" },
+      /email/,
+    ],
     ["register with a number for email", "/auth/register", { display_name: "A", email: 5, password: "x" }, /email/],
     ["login without email", "/auth/login", { password: "x" }, /email/],
     ["login with an array body", "/auth/login", [1, 2], /object/],
@@ -77,7 +100,11 @@ describe("register and login", () => {
   }
 
   test("a body that is not JSON is a 400 with a JSON message", async () => {
-    const reply = await call(api("/auth/login"), { method: "POST", body: "{email:", headers: { "Content-Type": "application/json" } });
+    const reply = await call(api("/auth/login"), {
+      method: "POST",
+      body: "{email:",
+      headers: { "Content-Type": "application/json" },
+    });
     assert.equal(reply.status, 400);
     assert.deepEqual(reply.json, { message: "Request body is not valid JSON" });
   });
@@ -85,7 +112,11 @@ describe("register and login", () => {
 
 describe("refresh and logout", () => {
   async function signUp(): Promise<{ access: string; refresh: string }> {
-    const reg = await post(api("/auth/register"), { display_name: "R", email: `r${Math.random()}@example.org`, password: "pw" });
+    const reg = await post(api("/auth/register"), {
+      display_name: "R",
+      email: `r${Math.random()}@example.org`,
+      password: "pw",
+    });
     return assertAuthResponse(reg.json, "R", (reg.json as { user: { email: string } }).user.email);
   }
 
@@ -118,7 +149,10 @@ describe("refresh and logout", () => {
     const { access, refresh } = await signUp();
     const renewed = (await post(api("/auth/refresh"), { refresh_token: refresh })).json as { access_token: string };
     assert.equal((await post(api("/auth/logout"), undefined, { Authorization: `Bearer ${access}` })).status, 401);
-    assert.equal((await post(api("/auth/logout"), undefined, { Authorization: `Bearer ${renewed.access_token}` })).status, 200);
+    assert.equal(
+      (await post(api("/auth/logout"), undefined, { Authorization: `Bearer ${renewed.access_token}` })).status,
+      200,
+    );
   });
 
   const badHeaders: Array<[string, Record<string, string>]> = [

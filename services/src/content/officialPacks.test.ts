@@ -23,9 +23,24 @@ function folderWith(name: string, files: Record<string, unknown>): string {
 }
 
 const packed: Array<[string, Record<string, unknown>, object, string[]]> = [
-  ["a manifest alone names the entry and leads the archive", { "manifest.json": MANIFEST, "tags/a.json": TAG }, MANIFEST, ["manifest.json", "tags/a.json"]],
-  ["a listing without a manifest gives an archive without either", { "listing.json": ENTRY, "tags/a.json": TAG }, ENTRY, ["tags/a.json"]],
-  ["a listing beside a manifest names the entry; only the manifest is packed", { "listing.json": ENTRY, "manifest.json": MANIFEST, "tags/a.json": TAG }, ENTRY, ["manifest.json", "tags/a.json"]],
+  [
+    "a manifest alone names the entry and leads the archive",
+    { "manifest.json": MANIFEST, "tags/a.json": TAG },
+    MANIFEST,
+    ["manifest.json", "tags/a.json"],
+  ],
+  [
+    "a listing without a manifest gives an archive without either",
+    { "listing.json": ENTRY, "tags/a.json": TAG },
+    ENTRY,
+    ["tags/a.json"],
+  ],
+  [
+    "a listing beside a manifest names the entry; only the manifest is packed",
+    { "listing.json": ENTRY, "manifest.json": MANIFEST, "tags/a.json": TAG },
+    ENTRY,
+    ["manifest.json", "tags/a.json"],
+  ],
 ];
 for (const [name, files, entry, entries] of packed) {
   test(name, async () => {
@@ -37,7 +52,11 @@ for (const [name, files, entry, entries] of packed) {
 }
 
 const refused: Array<[string, Record<string, unknown>, RegExp]> = [
-  ["a listing and a manifest naming different packs", { "listing.json": ENTRY, "manifest.json": { ...MANIFEST, id: "com.tovrin.other" } }, /different pack ids/],
+  [
+    "a listing and a manifest naming different packs",
+    { "listing.json": ENTRY, "manifest.json": { ...MANIFEST, id: "com.tovrin.other" } },
+    /different pack ids/,
+  ],
   ["a listing without a version", { "listing.json": { id: "x", name: "X" } }, /id, name and version/],
   ["neither a listing nor a manifest", { "tags/a.json": TAG }, /needs manifest\.json or listing\.json/],
 ];

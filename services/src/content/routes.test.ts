@@ -6,10 +6,31 @@ import { serviceForTests } from "../testing/serviceForTests.ts";
 
 const service = serviceForTests();
 
-const KIND_FOLDERS = ["tags", "dictionary", "gambits", "virtutes", "artes", "modules", "characters", "loculi", "vivora"] as const;
+const KIND_FOLDERS = [
+  "tags",
+  "dictionary",
+  "gambits",
+  "virtutes",
+  "artes",
+  "modules",
+  "characters",
+  "loculi",
+  "vivora",
+] as const;
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 const COLOUR = /^#[0-9a-f]{6}$/;
-const TAG_CLASSES = ["Form", "Category", "Proficiency", "Element", "Range", "Modifier", "Source", "Condition", "Other", ""];
+const TAG_CLASSES = [
+  "Form",
+  "Category",
+  "Proficiency",
+  "Element",
+  "Range",
+  "Modifier",
+  "Source",
+  "Condition",
+  "Other",
+  "",
+];
 const VIVORUM_CATEGORIES = ["tovrinborn", "construct", "beast", "eldritch", "undead", "celestial", "other"];
 
 type Rec = Record<string, unknown>;
@@ -69,7 +90,11 @@ const SHAPES: Record<string, (r: Rec) => boolean> = {
     optional(r, "playable", (v) => typeof v === "boolean") &&
     optional(r, "gambits", textList) &&
     optional(r, "virtutes", textList) &&
-    optional(r, "equipment", (v) => isObject(v) && optional(v, "loculi", textList) && optional(v, "modules", textList)) &&
+    optional(
+      r,
+      "equipment",
+      (v) => isObject(v) && optional(v, "loculi", textList) && optional(v, "modules", textList),
+    ) &&
     optional(r, "tags", textList) &&
     optional(r, "baseSparkle", isObject),
 };
@@ -93,9 +118,14 @@ function referencesOf(folder: string, record: Rec): Array<[string, string]> {
   for (const m of JSON.stringify(record).matchAll(/\{\{([a-z]+):([^}]+)\}\}/g)) {
     if (TOKEN_FOLDERS[m[1]!] !== undefined) found.push([m[2]!, TOKEN_FOLDERS[m[1]!]!]);
   }
-  if (folder === "gambits" || folder === "modules") ids(((record.tags as Rec[] | undefined) ?? []).map((t) => t.tagId), "tags");
+  if (folder === "gambits" || folder === "modules")
+    ids(
+      ((record.tags as Rec[] | undefined) ?? []).map((t) => t.tagId),
+      "tags",
+    );
   if (folder === "artes") {
-    for (const a of record.abilities as Rec[]) found.push([String(a.referenceId), a.type === "gambit" ? "gambits" : "virtutes"]);
+    for (const a of record.abilities as Rec[])
+      found.push([String(a.referenceId), a.type === "gambit" ? "gambits" : "virtutes"]);
     if (record.parent !== undefined) found.push([String(record.parent), "artes"]);
   }
   if (folder === "modules") {
@@ -130,7 +160,10 @@ describe("official content", () => {
       assert.ok(optional(entry, "tovrinVersion", isText));
     }
     assert.equal(new Set(fragmenta.map((e) => e.id)).size, fragmenta.length);
-    assert.ok(fragmenta.some((e) => !("tovrinVersion" in e)), "one pack leaves tovrinVersion out");
+    assert.ok(
+      fragmenta.some((e) => !("tovrinVersion" in e)),
+      "one pack leaves tovrinVersion out",
+    );
   });
 
   test("each archive holds valid records of several kinds, ids unique and every reference naming a record of the right kind", async () => {
@@ -148,7 +181,8 @@ describe("official content", () => {
         // The archive's manifest replaces the reader's default whole, so it carries all four fields.
         withManifest += 1;
         const manifest = JSON.parse(await manifestFile.async("string")) as Rec;
-        for (const key of ["id", "name", "version", "tovrinVersion"]) assert.ok(isText(manifest[key]), `${String(entry.id)} manifest ${key}`);
+        for (const key of ["id", "name", "version", "tovrinVersion"])
+          assert.ok(isText(manifest[key]), `${String(entry.id)} manifest ${key}`);
         assert.equal(manifest.id, entry.id);
         assert.equal(manifest.name, entry.name);
         assert.equal(manifest.version, entry.version);
@@ -166,16 +200,23 @@ describe("official content", () => {
         assert.match(String(record.id), UUID, file.name);
         assert.ok(file.name.endsWith(`${String(record.id)}.json`), `${file.name} is not named by its id`);
         assert.ok(isText(record.name), file.name);
-        assert.ok(optional(record, "color", (v) => COLOUR.test(String(v))), `${file.name} colour`);
+        assert.ok(
+          optional(record, "color", (v) => COLOUR.test(String(v))),
+          `${file.name} colour`,
+        );
         assert.ok(SHAPES[folder]!(record), `${file.name} does not have the shape of ${folder}`);
         assert.equal(kindOf.has(String(record.id)), false, `${file.name} repeats an id`);
         kindOf.set(String(record.id), folder);
         for (const [id, kind] of referencesOf(folder, record)) references.push([file.name, id, kind]);
       }
       assert.ok(new Set(kindOf.values()).size >= 3, `${String(entry.id)} holds records of fewer than three kinds`);
-      for (const [from, id, kind] of references) assert.equal(kindOf.get(id), kind, `${from} names ${id}, which is no record of ${kind}`);
+      for (const [from, id, kind] of references)
+        assert.equal(kindOf.get(id), kind, `${from} names ${id}, which is no record of ${kind}`);
     }
-    assert.ok(withManifest > 0 && withoutManifest > 0, "one archive carries manifest.json and one leaves it to the default");
+    assert.ok(
+      withManifest > 0 && withoutManifest > 0,
+      "one archive carries manifest.json and one leaves it to the default",
+    );
   });
 
   test("archives are the same bytes on every request", async () => {

@@ -66,7 +66,8 @@ export function parseForcedAnswer(value: unknown): ForcedAnswer {
     throw new HttpError(400, '"status" must be an HTTP status from 200 to 599');
   }
   const body = v.body ?? "json";
-  if (body !== "json" && body !== "text" && body !== "empty") throw new HttpError(400, '"body" must be "json", "text" or "empty"');
+  if (body !== "json" && body !== "text" && body !== "empty")
+    throw new HttpError(400, '"body" must be "json", "text" or "empty"');
   const forced: ForcedAnswer = { path: v.path, status: v.status, body };
   if (typeof v.method === "string") forced.method = v.method.toUpperCase();
   if (typeof v.message === "string") forced.message = v.message;
@@ -77,7 +78,8 @@ export function parseForcedAnswer(value: unknown): ForcedAnswer {
     forced.statusText = v.statusText;
   }
   if (v.times !== undefined) {
-    if (typeof v.times !== "number" || !Number.isInteger(v.times) || v.times < 1) throw new HttpError(400, '"times" must be a positive integer');
+    if (typeof v.times !== "number" || !Number.isInteger(v.times) || v.times < 1)
+      throw new HttpError(400, '"times" must be a positive integer');
     forced.times = v.times;
   }
   return forced;

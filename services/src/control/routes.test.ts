@@ -6,16 +6,21 @@ import { serviceForTests } from "../testing/serviceForTests.ts";
 
 const service = serviceForTests({ resetEachTest: true });
 
-const control = (path: string, body: unknown = {}): ReturnType<typeof post> => post(`${service.controlUrl}${path}`, body);
+const control = (path: string, body: unknown = {}): ReturnType<typeof post> =>
+  post(`${service.controlUrl}${path}`, body);
 
 /** Status line as sent, so an empty reason text can be seen. */
 function rawStatusLine(path: string): Promise<{ status: number; reason: string; body: string }> {
   return new Promise((resolve, reject) => {
-    const req = request(`${service.baseUrl}${path}`, { method: "POST", headers: { "Content-Type": "application/json" } }, (res) => {
-      let body = "";
-      res.on("data", (chunk: Buffer) => (body += chunk.toString()));
-      res.on("end", () => resolve({ status: res.statusCode ?? 0, reason: res.statusMessage ?? "", body }));
-    });
+    const req = request(
+      `${service.baseUrl}${path}`,
+      { method: "POST", headers: { "Content-Type": "application/json" } },
+      (res) => {
+        let body = "";
+        res.on("data", (chunk: Buffer) => (body += chunk.toString()));
+        res.on("end", () => resolve({ status: res.statusCode ?? 0, reason: res.statusMessage ?? "", body }));
+      },
+    );
     req.on("error", reject);
     req.end("{}");
   });
@@ -71,7 +76,12 @@ describe("forced answers", () => {
   });
 
   const bodies: Array<[string, Record<string, unknown>, number, string]> = [
-    ["a non-JSON error with its status text", { status: 502, body: "text", statusText: "Bad Gateway" }, 502, "Bad Gateway"],
+    [
+      "a non-JSON error with its status text",
+      { status: 502, body: "text", statusText: "Bad Gateway" },
+      502,
+      "Bad Gateway",
+    ],
     ["a non-JSON error with an empty status text", { status: 500, body: "text", statusText: "" }, 500, ""],
     ["a non-JSON body on a 2xx status", { status: 200, body: "text", text: "<html>ok</html>" }, 200, "OK"],
     ["an empty body", { status: 500, body: "empty" }, 500, "Internal Server Error"],
@@ -93,7 +103,10 @@ describe("forced answers", () => {
     assert.equal((await call(`${service.baseUrl}/content/official`)).status, 500);
     assert.equal((await call(`${service.baseUrl}/content/official`)).status, 200);
     await call(`${service.controlUrl}/forced-answers`, { method: "DELETE" });
-    assert.deepEqual(((await call(`${service.controlUrl}/state`)).json as { forcedAnswers: unknown[] }).forcedAnswers, []);
+    assert.deepEqual(
+      ((await call(`${service.controlUrl}/state`)).json as { forcedAnswers: unknown[] }).forcedAnswers,
+      [],
+    );
   });
 
   const invalid: Array<[string, unknown]> = [
@@ -125,7 +138,11 @@ describe("reset and guard", () => {
   });
 
   test("the controls refuse requests that come from a page", async () => {
-    const reply = await call(`${service.controlUrl}/reset`, { method: "POST", body: "{}", headers: { Origin: "http://localhost:5174" } });
+    const reply = await call(`${service.controlUrl}/reset`, {
+      method: "POST",
+      body: "{}",
+      headers: { Origin: "http://localhost:5174" },
+    });
     assert.equal(reply.status, 403);
   });
 });

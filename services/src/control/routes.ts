@@ -16,8 +16,13 @@ export interface ControlTargets {
 
 const LOOPBACK = /^(127\.\d+\.\d+\.\d+|::1|::ffff:127\.\d+\.\d+\.\d+)$/;
 
-export async function handleControl(req: IncomingMessage, subPath: string, targets: ControlTargets): Promise<JsonAnswer> {
-  if (!LOOPBACK.test(req.socket.remoteAddress ?? "")) throw new HttpError(403, "Test controls answer loopback clients only");
+export async function handleControl(
+  req: IncomingMessage,
+  subPath: string,
+  targets: ControlTargets,
+): Promise<JsonAnswer> {
+  if (!LOOPBACK.test(req.socket.remoteAddress ?? ""))
+    throw new HttpError(403, "Test controls answer loopback clients only");
   if (req.headers.origin !== undefined) throw new HttpError(403, "Test controls do not answer pages");
   const route = `${req.method ?? "GET"} ${subPath}`;
   switch (route) {

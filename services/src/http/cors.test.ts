@@ -24,7 +24,11 @@ for (const [origin, allowed] of origins) {
   test(`${origin} is ${allowed ? "allowed" : "refused"} for preflight, requests and the relay socket`, async () => {
     const preflight = await call(`${service.baseUrl}/auth/login`, {
       method: "OPTIONS",
-      headers: { Origin: origin, "Access-Control-Request-Method": "POST", "Access-Control-Request-Headers": "content-type,authorization" },
+      headers: {
+        Origin: origin,
+        "Access-Control-Request-Method": "POST",
+        "Access-Control-Request-Headers": "content-type,authorization",
+      },
     });
     const get = await call(`${service.baseUrl}/health`, { headers: { Origin: origin } });
     if (allowed) {
@@ -54,8 +58,11 @@ test("requests without an Origin header get no CORS header and are served", asyn
 
 test("a WebSocket upgrade outside the relay path is refused", async () => {
   const socket = new WebSocket(`${service.baseUrl.replace(/^http/, "ws")}/relay/elsewhere`);
-  await assert.rejects(new Promise((resolve, reject) => {
-    socket.once("open", resolve);
-    socket.once("error", reject);
-  }), /404/);
+  await assert.rejects(
+    new Promise((resolve, reject) => {
+      socket.once("open", resolve);
+      socket.once("error", reject);
+    }),
+    /404/,
+  );
 });

@@ -88,7 +88,13 @@ export function sendJson(res: ServerResponse, status: number, body: unknown, sta
   res.end(text);
 }
 
-export function sendBinary(res: ServerResponse, status: number, contentType: string, data: Buffer, fileName?: string): void {
+export function sendBinary(
+  res: ServerResponse,
+  status: number,
+  contentType: string,
+  data: Buffer,
+  fileName?: string,
+): void {
   res.setHeader("Content-Type", contentType);
   res.setHeader("Content-Length", data.length);
   res.setHeader("Cache-Control", "no-store");
@@ -97,7 +103,13 @@ export function sendBinary(res: ServerResponse, status: number, contentType: str
   res.end(data);
 }
 
-export function sendText(res: ServerResponse, status: number, contentType: string, text: string, statusText?: string): void {
+export function sendText(
+  res: ServerResponse,
+  status: number,
+  contentType: string,
+  text: string,
+  statusText?: string,
+): void {
   res.setHeader("Content-Type", contentType);
   res.setHeader("Content-Length", Buffer.byteLength(text));
   res.setHeader("Cache-Control", "no-store");

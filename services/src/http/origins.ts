@@ -7,7 +7,10 @@ export interface OriginRule {
 
 export const ALLOWED_ORIGINS: readonly OriginRule[] = [
   { match: /^http:\/\/localhost(:\d{1,5})?$/, why: "Vite dev server and preview on localhost, any port" },
-  { match: /^http:\/\/127\.0\.0\.1(:\d{1,5})?$/, why: "Vite dev server, preview and test servers on 127.0.0.1, any port" },
+  {
+    match: /^http:\/\/127\.0\.0\.1(:\d{1,5})?$/,
+    why: "Vite dev server, preview and test servers on 127.0.0.1, any port",
+  },
   { match: /^http:\/\/\[::1\](:\d{1,5})?$/, why: "the same on the IPv6 loopback address" },
   { match: /^saphel:\/\/localhost$/, why: "the desktop host's asset scheme" },
   { match: /^null$/, why: "an opaque origin, as a web view page on a custom scheme may send" },

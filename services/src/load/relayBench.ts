@@ -19,7 +19,10 @@ wss.on("connection", (ws) => ws.on("message", (data) => ws.send(data)));
 `;
 
 async function echoRate(clients: number, framesPerClient: number): Promise<number> {
-  const child = spawn(process.execPath, ["-e", ECHO_SERVER], { stdio: ["ignore", "pipe", "inherit"], cwd: process.cwd() });
+  const child = spawn(process.execPath, ["-e", ECHO_SERVER], {
+    stdio: ["ignore", "pipe", "inherit"],
+    cwd: process.cwd(),
+  });
   try {
     const port = await new Promise<number>((resolve) => {
       child.stdout!.on("data", (chunk: Buffer) => {
@@ -36,7 +39,11 @@ async function echoRate(clients: number, framesPerClient: number): Promise<numbe
         });
       }),
     );
-    const frame = JSON.stringify({ type: "ice-candidate", to: "host", payload: { probe: { session: 1, sender: "player-1", to: "host", seq: 1 } } });
+    const frame = JSON.stringify({
+      type: "ice-candidate",
+      to: "host",
+      payload: { probe: { session: 1, sender: "player-1", to: "host", seq: 1 } },
+    });
     const started = performance.now();
     await Promise.all(
       sockets.map(
@@ -60,7 +67,9 @@ async function echoRate(clients: number, framesPerClient: number): Promise<numbe
 }
 
 async function main(): Promise<void> {
-  const rows: string[][] = [["sessions", "peers", "msgs/dir", "messages", "seconds", "msgs/s", "echo msgs/s", "ratio", "lost", "misrouted"]];
+  const rows: string[][] = [
+    ["sessions", "peers", "msgs/dir", "messages", "seconds", "msgs/s", "echo msgs/s", "ratio", "lost", "misrouted"],
+  ];
   for (const scenario of SCENARIOS) {
     const service = await startServiceProcess([]);
     try {

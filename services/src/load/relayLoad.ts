@@ -49,7 +49,13 @@ class LoadPeer {
     socket.on("message", (data) => this.receive(JSON.parse(String(data)) as Record<string, unknown>));
   }
 
-  static async open(url: string, session: number, id: string, result: LoadResult, onDelivered: () => void): Promise<LoadPeer> {
+  static async open(
+    url: string,
+    session: number,
+    id: string,
+    result: LoadResult,
+    onDelivered: () => void,
+  ): Promise<LoadPeer> {
     const socket = new WebSocket(url);
     await new Promise<void>((resolve, reject) => {
       socket.once("open", () => resolve());
@@ -67,7 +73,9 @@ class LoadPeer {
 
   signal(type: "offer" | "answer" | "ice-candidate", to: string, seq: number): void {
     const probe: Probe = { session: this.session, sender: this.id, to, seq };
-    this.socket.send(JSON.stringify({ type, to, payload: { probe, sdp: type === "ice-candidate" ? undefined : "v=0" } }));
+    this.socket.send(
+      JSON.stringify({ type, to, payload: { probe, sdp: type === "ice-candidate" ? undefined : "v=0" } }),
+    );
   }
 
   private receive(message: Record<string, unknown>): void {
@@ -85,7 +93,13 @@ class LoadPeer {
     }
     const probe = (message.payload as { probe?: Probe } | undefined)?.probe;
     const seqType = probe === undefined ? undefined : FORWARDED[signalType(probe.sender, probe.seq)];
-    if (probe === undefined || probe.session !== this.session || probe.to !== this.id || message.from !== probe.sender || seqType !== type) {
+    if (
+      probe === undefined ||
+      probe.session !== this.session ||
+      probe.to !== this.id ||
+      message.from !== probe.sender ||
+      seqType !== type
+    ) {
       this.result.misrouted += 1;
       this.onDelivered();
       return;
@@ -137,7 +151,8 @@ export async function runRelayLoad(options: LoadOptions): Promise<LoadResult> {
       for (let p = 1; p <= players; p += 1) {
         const player = await LoadPeer.open(url, s, `player-${p}`, result, onDelivered);
         const info = await player.announce("join-session", code);
-        if (info.type !== "host-info" || info.hostId !== "host") throw new Error(`session ${s}: ${JSON.stringify(info)}`);
+        if (info.type !== "host-info" || info.hostId !== "host")
+          throw new Error(`session ${s}: ${JSON.stringify(info)}`);
         group.push(player);
       }
       peers.push(group);

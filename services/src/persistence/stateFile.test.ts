@@ -12,7 +12,11 @@ after(() => rmSync(folder, { recursive: true, force: true }));
 test("accounts and sign-in sessions survive a restart through the state file", async () => {
   const dataFile = join(folder, "nested", "state.json");
   const first = await startTestService({ dataFile });
-  const reg = await post(`${first.baseUrl}/auth/register`, { display_name: "Keeper", email: "keep@example.org", password: "pw" });
+  const reg = await post(`${first.baseUrl}/auth/register`, {
+    display_name: "Keeper",
+    email: "keep@example.org",
+    password: "pw",
+  });
   const { refresh_token: refreshToken } = reg.json as { refresh_token: string };
   await first.close();
 
@@ -23,9 +27,16 @@ test("accounts and sign-in sessions survive a restart through the state file", a
 
   const second = await startTestService({ dataFile });
   try {
-    assert.equal((await post(`${second.baseUrl}/auth/login`, { email: "keep@example.org", password: "pw" })).status, 200);
+    assert.equal(
+      (await post(`${second.baseUrl}/auth/login`, { email: "keep@example.org", password: "pw" })).status,
+      200,
+    );
     assert.equal((await post(`${second.baseUrl}/auth/refresh`, { refresh_token: refreshToken })).status, 200);
-    const dup = await post(`${second.baseUrl}/auth/register`, { display_name: "X", email: "keep@example.org", password: "y" });
+    const dup = await post(`${second.baseUrl}/auth/register`, {
+      display_name: "X",
+      email: "keep@example.org",
+      password: "y",
+    });
     assert.equal(dup.status, 409);
   } finally {
     await second.close();

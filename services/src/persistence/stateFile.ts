@@ -23,7 +23,11 @@ export function loadStateFile(path: string, now: () => number = Date.now): Loade
   }
   try {
     const parsed = JSON.parse(text) as unknown;
-    if (typeof parsed === "object" && parsed !== null && (parsed as { version?: unknown }).version === STATE_FILE_VERSION) {
+    if (
+      typeof parsed === "object" &&
+      parsed !== null &&
+      (parsed as { version?: unknown }).version === STATE_FILE_VERSION
+    ) {
       return { state: (parsed as { accounts?: unknown }).accounts };
     }
   } catch {

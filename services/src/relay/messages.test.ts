@@ -9,7 +9,11 @@ const refused: Array<[string, string, RegExp]> = [
   ["no type", '{"to":"a"}', /"type"/],
   ["an unknown type", '{"type":"teleport"}', /Unknown message type "teleport"/],
   ["host-session without a code", '{"type":"host-session","peerId":"p","peerName":"n"}', /session code/],
-  ["join-session with a numeric peer id", '{"type":"join-session","clavisZoraz":"ABCD","peerId":7,"peerName":"n"}', /peerId/],
+  [
+    "join-session with a numeric peer id",
+    '{"type":"join-session","clavisZoraz":"ABCD","peerId":7,"peerName":"n"}',
+    /peerId/,
+  ],
   ["join-session without a name", '{"type":"join-session","clavisZoraz":"ABCD","peerId":"p"}', /peerName/],
   ["offer without to", '{"type":"offer","payload":{"type":"offer","sdp":"x"}}', /"to"/],
   ["answer with a text payload", '{"type":"answer","to":"h","payload":"sdp"}', /payload/],
@@ -28,6 +32,11 @@ test("accepted messages keep their fields and drop any others, such as a forged 
     JSON.stringify({ type: "offer", to: "p2", from: "forged", payload: { type: "offer", sdp: "v=0" } }),
   );
   assert.deepEqual(result, { ok: true, message: { type: "offer", to: "p2", payload: { type: "offer", sdp: "v=0" } } });
-  const announce = parseIncoming(JSON.stringify({ type: "host-session", clavisZoraz: "ABCD", peerId: "h", peerName: "" }));
-  assert.deepEqual(announce, { ok: true, message: { type: "host-session", clavisZoraz: "ABCD", peerId: "h", peerName: "" } });
+  const announce = parseIncoming(
+    JSON.stringify({ type: "host-session", clavisZoraz: "ABCD", peerId: "h", peerName: "" }),
+  );
+  assert.deepEqual(announce, {
+    ok: true,
+    message: { type: "host-session", clavisZoraz: "ABCD", peerId: "h", peerName: "" },
+  });
 });

@@ -52,7 +52,10 @@ export function parseIncoming(frame: string): ParseResult {
       if (typeof m.peerName !== "string" || m.peerName.length > MAX_NAME_LENGTH) {
         return { ok: false, error: `${m.type} needs "peerName"` };
       }
-      return { ok: true, message: { type: m.type, clavisZoraz: m.clavisZoraz, peerId: m.peerId, peerName: m.peerName } };
+      return {
+        ok: true,
+        message: { type: m.type, clavisZoraz: m.clavisZoraz, peerId: m.peerId, peerName: m.peerName },
+      };
     }
     case "offer":
     case "answer":
@@ -64,7 +67,10 @@ export function parseIncoming(frame: string): ParseResult {
       return { ok: true, message: { type: m.type, to: m.to, payload: m.payload } };
     }
     default:
-      return { ok: false, error: typeof m.type === "string" ? `Unknown message type "${m.type}"` : 'Message needs a text field "type"' };
+      return {
+        ok: false,
+        error: typeof m.type === "string" ? `Unknown message type "${m.type}"` : 'Message needs a text field "type"',
+      };
   }
 }
 

@@ -69,13 +69,21 @@ test("a code issued for a signed-in host is claimed only by that host's peer id;
   const anyone = new FakeConnection();
   for (const c of [intruder, owner, anyone]) relay.open(c);
 
-  relay.receive(intruder, JSON.stringify({ type: "host-session", clavisZoraz: bound, peerId: "someone-else", peerName: "X" }));
-  assert.deepEqual(intruder.received, [{ type: "error", message: `Session code ${bound} was issued to another host`, fatal: true }]);
+  relay.receive(
+    intruder,
+    JSON.stringify({ type: "host-session", clavisZoraz: bound, peerId: "someone-else", peerName: "X" }),
+  );
+  assert.deepEqual(intruder.received, [
+    { type: "error", message: `Session code ${bound} was issued to another host`, fatal: true },
+  ]);
   relay.receive(owner, JSON.stringify({ type: "host-session", clavisZoraz: bound, peerId: "user-7", peerName: "GM" }));
   assert.equal(owner.received[0]?.type, "session-ready");
   assert.deepEqual(relay.validate(bound), { valid: true, fabulaId: "f", hostId: "user-7" });
 
-  relay.receive(anyone, JSON.stringify({ type: "host-session", clavisZoraz: open, peerId: "a-random-uuid", peerName: "Host" }));
+  relay.receive(
+    anyone,
+    JSON.stringify({ type: "host-session", clavisZoraz: open, peerId: "a-random-uuid", peerName: "Host" }),
+  );
   assert.equal(anyone.received[0]?.type, "session-ready");
   assert.deepEqual(relay.validate(open), { valid: true, fabulaId: "g" });
 });

@@ -8,7 +8,13 @@
 // non-fatal error and the socket stays; a refusal that ends the session for
 // that socket is fatal.
 import { allocateCode, CODE_LENGTH, type RandomIndex } from "./codes.ts";
-import { forwardedType, parseIncoming, type AnnounceMessage, type OutgoingMessage, type SignalMessage } from "./messages.ts";
+import {
+  forwardedType,
+  parseIncoming,
+  type AnnounceMessage,
+  type OutgoingMessage,
+  type SignalMessage,
+} from "./messages.ts";
 
 export interface RelayConnection {
   send(message: OutgoingMessage): void;

@@ -20,8 +20,9 @@ test("/relay/host issues distinct four-letter codes", async () => {
 });
 
 test("/relay/join is valid only while a host holds the code, with the campaign and host user", async () => {
-  const { clavis_zoraz: code } = (await post(api("/relay/host"), { fabula_id: "user-7:tales", host_id: "user-7", host_name: "GM" }))
-    .json as { clavis_zoraz: string };
+  const { clavis_zoraz: code } = (
+    await post(api("/relay/host"), { fabula_id: "user-7:tales", host_id: "user-7", host_name: "GM" })
+  ).json as { clavis_zoraz: string };
   assert.deepEqual((await post(api("/relay/join"), { clavis_zoraz: code })).json, { valid: false });
 
   const host = await RelayClient.connect(service.baseUrl);
@@ -32,17 +33,23 @@ test("/relay/join is valid only while a host holds the code, with the campaign a
   assert.deepEqual(joined.json, { valid: true, fabula_id: "user-7:tales", host_id: "user-7" });
 
   await host.close();
-  await waitUntil(async () => ((await post(api("/relay/join"), { clavis_zoraz: code })).json as { valid: boolean }).valid === false);
+  await waitUntil(
+    async () => ((await post(api("/relay/join"), { clavis_zoraz: code })).json as { valid: boolean }).valid === false,
+  );
 });
 
 test("a host without a signed-in user, or with a code made locally, joins without host_id or fabula_id", async () => {
-  const { clavis_zoraz: code } = (await post(api("/relay/host"), { fabula_id: "local:tales", host_name: "Host" })).json as {
+  const { clavis_zoraz: code } = (await post(api("/relay/host"), { fabula_id: "local:tales", host_name: "Host" }))
+    .json as {
     clavis_zoraz: string;
   };
   const host = await RelayClient.connect(service.baseUrl);
   host.send({ type: "host-session", clavisZoraz: code, peerId: "p-1", peerName: "Host" });
   await host.next();
-  assert.deepEqual((await post(api("/relay/join"), { clavis_zoraz: code })).json, { valid: true, fabula_id: "local:tales" });
+  assert.deepEqual((await post(api("/relay/join"), { clavis_zoraz: code })).json, {
+    valid: true,
+    fabula_id: "local:tales",
+  });
 
   const local = await RelayClient.connect(service.baseUrl);
   local.send({ type: "host-session", clavisZoraz: "QQQQ", peerId: "p-2", peerName: "Host" });

@@ -1,7 +1,15 @@
 // The relay's two HTTP requests: issue a session code, check one before joining.
 import type { IncomingMessage } from "node:http";
 import type { Relay } from "./relay.ts";
-import { answer, HttpError, optionalText, readJsonBody, requireObject, requireText, type JsonAnswer } from "../http/io.ts";
+import {
+  answer,
+  HttpError,
+  optionalText,
+  readJsonBody,
+  requireObject,
+  requireText,
+  type JsonAnswer,
+} from "../http/io.ts";
 
 export async function hostSession(req: IncomingMessage, relay: Relay): Promise<JsonAnswer> {
   const body = requireObject(await readJsonBody(req));

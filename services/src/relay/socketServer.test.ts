@@ -25,7 +25,12 @@ async function session(code: string, playerIds: string[]): Promise<{ host: Relay
 }
 
 const OFFER = { type: "offer", sdp: "v=0\r\no=- 1 2 IN IP4 127.0.0.1\r\n" };
-const CANDIDATE = { candidate: "candidate:1 1 udp 2122260223 127.0.0.1 50000 typ host", sdpMid: "0", sdpMLineIndex: 0, usernameFragment: "abcd" };
+const CANDIDATE = {
+  candidate: "candidate:1 1 udp 2122260223 127.0.0.1 50000 typ host",
+  sdpMid: "0",
+  sdpMLineIndex: 0,
+  usernameFragment: "abcd",
+};
 
 describe("announcing", () => {
   test("host-session answers session-ready; join-session gives host-info to the player and peer-joined to the host", async () => {
@@ -40,7 +45,12 @@ describe("announcing", () => {
   });
 
   const fatal: Array<[string, (c: RelayClient) => Promise<void>, object, RegExp]> = [
-    ["joining an unknown code", async () => {}, { type: "join-session", clavisZoraz: "ZZZZ", peerId: "p", peerName: "P" }, /No session/],
+    [
+      "joining an unknown code",
+      async () => {},
+      { type: "join-session", clavisZoraz: "ZZZZ", peerId: "p", peerName: "P" },
+      /No session/,
+    ],
     [
       "hosting a code another live host holds",
       async () => {
@@ -57,7 +67,12 @@ describe("announcing", () => {
       { type: "join-session", clavisZoraz: "DUPE", peerId: "p-1", peerName: "Twin" },
       /already in this session/,
     ],
-    ["hosting a code that is not four characters", async () => {}, { type: "host-session", clavisZoraz: "ABCDE", peerId: "h", peerName: "H" }, /four|4/],
+    [
+      "hosting a code that is not four characters",
+      async () => {},
+      { type: "host-session", clavisZoraz: "ABCDE", peerId: "h", peerName: "H" },
+      /four|4/,
+    ],
   ];
   for (const [name, arrange, message, text] of fatal) {
     test(`fatal error: ${name}`, async () => {
@@ -91,7 +106,11 @@ describe("forwarding", () => {
     assert.deepEqual(await p2.next(), { type: "forwarded-offer", from: "host-1", payload: OFFER });
 
     p2.send({ type: "answer", to: "host-1", from: "p-1", payload: { type: "answer", sdp: "a" } });
-    assert.deepEqual(await host.next(), { type: "forwarded-answer", from: "p-2", payload: { type: "answer", sdp: "a" } });
+    assert.deepEqual(await host.next(), {
+      type: "forwarded-answer",
+      from: "p-2",
+      payload: { type: "answer", sdp: "a" },
+    });
 
     p1.send({ type: "ice-candidate", to: "host-1", payload: CANDIDATE });
     assert.deepEqual(await host.next(), { type: "forwarded-ice-candidate", from: "p-1", payload: CANDIDATE });
@@ -143,7 +162,10 @@ describe("malformed frames", () => {
     ["an unknown type", JSON.stringify({ type: "shout", text: "hi" })],
     ["an offer without payload", JSON.stringify({ type: "offer", to: "host-1" })],
     ["a binary frame", Buffer.from([1, 2, 3])],
-    ["a frame over the message size limit", JSON.stringify({ type: "answer", to: "host-1", payload: { type: "answer", sdp: "x".repeat(300 * 1024) } })],
+    [
+      "a frame over the message size limit",
+      JSON.stringify({ type: "answer", to: "host-1", payload: { type: "answer", sdp: "x".repeat(300 * 1024) } }),
+    ],
   ];
   for (const [name, frame] of frames) {
     test(`${name} gets a non-fatal error and the socket keeps working`, async () => {
@@ -154,7 +176,11 @@ describe("malformed frames", () => {
       assert.equal(reply.fatal, false);
       assert.equal(typeof reply.message, "string");
       players[0]!.send({ type: "answer", to: "host-1", payload: { type: "answer", sdp: "ok" } });
-      assert.deepEqual(await host.next(), { type: "forwarded-answer", from: "p-1", payload: { type: "answer", sdp: "ok" } });
+      assert.deepEqual(await host.next(), {
+        type: "forwarded-answer",
+        from: "p-1",
+        payload: { type: "answer", sdp: "ok" },
+      });
     });
   }
 });

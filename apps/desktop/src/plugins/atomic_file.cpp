@@ -42,8 +42,7 @@ mode_t current_umask() {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("Umask:", 0) == 0)
-      return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
   }
   return 022;
 }
@@ -55,14 +54,10 @@ std::string error_text(int err) {
   return std::string(strerror_r(err, buffer, sizeof buffer));
 }
 
-void write_file_atomically(const fs::path& target, std::span<const char> bytes,
-                           const std::string& shown) {
-  auto fail = [&](int err) {
-    return CommandError("cannot write " + shown + ": " + error_text(err));
-  };
+void write_file_atomically(const fs::path& target, std::span<const char> bytes, const std::string& shown) {
+  auto fail = [&](int err) { return CommandError("cannot write " + shown + ": " + error_text(err)); };
   const fs::path folder = target.parent_path();
-  std::string name_template =
-      (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+  std::string name_template = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
   int raw = ::mkostemp(name_template.data(), O_CLOEXEC);
   if (raw < 0) throw fail(errno);
   FileDescriptor fd(raw);

@@ -12,8 +12,7 @@ namespace tovrin_saphel_desktop_lib::plugins {
 // permission bits; a new one gets 0666 less the process's umask. Throws
 // CommandError ("cannot write {shown}: {reason}") and leaves the target as it
 // was on any failure.
-void write_file_atomically(const std::filesystem::path& target, std::span<const char> bytes,
-                           const std::string& shown);
+void write_file_atomically(const std::filesystem::path& target, std::span<const char> bytes, const std::string& shown);
 
 // The bytes of a whole file. Throws CommandError ("cannot read {shown}: ...").
 std::string read_whole_file(const std::filesystem::path& file, const std::string& shown);

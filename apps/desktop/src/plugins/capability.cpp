@@ -164,14 +164,11 @@ constexpr auto kAllowed = [] {
   std::sort(all.begin(), all.end());
   return all;
 }();
-static_assert(std::adjacent_find(kAllowed.begin(), kAllowed.end()) == kAllowed.end(),
-              "each command is listed once");
+static_assert(std::adjacent_find(kAllowed.begin(), kAllowed.end()) == kAllowed.end(), "each command is listed once");
 }  // namespace
 
 std::span<const std::string_view> allowed_commands() { return kAllowed; }
 
-bool command_allowed(std::string_view command) {
-  return std::binary_search(kAllowed.begin(), kAllowed.end(), command);
-}
+bool command_allowed(std::string_view command) { return std::binary_search(kAllowed.begin(), kAllowed.end(), command); }
 
 }  // namespace tovrin_saphel_desktop_lib::capability

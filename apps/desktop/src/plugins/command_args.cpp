@@ -39,8 +39,8 @@ Args::Args(std::string command, std::string prefix, const Json* args)
   if (args_ && args_->is_null()) args_ = nullptr;
   if (args_ && !args_->is_object()) {
     std::string what = prefix_.empty() ? "" : " `" + prefix_.substr(0, prefix_.size() - 1) + "`";
-    throw CommandError("invalid args" + what + " for command `" + command_ +
-                       "`: expected an object, found " + std::string(json_type_name(*args_)));
+    throw CommandError("invalid args" + what + " for command `" + command_ + "`: expected an object, found " +
+                       std::string(json_type_name(*args_)));
   }
 }
 
@@ -95,8 +95,7 @@ const Json& Args::value(std::string_view key) const { return require(key); }
 
 std::vector<std::uint8_t> Args::bytes(std::string_view key) const {
   const Json& v = require(key);
-  if (!v.is_array())
-    fail(key, "expected an array of bytes, found " + std::string(json_type_name(v)));
+  if (!v.is_array()) fail(key, "expected an array of bytes, found " + std::string(json_type_name(v)));
   std::vector<std::uint8_t> out;
   out.reserve(v.size());
   for (const Json& b : v) {

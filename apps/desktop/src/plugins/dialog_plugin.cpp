@@ -44,10 +44,8 @@ BoxRequest parse_box(BoxKind kind, const Args& args) {
   else
     args.fail("kind", "expected \"info\", \"warning\" or \"error\"");
   if (kind == BoxKind::kAsk) {
-    r.accept_label =
-        args.optional_string("yesLabel").value_or(args.optional_string("okLabel").value_or("_Yes"));
-    r.reject_label = args.optional_string("noLabel").value_or(
-        args.optional_string("cancelLabel").value_or("_No"));
+    r.accept_label = args.optional_string("yesLabel").value_or(args.optional_string("okLabel").value_or("_Yes"));
+    r.reject_label = args.optional_string("noLabel").value_or(args.optional_string("cancelLabel").value_or("_No"));
   } else {
     r.accept_label = args.optional_string("okLabel").value_or("_OK");
     r.reject_label = args.optional_string("cancelLabel").value_or("_Cancel");
@@ -68,9 +66,9 @@ struct BoxState {
 };
 
 void show_box(GtkWindow* parent, const BoxRequest& r, Reply reply) {
-  GtkWidget* dialog = gtk_message_dialog_new(
-      parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      r.type, GTK_BUTTONS_NONE, "%s", r.message.c_str());
+  GtkWidget* dialog =
+      gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                             r.type, GTK_BUTTONS_NONE, "%s", r.message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), r.title.c_str());
   if (r.kind != BoxKind::kMessage) {
     gtk_dialog_add_button(GTK_DIALOG(dialog), r.reject_label.c_str(), GTK_RESPONSE_REJECT);
@@ -119,8 +117,8 @@ PickerRequest parse_picker(bool save, const Args& call_args) {
     const Json& filters = o.value("filters");
     if (!filters.is_array()) o.fail("filters", "expected an array of {name, extensions}");
     for (const Json& f : filters) {
-      if (!f.is_object() || !f.contains("name") || !f["name"].is_string() ||
-          !f.contains("extensions") || !f["extensions"].is_array()) {
+      if (!f.is_object() || !f.contains("name") || !f["name"].is_string() || !f.contains("extensions") ||
+          !f["extensions"].is_array()) {
         o.fail("filters", "expected an array of {name, extensions}");
       }
       PickerRequest::Filter filter{f["name"].get<std::string>(), {}};
@@ -161,8 +159,8 @@ void show_picker(GtkWindow* parent, PickerRequest r, Reply reply) {
                                                     : GTK_FILE_CHOOSER_ACTION_OPEN;
   const char* accept = r.save ? "_Save" : (r.directory ? "_Select" : "_Open");
   auto state = std::make_unique<PickerState>();
-  state->chooser.reset(gtk_file_chooser_native_new(r.title.empty() ? nullptr : r.title.c_str(),
-                                                   parent, action, accept, "_Cancel"));
+  state->chooser.reset(
+      gtk_file_chooser_native_new(r.title.empty() ? nullptr : r.title.c_str(), parent, action, accept, "_Cancel"));
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(state->chooser.get());
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(state->chooser.get()), TRUE);
   gtk_file_chooser_set_select_multiple(chooser, r.multiple);
@@ -192,16 +190,14 @@ void show_picker(GtkWindow* parent, PickerRequest r, Reply reply) {
   }
   state->request = std::move(r);
   state->reply = std::move(reply);
-  g_signal_connect(state->chooser.get(), "response",
-                   G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
-                     std::unique_ptr<PickerState> s(static_cast<PickerState*>(data));
-                     Json result = response == GTK_RESPONSE_ACCEPT
-                                       ? chosen(GTK_FILE_CHOOSER(dialog), s->request)
-                                       : Json(nullptr);
-                     g_signal_handlers_disconnect_by_data(dialog, data);
-                     s->reply(CommandOutcome::success(std::move(result)));
-                   }),
-                   state.get());
+  g_signal_connect(
+      state->chooser.get(), "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+        std::unique_ptr<PickerState> s(static_cast<PickerState*>(data));
+        Json result = response == GTK_RESPONSE_ACCEPT ? chosen(GTK_FILE_CHOOSER(dialog), s->request) : Json(nullptr);
+        g_signal_handlers_disconnect_by_data(dialog, data);
+        s->reply(CommandOutcome::success(std::move(result)));
+      }),
+      state.get());
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(state->chooser.get()));
   (void)state.release();  // freed by the response handler
 }

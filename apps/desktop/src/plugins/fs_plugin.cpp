@@ -114,8 +114,7 @@ Json file_info(const struct stat& s) {
 
 // Whole-file write with the options of write_file and write_text_file:
 // append (default false), create (default true), createNew (default false).
-void write_whole(const fs::path& target, const std::string& shown, const std::string& bytes,
-                 const Args& options) {
+void write_whole(const fs::path& target, const std::string& shown, const std::string& bytes, const Args& options) {
   const bool append = options.boolean("append", false);
   const bool create = options.boolean("create", true);
   const bool create_new = options.boolean("createNew", false);
@@ -187,8 +186,7 @@ bool FsPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply) {
          const bool recursive = options.boolean("recursive", false);
          const fs::path target = scope.check(path);
          if (!recursive) {
-           if (::mkdir(target.c_str(), 0777) != 0)
-             throw os_error("cannot create folder", path, errno);
+           if (::mkdir(target.c_str(), 0777) != 0) throw os_error("cannot create folder", path, errno);
            return Json(nullptr);
          }
          std::error_code ec;

@@ -1,8 +1,8 @@
 #pragma once
 // The shared GLib/GObject handles, plus the one only the plugins need.
-#include <memory>
-
 #include <glib.h>
+
+#include <memory>
 
 #include "gobject_ptr.h"
 

@@ -13,8 +13,8 @@ bool HttpPlugin::invoke(PluginHost&, const PluginCall& call, Reply reply) {
     });
     return true;
   }
-  if (call.command == "fetch_send" || call.command == "fetch_read_body" ||
-      call.command == "fetch_cancel" || call.command == "fetch_cancel_body") {
+  if (call.command == "fetch_send" || call.command == "fetch_read_body" || call.command == "fetch_cancel" ||
+      call.command == "fetch_cancel_body") {
     answer_now(reply, [&]() -> Json {
       const Args args(call.command, call.args);
       const auto rid = args.rid("rid");

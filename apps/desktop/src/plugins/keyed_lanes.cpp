@@ -13,9 +13,8 @@ void KeyedLanes::run(PluginHost& host, std::string key, std::function<void()> ta
       return;
     }
   }
-  host.spawn([state = state_, key = std::move(key), task = std::move(task)]() mutable {
-    drain(state, key, std::move(task));
-  });
+  host.spawn(
+      [state = state_, key = std::move(key), task = std::move(task)]() mutable { drain(state, key, std::move(task)); });
 }
 
 void KeyedLanes::drain(const std::shared_ptr<State>& state, const std::string& key, std::function<void()> task) {

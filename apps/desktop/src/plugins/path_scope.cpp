@@ -59,9 +59,8 @@ fs::path normal_form(const fs::path& absolute) {
 
 }  // namespace
 
-PathScope::PathScope(std::vector<std::string> allow, std::vector<std::string> deny,
-                     const fs::path& home, const fs::path& app_data,
-                     bool require_literal_leading_dot)
+PathScope::PathScope(std::vector<std::string> allow, std::vector<std::string> deny, const fs::path& home,
+                     const fs::path& app_data, bool require_literal_leading_dot)
     : home_(home), fnmatch_flags_(require_literal_leading_dot ? FNM_PERIOD : 0) {
   // A variable stands for its folder as written and as its symlinks resolve,
   // so that a home folder reached through a link is still the home folder.
@@ -80,8 +79,7 @@ PathScope::PathScope(std::vector<std::string> allow, std::vector<std::string> de
     const std::vector<std::vector<std::string>>* base = nullptr;
     for (auto [name, forms] : {std::pair{std::string_view("$HOME"), &home_forms},
                                std::pair{std::string_view("$APPDATA"), &app_data_forms}}) {
-      if (rest.substr(0, name.size()) == name &&
-          (rest.size() == name.size() || rest[name.size()] == '/')) {
+      if (rest.substr(0, name.size()) == name && (rest.size() == name.size() || rest[name.size()] == '/')) {
         base = forms;
         rest.remove_prefix(name.size());
         break;
@@ -145,8 +143,8 @@ PathScope PathScope::application(const fs::path& home, const fs::path& app_data)
   return PathScope(application_allow(), application_deny(), home, app_data, false);
 }
 
-bool PathScope::match(const Components& pattern, std::size_t i, const Components& path,
-                      std::size_t j, bool prefix) const {
+bool PathScope::match(const Components& pattern, std::size_t i, const Components& path, std::size_t j,
+                      bool prefix) const {
   if (i == pattern.size()) return j == path.size();
   if (prefix && j == path.size()) return true;  // something below the path may match
   if (pattern[i] == "**") {
@@ -158,8 +156,7 @@ bool PathScope::match(const Components& pattern, std::size_t i, const Components
   return match(pattern, i + 1, path, j + 1, prefix);
 }
 
-bool PathScope::any_match(const std::vector<Components>& patterns, const Components& path,
-                          bool prefix) const {
+bool PathScope::any_match(const std::vector<Components>& patterns, const Components& path, bool prefix) const {
   for (const auto& p : patterns) {
     if (match(p, 0, path, 0, prefix)) return true;
   }

@@ -23,14 +23,12 @@ class PathScope {
   // (for commands that act on a link itself: remove, rename).
   enum class Follow { kAll, kAllButLast };
 
-  PathScope(std::vector<std::string> allow, std::vector<std::string> deny,
-            const std::filesystem::path& home, const std::filesystem::path& app_data,
-            bool require_literal_leading_dot);
+  PathScope(std::vector<std::string> allow, std::vector<std::string> deny, const std::filesystem::path& home,
+            const std::filesystem::path& app_data, bool require_literal_leading_dot);
 
   // The application's scope: allow "$HOME/**", deny the credential and browser
   // profile locations.
-  static PathScope application(const std::filesystem::path& home,
-                               const std::filesystem::path& app_data);
+  static PathScope application(const std::filesystem::path& home, const std::filesystem::path& app_data);
   static const std::vector<std::string>& application_allow();
   static const std::vector<std::string>& application_deny();
 
@@ -55,10 +53,8 @@ class PathScope {
     std::filesystem::path resolved;  // symlinks of the existing part resolved
   };
   Resolved resolve(std::string_view path, Follow follow) const;
-  bool any_match(const std::vector<Components>& patterns, const Components& path,
-                 bool prefix) const;
-  bool match(const Components& pattern, std::size_t i, const Components& path, std::size_t j,
-             bool prefix) const;
+  bool any_match(const std::vector<Components>& patterns, const Components& path, bool prefix) const;
+  bool match(const Components& pattern, std::size_t i, const Components& path, std::size_t j, bool prefix) const;
 
   std::vector<Components> allow_;
   std::vector<Components> deny_;

@@ -60,8 +60,7 @@ void run_pending_restart() {
   for (auto& a : g_arguments) argv.push_back(a.data());
   argv.push_back(nullptr);
   ::execv("/proc/self/exe", argv.data());
-  std::fprintf(stderr, "restart failed: cannot start the program again: %s\n",
-               std::strerror(errno));
+  std::fprintf(stderr, "restart failed: cannot start the program again: %s\n", std::strerror(errno));
 }
 
 bool ProcessPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply) {
@@ -73,8 +72,7 @@ bool ProcessPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply
       g_arguments = own_arguments();
       std::atexit(run_pending_restart);
     });
-    if (g_arguments.empty())
-      throw CommandError("cannot restart: the program's arguments are unknown");
+    if (g_arguments.empty()) throw CommandError("cannot restart: the program's arguments are unknown");
     g_requested = true;
     host.run_on_main(quit_event_loop);
     return Json(nullptr);

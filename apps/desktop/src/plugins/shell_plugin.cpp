@@ -29,8 +29,7 @@ void launch_with_gio(const std::string& uri, std::function<void(std::string)> do
   g_app_info_launch_default_for_uri_async(
       uri.c_str(), context.get(), nullptr,
       [](GObject*, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::function<void(std::string)>> done(
-            static_cast<std::function<void(std::string)>*>(data));
+        std::unique_ptr<std::function<void(std::string)>> done(static_cast<std::function<void(std::string)>*>(data));
         GError* raw = nullptr;
         g_app_info_launch_default_for_uri_finish(result, &raw);
         GErrorPtr error(raw);
@@ -46,9 +45,8 @@ ShellPlugin::ShellPlugin() : launcher_(launch_with_gio) {}
 std::string ShellPlugin::page_script() const { return std::string(link_click_script()); }
 
 bool ShellPlugin::may_open(const std::string& address) {
-  static const std::unique_ptr<GRegex, GRegexUnref> pattern(
-      g_regex_new(R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)", G_REGEX_OPTIMIZE,
-                  static_cast<GRegexMatchFlags>(0), nullptr));
+  static const std::unique_ptr<GRegex, GRegexUnref> pattern(g_regex_new(
+      R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)", G_REGEX_OPTIMIZE, static_cast<GRegexMatchFlags>(0), nullptr));
   if (address.find('\0') != std::string::npos) return false;
   return g_regex_match(pattern.get(), address.c_str(), static_cast<GRegexMatchFlags>(0), nullptr);
 }
@@ -63,8 +61,7 @@ bool ShellPlugin::invoke(PluginHost&, const PluginCall& call, Reply reply) {
       throw CommandError("opening with a named program is not allowed");
     }
     if (!config::kShellOpen || !may_open(address)) {
-      throw CommandError("not allowed to open " + address +
-                         ": only http, https, mailto and tel addresses open");
+      throw CommandError("not allowed to open " + address + ": only http, https, mailto and tel addresses open");
     }
   } catch (const CommandError& e) {
     reply(CommandOutcome::failure(e.what()));

@@ -12,8 +12,7 @@ class ShellPlugin final : public Plugin {
  public:
   // Opens `uri` and calls `done` with an empty text on success or the reason
   // of the failure. Called on the main thread.
-  using Launcher =
-      std::function<void(const std::string& uri, std::function<void(std::string)> done)>;
+  using Launcher = std::function<void(const std::string& uri, std::function<void(std::string)> done)>;
 
   ShellPlugin();  // launches through GIO's default handler for the address
   explicit ShellPlugin(Launcher launcher) : launcher_(std::move(launcher)) {}

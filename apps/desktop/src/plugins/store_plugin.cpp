@@ -189,8 +189,7 @@ bool StorePlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply) 
            return out;
          });
        }},
-      {"length", [](const Args&,
-                    StoreFile& s) { return Json(s.with_data([](Json& d) { return d.size(); })); }},
+      {"length", [](const Args&, StoreFile& s) { return Json(s.with_data([](Json& d) { return d.size(); })); }},
   };
 
   // The store a call names: "rid", or "path" (opened on first use).

@@ -17,8 +17,7 @@ namespace tovrin_saphel_desktop_lib::plugins {
 namespace {
 
 void replace_all(std::string& text, std::string_view what, std::string_view with) {
-  for (std::size_t at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + with.size())) {
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
     text.replace(at, what.size(), with);
   }
 }
@@ -84,8 +83,7 @@ UpdaterPlugin::UpdaterPlugin()
     : UpdaterPlugin(std::string(config::kUpdaterEndpoint), std::string(config::kUpdaterPubkey),
                     std::string(config::kVersion)) {}
 
-UpdaterPlugin::UpdaterPlugin(std::string endpoint_template, std::string pubkey,
-                             std::string current_version)
+UpdaterPlugin::UpdaterPlugin(std::string endpoint_template, std::string pubkey, std::string current_version)
     : endpoint_template_(std::move(endpoint_template)),
       pubkey_(std::move(pubkey)),
       current_version_(std::move(current_version)) {}
@@ -118,8 +116,7 @@ bool UpdaterPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply
       const guint status = soup_message_get_status(message.get());
       if (status == 204) return nullptr;  // no update for this version
       if (status != 200) {
-        throw CommandError("cannot check for updates: the server answered " +
-                           std::to_string(status));
+        throw CommandError("cannot check for updates: the server answered " + std::to_string(status));
       }
       gsize size = 0;
       const auto* data = static_cast<const char*>(g_bytes_get_data(body.get(), &size));
@@ -144,8 +141,7 @@ bool UpdaterPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply
     });
     return true;
   }
-  if (call.command == "download" || call.command == "install" ||
-      call.command == "download_and_install") {
+  if (call.command == "download" || call.command == "install" || call.command == "download_and_install") {
     answer_now(reply, [&]() -> Json {
       const Args args(call.command, call.args);
       throw CommandError(

@@ -57,9 +57,7 @@ class SecretServiceBackend final : public SecretBackend {
     std::unique_ptr<gchar, SecretPasswordFree> value(
         secret_password_lookup_sync(&schema_, nullptr, &raw, "entry", kEntry, nullptr));
     GErrorPtr error(raw);
-    if (error)
-      throw CommandError("cannot read the session from the keyring: " +
-                         std::string(error->message));
+    if (error) throw CommandError("cannot read the session from the keyring: " + std::string(error->message));
     if (!value) return std::nullopt;
     return std::string(value.get());
   }
@@ -67,20 +65,17 @@ class SecretServiceBackend final : public SecretBackend {
   void write(const std::string& value) override {
     const std::string label = std::string(config::kProductName) + " session";
     GError* raw = nullptr;
-    secret_password_store_sync(&schema_, SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(),
-                               nullptr, &raw, "entry", kEntry, nullptr);
+    secret_password_store_sync(&schema_, SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(), nullptr, &raw,
+                               "entry", kEntry, nullptr);
     GErrorPtr error(raw);
-    if (error)
-      throw CommandError("cannot store the session in the keyring: " + std::string(error->message));
+    if (error) throw CommandError("cannot store the session in the keyring: " + std::string(error->message));
   }
 
   void remove() override {
     GError* raw = nullptr;
     secret_password_clear_sync(&schema_, nullptr, &raw, "entry", kEntry, nullptr);
     GErrorPtr error(raw);
-    if (error)
-      throw CommandError("cannot remove the session from the keyring: " +
-                         std::string(error->message));
+    if (error) throw CommandError("cannot remove the session from the keyring: " + std::string(error->message));
   }
 
  private:
@@ -97,14 +92,13 @@ bool secret_service_available() {
   if (!bus) return false;
   auto ask = [&](const char* method, GVariant* parameters, const GVariantType* type) {
     GError* e = nullptr;
-    GVariantPtr answer(g_dbus_connection_call_sync(
-        bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
-        parameters, type, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &e));
+    GVariantPtr answer(g_dbus_connection_call_sync(bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                   "org.freedesktop.DBus", method, parameters, type,
+                                                   G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &e));
     GErrorPtr call_error(e);
     return answer;
   };
-  if (auto owned =
-          ask("NameHasOwner", g_variant_new("(s)", kSecretsBusName), G_VARIANT_TYPE("(b)"))) {
+  if (auto owned = ask("NameHasOwner", g_variant_new("(s)", kSecretsBusName), G_VARIANT_TYPE("(b)"))) {
     gboolean has = FALSE;
     g_variant_get(owned.get(), "(b)", &has);
     if (has) return true;
@@ -114,8 +108,7 @@ bool secret_service_available() {
     const gchar* name = nullptr;
     bool found = false;
     g_variant_get(names.get(), "(as)", &iter);
-    while (g_variant_iter_next(iter, "&s", &name))
-      found = found || g_str_equal(name, kSecretsBusName);
+    while (g_variant_iter_next(iter, "&s", &name)) found = found || g_str_equal(name, kSecretsBusName);
     g_variant_iter_free(iter);
     return found;
   }
@@ -123,13 +116,11 @@ bool secret_service_available() {
 }
 
 VaultPlugin::VaultPlugin(Backend backend, std::string schema)
-    : wanted_(backend),
-      schema_(schema.empty() ? std::string(config::kIdentifier) + ".Vault" : std::move(schema)) {}
+    : wanted_(backend), schema_(schema.empty() ? std::string(config::kIdentifier) + ".Vault" : std::move(schema)) {}
 
 SecretBackend& VaultPlugin::backend() {
   std::call_once(chosen_, [this] {
-    bool service = wanted_ == Backend::kSecretService ||
-                   (wanted_ == Backend::kAutomatic && secret_service_available());
+    bool service = wanted_ == Backend::kSecretService || (wanted_ == Backend::kAutomatic && secret_service_available());
     if (service) {
       backend_ = std::make_unique<SecretServiceBackend>(schema_);
       secret_service_ = true;

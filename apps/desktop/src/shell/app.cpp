@@ -64,8 +64,8 @@ std::optional<std::string> Builder::run(AppContext context) {
   std::vector<std::string> page_scripts;
   for (const auto& plugin : plugins_) page_scripts.push_back(plugin->page_script());
 
-  MainWindow window({*config, context, bootstrap_, std::move(page_scripts), router, *events_, unload_hooks_,
-                     observers_});
+  MainWindow window(
+      {*config, context, bootstrap_, std::move(page_scripts), router, *events_, unload_hooks_, observers_});
   host.set_main_window(window.gtk_window());
 
   // A polite end on SIGTERM or SIGINT: close the window as its button does,

@@ -74,8 +74,8 @@ std::optional<std::string> resolve_asset_key(const AssetTable& table, std::strin
   } else if (path.front() == '/') {
     path.erase(0, 1);
   }
-  for (const std::string& candidate : {"/" + path, "/" + path + ".html", "/" + path + "/index.html",
-                                       std::string("/index.html")}) {
+  for (const std::string& candidate :
+       {"/" + path, "/" + path + ".html", "/" + path + "/index.html", std::string("/index.html")}) {
     if (find_asset(table, candidate) != nullptr) return candidate;
   }
   return std::nullopt;

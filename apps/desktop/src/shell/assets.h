@@ -11,8 +11,8 @@
 namespace tovrin_saphel_desktop_lib::shell {
 
 struct AssetResponse {
-  std::string key;                 // the table key that answered
-  std::vector<unsigned char> body; // plain bytes
+  std::string key;                  // the table key that answered
+  std::vector<unsigned char> body;  // plain bytes
   std::string content_type;
   std::optional<std::string> csp;  // the policy header, for HTML pages only
 };

@@ -18,8 +18,8 @@ bool valid_event_name(const std::string& name) {
 std::string take_event_name(const Json& j) {
   auto name = j.get<std::string>();
   if (!valid_event_name(name)) {
-    throw Json::other_error::create(
-        501, "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`", nullptr);
+    throw Json::other_error::create(501, "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`",
+                                    nullptr);
   }
   return name;
 }

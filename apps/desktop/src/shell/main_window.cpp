@@ -82,9 +82,8 @@ void set_icon_from_assets(GtkWindow* window, const AppContext& context) {
 GObjectPtr<WebKitWebContext> make_web_context(const AppContext& context) {
   std::filesystem::path data = app_data_dir_for(context.identity.identifier) / "webview";
   const char* cache_home = std::getenv("XDG_CACHE_HOME");
-  std::filesystem::path cache = (cache_home != nullptr && *cache_home == '/')
-                                    ? std::filesystem::path(cache_home)
-                                    : user_home_dir() / ".cache";
+  std::filesystem::path cache =
+      (cache_home != nullptr && *cache_home == '/') ? std::filesystem::path(cache_home) : user_home_dir() / ".cache";
   cache /= context.identity.identifier;
   GObjectPtr<WebKitWebsiteDataManager> data_manager(webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
@@ -102,8 +101,8 @@ MainWindow::MainWindow(Parts parts) : parts_(std::move(parts)) {
 
   content_.reset(webkit_user_content_manager_new());
   const std::string handler(kMessageHandlerName);
-  g_signal_connect(content_.get(), ("script-message-with-reply-received::" + handler).c_str(),
-                   G_CALLBACK(on_message), this);
+  g_signal_connect(content_.get(), ("script-message-with-reply-received::" + handler).c_str(), G_CALLBACK(on_message),
+                   this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(), handler.c_str(), nullptr);
 
   // Our scripts run only in our own origin's top frame.
@@ -120,8 +119,8 @@ MainWindow::MainWindow(Parts parts) : parts_(std::move(parts)) {
     if (!script.empty()) add_script(script);
   }
 
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
-                                       "user-content-manager", content_.get(), nullptr));
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "user-content-manager",
+                                       content_.get(), nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_javascript(settings, !config.javascript_disabled);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -276,8 +275,8 @@ void MainWindow::deliver_event(std::int64_t handler, const Json& message) {
   g_variant_dict_insert(&args, "message", "s", json.c_str());
   const std::string body = "const dispatch = window." + std::string(kDispatcherName) +
                            "; if (typeof dispatch === \"function\") dispatch(callbackId, message);";
-  webkit_web_view_call_async_javascript_function(view_, body.c_str(), -1, g_variant_dict_end(&args), nullptr,
-                                                 nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_call_async_javascript_function(view_, body.c_str(), -1, g_variant_dict_end(&args), nullptr, nullptr,
+                                                 nullptr, nullptr, nullptr);
 }
 
 void MainWindow::withhold(WebKitScriptMessageReply* reply) {

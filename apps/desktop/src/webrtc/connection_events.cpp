@@ -1,8 +1,8 @@
 #include "webrtc/connection_events.h"
 
-#include <string>
-
 #include <gst/webrtc/webrtc.h>
+
+#include <string>
 
 #include "webrtc/data_channel.h"
 #include "webrtc/diagnostics.h"
@@ -46,8 +46,8 @@ void on_data_channel(GstElement*, GstWebRTCDataChannel* channel, gpointer user_d
   std::shared_ptr<DataChannel> replaced;
   // A channel announced while the connection is closing is not stored: the
   // closing command has already taken the connection's channels.
-  if (link.channels->put_if(link.connection_id + ":" + attached->label(), attached,
-                            [&] { return !link.is_closed(); }, replaced))
+  if (link.channels->put_if(
+          link.connection_id + ":" + attached->label(), attached, [&] { return !link.is_closed(); }, replaced))
     attached->registered();
 }
 
@@ -133,7 +133,7 @@ TransportWatch::TransportWatch(Token, GObjectPtr<GObject> ice, GObjectPtr<GObjec
     : ice_(std::move(ice)), dtls_(std::move(dtls)) {}
 
 std::unique_ptr<TransportWatch> TransportWatch::start(GstElement* webrtcbin,
-                                                       const std::shared_ptr<ConnectionLink>& link) {
+                                                      const std::shared_ptr<ConnectionLink>& link) {
   auto sctp = child_object<GstWebRTCSCTPTransport>(webrtcbin, "sctp-transport");
   auto dtls = child_object<GstWebRTCDTLSTransport>(sctp.get(), "transport");
   auto ice = child_object<GstWebRTCICETransport>(dtls.get(), "transport");

@@ -2,10 +2,10 @@
 // The callbacks every bridge connection carries, from webrtcbin and from
 // the transports under its SCTP association, turned into the page's events
 // and the bridge's diagnostic lines.
+#include <gst/gst.h>
+
 #include <memory>
 #include <vector>
-
-#include <gst/gst.h>
 
 #include "webrtc/connection_link.h"
 #include "webrtc/glib_handles.h"

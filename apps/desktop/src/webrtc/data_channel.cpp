@@ -29,11 +29,16 @@ guint64 buffered_amount(GstWebRTCDataChannel* channel) {
 const char* ready_state_text(int state) {
   switch (state) {
     case 0:  // webrtcbin's state before negotiation, the browser's "connecting"
-    case GST_WEBRTC_DATA_CHANNEL_STATE_CONNECTING: return "connecting";
-    case GST_WEBRTC_DATA_CHANNEL_STATE_OPEN: return "open";
-    case GST_WEBRTC_DATA_CHANNEL_STATE_CLOSING: return "closing";
-    case GST_WEBRTC_DATA_CHANNEL_STATE_CLOSED: return "closed";
-    default: return "unknown";
+    case GST_WEBRTC_DATA_CHANNEL_STATE_CONNECTING:
+      return "connecting";
+    case GST_WEBRTC_DATA_CHANNEL_STATE_OPEN:
+      return "open";
+    case GST_WEBRTC_DATA_CHANNEL_STATE_CLOSING:
+      return "closing";
+    case GST_WEBRTC_DATA_CHANNEL_STATE_CLOSED:
+      return "closed";
+    default:
+      return "unknown";
   }
 }
 
@@ -74,7 +79,8 @@ void on_message_data(GstWebRTCDataChannel*, GBytes* data, gpointer user_data) {
   HandoffScope handoff(user_data);
   gsize size = 0;
   const auto* bytes = data != nullptr ? static_cast<const char*>(g_bytes_get_data(data, &size)) : nullptr;
-  report_message(context_of<ChannelLink>(user_data), bytes != nullptr ? std::string_view(bytes, size) : std::string_view());
+  report_message(context_of<ChannelLink>(user_data),
+                 bytes != nullptr ? std::string_view(bytes, size) : std::string_view());
 }
 
 void on_open(GstWebRTCDataChannel*, gpointer user_data) {

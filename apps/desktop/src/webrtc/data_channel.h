@@ -3,6 +3,8 @@
 // opened. It reports its opening and its messages as events of its
 // connection and sends the page's texts one after another, in the order the
 // sends reached it.
+#include <gst/webrtc/webrtc.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -11,8 +13,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gst/webrtc/webrtc.h>
 
 #include "webrtc/connection_link.h"
 #include "webrtc/glib_handles.h"

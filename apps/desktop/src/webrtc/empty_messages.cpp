@@ -1,8 +1,8 @@
 #include "webrtc/empty_messages.h"
 
-#include <cstring>
-
 #include <gst/sctp/sctpsendmeta.h>
+
+#include <cstring>
 
 namespace tovrin_saphel_desktop_lib::webrtc {
 
@@ -32,7 +32,8 @@ GstPadProbeReturn pad_buffer(GstPad*, GstPadProbeInfo* info, gpointer) {
 }
 
 void watch_pad(GstPad* pad) {
-  if (GST_PAD_DIRECTION(pad) == GST_PAD_SINK) gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, pad_buffer, nullptr, nullptr);
+  if (GST_PAD_DIRECTION(pad) == GST_PAD_SINK)
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, pad_buffer, nullptr, nullptr);
 }
 
 void on_encoder_pad(GstElement*, GstPad* pad, gpointer) { watch_pad(pad); }

@@ -4,8 +4,7 @@
 
 namespace tovrin_saphel_desktop_lib::webrtc {
 
-EventDispatcher::EventDispatcher()
-    : context_(g_main_context_new()), loop_(g_main_loop_new(context_, FALSE)) {
+EventDispatcher::EventDispatcher() : context_(g_main_context_new()), loop_(g_main_loop_new(context_, FALSE)) {
   std::promise<void> running;
   auto started = running.get_future();
   thread_ = std::thread([this, &running] {

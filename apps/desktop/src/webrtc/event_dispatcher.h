@@ -4,12 +4,12 @@
 // stack's callbacks arrive on many threads; they post here, so the event
 // sink sees every connection's events in order and from one thread, and the
 // bridge never depends on the host's default main context being iterated.
+#include <glib.h>
+
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
-
-#include <glib.h>
 
 namespace tovrin_saphel_desktop_lib::webrtc {
 

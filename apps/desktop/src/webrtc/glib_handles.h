@@ -3,12 +3,12 @@
 // shared GLib ones plus a promise handle), and a
 // helper that hands a shared context to a signal handler for as long as the
 // handler stays connected.
+#include <glib-object.h>
+#include <gst/gst.h>
+
 #include <memory>
 #include <string>
 #include <utility>
-
-#include <glib-object.h>
-#include <gst/gst.h>
 
 #include "gobject_ptr.h"
 
@@ -86,8 +86,8 @@ template <typename Context>
 gulong connect_with_context(gpointer instance, const char* signal, GCallback callback,
                             std::shared_ptr<Context> context) {
   return g_signal_connect_data(
-      instance, signal, callback, hand_off(std::move(context)), [](gpointer data, GClosure*) { drop_context<Context>(data); },
-      GConnectFlags{});
+      instance, signal, callback, hand_off(std::move(context)),
+      [](gpointer data, GClosure*) { drop_context<Context>(data); }, GConnectFlags{});
 }
 
 // The context inside a callback; pair it with a HandoffScope on user_data.

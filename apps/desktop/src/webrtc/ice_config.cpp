@@ -1,8 +1,8 @@
 #include "webrtc/ice_config.h"
 
-#include <string_view>
-
 #include <glib.h>
+
+#include <string_view>
 
 #include "webrtc/glib_handles.h"
 #include "webrtc_ice_settings.h"  // generated from the build settings

@@ -1,8 +1,8 @@
 // webrtc_create_offer, webrtc_create_answer, webrtc_set_remote_description
 // and webrtc_add_ice_candidate.
-#include <memory>
-
 #include <gst/webrtc/webrtc.h>
+
+#include <memory>
 
 #include "webrtc/bridge_state.h"
 
@@ -109,7 +109,8 @@ CommandOutcome add_ice_candidate(WebRTCState& state, const std::string& connecti
     return CommandOutcome::failure("Failed to add ICE candidate: not a candidate line: " + candidate.candidate);
   bool deferred = false;
   auto mline = connection->mline_for(candidate.sdpMid, candidate.sdpMLineIndex, line, deferred);
-  if (auto* error = std::get_if<std::string>(&mline)) return CommandOutcome::failure("Failed to add ICE candidate: " + *error);
+  if (auto* error = std::get_if<std::string>(&mline))
+    return CommandOutcome::failure("Failed to add ICE candidate: " + *error);
   if (deferred) return CommandOutcome::success();
   const bool added = connection->with_webrtcbin([&](GstElement* webrtcbin) {
     g_signal_emit_by_name(webrtcbin, "add-ice-candidate", std::get<guint>(mline), line.c_str());

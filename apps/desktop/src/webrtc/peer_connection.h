@@ -1,6 +1,9 @@
 #pragma once
 // One native peer connection: a pipeline of its own holding one webrtcbin,
 // its callbacks, and the requests the commands make of it.
+#include <gst/gst.h>
+#include <gst/webrtc/webrtc.h>
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -9,9 +12,6 @@
 #include <string>
 #include <variant>
 #include <vector>
-
-#include <gst/gst.h>
-#include <gst/webrtc/webrtc.h>
 
 #include "webrtc/connection_events.h"
 #include "webrtc/connection_link.h"
@@ -24,7 +24,7 @@ class PeerConnection {
  public:
   // Builds and starts the connection, or says why it could not.
   static std::variant<std::shared_ptr<PeerConnection>, std::string> create(const WebRtcEngine& engine,
-                                                                            std::shared_ptr<ConnectionLink> link);
+                                                                           std::shared_ptr<ConnectionLink> link);
   ~PeerConnection();
   PeerConnection(const PeerConnection&) = delete;
   PeerConnection& operator=(const PeerConnection&) = delete;

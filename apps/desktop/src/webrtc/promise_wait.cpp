@@ -69,8 +69,8 @@ PromiseReply PromiseReply::await(const std::function<void(GstPromise*)>& emit, P
     shared.answered = true;
     shared.changed.notify_all();
   };
-  GstPromisePtr promise(
-      gst_promise_new_with_change_func(on_change, hand_off(state), [](gpointer data) { drop_context<PromiseWaitState>(data); }));
+  GstPromisePtr promise(gst_promise_new_with_change_func(on_change, hand_off(state),
+                                                         [](gpointer data) { drop_context<PromiseWaitState>(data); }));
   emit(promise.get());
 
   bool answered = false;
@@ -78,7 +78,8 @@ PromiseReply PromiseReply::await(const std::function<void(GstPromise*)>& emit, P
     std::unique_lock lock(state->mutex);
     answered = state->changed.wait_for(lock, limit, [&] { return state->answered || state->cancelled.has_value(); }) &&
                state->answered;
-    if (!answered) out.failure_ = state->cancelled ? *state->cancelled : std::string("timed out waiting for the WebRTC stack");
+    if (!answered)
+      out.failure_ = state->cancelled ? *state->cancelled : std::string("timed out waiting for the WebRTC stack");
   }
   waits.remove(state);
   if (!answered) {

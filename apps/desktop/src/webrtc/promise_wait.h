@@ -2,6 +2,8 @@
 // Waiting for webrtcbin's promise replies from a command's thread, with a
 // time limit, and with a way for the connection's close to release every
 // waiter at once.
+#include <gst/gst.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -9,8 +11,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gst/gst.h>
 
 namespace tovrin_saphel_desktop_lib::webrtc {
 

@@ -1,12 +1,12 @@
 #pragma once
 // Session descriptions as text: checking and parsing what a peer sent, and
 // reading the media ids of a description.
+#include <gst/sdp/sdp.h>
+
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
-
-#include <gst/sdp/sdp.h>
 
 namespace tovrin_saphel_desktop_lib::webrtc {
 

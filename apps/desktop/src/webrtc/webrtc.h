@@ -42,16 +42,14 @@ std::shared_ptr<WebRTCState> make_webrtc_state(EventSink sink);
 // The command bodies. Each may block while the stack works, so the host runs
 // them on its asynchronous runtime, never on the main thread.
 CommandOutcome create_connection(WebRTCState& state, const std::string& connection_id);
-CommandOutcome create_data_channel(WebRTCState& state, const std::string& connection_id,
-                                   const std::string& label);
+CommandOutcome create_data_channel(WebRTCState& state, const std::string& connection_id, const std::string& label);
 CommandOutcome create_offer(WebRTCState& state, const std::string& connection_id);
 CommandOutcome create_answer(WebRTCState& state, const std::string& connection_id);
 CommandOutcome set_remote_description(WebRTCState& state, const std::string& connection_id,
                                       const SessionDescription& description);
-CommandOutcome add_ice_candidate(WebRTCState& state, const std::string& connection_id,
-                                 const IceCandidate& candidate);
-CommandOutcome send_data(WebRTCState& state, const std::string& connection_id,
-                         const std::string& channel, const std::string& data);
+CommandOutcome add_ice_candidate(WebRTCState& state, const std::string& connection_id, const IceCandidate& candidate);
+CommandOutcome send_data(WebRTCState& state, const std::string& connection_id, const std::string& channel,
+                         const std::string& data);
 CommandOutcome close_connection(WebRTCState& state, const std::string& connection_id);
 // Closes every connection (page reload, window closed, shutdown).
 void close_all(WebRTCState& state);

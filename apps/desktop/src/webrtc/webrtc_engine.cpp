@@ -1,11 +1,11 @@
 #include "webrtc/webrtc_engine.h"
 
+#include <agent.h>
+#include <gio/gio.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-
-#include <agent.h>
-#include <gio/gio.h>
 
 namespace tovrin_saphel_desktop_lib::webrtc {
 

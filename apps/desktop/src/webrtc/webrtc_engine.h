@@ -2,10 +2,10 @@
 // The factory every bridge connection comes from: GStreamer set up once,
 // the webrtcbin and ICE elements present, and the connection settings that
 // all connections share.
+#include <gst/gst.h>
+
 #include <chrono>
 #include <memory>
-
-#include <gst/gst.h>
 
 #include "webrtc/glib_handles.h"
 #include "webrtc/ice_config.h"

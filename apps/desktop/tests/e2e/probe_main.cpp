@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "gobject_ptr.h"
 #include "lib.h"
 #include "shell/app.h"
-#include "gobject_ptr.h"
 #include "shell/process_start.h"
 
 namespace app = tovrin_saphel_desktop_lib;
@@ -59,11 +59,14 @@ void report_latency(const Json& commands) {
     std::vector<double> samples;
     for (std::size_t i = 1; i < probe.calls.size(); ++i) {
       if (probe.calls[i].first != cmd || probe.calls[i - 1].first != cmd) continue;
-      samples.push_back(std::chrono::duration<double, std::milli>(probe.call_times[i] - probe.call_times[i - 1]).count());
+      samples.push_back(
+          std::chrono::duration<double, std::milli>(probe.call_times[i] - probe.call_times[i - 1]).count());
     }
     if (samples.empty()) continue;
     std::sort(samples.begin(), samples.end());
-    auto at = [&](double q) { return samples[std::min(samples.size() - 1, static_cast<std::size_t>(q * samples.size()))]; };
+    auto at = [&](double q) {
+      return samples[std::min(samples.size() - 1, static_cast<std::size_t>(q * samples.size()))];
+    };
     std::printf("invoke %-36s median %7.3f ms   p99 %7.3f ms   (%zu calls)\n", cmd.c_str(), at(0.5), at(0.99),
                 samples.size());
   }
@@ -78,7 +81,8 @@ void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
   if (type == "restarting") {
     // The page reports what it found so far and then has the host start again
     // (same arguments, so this probe runs once more in the new process).
-    for (const auto& r : message["results"]) probe.check(r.value("name", "?"), r.value("ok", false), r.value("detail", ""));
+    for (const auto& r : message["results"])
+      probe.check(r.value("name", "?"), r.value("ok", false), r.value("detail", ""));
     probe.restarting = true;
     std::printf("restarting\n");
   } else if (type == "loaded") {

@@ -63,8 +63,7 @@ TEST(BadInput, EveryCommandRefusesMalformedArgumentsAndChangesNothing) {
   add(std::make_unique<VaultPlugin>(VaultPlugin::Backend::kMemory));
 
   auto store_rid = host.call(*plugins["store"], "load", {{"path", "s.json"}}).value;
-  ASSERT_TRUE(
-      host.call(*plugins["store"], "set", {{"rid", store_rid}, {"key", "k"}, {"value", 1}}).ok);
+  ASSERT_TRUE(host.call(*plugins["store"], "set", {{"rid", store_rid}, {"key", "k"}, {"value", 1}}).ok);
   ASSERT_TRUE(host.call(*plugins["store"], "save", {{"rid", store_rid}}).ok);
   ASSERT_TRUE(host.call(*plugins["vault"], "write", {{"value", "record"}}).ok);
   const auto before = snapshot(host.root());
@@ -74,28 +73,16 @@ TEST(BadInput, EveryCommandRefusesMalformedArgumentsAndChangesNothing) {
   const std::vector<Case> cases = {
       // fs
       {"fs", "read_file", {}, missing("read_file", "path")},
-      {"fs",
-       "read_file",
-       {{"path", 5}},
-       wrong("read_file", "path", "expected a string, found number")},
+      {"fs", "read_file", {{"path", 5}}, wrong("read_file", "path", "expected a string, found number")},
       {"fs", "read_text_file", 42, not_object("read_text_file", "number")},
-      {"fs",
-       "read_text_file",
-       {{"path", nullptr}},
-       wrong("read_text_file", "path", "expected a string, found null")},
+      {"fs", "read_text_file", {{"path", nullptr}}, wrong("read_text_file", "path", "expected a string, found null")},
       {"fs", "write_file", {{"path", p}}, missing("write_file", "data")},
       {"fs",
        "write_file",
        {{"path", p}, {"data", "abc"}},
        wrong("write_file", "data", "expected an array of bytes, found string")},
-      {"fs",
-       "write_file",
-       {{"path", p}, {"data", {1, 256}}},
-       wrong("write_file", "data", bytes_reason)},
-      {"fs",
-       "write_file",
-       {{"path", p}, {"data", {1, -1}}},
-       wrong("write_file", "data", bytes_reason)},
+      {"fs", "write_file", {{"path", p}, {"data", {1, 256}}}, wrong("write_file", "data", bytes_reason)},
+      {"fs", "write_file", {{"path", p}, {"data", {1, -1}}}, wrong("write_file", "data", bytes_reason)},
       {"fs",
        "write_file",
        {{"path", p}, {"data", {1}}, {"options", "x"}},
@@ -110,10 +97,7 @@ TEST(BadInput, EveryCommandRefusesMalformedArgumentsAndChangesNothing) {
        "write_text_file",
        {{"path", p}, {"contents", "x"}, {"options", {{"append", "yes"}}}},
        wrong("write_text_file", "options.append", "expected a boolean, found string")},
-      {"fs",
-       "exists",
-       {{"path", Json::array()}},
-       wrong("exists", "path", "expected a string, found array")},
+      {"fs", "exists", {{"path", Json::array()}}, wrong("exists", "path", "expected a string, found array")},
       {"fs", "stat", "path", not_object("stat", "string")},
       {"fs",
        "mkdir",
@@ -126,10 +110,7 @@ TEST(BadInput, EveryCommandRefusesMalformedArgumentsAndChangesNothing) {
        wrong("remove", "options.recursive", "expected a boolean, found string")},
       {"fs", "remove", {{"options", {{"recursive", true}}}}, missing("remove", "path")},
       {"fs", "rename", {{"oldPath", p}}, missing("rename", "newPath")},
-      {"fs",
-       "rename",
-       {{"oldPath", p}, {"newPath", 3}},
-       wrong("rename", "newPath", "expected a string, found number")},
+      {"fs", "rename", {{"oldPath", p}, {"newPath", 3}}, wrong("rename", "newPath", "expected a string, found number")},
       {"fs", "copy_file", {{"fromPath", p}}, missing("copy_file", "toPath")},
       {"fs", "copy_file", {{"toPath", p + ".copy"}}, missing("copy_file", "fromPath")},
       {"fs",
@@ -162,10 +143,7 @@ TEST(BadInput, EveryCommandRefusesMalformedArgumentsAndChangesNothing) {
        "load",
        {{"path", "t.json"}, {"options", {{"defaults", 3}}}},
        wrong("load", "options.defaults", "expected an object")},
-      {"store",
-       "get_store",
-       {{"path", Json::array()}},
-       wrong("get_store", "path", "expected a string, found array")},
+      {"store", "get_store", {{"path", Json::array()}}, wrong("get_store", "path", "expected a string, found array")},
       {"store", "get", {{"rid", store_rid}}, missing("get", "key")},
       {"store", "get", {{"rid", "x"}, {"key", "k"}}, wrong("get", "rid", rid_reason + "string")},
       {"store", "set", {{"rid", store_rid}, {"key", "k"}}, missing("set", "value")},
@@ -189,18 +167,12 @@ TEST(BadInput, EveryCommandRefusesMalformedArgumentsAndChangesNothing) {
       {"store", "reload", {{"rid", 99999}}, "no store with resource id 99999"},
       // dialog
       {"dialog", "message", {}, missing("message", "message")},
-      {"dialog",
-       "message",
-       {{"message", 1}},
-       wrong("message", "message", "expected a string, found number")},
+      {"dialog", "message", {{"message", 1}}, wrong("message", "message", "expected a string, found number")},
       {"dialog",
        "confirm",
        {{"message", "m"}, {"kind", "fatal"}},
        wrong("confirm", "kind", "expected \"info\", \"warning\" or \"error\"")},
-      {"dialog",
-       "ask",
-       {{"message", "m"}, {"title", 3}},
-       wrong("ask", "title", "expected a string, found number")},
+      {"dialog", "ask", {{"message", "m"}, {"title", 3}}, wrong("ask", "title", "expected a string, found number")},
       {"dialog",
        "open",
        {{"options", {{"directory", "yes"}}}},
@@ -227,30 +199,20 @@ TEST(BadInput, EveryCommandRefusesMalformedArgumentsAndChangesNothing) {
        {{"clientConfig", {{"url", 1}}}},
        wrong("fetch", "clientConfig.url", "expected a string, found number")},
       {"http", "fetch_send", {}, missing("fetch_send", "rid")},
-      {"http",
-       "fetch_read_body",
-       {{"rid", "a"}},
-       wrong("fetch_read_body", "rid", rid_reason + "string")},
+      {"http", "fetch_read_body", {{"rid", "a"}}, wrong("fetch_read_body", "rid", rid_reason + "string")},
       {"http", "fetch_cancel", {{"rid", -3}}, wrong("fetch_cancel", "rid", rid_reason + "number")},
       {"http", "fetch_cancel_body", {}, missing("fetch_cancel_body", "rid")},
       // updater
       {"updater", "check", 42, not_object("check", "number")},
       {"updater", "download", 42, not_object("download", "number")},
       {"updater", "install", "x", not_object("install", "string")},
-      {"updater", "download_and_install", Json::array({1}),
-       not_object("download_and_install", "array")},
+      {"updater", "download_and_install", Json::array({1}), not_object("download_and_install", "array")},
       // process
       {"process", "restart", 42, not_object("restart", "number")},
       // vault
       {"vault", "write", {}, missing("write", "value")},
-      {"vault",
-       "write",
-       {{"value", 5}},
-       wrong("write", "value", "expected a string, found number")},
-      {"vault",
-       "write",
-       {{"value", nullptr}},
-       wrong("write", "value", "expected a string, found null")},
+      {"vault", "write", {{"value", 5}}, wrong("write", "value", "expected a string, found number")},
+      {"vault", "write", {{"value", nullptr}}, wrong("write", "value", "expected a string, found null")},
       {"vault", "read", 42, not_object("read", "number")},
       {"vault", "remove", "x", not_object("remove", "string")},
   };
@@ -265,8 +227,7 @@ TEST(BadInput, EveryCommandRefusesMalformedArgumentsAndChangesNothing) {
 
   // Nothing changed: not the disk, not the store, not the vault, no restart.
   EXPECT_EQ(snapshot(host.root()), before);
-  EXPECT_EQ(host.call(*plugins["store"], "get", {{"rid", store_rid}, {"key", "k"}}).value,
-            Json::array({1, true}));
+  EXPECT_EQ(host.call(*plugins["store"], "get", {{"rid", store_rid}, {"key", "k"}}).value, Json::array({1, true}));
   EXPECT_EQ(host.call(*plugins["store"], "length", {{"rid", store_rid}}).value, 1);
   EXPECT_EQ(host.call(*plugins["vault"], "read", {}).value, "record");
   EXPECT_FALSE(restart_requested());

@@ -53,8 +53,7 @@ class WindowHost final : public PluginHost {
 template <typename F>
 bool spin_until(F done) {
   const gint64 end = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
-  while (!done() && g_get_monotonic_time() < end)
-    g_main_context_iteration(nullptr, FALSE), g_usleep(1000);
+  while (!done() && g_get_monotonic_time() < end) g_main_context_iteration(nullptr, FALSE), g_usleep(1000);
   return done();
 }
 
@@ -95,11 +94,7 @@ TEST(DialogPlugin, MessageConfirmAndAskBoxes) {
   };
   const Case cases[] = {
       {"message", {{"message", "Saved."}}, GTK_RESPONSE_ACCEPT, nullptr, "_OK"},
-      {"confirm",
-       {{"message", "Delete the pack?"}, {"title", "Delete"}},
-       GTK_RESPONSE_ACCEPT,
-       true,
-       "_OK"},
+      {"confirm", {{"message", "Delete the pack?"}, {"title", "Delete"}}, GTK_RESPONSE_ACCEPT, true, "_OK"},
       {"confirm", {{"message", "Delete the pack?"}}, GTK_RESPONSE_REJECT, false, "_OK"},
       {"confirm", {{"message", "Delete the pack?"}}, GTK_RESPONSE_DELETE_EVENT, false, "_OK"},
       {"ask", {{"message", "Keep it?"}, {"kind", "warning"}}, GTK_RESPONSE_ACCEPT, true, "_Yes"},
@@ -109,8 +104,7 @@ TEST(DialogPlugin, MessageConfirmAndAskBoxes) {
     Pending pending;
     ASSERT_TRUE(dialog.invoke(host, PluginCall{c.command, c.args}, pending.reply()));
     GtkMessageDialog* box = nullptr;
-    ASSERT_TRUE(spin_until(
-        [&] { return (box = find_toplevel<GtkMessageDialog>(GTK_TYPE_MESSAGE_DIALOG)); }));
+    ASSERT_TRUE(spin_until([&] { return (box = find_toplevel<GtkMessageDialog>(GTK_TYPE_MESSAGE_DIALOG)); }));
     EXPECT_FALSE(pending.outcome) << "answered before the box was closed";
     gchar* text = nullptr;
     g_object_get(box, "text", &text, nullptr);
@@ -118,8 +112,7 @@ TEST(DialogPlugin, MessageConfirmAndAskBoxes) {
     g_free(text);
     EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(box)), host.main_window());
     EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(box)));
-    EXPECT_EQ(std::string(gtk_window_get_title(GTK_WINDOW(box))),
-              c.args.value("title", "TovrinSaphel"));
+    EXPECT_EQ(std::string(gtk_window_get_title(GTK_WINDOW(box))), c.args.value("title", "TovrinSaphel"));
     GtkWidget* accept = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_ACCEPT);
     ASSERT_NE(accept, nullptr);
     EXPECT_EQ(std::string(gtk_button_get_label(GTK_BUTTON(accept))), c.accept_label);
@@ -139,8 +132,7 @@ TEST(DialogPlugin, ABoxWhoseWindowCloses) {
   plugins::DialogPlugin dialog;
   Pending pending;
   dialog.invoke(*host, PluginCall{"confirm", {{"message", "Quit?"}}}, pending.reply());
-  ASSERT_TRUE(spin_until(
-      [&] { return find_toplevel<GtkMessageDialog>(GTK_TYPE_MESSAGE_DIALOG) != nullptr; }));
+  ASSERT_TRUE(spin_until([&] { return find_toplevel<GtkMessageDialog>(GTK_TYPE_MESSAGE_DIALOG) != nullptr; }));
   host->close_window();
   ASSERT_TRUE(spin_until([&] { return pending.outcome.has_value(); }));
   EXPECT_EQ(pending.outcome->value, false);
@@ -163,8 +155,7 @@ TEST(DialogPlugin, FolderAndFilePickers) {
   };
   const Case cases[] = {
       {"open",
-       {{"options",
-         {{"directory", true}, {"multiple", false}, {"title", "Select Workspace Folder"}}}},
+       {{"options", {{"directory", true}, {"multiple", false}, {"title", "Select Workspace Folder"}}}},
        folder,
        GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
        folder.string()},
@@ -180,9 +171,7 @@ TEST(DialogPlugin, FolderAndFilePickers) {
        folder.string()},
       {"open",
        {{"options",
-         {{"title", "Import"},
-          {"multiple", true},
-          {"filters", {{{"name", "JSON"}, {"extensions", {"json"}}}}}}}},
+         {{"title", "Import"}, {"multiple", true}, {"filters", {{{"name", "JSON"}, {"extensions", {"json"}}}}}}}},
        g_desktop->path() / "notes.json",
        GTK_FILE_CHOOSER_ACTION_OPEN,
        Json::array({(g_desktop->path() / "notes.json").string()})},
@@ -196,12 +185,10 @@ TEST(DialogPlugin, FolderAndFilePickers) {
     Pending pending;
     ASSERT_TRUE(dialog.invoke(host, PluginCall{c.command, c.args}, pending.reply()));
     GtkFileChooserDialog* picker = nullptr;
-    ASSERT_TRUE(spin_until([&] {
-      return (picker = find_toplevel<GtkFileChooserDialog>(GTK_TYPE_FILE_CHOOSER_DIALOG));
-    }));
+    ASSERT_TRUE(
+        spin_until([&] { return (picker = find_toplevel<GtkFileChooserDialog>(GTK_TYPE_FILE_CHOOSER_DIALOG)); }));
     const Json& options = c.args.contains("options") ? c.args["options"] : c.args;
-    EXPECT_EQ(std::string(gtk_window_get_title(GTK_WINDOW(picker))),
-              options["title"].get<std::string>());
+    EXPECT_EQ(std::string(gtk_window_get_title(GTK_WINDOW(picker))), options["title"].get<std::string>());
     EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(picker)), host.main_window());
     EXPECT_EQ(gtk_file_chooser_get_action(GTK_FILE_CHOOSER(picker)), c.action);
     EXPECT_FALSE(pending.outcome);
@@ -236,8 +223,8 @@ TEST(ShellPlugin, OpensThroughTheDefaultHandlerWithoutAShell) {
   plugins::ShellPlugin shell;
   const fs::path record = g_desktop->path() / "opened.txt";
   const fs::path marker = g_desktop->path() / "injected";
-  const std::string address = "https://tovrin.example/rules?q=a;touch " + marker.string() +
-                              "&$(touch " + marker.string() + ")";
+  const std::string address =
+      "https://tovrin.example/rules?q=a;touch " + marker.string() + "&$(touch " + marker.string() + ")";
   Pending pending;
   ASSERT_TRUE(shell.invoke(host, PluginCall{"open", {{"path", address}}}, pending.reply()));
   ASSERT_TRUE(spin_until([&] { return pending.outcome.has_value(); }));
@@ -250,21 +237,19 @@ TEST(ShellPlugin, OpensThroughTheDefaultHandlerWithoutAShell) {
 // A desktop whose only application is a recorder for https addresses.
 void prepare_desktop(const fs::path& root) {
   const fs::path recorder = root / "bin/recorder";
-  write_text(recorder, "#!/bin/sh\nprintf '%s %s\\n' \"$#\" \"$1\" >> \"" +
-                           (root / "opened.txt").string() + "\"\n");
+  write_text(recorder, "#!/bin/sh\nprintf '%s %s\\n' \"$#\" \"$1\" >> \"" + (root / "opened.txt").string() + "\"\n");
   fs::permissions(recorder, fs::perms::owner_all);
   write_text(root / "share/applications/saphel-recorder.desktop",
              "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + recorder.string() +
                  " %u\nMimeType=x-scheme-handler/https;\nNoDisplay=true\n");
-  write_text(root / "config/mimeapps.list",
-             "[Default Applications]\nx-scheme-handler/https=saphel-recorder.desktop\n");
+  write_text(root / "config/mimeapps.list", "[Default Applications]\nx-scheme-handler/https=saphel-recorder.desktop\n");
   g_setenv("HOME", root.c_str(), TRUE);
   g_setenv("XDG_DATA_HOME", (root / "share").c_str(), TRUE);
   // The system's folders stay (icons, the MIME database); the default handler
   // for https comes from the user's mimeapps.list, which wins over them.
   const char* system = g_getenv("XDG_DATA_DIRS");
-  const std::string data_dirs = (root / "share").string() + ":" +
-                                (system && *system ? system : "/usr/local/share:/usr/share");
+  const std::string data_dirs =
+      (root / "share").string() + ":" + (system && *system ? system : "/usr/local/share:/usr/share");
   g_setenv("XDG_DATA_DIRS", data_dirs.c_str(), TRUE);
   g_setenv("NO_AT_BRIDGE", "1", TRUE);
   g_setenv("XDG_CONFIG_HOME", (root / "config").c_str(), TRUE);

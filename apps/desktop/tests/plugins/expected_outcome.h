@@ -13,8 +13,7 @@
 namespace saphel_test {
 
 // The value of a call that must succeed.
-inline Json expect_ok(FakePluginHost& host, Plugin& plugin, const std::string& command,
-                      Json args = Json::object()) {
+inline Json expect_ok(FakePluginHost& host, Plugin& plugin, const std::string& command, Json args = Json::object()) {
   auto o = host.call(plugin, command, std::move(args));
   EXPECT_TRUE(o.ok) << command << ": " << o.error;
   return o.value;
@@ -32,9 +31,7 @@ inline std::string expect_error(FakePluginHost& host, Plugin& plugin, const std:
 template <class P>
 class PluginTest : public ::testing::Test {
  protected:
-  Json ok(const std::string& command, Json args) {
-    return expect_ok(host_, plugin_, command, std::move(args));
-  }
+  Json ok(const std::string& command, Json args) { return expect_ok(host_, plugin_, command, std::move(args)); }
   std::string error(const std::string& command, Json args) {
     return expect_error(host_, plugin_, command, std::move(args));
   }

@@ -24,9 +24,7 @@ using tovrin_saphel_desktop_lib::PluginHost;
 
 class FakePluginHost final : public PluginHost {
  public:
-  FakePluginHost()
-      : home_(root_.path() / "home"),
-        data_(home_ / ".local" / "share" / "com.halvedrin.tovrinsaphel") {
+  FakePluginHost() : home_(root_.path() / "home"), data_(home_ / ".local" / "share" / "com.halvedrin.tovrinsaphel") {
     std::filesystem::create_directories(home_);
   }
   ~FakePluginHost() override { join(); }
@@ -49,19 +47,16 @@ class FakePluginHost final : public PluginHost {
     auto promise = std::make_shared<std::promise<CommandOutcome>>();
     auto answers = std::make_shared<std::atomic<int>>(0);
     auto future = promise->get_future();
-    bool known = plugin.invoke(*this, PluginCall{command, std::move(args)},
-                               [promise, answers](CommandOutcome o) {
-                                 if ((*answers)++ == 0) promise->set_value(std::move(o));
-                               });
+    bool known = plugin.invoke(*this, PluginCall{command, std::move(args)}, [promise, answers](CommandOutcome o) {
+      if ((*answers)++ == 0) promise->set_value(std::move(o));
+    });
     if (!known) return CommandOutcome::failure("Command " + command + " not found");
     if (future.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
       return CommandOutcome::failure("test: no answer within 30 s");
     }
     CommandOutcome outcome = future.get();
     join();
-    if (*answers != 1)
-      return CommandOutcome::failure("test: answered " + std::to_string(answers->load()) +
-                                     " times");
+    if (*answers != 1) return CommandOutcome::failure("test: answered " + std::to_string(answers->load()) + " times");
     return outcome;
   }
 

@@ -41,10 +41,8 @@ TEST_F(FsPluginTest, WriteListReadRemoveRoundTrip) {
 
   const Json entries = ok("read_dir", {{"path", folder}});
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0], (Json{{"name", "manifest.json"},
-                              {"isDirectory", false},
-                              {"isFile", true},
-                              {"isSymlink", false}}));
+  EXPECT_EQ(entries[0],
+            (Json{{"name", "manifest.json"}, {"isDirectory", false}, {"isFile", true}, {"isSymlink", false}}));
   EXPECT_EQ(ok("read_text_file", {{"path", file}}), text);
   EXPECT_EQ(ok("exists", {{"path", file}}), true);
   const Json info = ok("stat", {{"path", file}});
@@ -66,8 +64,7 @@ TEST_F(FsPluginTest, BytesRoundTripAndTextDecoding) {
   EXPECT_EQ(fs::file_size(file), 7u);
 
   write_text(in_home("latin1.txt"), "caf\xE9 \xEF\xBB\xBFok");
-  EXPECT_EQ(ok("read_text_file", {{"path", in_home("latin1.txt")}}),
-            "caf\xEF\xBF\xBD \xEF\xBB\xBFok");
+  EXPECT_EQ(ok("read_text_file", {{"path", in_home("latin1.txt")}}), "caf\xEF\xBF\xBD \xEF\xBB\xBFok");
   write_text(in_home("bom.txt"), "\xEF\xBB\xBFhello");
   EXPECT_EQ(ok("read_text_file", {{"path", in_home("bom.txt")}}), "hello");
 }
@@ -78,8 +75,7 @@ TEST_F(FsPluginTest, WritesReplaceWholeFilesAndKeepTheirMode) {
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
   ok("write_text_file", {{"path", file}, {"contents", "short"}});
   EXPECT_EQ(read_text(file), "short");
-  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   // No temporary file stays behind.
   EXPECT_EQ(snapshot(host_.home()).size(), 1u);
 }
@@ -95,8 +91,7 @@ TEST_F(FsPluginTest, AWriteThatFailsHalfwayLeavesTheFileAsItWas) {
   struct rlimit small = saved;
   small.rlim_cur = 4096;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::string e =
-      error("write_text_file", {{"path", file}, {"contents", std::string(100000, 'x')}});
+  const std::string e = error("write_text_file", {{"path", file}, {"contents", std::string(100000, 'x')}});
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, old_handler);
   EXPECT_EQ(e, "cannot write " + file + ": File too large");
@@ -115,12 +110,10 @@ TEST_F(FsPluginTest, WriteOptions) {
   ok("write_text_file", {{"path", file}, {"contents", "one\n"}});
   ok("write_text_file", {{"path", file}, {"contents", "two\n"}, {"options", {{"append", true}}}});
   EXPECT_EQ(read_text(file), "one\ntwo\n");
-  EXPECT_EQ(error("write_text_file",
-                  {{"path", file}, {"contents", "x"}, {"options", {{"createNew", true}}}}),
+  EXPECT_EQ(error("write_text_file", {{"path", file}, {"contents", "x"}, {"options", {{"createNew", true}}}}),
             "cannot write " + file + ": File exists");
   EXPECT_EQ(
-      error("write_text_file",
-            {{"path", in_home("absent.txt")}, {"contents", "x"}, {"options", {{"create", false}}}}),
+      error("write_text_file", {{"path", in_home("absent.txt")}, {"contents", "x"}, {"options", {{"create", false}}}}),
       "cannot write " + in_home("absent.txt") + ": No such file or directory");
   EXPECT_FALSE(fs::exists(in_home("absent.txt")));
   EXPECT_EQ(read_text(file), "one\ntwo\n");
@@ -159,9 +152,7 @@ TEST_F(FsPluginTest, EveryPathIsChecked) {
       {"read_text_file", {{"path", ssh}}, ssh},
       {"read_file", {{"path", "~/.ssh/id_ed25519"}}, "~/.ssh/id_ed25519"},
       {"read_text_file", {{"path", in_home("etc-link/passwd")}}, in_home("etc-link/passwd")},
-      {"read_text_file",
-       {{"path", in_home("x/../.ssh/id_ed25519")}},
-       in_home("x/../.ssh/id_ed25519")},
+      {"read_text_file", {{"path", in_home("x/../.ssh/id_ed25519")}}, in_home("x/../.ssh/id_ed25519")},
       {"exists", {{"path", ssh}}, ssh},
       {"stat", {{"path", out}}, out},
       {"read_dir", {{"path", in_home(".ssh")}}, in_home(".ssh")},
@@ -169,9 +160,7 @@ TEST_F(FsPluginTest, EveryPathIsChecked) {
        {{"path", in_home(".ssh/authorized_keys")}, {"contents", "k"}},
        in_home(".ssh/authorized_keys")},
       {"write_file", {{"path", out}, {"data", Json::array({1})}}, out},
-      {"mkdir",
-       {{"path", in_home(".aws/x")}, {"options", {{"recursive", true}}}},
-       in_home(".aws/x")},
+      {"mkdir", {{"path", in_home(".aws/x")}, {"options", {{"recursive", true}}}}, in_home(".aws/x")},
       {"remove", {{"path", ssh}}, ssh},
       {"remove", {{"path", in_home("")}, {"options", {{"recursive", true}}}}, in_home("")},
       {"rename", {{"oldPath", in_home("doc.txt")}, {"newPath", out + ".moved"}}, out + ".moved"},
@@ -193,8 +182,7 @@ TEST_F(FsPluginTest, EveryPathIsChecked) {
       {"read_text_file_lines", {{"path", ssh}}, ssh},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(error(c.command, c.args), "forbidden path: " + c.refused)
-        << c.command << " " << c.args.dump();
+    EXPECT_EQ(error(c.command, c.args), "forbidden path: " + c.refused) << c.command << " " << c.args.dump();
   }
   EXPECT_EQ(snapshot(host_.home()), before);
   EXPECT_EQ(snapshot(outside.path()), before_outside);
@@ -228,9 +216,7 @@ TEST_F(FsPluginTest, RenameAndCopyInsideHome) {
 
 TEST_F(FsPluginTest, OpenWriteAndLineReading) {
   const std::string file = in_home("stream.txt");
-  const Json rid =
-      ok("open",
-         {{"path", file}, {"options", {{"write", true}, {"create", true}, {"truncate", true}}}});
+  const Json rid = ok("open", {{"path", file}, {"options", {{"write", true}, {"create", true}, {"truncate", true}}}});
   ASSERT_TRUE(rid.is_number_unsigned());
   EXPECT_EQ(ok("write", {{"rid", rid}, {"data", Json::array({'a', '\r', '\n', 'b'})}}), 4);
   EXPECT_TRUE(shared_resources().close(rid.get<std::uint32_t>()));
@@ -239,12 +225,9 @@ TEST_F(FsPluginTest, OpenWriteAndLineReading) {
             "no open file with resource id " + std::to_string(rid.get<std::uint32_t>()));
 
   const Json lines = ok("read_text_file_lines", {{"path", file}});
-  EXPECT_EQ(ok("read_text_file_lines_next", {{"rid", lines}}),
-            (Json{{"line", "a"}, {"done", false}}));
-  EXPECT_EQ(ok("read_text_file_lines_next", {{"rid", lines}}),
-            (Json{{"line", "b"}, {"done", false}}));
-  EXPECT_EQ(ok("read_text_file_lines_next", {{"rid", lines}}),
-            (Json{{"line", nullptr}, {"done", true}}));
+  EXPECT_EQ(ok("read_text_file_lines_next", {{"rid", lines}}), (Json{{"line", "a"}, {"done", false}}));
+  EXPECT_EQ(ok("read_text_file_lines_next", {{"rid", lines}}), (Json{{"line", "b"}, {"done", false}}));
+  EXPECT_EQ(ok("read_text_file_lines_next", {{"rid", lines}}), (Json{{"line", nullptr}, {"done", true}}));
 }
 
 TEST_F(FsPluginTest, StreamCallsSentWithoutWaitingKeepTheirOrder) {
@@ -265,10 +248,11 @@ TEST_F(FsPluginTest, StreamCallsSentWithoutWaitingKeepTheirOrder) {
   std::mutex mutex;
   std::vector<Json> got;
   for (int i = 0; i < 41; ++i) {
-    plugin_.invoke(host_, {"read_text_file_lines_next", {{"rid", lines}}}, [&](tovrin_saphel_desktop_lib::CommandOutcome o) {
-      std::lock_guard lock(mutex);
-      got.push_back(o.ok ? o.value["line"] : Json(o.error));
-    });
+    plugin_.invoke(host_, {"read_text_file_lines_next", {{"rid", lines}}},
+                   [&](tovrin_saphel_desktop_lib::CommandOutcome o) {
+                     std::lock_guard lock(mutex);
+                     got.push_back(o.ok ? o.value["line"] : Json(o.error));
+                   });
   }
   host_.join();
   ASSERT_EQ(got.size(), 41u);
@@ -277,8 +261,7 @@ TEST_F(FsPluginTest, StreamCallsSentWithoutWaitingKeepTheirOrder) {
 }
 
 TEST_F(FsPluginTest, UnknownCommandsAreNotTaken) {
-  for (const char* name :
-       {"lstat", "watch", "scope-app-index", "scope-app-recursive", "truncate"}) {
+  for (const char* name : {"lstat", "watch", "scope-app-index", "scope-app-recursive", "truncate"}) {
     EXPECT_EQ(error(name, {{"path", in_home("x")}}), std::string("Command ") + name + " not found");
   }
 }
@@ -299,11 +282,11 @@ TEST_F(FsPluginTest, QuickWritesOfOneFileApplyInTheOrderMade) {
   std::atomic<int> failed{0};
   for (int i = 0; i < 16; ++i) {
     plugin_.invoke(host_, {"write_text_file", {{"path", i % 2 ? same_file : file}, {"contents", versions[i]}}},
-               [&, i](tovrin_saphel_desktop_lib::CommandOutcome o) {
-                 if (!o.ok) ++failed;
-                 std::lock_guard lock(order_mutex);
-                 order.push_back(i);
-               });
+                   [&, i](tovrin_saphel_desktop_lib::CommandOutcome o) {
+                     if (!o.ok) ++failed;
+                     std::lock_guard lock(order_mutex);
+                     order.push_back(i);
+                   });
   }
   // A read sent after them sees the last write.
   std::string read_back;

@@ -35,8 +35,7 @@ class ApplicationScope : public ::testing::Test {
       scope().check(path, follow);
       return true;
     } catch (const CommandError& e) {
-      EXPECT_EQ(std::string(e.what()),
-                "forbidden path: " + tovrin_saphel_desktop_lib::plugins::shown_path(path));
+      EXPECT_EQ(std::string(e.what()), "forbidden path: " + tovrin_saphel_desktop_lib::plugins::shown_path(path));
       return false;
     }
   }
@@ -96,12 +95,10 @@ TEST_F(ApplicationScope, AllowsHomeAndRefusesDeniedAndOutside) {
 }
 
 TEST_F(ApplicationScope, ReturnsTheResolvedPathToActOn) {
-  EXPECT_EQ(scope().check((home_ / "docs-link/notes.txt").string()),
-            fs::canonical(home_ / "docs/notes.txt"));
+  EXPECT_EQ(scope().check((home_ / "docs-link/notes.txt").string()), fs::canonical(home_ / "docs/notes.txt"));
   EXPECT_EQ(scope().check("~/docs/./x/../notes.txt"), fs::canonical(home_ / "docs/notes.txt"));
   // Acting on a link itself keeps the link.
-  EXPECT_EQ(scope().check((home_ / "docs-link").string(), Follow::kAllButLast),
-            fs::canonical(home_) / "docs-link");
+  EXPECT_EQ(scope().check((home_ / "docs-link").string(), Follow::kAllButLast), fs::canonical(home_) / "docs-link");
 }
 
 TEST_F(ApplicationScope, ALinkItselfMayBeRemovedButNotFollowed) {

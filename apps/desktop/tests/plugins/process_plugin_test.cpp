@@ -23,8 +23,8 @@ TEST(ProcessPlugin, RestartEndsTheLoopAndRunsTheSameProgramAgain) {
   gchar** env = g_environ_setenv(g_get_environ(), "SAPHEL_PROBE_RECORD", record.c_str(), TRUE);
   gint status = -1;
   GError* error = nullptr;
-  ASSERT_TRUE(g_spawn_sync(nullptr, argv.data(), env, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr,
-                           nullptr, &status, &error));
+  ASSERT_TRUE(
+      g_spawn_sync(nullptr, argv.data(), env, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr, &status, &error));
   g_strfreev(env);
   EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr));
   const std::string joined = probe + "|" + record + "|second argument|\xE2\x9C\xA6";

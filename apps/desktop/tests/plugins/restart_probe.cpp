@@ -34,9 +34,7 @@ class LoopHost final : public PluginHost {
   std::filesystem::path home_dir() const override { return {}; }
 };
 
-void append(const std::string& file, const std::string& line) {
-  std::ofstream(file, std::ios::app) << line << "\n";
-}
+void append(const std::string& file, const std::string& line) { std::ofstream(file, std::ios::app) << line << "\n"; }
 
 }  // namespace
 
@@ -52,14 +50,13 @@ int main(int argc, char** argv) {
   static LoopHost host;
   static plugins::ProcessPlugin process;
   GApplication* app = g_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
-  g_signal_connect(
-      app, "activate", G_CALLBACK(+[](GApplication* a, gpointer) {
-        g_application_hold(a);
-        process.invoke(host, PluginCall{"restart", Json::object()}, [](CommandOutcome o) {
-          append(std::getenv("SAPHEL_PROBE_RECORD"), o.ok ? "answered" : "failed " + o.error);
-        });
-      }),
-      nullptr);
+  g_signal_connect(app, "activate", G_CALLBACK(+[](GApplication* a, gpointer) {
+                     g_application_hold(a);
+                     process.invoke(host, PluginCall{"restart", Json::object()}, [](CommandOutcome o) {
+                       append(std::getenv("SAPHEL_PROBE_RECORD"), o.ok ? "answered" : "failed " + o.error);
+                     });
+                   }),
+                   nullptr);
   const int status = g_application_run(app, 0, nullptr);
   g_object_unref(app);
   append(record, "loop ended " + std::to_string(status));

@@ -22,8 +22,7 @@ TEST(Plugins, RegisteredInTheirFixedOrder) {
   auto list = make_plugins();
   std::vector<std::string> names;
   for (auto& p : list) names.emplace_back(p->name());
-  EXPECT_EQ(names, (std::vector<std::string>{"shell", "fs", "dialog", "store", "http", "updater",
-                                             "process", "vault"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"shell", "fs", "dialog", "store", "http", "updater", "process", "vault"}));
   EXPECT_NE(list[0]->page_script().find("plugin:shell|open"), std::string::npos);
   EXPECT_NE(list[2]->page_script().find("plugin:dialog|confirm"), std::string::npos);
   for (std::size_t i : {1, 3, 4, 5, 6, 7}) EXPECT_TRUE(list[i]->page_script().empty()) << names[i];
@@ -32,8 +31,7 @@ TEST(Plugins, RegisteredInTheirFixedOrder) {
 TEST(HttpPlugin, EveryRequestFailsWithTheScopeText) {
   FakePluginHost host;
   HttpPlugin http;
-  for (const char* url :
-       {"https://example.com/", "http://127.0.0.1:8787/api/health", "file:///etc/passwd", "x"}) {
+  for (const char* url : {"https://example.com/", "http://127.0.0.1:8787/api/health", "file:///etc/passwd", "x"}) {
     auto o = host.call(http, "fetch", {{"clientConfig", {{"url", url}, {"method", "GET"}}}});
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.error, std::string("url not allowed on the configured scope: ") + url);
@@ -75,8 +73,7 @@ TEST(ShellPlugin, OpensOnlyWebMailAndPhoneAddresses) {
     EXPECT_EQ(o.ok, c.opens) << c.address << ": " << o.error;
     EXPECT_EQ(launched.size(), c.opens ? 1u : 0u) << c.address;
     if (!c.opens) {
-      EXPECT_EQ(o.error, "not allowed to open " + c.address +
-                             ": only http, https, mailto and tel addresses open");
+      EXPECT_EQ(o.error, "not allowed to open " + c.address + ": only http, https, mailto and tel addresses open");
     }
   }
   auto o = host.call(shell, "open", {{"path", "https://tovrin.example"}, {"with", "firefox"}});
@@ -85,8 +82,7 @@ TEST(ShellPlugin, OpensOnlyWebMailAndPhoneAddresses) {
 
 TEST(ShellPlugin, ALaunchFailureIsReported) {
   FakePluginHost host;
-  ShellPlugin shell(
-      [](const std::string&, std::function<void(std::string)> done) { done("no handler"); });
+  ShellPlugin shell([](const std::string&, std::function<void(std::string)> done) { done("no handler"); });
   auto o = host.call(shell, "open", {{"path", "https://tovrin.example"}});
   EXPECT_EQ(o.error, "cannot open https://tovrin.example: no handler");
 }
@@ -97,16 +93,14 @@ std::string test_public_key() {
   key_line[0] = 'E';
   key_line[1] = 'd';
   GCharPtr key(g_base64_encode(reinterpret_cast<const guchar*>(key_line.data()), key_line.size()));
-  const std::string file =
-      "untrusted comment: minisign public key 0707070707070707\n" + std::string(key.get()) + "\n";
+  const std::string file = "untrusted comment: minisign public key 0707070707070707\n" + std::string(key.get()) + "\n";
   GCharPtr encoded(g_base64_encode(reinterpret_cast<const guchar*>(file.data()), file.size()));
   return encoded.get();
 }
 
 TEST(UpdaterPlugin, NeverReportsAnInstall) {
   FakePluginHost host;
-  UpdaterPlugin updater("https://127.0.0.1:1/api/updates/{{target}}/{{arch}}/{{current_version}}",
-                        "", "0.1.0");
+  UpdaterPlugin updater("https://127.0.0.1:1/api/updates/{{target}}/{{arch}}/{{current_version}}", "", "0.1.0");
   EXPECT_EQ(updater.endpoint().rfind("https://127.0.0.1:1/api/updates/linux/", 0), 0u);
   EXPECT_EQ(updater.endpoint().substr(updater.endpoint().size() - 6), "/0.1.0");
   for (const char* command : {"download", "install", "download_and_install"}) {
@@ -134,10 +128,8 @@ TEST(UpdaterPlugin, ChecksTheEndpoint) {
       [](SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer) {
         std::string p = path;
         if (p.ends_with("/0.1.0")) {
-          const char* body =
-              R"({"version": "0.2.0", "notes": "New dice", "pub_date": "2026-12-01T00:00:00Z"})";
-          soup_server_message_set_response(msg, "application/json", SOUP_MEMORY_COPY, body,
-                                           strlen(body));
+          const char* body = R"({"version": "0.2.0", "notes": "New dice", "pub_date": "2026-12-01T00:00:00Z"})";
+          soup_server_message_set_response(msg, "application/json", SOUP_MEMORY_COPY, body, strlen(body));
           soup_server_message_set_status(msg, 200, nullptr);
         } else if (p.ends_with("/0.2.0")) {
           soup_server_message_set_status(msg, 204, nullptr);
@@ -153,15 +145,13 @@ TEST(UpdaterPlugin, ChecksTheEndpoint) {
   std::atomic<bool> serving{true};
   std::thread loop([&] {
     g_main_context_push_thread_default(context);
-    while (serving)
-      g_main_context_iteration(context, FALSE),
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (serving) g_main_context_iteration(context, FALSE), std::this_thread::sleep_for(std::chrono::milliseconds(1));
     g_main_context_pop_thread_default(context);
   });
   g_main_context_pop_thread_default(context);
 
-  const std::string endpoint = "http://127.0.0.1:" + std::to_string(port) +
-                               "/api/updates/{{target}}/{{arch}}/{{current_version}}";
+  const std::string endpoint =
+      "http://127.0.0.1:" + std::to_string(port) + "/api/updates/{{target}}/{{arch}}/{{current_version}}";
   FakePluginHost host;
   UpdaterPlugin old_version(endpoint, test_public_key(), "0.1.0");
   auto o = host.call(old_version, "check");

@@ -28,8 +28,7 @@ class StorePluginTest : public saphel_test::PluginTest<StorePlugin> {
 TEST_F(StorePluginTest, SettingsRoundTripAsTwoSpaceJson) {
   const Json settings = {
       {"workspacePath", "/home/u/Tovrin"},
-      {"recentWorkspaces",
-       Json::array({{{"path", "/home/u/Tovrin"}, {"lastOpened", 1700000000000}}})},
+      {"recentWorkspaces", Json::array({{{"path", "/home/u/Tovrin"}, {"lastOpened", 1700000000000}}})},
       {"theme", "dark"},
       {"autoSave", true},
       {"gridSize", 1.5}};
@@ -52,13 +51,11 @@ TEST_F(StorePluginTest, SettingsRoundTripAsTwoSpaceJson) {
   // A new run reads what the last one saved.
   StorePlugin next_run;
   const Json again = ok(next_run, "load", {{"path", "settings.json"}});
-  EXPECT_EQ(ok(next_run, "get", {{"rid", again}, {"key", "settings"}}),
-            Json::array({settings, true}));
+  EXPECT_EQ(ok(next_run, "get", {{"rid", again}, {"key", "settings"}}), Json::array({settings, true}));
 }
 
 TEST_F(StorePluginTest, KeysValuesAndRemoval) {
-  const Json rid =
-      ok("load", {{"path", "auth.json"}, {"options", {{"defaults", {{"theme", "dark"}}}}}});
+  const Json rid = ok("load", {{"path", "auth.json"}, {"options", {{"defaults", {{"theme", "dark"}}}}}});
   EXPECT_EQ(ok("length", {{"rid", rid}}), 1);
   ok("set", {{"rid", rid}, {"key", "session"}, {"value", {{"accessToken", "t"}}}});
   ok("set", {{"rid", rid}, {"key", "empty"}, {"value", nullptr}});
@@ -70,8 +67,7 @@ TEST_F(StorePluginTest, KeysValuesAndRemoval) {
   EXPECT_EQ(ok("delete", {{"rid", rid}, {"key", "session"}}), true);
   EXPECT_EQ(ok("delete", {{"rid", rid}, {"key", "session"}}), false);
   ok("save", {{"rid", rid}});
-  EXPECT_EQ(Json::parse(read_text(file("auth.json"))),
-            (Json{{"empty", nullptr}, {"theme", "dark"}}));
+  EXPECT_EQ(Json::parse(read_text(file("auth.json"))), (Json{{"empty", nullptr}, {"theme", "dark"}}));
   ok("clear", {{"rid", rid}});
   EXPECT_EQ(ok("length", {{"rid", rid}}), 0);
   ok("reset", {{"rid", rid}});
@@ -82,8 +78,7 @@ TEST_F(StorePluginTest, ReloadAndClosing) {
   const Json rid = ok("load", {{"path", "settings.json"}});
   write_text(file("settings.json"), R"({"settings": {"theme": "light"}})");
   ok("reload", {{"rid", rid}});
-  EXPECT_EQ(ok("get", {{"rid", rid}, {"key", "settings"}}),
-            Json::array({{{"theme", "light"}}, true}));
+  EXPECT_EQ(ok("get", {{"rid", rid}, {"key", "settings"}}), Json::array({{{"theme", "light"}}, true}));
   EXPECT_TRUE(shared_resources().close(rid.get<std::uint32_t>()));
   EXPECT_EQ(ok("get_store", {{"path", "settings.json"}}), nullptr);
   EXPECT_EQ(error("get", {{"rid", rid}, {"key", "settings"}}),
@@ -123,12 +118,11 @@ TEST_F(StorePluginTest, ACorruptFileIsReportedAndKept) {
 TEST_F(StorePluginTest, OnlyBareFileNames) {
   write_text(host_.home() / "victim.json", "{}");
   const auto before = snapshot(host_.root());
-  for (const char* name : {"../victim.json", "../../home/victim.json", "a/b.json", "/tmp/x.json",
-                           "..", ".", "", "sub\\x.json"}) {
+  for (const char* name :
+       {"../victim.json", "../../home/victim.json", "a/b.json", "/tmp/x.json", "..", ".", "", "sub\\x.json"}) {
     for (const char* command : {"load", "get_store"}) {
-      EXPECT_EQ(error(command, {{"path", name}}),
-                std::string("invalid store file name: \"") + name +
-                    "\" (a bare file name such as \"settings.json\" is required)");
+      EXPECT_EQ(error(command, {{"path", name}}), std::string("invalid store file name: \"") + name +
+                                                      "\" (a bare file name such as \"settings.json\" is required)");
     }
     EXPECT_FALSE(host_.call(plugin_, "set", {{"path", name}, {"key", "k"}, {"value", 1}}).ok);
     EXPECT_FALSE(host_.call(plugin_, "save", {{"path", name}}).ok);

@@ -22,8 +22,7 @@ using tovrin_saphel_desktop_lib::plugins::VaultPlugin;
 const std::string kRecord =
     R"({"user":{"id":"u1","name":"Ada ✦","email":"ada@tovrin.example"},"accessToken":"tok-123","refreshToken":"ref-456","expiresAt":1893456000000})";
 
-Json call(FakePluginHost& host, VaultPlugin& vault, const std::string& command,
-          Json args = Json::object()) {
+Json call(FakePluginHost& host, VaultPlugin& vault, const std::string& command, Json args = Json::object()) {
   return saphel_test::expect_ok(host, vault, command, std::move(args));
 }
 
@@ -83,8 +82,8 @@ TEST(VaultKeyring, CallsSentWithoutWaitingApplyInTheOrderMade) {
     send("remove", Json::object(), "x");
     send("read", Json::object(), "r");
     host.join();
-    EXPECT_EQ(answers, (std::vector<std::string>{"w0=null", "w1=null", "w2=null", "w3=null", "w4=null",
-                                                 R"(r="v4")", "x=null", "r=null"}));
+    EXPECT_EQ(answers, (std::vector<std::string>{"w0=null", "w1=null", "w2=null", "w3=null", "w4=null", R"(r="v4")",
+                                                 "x=null", "r=null"}));
   }
   EXPECT_EQ(call(host, vault, "read"), nullptr);
 }
@@ -103,9 +102,7 @@ TEST(VaultKeyring, TouchesOnlyItsOwnEntry) {
 }
 
 std::vector<std::string> g_log_lines;
-void capture_log(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
-  g_log_lines.emplace_back(message);
-}
+void capture_log(const gchar*, GLogLevelFlags, const gchar* message, gpointer) { g_log_lines.emplace_back(message); }
 
 TEST(VaultWithoutService, KeepsTheRecordInMemoryOnly) {
   ASSERT_FALSE(secret_service_available()) << "run this test without a session bus";

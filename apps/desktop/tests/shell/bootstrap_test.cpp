@@ -82,9 +82,10 @@ TEST_F(Bootstrap, TextWithALoneSurrogateIsRefusedBeforeItIsSent) {
     run("0");  // let the promise settle
     EXPECT_EQ(run("String(sent.length)"), c.refused ? "0" : "1") << c.args;
     if (c.refused) {
-      EXPECT_EQ(run("outcome"),
-                "invalid args for command `plugin:fs|write_text_file`: a text holds a lone UTF-16 surrogate, which is not "
-                "valid Unicode")
+      EXPECT_EQ(
+          run("outcome"),
+          "invalid args for command `plugin:fs|write_text_file`: a text holds a lone UTF-16 surrogate, which is not "
+          "valid Unicode")
           << c.args;
     }
   }
@@ -98,7 +99,8 @@ TEST_F(Bootstrap, HostObjectIsFrozenAndHoldsNoKey) {
   EXPECT_EQ(run("__SAPHEL_HOST__.os"), "linux");
   // Nothing the page can enumerate or stringify carries the key.
   EXPECT_EQ(run("JSON.stringify(Object.getOwnPropertyNames(window).filter(function (n) {"
-                "  try { return String(window[n]).indexOf('" + std::string(kKey) + "') >= 0; } catch (e) { return false; } }))"),
+                "  try { return String(window[n]).indexOf('" +
+                std::string(kKey) + "') >= 0; } catch (e) { return false; } }))"),
             "[]");
 }
 

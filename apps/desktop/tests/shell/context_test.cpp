@@ -1,4 +1,6 @@
 // The generated context and the thread it is built on.
+#include "context.h"
+
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "context.h"
 #include "lib.h"
 #include "shell/context_thread.h"
 
@@ -61,8 +62,9 @@ TEST(GeneratedContext, PolicyHasEveryDirective) {
 
   const std::string service(app::context::kServiceOrigin), web(app::context::kWebOrigin);
   const std::vector<std::string> connect = {
-      "ipc:", "http://ipc.localhost", "https://" + service, "https://" + web, "wss://" + service, "wss://" + web,
-      "http://127.0.0.1:*", "ws://127.0.0.1:*", "http://localhost:*", "ws://localhost:*", "'self'"};
+      "ipc:",         "http://ipc.localhost", "https://" + service, "https://" + web,     "wss://" + service,
+      "wss://" + web, "http://127.0.0.1:*",   "ws://127.0.0.1:*",   "http://localhost:*", "ws://localhost:*",
+      "'self'"};
   EXPECT_EQ(tokens(c.csp.sources("connect-src")), connect);
 }
 

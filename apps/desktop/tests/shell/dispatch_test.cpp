@@ -66,7 +66,8 @@ class Router : public ::testing::Test {
     if (a.answered) {
       if (future.wait_for(std::chrono::seconds(10)) == std::future_status::ready) a.outcome = future.get();
     } else {
-      EXPECT_NE(future.wait_for(std::chrono::milliseconds(0)), std::future_status::ready) << "a refused call was answered";
+      EXPECT_NE(future.wait_for(std::chrono::milliseconds(0)), std::future_status::ready)
+          << "a refused call was answered";
     }
     return a;
   }
@@ -116,9 +117,11 @@ TEST_F(Router, ErrorTextsOfRefusedCommands) {
       {"plugin:event|nosuch", {}, "Command plugin:event|nosuch not allowed by ACL"},
       // Allowed by the capability but served by no plugin here.
       {"plugin:fs|read_file", {{"path", "x"}}, "Command plugin:fs|read_file not found"},
-      {"webrtc_send_data", {{"connectionId", "c"}, {"channel", "data"}},
+      {"webrtc_send_data",
+       {{"connectionId", "c"}, {"channel", "data"}},
        "invalid args `data` for command `webrtc_send_data`: command webrtc_send_data missing required key data"},
-      {"webrtc_create_data_channel", {{"connectionId", "c"}},
+      {"webrtc_create_data_channel",
+       {{"connectionId", "c"}},
        "invalid args `label` for command `webrtc_create_data_channel`: command webrtc_create_data_channel missing "
        "required key label"},
       {"webrtc_close_connection", Json::array(),
@@ -136,14 +139,17 @@ TEST_F(Router, WrongTypesGiveTheDecoderMessage) {
   };
   const Case cases[] = {
       {"webrtc_create_offer", {{"connectionId", 5}}, "invalid args `connectionId` for command `webrtc_create_offer`: "},
-      {"webrtc_send_data", {{"connectionId", "c"}, {"channel", "d"}, {"data", 5}},
+      {"webrtc_send_data",
+       {{"connectionId", "c"}, {"channel", "d"}, {"data", 5}},
        "invalid args `data` for command `webrtc_send_data`: "},
-      {"webrtc_set_remote_description", {{"connectionId", "c"}, {"description", {{"type", "offer"}}}},
+      {"webrtc_set_remote_description",
+       {{"connectionId", "c"}, {"description", {{"type", "offer"}}}},
        "invalid args `description` for command `webrtc_set_remote_description`: "},
       {"webrtc_add_ice_candidate",
        {{"connectionId", "c"}, {"candidate", {{"candidate", "candidate:1"}, {"sdpMLineIndex", -1}}}},
        "invalid args `candidate` for command `webrtc_add_ice_candidate`: "},
-      {"webrtc_add_ice_candidate", {{"connectionId", "c"}, {"candidate", "candidate:1"}},
+      {"webrtc_add_ice_candidate",
+       {{"connectionId", "c"}, {"candidate", "candidate:1"}},
        "invalid args `candidate` for command `webrtc_add_ice_candidate`: "},
   };
   for (const auto& c : cases) {
@@ -195,14 +201,16 @@ TEST_F(Router, EventModuleListensAndEmits) {
   ASSERT_TRUE(emit.outcome && emit.outcome->ok);
   ASSERT_EQ(delivered.size(), 1u);
   EXPECT_EQ(delivered[0].first, 7);
-  EXPECT_EQ(delivered[0].second, (Json{{"event", "webrtc-event"}, {"id", listen.outcome->value}, {"payload", {{"a", 1}}}}));
+  EXPECT_EQ(delivered[0].second,
+            (Json{{"event", "webrtc-event"}, {"id", listen.outcome->value}, {"payload", {{"a", 1}}}}));
 }
 
 TEST(InvokeHandler, WithoutManagedStateTheCallIsRejected) {
   auto state = std::make_shared<shell::ManagedState>();
   shell::AppHandle handle(state);
   std::optional<CommandOutcome> got;
-  shell::Invoke call{"webrtc_create_offer", {{"connectionId", "c"}}, "main", [&](CommandOutcome o) { got = o; }, handle};
+  shell::Invoke call{
+      "webrtc_create_offer", {{"connectionId", "c"}}, "main", [&](CommandOutcome o) { got = o; }, handle};
   EXPECT_TRUE(app::app_invoke_handler(call));
   ASSERT_TRUE(got.has_value());
   EXPECT_FALSE(got->ok);

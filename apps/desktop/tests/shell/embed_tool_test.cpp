@@ -45,9 +45,10 @@ TEST_F(EmbedTool, WritesKeysSizesAndHashes) {
   const std::string module = "export const a = 1;\n";
   const std::string inline_one = "\n  window.boot = 1;\n";
   const std::string inline_two = "var x = '<b>';";
-  write(dir_ / "dist/index.html", "<!doctype html><script type=\"module\" src=\"/assets/app-1.js\"></script>"
-                                  "<script>" + inline_one + "</script><SCRIPT type=\"text/javascript\">" +
-                                      inline_two + "</SCRIPT>");
+  write(dir_ / "dist/index.html",
+        "<!doctype html><script type=\"module\" src=\"/assets/app-1.js\"></script>"
+        "<script>" +
+            inline_one + "</script><SCRIPT type=\"text/javascript\">" + inline_two + "</SCRIPT>");
   write(dir_ / "dist/assets/app-1.js", module);
   write(dir_ / "dist/assets/style.css", "body{}");
   write(dir_ / "dist/page.html", "<p>no scripts</p>");

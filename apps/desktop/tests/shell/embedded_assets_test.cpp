@@ -1,5 +1,7 @@
 // The table generated from the page build folder holds every file, whole,
 // with the script hashes of the .js files.
+#include "embedded_assets.h"
+
 #include <glib.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 #include <iterator>
 #include <set>
 
-#include "embedded_assets.h"
 #include "script_hash.h"
 #include "shell/assets.h"
 

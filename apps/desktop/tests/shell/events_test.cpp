@@ -1,14 +1,12 @@
-#include "shell/event_hub.h"
-
-#include "lib.h"
-
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include <optional>
+#include <thread>
 #include <vector>
+
+#include "lib.h"
+#include "shell/event_hub.h"
 
 namespace shell = tovrin_saphel_desktop_lib::shell;
 using tovrin_saphel_desktop_lib::CommandOutcome;
@@ -83,7 +81,9 @@ TEST_F(Events, BadArgumentsAreRefused) {
     std::string prefix;
   };
   const Case cases[] = {
-      {"listen", {{"handler", 1}}, "invalid args `event` for command `listen`: command listen missing required key event"},
+      {"listen",
+       {{"handler", 1}},
+       "invalid args `event` for command `listen`: command listen missing required key event"},
       {"listen", {{"event", "a b"}, {"handler", 1}}, "invalid args `event` for command `listen`: "},
       {"listen", {{"event", ""}, {"handler", 1}}, "invalid args `event` for command `listen`: "},
       {"listen", {{"event", "ok"}, {"handler", "1"}}, "invalid args `handler` for command `listen`: "},

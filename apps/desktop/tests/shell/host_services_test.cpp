@@ -1,4 +1,6 @@
 // Where the host keeps its data, and which addresses a frame may navigate to.
+#include "shell/host_services.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,7 +8,6 @@
 #include <string>
 
 #include "shell/asset_scheme.h"
-#include "shell/host_services.h"
 
 namespace shell = tovrin_saphel_desktop_lib::shell;
 

@@ -1,5 +1,7 @@
 // Tasks of one key keep their order on a pool of several workers; tasks of
 // different keys still run side by side.
+#include "shell/ordered_lanes.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "shell/async_runtime.h"
-#include "shell/ordered_lanes.h"
 
 namespace shell = tovrin_saphel_desktop_lib::shell;
 

@@ -7,8 +7,7 @@
 namespace saphel_webrtc_test {
 namespace {
 
-constexpr const char* kOfferSkeleton =
-    "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\n";
+constexpr const char* kOfferSkeleton = "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\n";
 
 class CommandErrors : public ::testing::Test {
  protected:
@@ -23,30 +22,75 @@ class CommandErrors : public ::testing::Test {
 struct Case {
   const char* name;
   std::function<CommandOutcome(WebRTCState&)> call;
-  std::string error;     // the exact text, or
-  std::string prefix;    // the fixed beginning of the text
+  std::string error;   // the exact text, or
+  std::string prefix;  // the fixed beginning of the text
 };
 
 TEST_F(CommandErrors, EachFailureHasItsText) {
   const IceCandidate good{"candidate:1 1 UDP 2122252543 127.0.0.1 40000 typ host", "0", 0};
   const std::vector<Case> cases = {
-      {"data channel on unknown id", [](auto& s) { return create_data_channel(s, "nope", "game"); }, "Connection not found", ""},
+      {"data channel on unknown id", [](auto& s) { return create_data_channel(s, "nope", "game"); },
+       "Connection not found", ""},
       {"offer on unknown id", [](auto& s) { return create_offer(s, "nope"); }, "Connection not found", ""},
       {"answer on unknown id", [](auto& s) { return create_answer(s, "nope"); }, "Connection not found", ""},
-      {"remote on unknown id", [](auto& s) { return set_remote_description(s, "nope", {"offer", kOfferSkeleton}); }, "Connection not found", ""},
-      {"unknown id checked before type", [](auto& s) { return set_remote_description(s, "nope", {"rollback", "x"}); }, "Connection not found", ""},
-      {"candidate on unknown id", [&](auto& s) { return add_ice_candidate(s, "nope", good); }, "Connection not found", ""},
-      {"send on unknown id", [](auto& s) { return send_data(s, "nope", "game", "hi"); }, "Data channel not found: nope:game", ""},
-      {"send on unknown label", [](auto& s) { return send_data(s, "known", "other", "hi"); }, "Data channel not found: known:other", ""},
-      {"type rollback", [](auto& s) { return set_remote_description(s, "known", {"rollback", kOfferSkeleton}); }, "Invalid SDP type: rollback", ""},
-      {"type with a capital", [](auto& s) { return set_remote_description(s, "known", {"Offer", kOfferSkeleton}); }, "Invalid SDP type: Offer", ""},
-      {"empty type", [](auto& s) { return set_remote_description(s, "known", {"", kOfferSkeleton}); }, "Invalid SDP type: ", ""},
-      {"garbage SDP", [](auto& s) { return set_remote_description(s, "known", {"offer", "hello, peer"}); }, "", "Failed to parse SDP: "},
-      {"empty SDP", [](auto& s) { return set_remote_description(s, "known", {"offer", ""}); }, "", "Failed to parse SDP: "},
-      {"SDP without origin", [](auto& s) { return set_remote_description(s, "known", {"offer", "v=0\r\ns=-\r\n"}); }, "", "Failed to parse SDP: "},
-      {"answer in stable state", [](auto& s) { return set_remote_description(s, "known", {"answer", kOfferSkeleton}); }, "", "Failed to set remote description: "},
-      {"answer without a remote offer", [](auto& s) { return create_answer(s, "known"); }, "", "Failed to create answer: "},
-      {"candidate that is not one", [](auto& s) { return add_ice_candidate(s, "known", {"hello", std::nullopt, 0}); }, "", "Failed to add ICE candidate: "},
+      {"remote on unknown id",
+       [](auto& s) {
+         return set_remote_description(s, "nope", {"offer", kOfferSkeleton});
+       },
+       "Connection not found", ""},
+      {"unknown id checked before type",
+       [](auto& s) {
+         return set_remote_description(s, "nope", {"rollback", "x"});
+       },
+       "Connection not found", ""},
+      {"candidate on unknown id", [&](auto& s) { return add_ice_candidate(s, "nope", good); }, "Connection not found",
+       ""},
+      {"send on unknown id", [](auto& s) { return send_data(s, "nope", "game", "hi"); },
+       "Data channel not found: nope:game", ""},
+      {"send on unknown label", [](auto& s) { return send_data(s, "known", "other", "hi"); },
+       "Data channel not found: known:other", ""},
+      {"type rollback",
+       [](auto& s) {
+         return set_remote_description(s, "known", {"rollback", kOfferSkeleton});
+       },
+       "Invalid SDP type: rollback", ""},
+      {"type with a capital",
+       [](auto& s) {
+         return set_remote_description(s, "known", {"Offer", kOfferSkeleton});
+       },
+       "Invalid SDP type: Offer", ""},
+      {"empty type",
+       [](auto& s) {
+         return set_remote_description(s, "known", {"", kOfferSkeleton});
+       },
+       "Invalid SDP type: ", ""},
+      {"garbage SDP",
+       [](auto& s) {
+         return set_remote_description(s, "known", {"offer", "hello, peer"});
+       },
+       "", "Failed to parse SDP: "},
+      {"empty SDP",
+       [](auto& s) {
+         return set_remote_description(s, "known", {"offer", ""});
+       },
+       "", "Failed to parse SDP: "},
+      {"SDP without origin",
+       [](auto& s) {
+         return set_remote_description(s, "known", {"offer", "v=0\r\ns=-\r\n"});
+       },
+       "", "Failed to parse SDP: "},
+      {"answer in stable state",
+       [](auto& s) {
+         return set_remote_description(s, "known", {"answer", kOfferSkeleton});
+       },
+       "", "Failed to set remote description: "},
+      {"answer without a remote offer", [](auto& s) { return create_answer(s, "known"); }, "",
+       "Failed to create answer: "},
+      {"candidate that is not one",
+       [](auto& s) {
+         return add_ice_candidate(s, "known", {"hello", std::nullopt, 0});
+       },
+       "", "Failed to add ICE candidate: "},
   };
   for (const auto& c : cases) {
     const CommandOutcome outcome = c.call(*state);
@@ -72,13 +116,20 @@ TEST_F(CommandErrors, OddButValidCallsSucceed) {
   ASSERT_TRUE(create_offer(*state, "known").ok);
   const std::vector<std::pair<const char*, std::function<CommandOutcome()>>> cases = {
       {"close of an id never created", [&] { return close_connection(*state, "never"); }},
-      {"candidate with neither mid nor index", [&] {
-         return add_ice_candidate(*state, "known", {"candidate:1 1 UDP 2122252543 127.0.0.1 40000 typ host", std::nullopt, std::nullopt});
+      {"candidate with neither mid nor index",
+       [&] {
+         return add_ice_candidate(
+             *state, "known", {"candidate:1 1 UDP 2122252543 127.0.0.1 40000 typ host", std::nullopt, std::nullopt});
        }},
-      {"candidate by mid before the remote description", [&] {
-         return add_ice_candidate(*state, "known", {"candidate:1 1 UDP 2122252543 127.0.0.1 40001 typ host", "0", std::nullopt});
+      {"candidate by mid before the remote description",
+       [&] {
+         return add_ice_candidate(*state, "known",
+                                  {"candidate:1 1 UDP 2122252543 127.0.0.1 40001 typ host", "0", std::nullopt});
        }},
-      {"end of candidates", [&] { return add_ice_candidate(*state, "known", {"", "0", 0}); }},
+      {"end of candidates",
+       [&] {
+         return add_ice_candidate(*state, "known", {"", "0", 0});
+       }},
       {"second channel with the same label", [&] { return create_data_channel(*state, "known", "game"); }},
   };
   for (const auto& [name, call] : cases) {
@@ -94,8 +145,8 @@ TEST_F(CommandErrors, ACreationUnderAnExistingIdReplacesTheConnection) {
   ASSERT_TRUE(create_connection(*state, "known").ok);
   // The new connection has no local offer yet: an answer to the first
   // connection's offer cannot be applied to it.
-  EXPECT_EQ(set_remote_description(*state, "known", {"answer", first.value.at("sdp")}).error.rfind(
-                "Failed to set remote description: ", 0),
+  EXPECT_EQ(set_remote_description(*state, "known", {"answer", first.value.at("sdp")})
+                .error.rfind("Failed to set remote description: ", 0),
             0u);
   EXPECT_TRUE(create_offer(*state, "known").ok);
 }

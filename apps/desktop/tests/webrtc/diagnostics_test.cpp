@@ -31,8 +31,10 @@ TEST(Diagnostics, OneTaggedLinePerStateChangeAndOnlyTheFiveEventKinds) {
   const std::string output = testing::internal::GetCapturedStderr();
 
   const std::regex kinds[] = {
-      std::regex(R"(\[webrtc\] Peer connection state: (new|connecting|connected|disconnected|failed|closed|unknown) for (left|right))"),
-      std::regex(R"(\[webrtc\] ICE connection state: (New|Checking|Connected|Completed|Disconnected|Failed|Closed|Unspecified))"),
+      std::regex(
+          R"(\[webrtc\] Peer connection state: (new|connecting|connected|disconnected|failed|closed|unknown) for (left|right))"),
+      std::regex(
+          R"(\[webrtc\] ICE connection state: (New|Checking|Connected|Completed|Disconnected|Failed|Closed|Unspecified))"),
       std::regex(R"(\[webrtc\] ICE gathering state: (New|Gathering|Complete|Unspecified) for (left|right))"),
   };
   std::istringstream lines(output);
@@ -45,11 +47,10 @@ TEST(Diagnostics, OneTaggedLinePerStateChangeAndOnlyTheFiveEventKinds) {
     EXPECT_TRUE(known) << line;
     seen.insert(line);
   }
-  for (const char* expected : {"[webrtc] Peer connection state: connected for left",
-                               "[webrtc] Peer connection state: connected for right",
-                               "[webrtc] ICE connection state: Checking",
-                               "[webrtc] ICE gathering state: Complete for left",
-                               "[webrtc] ICE gathering state: Gathering for right"})
+  for (const char* expected :
+       {"[webrtc] Peer connection state: connected for left", "[webrtc] Peer connection state: connected for right",
+        "[webrtc] ICE connection state: Checking", "[webrtc] ICE gathering state: Complete for left",
+        "[webrtc] ICE gathering state: Gathering for right"})
     EXPECT_TRUE(seen.count(expected)) << expected << "\n" << output;
 
   const std::set<std::string> known_events = {"ice-candidate", "ice-connection-state", "connection-state",

@@ -53,7 +53,8 @@ inline Events of(const Events& events, const std::string& connection, const std:
   return out;
 }
 
-inline std::vector<std::string> messages(const Events& events, const std::string& connection, const std::string& label) {
+inline std::vector<std::string> messages(const Events& events, const std::string& connection,
+                                         const std::string& label) {
   std::vector<std::string> out;
   for (const auto& e : of(events, connection, "data-channel-message"))
     if (e.payload.at("channel") == label) out.push_back(e.payload.at("data").get<std::string>());

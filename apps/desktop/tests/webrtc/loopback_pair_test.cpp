@@ -38,8 +38,10 @@ TEST_F(LoopbackPair, ReportsCandidatesUnderTheOffersMediaIdAndStatesInOrder) {
   const std::string sdp = offer.at("sdp");
   ASSERT_TRUE(std::regex_search(sdp, mid, std::regex("a=mid:([^\\r\\n]+)")));
   ASSERT_TRUE(log.wait_for([](const Events& e) {
-    return !of(e, "alpha", "connection-state").empty() && of(e, "alpha", "connection-state").back().payload.at("state") == "connected" &&
-           !of(e, "beta", "connection-state").empty() && of(e, "beta", "connection-state").back().payload.at("state") == "connected";
+    return !of(e, "alpha", "connection-state").empty() &&
+           of(e, "alpha", "connection-state").back().payload.at("state") == "connected" &&
+           !of(e, "beta", "connection-state").empty() &&
+           of(e, "beta", "connection-state").back().payload.at("state") == "connected";
   }));
   const Events events = log.snapshot();
   for (const std::string id : {"alpha", "beta"}) {
@@ -73,29 +75,37 @@ TEST_F(LoopbackPair, TextsArriveExactlyBothWaysIncludingTheRemotelyOpenedChannel
   ASSERT_TRUE(back.ok) << back.error;
   ASSERT_TRUE(log.wait_for([&](const Events& e) {
     return messages(e, "beta", "game").size() == texts.size() && messages(e, "alpha", "game").size() == 1;
-  })) << Json(messages(log.snapshot(), "beta", "game")).dump().substr(0, 300) << " / "
-      << Json(messages(log.snapshot(), "alpha", "game")).dump();
+  })) << Json(messages(log.snapshot(), "beta", "game")).dump().substr(0, 300)
+      << " / " << Json(messages(log.snapshot(), "alpha", "game")).dump();
   const Events events = log.snapshot();
   EXPECT_EQ(messages(events, "beta", "game"), texts);
   EXPECT_EQ(messages(events, "alpha", "game"), std::vector<std::string>{"back ✓"});
 }
 
 TEST_F(LoopbackPair, InvalidUtf8ArrivesWithReplacementCharacters) {
-  ASSERT_TRUE(send_data(*state, "alpha", "game", "a\xFF" "b\xE2\x82").ok);
+  ASSERT_TRUE(send_data(*state, "alpha", "game",
+                        "a\xFF"
+                        "b\xE2\x82")
+                  .ok);
   ASSERT_TRUE(log.wait_for([](const Events& e) { return messages(e, "beta", "game").size() == 1; }));
-  EXPECT_EQ(messages(log.snapshot(), "beta", "game").front(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(messages(log.snapshot(), "beta", "game").front(),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
 }
 
 // A message is limited to 64 KiB (what a browser peer assumes when the
 // description names no limit): larger ones are refused, never dropped.
 TEST_F(LoopbackPair, MessagesUpTo64KiBArriveLargerOnesAreRefused) {
-  const std::vector<std::pair<std::size_t, bool>> cases = {{65535, true}, {65536, true}, {65537, false}, {300000, false}};
+  const std::vector<std::pair<std::size_t, bool>> cases = {
+      {65535, true}, {65536, true}, {65537, false}, {300000, false}};
   std::vector<std::size_t> expected;
   for (const auto& [size, fits] : cases) {
     const auto sent = send_data(*state, "alpha", "game", std::string(size, 'b'));
     EXPECT_EQ(sent.ok, fits) << size;
-    if (fits) expected.push_back(size);
-    else EXPECT_EQ(sent.error.rfind("Failed to send data: ", 0), 0u) << size << ": " << sent.error;
+    if (fits)
+      expected.push_back(size);
+    else
+      EXPECT_EQ(sent.error.rfind("Failed to send data: ", 0), 0u) << size << ": " << sent.error;
   }
   ASSERT_TRUE(send_data(*state, "alpha", "game", "after").ok);
   expected.push_back(5);

@@ -1,8 +1,7 @@
 // The bridge's own small pieces: text decoding, the ICE server list, SDP
 // checks, state names and the peer state made from the transports.
-#include <gtest/gtest.h>
-
 #include <gst/webrtc/webrtc.h>
+#include <gtest/gtest.h>
 
 #include "webrtc/connection_events.h"
 #include "webrtc/ice_config.h"
@@ -19,15 +18,19 @@ TEST(Utf8Text, ReplacesEachMaximalIllFormedSubpart) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", ""},
       {"héllo ✓ 🎲", "héllo ✓ 🎲"},
-      {"a\xFF" "b", "a" + R + "b"},
-      {"\xE2\x82", R},                        // truncated three-byte sequence: one replacement
-      {"\xE2\x82" "A", R + "A"},
-      {"\xC0\xAF", R + R},                    // overlong form: each byte
-      {"\xED\xA0\x80", R + R + R},            // surrogate: each byte
-      {"\xF4\x90\x80\x80", R + R + R + R},    // above U+10FFFF
-      {"\xF0\x9F\x8E", R},                    // truncated four-byte sequence
+      {"a\xFF"
+       "b",
+       "a" + R + "b"},
+      {"\xE2\x82", R},  // truncated three-byte sequence: one replacement
+      {"\xE2\x82"
+       "A",
+       R + "A"},
+      {"\xC0\xAF", R + R},                  // overlong form: each byte
+      {"\xED\xA0\x80", R + R + R},          // surrogate: each byte
+      {"\xF4\x90\x80\x80", R + R + R + R},  // above U+10FFFF
+      {"\xF0\x9F\x8E", R},                  // truncated four-byte sequence
       {std::string("nul\0ok", 6), std::string("nul\0ok", 6)},
-      {"\x80\x80", R + R},                    // stray continuation bytes
+      {"\x80\x80", R + R},  // stray continuation bytes
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(decode_utf8_lossy(in), out) << testing::PrintToString(in);
 }
@@ -75,7 +78,8 @@ TEST(SdpText, RefusesWhatIsNotSdpAndReadsMediaIds) {
 }
 
 TEST(StateNames, EveryStateAndTheUnspecifiedOnes) {
-  const std::vector<std::string> ice = {"New", "Checking", "Connected", "Completed", "Failed", "Disconnected", "Closed"};
+  const std::vector<std::string> ice = {"New",    "Checking",     "Connected", "Completed",
+                                        "Failed", "Disconnected", "Closed"};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(ice_connection_state_name(GST_WEBRTC_ICE_CONNECTION_STATE_NEW + i), ice[i]);
   EXPECT_EQ(ice_connection_state_name(99), "Unspecified");
   const std::vector<std::string> peer = {"new", "connecting", "connected", "disconnected", "failed", "closed"};
@@ -86,27 +90,46 @@ TEST(StateNames, EveryStateAndTheUnspecifiedOnes) {
 }
 
 TEST(PeerState, FollowsTheTransports) {
-  struct Row { GstWebRTCICEConnectionState ice; GstWebRTCDTLSTransportState dtls; GstWebRTCPeerConnectionState peer; };
+  struct Row {
+    GstWebRTCICEConnectionState ice;
+    GstWebRTCDTLSTransportState dtls;
+    GstWebRTCPeerConnectionState peer;
+  };
   const std::vector<Row> rows = {
       {GST_WEBRTC_ICE_CONNECTION_STATE_NEW, GST_WEBRTC_DTLS_TRANSPORT_STATE_NEW, GST_WEBRTC_PEER_CONNECTION_STATE_NEW},
-      {GST_WEBRTC_ICE_CONNECTION_STATE_CHECKING, GST_WEBRTC_DTLS_TRANSPORT_STATE_NEW, GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTING},
-      {GST_WEBRTC_ICE_CONNECTION_STATE_CONNECTED, GST_WEBRTC_DTLS_TRANSPORT_STATE_CONNECTING, GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTING},
-      {GST_WEBRTC_ICE_CONNECTION_STATE_COMPLETED, GST_WEBRTC_DTLS_TRANSPORT_STATE_CONNECTED, GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED},
+      {GST_WEBRTC_ICE_CONNECTION_STATE_CHECKING, GST_WEBRTC_DTLS_TRANSPORT_STATE_NEW,
+       GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTING},
+      {GST_WEBRTC_ICE_CONNECTION_STATE_CONNECTED, GST_WEBRTC_DTLS_TRANSPORT_STATE_CONNECTING,
+       GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTING},
+      {GST_WEBRTC_ICE_CONNECTION_STATE_COMPLETED, GST_WEBRTC_DTLS_TRANSPORT_STATE_CONNECTED,
+       GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED},
       // The remote peer closed its side: still connected, as a browser reports it.
-      {GST_WEBRTC_ICE_CONNECTION_STATE_COMPLETED, GST_WEBRTC_DTLS_TRANSPORT_STATE_CLOSED, GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED},
-      {GST_WEBRTC_ICE_CONNECTION_STATE_CONNECTED, GST_WEBRTC_DTLS_TRANSPORT_STATE_CLOSED, GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED},
-      {GST_WEBRTC_ICE_CONNECTION_STATE_DISCONNECTED, GST_WEBRTC_DTLS_TRANSPORT_STATE_CONNECTED, GST_WEBRTC_PEER_CONNECTION_STATE_DISCONNECTED},
-      {GST_WEBRTC_ICE_CONNECTION_STATE_CONNECTED, GST_WEBRTC_DTLS_TRANSPORT_STATE_FAILED, GST_WEBRTC_PEER_CONNECTION_STATE_FAILED},
-      {GST_WEBRTC_ICE_CONNECTION_STATE_FAILED, GST_WEBRTC_DTLS_TRANSPORT_STATE_NEW, GST_WEBRTC_PEER_CONNECTION_STATE_FAILED},
-      {GST_WEBRTC_ICE_CONNECTION_STATE_CLOSED, GST_WEBRTC_DTLS_TRANSPORT_STATE_CLOSED, GST_WEBRTC_PEER_CONNECTION_STATE_CLOSED},
+      {GST_WEBRTC_ICE_CONNECTION_STATE_COMPLETED, GST_WEBRTC_DTLS_TRANSPORT_STATE_CLOSED,
+       GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED},
+      {GST_WEBRTC_ICE_CONNECTION_STATE_CONNECTED, GST_WEBRTC_DTLS_TRANSPORT_STATE_CLOSED,
+       GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED},
+      {GST_WEBRTC_ICE_CONNECTION_STATE_DISCONNECTED, GST_WEBRTC_DTLS_TRANSPORT_STATE_CONNECTED,
+       GST_WEBRTC_PEER_CONNECTION_STATE_DISCONNECTED},
+      {GST_WEBRTC_ICE_CONNECTION_STATE_CONNECTED, GST_WEBRTC_DTLS_TRANSPORT_STATE_FAILED,
+       GST_WEBRTC_PEER_CONNECTION_STATE_FAILED},
+      {GST_WEBRTC_ICE_CONNECTION_STATE_FAILED, GST_WEBRTC_DTLS_TRANSPORT_STATE_NEW,
+       GST_WEBRTC_PEER_CONNECTION_STATE_FAILED},
+      {GST_WEBRTC_ICE_CONNECTION_STATE_CLOSED, GST_WEBRTC_DTLS_TRANSPORT_STATE_CLOSED,
+       GST_WEBRTC_PEER_CONNECTION_STATE_CLOSED},
       // A peer that ends its DTLS session with a close alert leaves the link
       // connected (every transport connected or closed), as in a browser.
-      {GST_WEBRTC_ICE_CONNECTION_STATE_CONNECTED, GST_WEBRTC_DTLS_TRANSPORT_STATE_CLOSED, GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED},
-      {GST_WEBRTC_ICE_CONNECTION_STATE_COMPLETED, GST_WEBRTC_DTLS_TRANSPORT_STATE_CLOSED, GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED},
-      {GST_WEBRTC_ICE_CONNECTION_STATE_CLOSED, GST_WEBRTC_DTLS_TRANSPORT_STATE_CONNECTED, GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED},
-      {GST_WEBRTC_ICE_CONNECTION_STATE_CHECKING, GST_WEBRTC_DTLS_TRANSPORT_STATE_CLOSED, GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTING},
-      {GST_WEBRTC_ICE_CONNECTION_STATE_NEW, GST_WEBRTC_DTLS_TRANSPORT_STATE_CONNECTED, GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTING},
-      {GST_WEBRTC_ICE_CONNECTION_STATE_CLOSED, GST_WEBRTC_DTLS_TRANSPORT_STATE_NEW, GST_WEBRTC_PEER_CONNECTION_STATE_NEW},
+      {GST_WEBRTC_ICE_CONNECTION_STATE_CONNECTED, GST_WEBRTC_DTLS_TRANSPORT_STATE_CLOSED,
+       GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED},
+      {GST_WEBRTC_ICE_CONNECTION_STATE_COMPLETED, GST_WEBRTC_DTLS_TRANSPORT_STATE_CLOSED,
+       GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED},
+      {GST_WEBRTC_ICE_CONNECTION_STATE_CLOSED, GST_WEBRTC_DTLS_TRANSPORT_STATE_CONNECTED,
+       GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED},
+      {GST_WEBRTC_ICE_CONNECTION_STATE_CHECKING, GST_WEBRTC_DTLS_TRANSPORT_STATE_CLOSED,
+       GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTING},
+      {GST_WEBRTC_ICE_CONNECTION_STATE_NEW, GST_WEBRTC_DTLS_TRANSPORT_STATE_CONNECTED,
+       GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTING},
+      {GST_WEBRTC_ICE_CONNECTION_STATE_CLOSED, GST_WEBRTC_DTLS_TRANSPORT_STATE_NEW,
+       GST_WEBRTC_PEER_CONNECTION_STATE_NEW},
   };
   for (const auto& r : rows) EXPECT_EQ(peer_state_from_transports(r.ice, r.dtls), r.peer) << r.ice << "/" << r.dtls;
 }

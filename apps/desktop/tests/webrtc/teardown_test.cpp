@@ -84,12 +84,25 @@ TEST(Teardown, CloseRacesEveryOtherCommand) {
       const std::string id = random() % 2 ? "x" : "y";
       CommandOutcome outcome;
       switch (random() % 6) {
-        case 0: outcome = create_data_channel(*state, id, "c" + std::to_string(random() % 3)); break;
-        case 1: outcome = create_offer(*state, id); break;
-        case 2: outcome = create_answer(*state, id); break;
-        case 3: outcome = send_data(*state, id, "c0", "hello"); break;
-        case 4: outcome = add_ice_candidate(*state, id, {"candidate:1 1 UDP 1 127.0.0.1 9 typ host", std::nullopt, 0}); break;
-        case 5: outcome = set_remote_description(*state, id, {"answer", "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\n"}); break;
+        case 0:
+          outcome = create_data_channel(*state, id, "c" + std::to_string(random() % 3));
+          break;
+        case 1:
+          outcome = create_offer(*state, id);
+          break;
+        case 2:
+          outcome = create_answer(*state, id);
+          break;
+        case 3:
+          outcome = send_data(*state, id, "c0", "hello");
+          break;
+        case 4:
+          outcome = add_ice_candidate(*state, id, {"candidate:1 1 UDP 1 127.0.0.1 9 typ host", std::nullopt, 0});
+          break;
+        case 5:
+          outcome =
+              set_remote_description(*state, id, {"answer", "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\n"});
+          break;
       }
       ++answered;
       if (!outcome.ok)

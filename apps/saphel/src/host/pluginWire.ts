@@ -48,7 +48,10 @@ export const storeWire = {
     command: "plugin:store|delete",
     args: withRid({ path: file, key }, rid),
   }),
-  save: (file: string, rid: unknown): WireCall => ({ command: "plugin:store|save", args: withRid({ path: file }, rid) }),
+  save: (file: string, rid: unknown): WireCall => ({
+    command: "plugin:store|save",
+    args: withRid({ path: file }, rid),
+  }),
 };
 
 function withRid(args: Record<string, unknown>, rid: unknown): Record<string, unknown> {

@@ -31,12 +31,18 @@ async function connectedPair() {
   const channel = await offerer.createDataChannel("data");
   const offer = await offerer.createOffer();
   await answerer.setRemoteDescription(offer);
-  return { offerer, answerer, channel, finish: async () => offerer.setRemoteDescription(await answerer.createAnswer()) };
+  return {
+    offerer,
+    answerer,
+    channel,
+    finish: async () => offerer.setRemoteDescription(await answerer.createAnswer()),
+  };
 }
 
 function nativeSession(relay: FakeRelay, role: "host" | "client", id: string): TestSession {
   const session = makeSession(relay, role, id);
-  (session.manager as unknown as { environment: { connections: () => unknown } }).environment.connections = () => nativeConnections;
+  (session.manager as unknown as { environment: { connections: () => unknown } }).environment.connections = () =>
+    nativeConnections;
   return session;
 }
 
@@ -136,9 +142,17 @@ describe("NativePeerConnection", () => {
     await connection.init();
     const seen: unknown[] = [];
     connection.onicecandidate = (event) => seen.push(event.candidate?.toJSON());
-    bridge.emit(connection.connectionId, "ice-candidate", { candidate: "candidate:1 1 UDP 9 127.0.0.1 5 typ host", sdpMid: "", sdpMLineIndex: 0 });
+    bridge.emit(connection.connectionId, "ice-candidate", {
+      candidate: "candidate:1 1 UDP 9 127.0.0.1 5 typ host",
+      sdpMid: "",
+      sdpMLineIndex: 0,
+    });
     bridge.emit(connection.connectionId, "ice-candidate", { candidate: "", sdpMid: "", sdpMLineIndex: 0 });
-    bridge.emit("another-connection", "ice-candidate", { candidate: "candidate:2 1 UDP 9 127.0.0.1 6 typ host", sdpMid: "", sdpMLineIndex: 0 });
+    bridge.emit("another-connection", "ice-candidate", {
+      candidate: "candidate:2 1 UDP 9 127.0.0.1 6 typ host",
+      sdpMid: "",
+      sdpMLineIndex: 0,
+    });
     expect(seen).toEqual([{ candidate: "candidate:1 1 UDP 9 127.0.0.1 5 typ host", sdpMid: "", sdpMLineIndex: 0 }]);
   });
 
@@ -150,7 +164,9 @@ describe("NativePeerConnection", () => {
     bridge.emit(connection.connectionId, "connection-state", { state: "connecting" });
     expect(connection.connectionState).toBe("connecting");
     expect(changes).toHaveBeenCalledTimes(1);
-    await expect(connection.setRemoteDescription({ type: "offer", sdp: "bridge:nowhere" })).rejects.toContain("bad SDP");
+    await expect(connection.setRemoteDescription({ type: "offer", sdp: "bridge:nowhere" })).rejects.toContain(
+      "bad SDP",
+    );
     expect(connection.remoteDescription).toBeNull();
   });
 

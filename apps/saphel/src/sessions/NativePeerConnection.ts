@@ -6,7 +6,14 @@ import { invoke } from "../host/invoke";
 import { listen } from "../host/listen";
 import { NativeDataChannel } from "./nativeDataChannel";
 import { readWebRtcEvent, type WebRtcEvent } from "./nativeEvents";
-import { candidateType, type CandidateEvent, type CandidateRecord, type SessionDataChannel, type SessionDescription, type SessionPeerConnection } from "./rtcSurface";
+import {
+  candidateType,
+  type CandidateEvent,
+  type CandidateRecord,
+  type SessionDataChannel,
+  type SessionDescription,
+  type SessionPeerConnection,
+} from "./rtcSurface";
 
 /** Messages kept for a channel the page has not been told of yet. */
 const MAX_EARLY_MESSAGES = 1024;

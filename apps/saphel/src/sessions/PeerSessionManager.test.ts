@@ -41,9 +41,15 @@ describe("a star session over the relay", () => {
 
     expect(host.seen.statuses).toEqual(["connecting", "connected"]);
     expect(ann.seen.statuses).toEqual(["connecting", "connected"]);
-    expect(host.seen.joined.map((p) => [p.id, p.role])).toEqual([["ann", "client"], ["bob", "client"]]);
+    expect(host.seen.joined.map((p) => [p.id, p.role])).toEqual([
+      ["ann", "client"],
+      ["bob", "client"],
+    ]);
     expect(ann.seen.joined).toEqual([{ id: "gm", name: "GM", role: "host" }]);
-    expect(host.manager.getConnectedPeers()).toEqual([{ id: "ann", role: "client" }, { id: "bob", role: "client" }]);
+    expect(host.manager.getConnectedPeers()).toEqual([
+      { id: "ann", role: "client" },
+      { id: "bob", role: "client" },
+    ]);
     expect(bob.manager.getConnectedPeers()).toEqual([{ id: "gm", role: "host" }]);
     expect([...host.manager.dataChannels.values()].map((c) => c.label)).toEqual(["data", "data"]);
 
@@ -53,7 +59,10 @@ describe("a star session over the relay", () => {
     await vi.waitFor(() => expect(host.seen.chats.length).toBe(2));
 
     // Every sender sees its own line at once; the host forwards nothing.
-    expect(host.seen.chats.map((m) => [m.from, m.text])).toEqual([["gm", "welcome"], ["ann", "hi gm"]]);
+    expect(host.seen.chats.map((m) => [m.from, m.text])).toEqual([
+      ["gm", "welcome"],
+      ["ann", "hi gm"],
+    ]);
     expect(ann.seen.chats.map((m) => m.text).sort()).toEqual(["hi gm", "welcome"]);
     expect(bob.seen.chats.map((m) => m.text)).toEqual(["welcome"]);
     expect(host.seen.messages).toEqual([]);
@@ -69,7 +78,11 @@ describe("a star session over the relay", () => {
     await vi.waitFor(() => expect(bob.seen.messages.length).toBe(2));
     await vi.waitFor(() => expect(ann.seen.messages.length).toBe(1));
     expect(bob.seen.messages[0]).toEqual({ type: "mundus:map-data", from: "gm", to: "bob", payload: { tiles: [] } });
-    expect(JSON.parse(hostChannel(host, "ann").sent.at(-1)!)).toEqual({ type: "map:clear", from: "gm", payload: { width: 800, height: 600 } });
+    expect(JSON.parse(hostChannel(host, "ann").sent.at(-1)!)).toEqual({
+      type: "map:clear",
+      from: "gm",
+      payload: { width: 800, height: 600 },
+    });
     expect(ann.seen.messages.map((m) => m.type)).toEqual(["map:clear"]);
 
     // A closed channel drops what is sent to it, without notice.
@@ -101,7 +114,7 @@ describe("a star session over the relay", () => {
     const relay = new FakeRelay();
     const { host, players } = await startStar(relay, ["ann"]);
     const [ann] = players;
-    const big = Array.from({ length: 300 * 1024 }, (_, i) => "aé\"\u{1F3B2}\n"[i % 5]).join("");
+    const big = Array.from({ length: 300 * 1024 }, (_, i) => 'aé"\u{1F3B2}\n'[i % 5]).join("");
 
     host.manager.sendData("map:stroke", { n: 1 });
     host.manager.sendData("mundus:map-data", { big });
@@ -124,7 +137,13 @@ describe("what a peer sends is outside input", () => {
     const channel = hostChannel(host, "ann");
 
     channel.inject(JSON.stringify({ type: "mundus:request-map", from: "gm", payload: {} }));
-    channel.inject(JSON.stringify({ type: "chat", from: "gm", payload: { id: "c1", from: "gm", fromName: "GM", text: "forged", timestamp: 1 } }));
+    channel.inject(
+      JSON.stringify({
+        type: "chat",
+        from: "gm",
+        payload: { id: "c1", from: "gm", fromName: "GM", text: "forged", timestamp: 1 },
+      }),
+    );
 
     expect(host.seen.messages).toEqual([{ type: "mundus:request-map", from: "ann", payload: {} }]);
     expect(host.seen.chats).toEqual([{ id: "c1", from: "ann", fromName: "GM", text: "forged", timestamp: 1 }]);
@@ -161,7 +180,9 @@ describe("what a peer sends is outside input", () => {
     const channel = hostChannel(host, "ann");
 
     channel.inject(JSON.stringify({ type: "chat", from: "ann", payload }));
-    channel.inject(JSON.stringify({ type: "chat", from: "ann", payload: { id: "2", fromName: "A", text: "ok", timestamp: 2 } }));
+    channel.inject(
+      JSON.stringify({ type: "chat", from: "ann", payload: { id: "2", fromName: "A", text: "ok", timestamp: 2 } }),
+    );
 
     expect(host.seen.chats.map((m) => m.text)).toEqual(["ok"]);
     expect(warn.mock.calls.some((call) => String(call.at(-1)) === reason)).toBe(true);
@@ -171,7 +192,8 @@ describe("what a peer sends is outside input", () => {
     const relay = new FakeRelay();
     const { host } = await startStar(relay, ["ann"]);
     const channel = hostChannel(host, "ann");
-    for (const frame of ["{not json", "[1,2]", JSON.stringify({ payload: 1 }), new ArrayBuffer(4)]) channel.inject(frame);
+    for (const frame of ["{not json", "[1,2]", JSON.stringify({ payload: 1 }), new ArrayBuffer(4)])
+      channel.inject(frame);
     channel.inject(JSON.stringify({ type: "mundus:request-map", payload: {} }));
     expect(host.seen.messages.map((m) => m.type)).toEqual(["mundus:request-map"]);
   });
@@ -183,16 +205,32 @@ describe("what a peer sends is outside input", () => {
 
     const offerer = new FakePeerConnection();
     await offerer.setLocalDescription({ type: "offer", sdp: "fake-sdp:evil" });
-    await player.manager.handleSignalingMessage({ type: "forwarded-offer", from: "mallory", payload: { type: "offer", sdp: "fake-sdp:evil" } });
+    await player.manager.handleSignalingMessage({
+      type: "forwarded-offer",
+      from: "mallory",
+      payload: { type: "offer", sdp: "fake-sdp:evil" },
+    });
     expect(player.connections.made).toEqual([]);
 
     await player.manager.handleSignalingMessage({ type: "host-info", hostId: "gm", hostName: "GM" });
-    await player.manager.handleSignalingMessage({ type: "forwarded-offer", from: "mallory", payload: { type: "offer", sdp: "fake-sdp:evil" } });
-    await player.manager.handleSignalingMessage({ type: "forwarded-ice-candidate", from: "mallory", payload: { candidate: "candidate:1 1 udp 1 127.0.0.1 1 typ host" } });
+    await player.manager.handleSignalingMessage({
+      type: "forwarded-offer",
+      from: "mallory",
+      payload: { type: "offer", sdp: "fake-sdp:evil" },
+    });
+    await player.manager.handleSignalingMessage({
+      type: "forwarded-ice-candidate",
+      from: "mallory",
+      payload: { candidate: "candidate:1 1 udp 1 127.0.0.1 1 typ host" },
+    });
     expect(player.connections.made).toEqual([]);
     expect(player.manager.pendingCandidates.size).toBe(0);
 
-    await player.manager.handleSignalingMessage({ type: "forwarded-offer", from: "gm", payload: { type: "offer", sdp: "fake-sdp:evil" } });
+    await player.manager.handleSignalingMessage({
+      type: "forwarded-offer",
+      from: "gm",
+      payload: { type: "offer", sdp: "fake-sdp:evil" },
+    });
     expect(player.connections.made.length).toBe(1);
     expect(socket.sent.at(-1)).toMatchObject({ type: "answer", to: "gm" });
   });
@@ -233,14 +271,27 @@ describe("signalling", () => {
 
     socket.deliver({ type: "host-info", hostId: "gm", hostName: "GM" });
     for (const n of [1, 2, 3]) {
-      socket.deliver({ type: "forwarded-ice-candidate", from: "gm", payload: { candidate: `candidate:${n} 1 udp 1 127.0.0.1 ${n} typ host`, sdpMid: "0", sdpMLineIndex: 0 } });
+      socket.deliver({
+        type: "forwarded-ice-candidate",
+        from: "gm",
+        payload: { candidate: `candidate:${n} 1 udp 1 127.0.0.1 ${n} typ host`, sdpMid: "0", sdpMLineIndex: 0 },
+      });
     }
     socket.deliver({ type: "forwarded-offer", from: "gm", payload: { type: "offer", sdp: "fake-sdp:host" } });
-    socket.deliver({ type: "forwarded-ice-candidate", from: "gm", payload: { candidate: "candidate:4 1 udp 1 127.0.0.1 4 typ srflx", sdpMid: "0", sdpMLineIndex: 0 } });
+    socket.deliver({
+      type: "forwarded-ice-candidate",
+      from: "gm",
+      payload: { candidate: "candidate:4 1 udp 1 127.0.0.1 4 typ srflx", sdpMid: "0", sdpMLineIndex: 0 },
+    });
 
     await vi.waitFor(() => expect(player.connections.made[0]?.addedCandidates.length).toBe(4));
     const added = player.connections.made[0].addedCandidates;
-    expect(added.map((c) => c.candidate.split(" ")[0])).toEqual(["candidate:1", "candidate:2", "candidate:3", "candidate:4"]);
+    expect(added.map((c) => c.candidate.split(" ")[0])).toEqual([
+      "candidate:1",
+      "candidate:2",
+      "candidate:3",
+      "candidate:4",
+    ]);
     expect(added.every((c) => c.hadRemoteDescription)).toBe(true);
     expect(player.manager.pendingCandidates.size).toBe(0);
   });
@@ -250,14 +301,20 @@ describe("signalling", () => {
     const host = makeSession({ factory: () => openSoon(socket) }, "host", "gm");
     await host.manager.connect();
     socket.deliver({ type: "peer-joined", peerId: "ann", peerName: "Ann" });
-    await vi.waitFor(() => expect(socket.sent.find((m) => m.type === "offer")).toMatchObject({ type: "offer", to: "ann" }));
+    await vi.waitFor(() =>
+      expect(socket.sent.find((m) => m.type === "offer")).toMatchObject({ type: "offer", to: "ann" }),
+    );
     const offer = socket.sent.find((m) => m.type === "offer")!.payload as { type: string; sdp: string };
     const answerer = new FakePeerConnection();
     await answerer.setRemoteDescription(offer);
     await answerer.setLocalDescription(await answerer.createAnswer());
 
     for (const n of [1, 2]) {
-      socket.deliver({ type: "forwarded-ice-candidate", from: "ann", payload: { candidate: `candidate:${n} 1 udp 1 127.0.0.1 ${n} typ host` } });
+      socket.deliver({
+        type: "forwarded-ice-candidate",
+        from: "ann",
+        payload: { candidate: `candidate:${n} 1 udp 1 127.0.0.1 ${n} typ host` },
+      });
     }
     socket.deliver({ type: "forwarded-answer", from: "ann", payload: answerer.localDescription! });
     await vi.waitFor(() => expect(host.connections.made[0].addedCandidates.length).toBe(2));
@@ -266,7 +323,11 @@ describe("signalling", () => {
       { candidate: "candidate:2 1 udp 1 127.0.0.1 2 typ host", hadRemoteDescription: true },
     ]);
     // An answer from a peer the host has no connection for is ignored.
-    await host.manager.handleSignalingMessage({ type: "forwarded-answer", from: "stranger", payload: { type: "answer", sdp: "x" } });
+    await host.manager.handleSignalingMessage({
+      type: "forwarded-answer",
+      from: "stranger",
+      payload: { type: "answer", sdp: "x" },
+    });
     expect(host.manager.peers.size).toBe(1);
   });
 
@@ -283,12 +344,18 @@ describe("signalling", () => {
 
     socket.deliver({ type: "host-info", hostId: "gm", hostName: "GM" });
     socket.deliver({ type: "forwarded-offer", from: "gm", payload: { type: "offer", sdp: "fake-sdp:slow" } });
-    socket.deliver({ type: "forwarded-ice-candidate", from: "gm", payload: { candidate: "candidate:9 1 udp 1 127.0.0.1 9 typ host" } });
+    socket.deliver({
+      type: "forwarded-ice-candidate",
+      from: "gm",
+      payload: { candidate: "candidate:9 1 udp 1 127.0.0.1 9 typ host" },
+    });
     socket.deliver("{broken");
     socket.deliver({ type: "peer-left", peerId: "someone" });
 
     await vi.waitFor(() => expect(player.seen.left).toEqual(["someone"]));
-    expect(player.connections.made[0].addedCandidates).toEqual([{ candidate: "candidate:9 1 udp 1 127.0.0.1 9 typ host", hadRemoteDescription: true }]);
+    expect(player.connections.made[0].addedCandidates).toEqual([
+      { candidate: "candidate:9 1 udp 1 127.0.0.1 9 typ host", hadRemoteDescription: true },
+    ]);
   });
 
   it("a player still connecting stays connecting when another player leaves, and is disconnected when the host goes", async () => {
@@ -336,7 +403,16 @@ describe("signalling", () => {
 
   it("fails to connect when the relay socket fails, and stays failed after it closes", async () => {
     const socket = new FakeSocket(null);
-    const host = makeSession({ factory: () => { setTimeout(() => socket.fail(), 0); return socket; } }, "host", "gm");
+    const host = makeSession(
+      {
+        factory: () => {
+          setTimeout(() => socket.fail(), 0);
+          return socket;
+        },
+      },
+      "host",
+      "gm",
+    );
     const connecting = host.manager.connect();
     await expect(connecting).rejects.toThrow("Signaling connection failed");
     expect(host.seen.errors).toEqual(["Signaling connection failed"]);
@@ -376,7 +452,8 @@ describe("message handlers", () => {
     const relay = new FakeRelay();
     const { host } = await startStar(relay, ["ann"]);
     const order: string[] = [];
-    const received = (name: string) => (message: PeerMessage) => order.push(`${name}:${String((message.payload as { n: number }).n)}`);
+    const received = (name: string) => (message: PeerMessage) =>
+      order.push(`${name}:${String((message.payload as { n: number }).n)}`);
     const onMessage = host.manager.callbacks.onMessage!;
     host.manager.callbacks.onMessage = (message) => {
       order.push(`onMessage:${String((message.payload as { n: number }).n)}`);

@@ -120,7 +120,7 @@ export class PeerSessionManager {
       await socket.open(this.environment.socketUrl(), first);
     } catch (error) {
       // Ended while the socket was opening: the session was closed on purpose.
-      if (this.ended) throw new Error("Session ended");
+      if (this.ended) throw new Error("Session ended", { cause: error });
       this.setStatus("failed");
       throw error;
     } finally {
@@ -160,9 +160,7 @@ export class PeerSessionManager {
 
   getConnectedPeers(): { id: string; role: "client" | "host" }[] {
     const role = this.role === "host" ? "client" : "host";
-    return [...this.dataChannels]
-      .filter(([, channel]) => channel.readyState === "open")
-      .map(([id]) => ({ id, role }));
+    return [...this.dataChannels].filter(([, channel]) => channel.readyState === "open").map(([id]) => ({ id, role }));
   }
 
   setStatus(status: SessionStatus): void {
@@ -289,7 +287,11 @@ export class PeerSessionManager {
 
   // Makes this side's offer or answer, applies it, and signals it to the peer
   // unless the connection was replaced or closed meanwhile.
-  private async sendLocalDescription(peerId: string, connection: SessionPeerConnection, kind: "offer" | "answer"): Promise<void> {
+  private async sendLocalDescription(
+    peerId: string,
+    connection: SessionPeerConnection,
+    kind: "offer" | "answer",
+  ): Promise<void> {
     const description = kind === "offer" ? await connection.createOffer() : await connection.createAnswer();
     await connection.setLocalDescription(description);
     if (!this.isCurrent(peerId, connection)) return;
@@ -361,7 +363,8 @@ export class PeerSessionManager {
       this.send({ type: "ice-candidate", to: peerId, payload: event.candidate.toJSON() });
     };
     if ("oniceconnectionstatechange" in connection) {
-      connection.oniceconnectionstatechange = () => console.log("[ICE] Connection state:", connection.iceConnectionState);
+      connection.oniceconnectionstatechange = () =>
+        console.log("[ICE] Connection state:", connection.iceConnectionState);
       connection.onicegatheringstatechange = () => console.log("[ICE] Gathering state:", connection.iceGatheringState);
     }
     connection.onconnectionstatechange = () => {

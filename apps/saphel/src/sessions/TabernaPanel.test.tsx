@@ -16,7 +16,13 @@ const appInitial = useAppStore.getState();
 const satellitesInitial = useSatelliteStore.getState();
 const authInitial = useAuthStore.getState();
 
-const line = (from: string, text: string, fromName = from): ChatMessage => ({ id: `${from}-${text}`, from, fromName, text, timestamp: 0 });
+const line = (from: string, text: string, fromName = from): ChatMessage => ({
+  id: `${from}-${text}`,
+  from,
+  fromName,
+  text,
+  timestamp: 0,
+});
 
 function renderInSession(status: "hosting" | "joined" = "hosting") {
   useAppStore.setState({
@@ -72,7 +78,9 @@ describe("TabernaPanel", () => {
     });
     const { container } = renderInSession();
     expect(container.querySelector("[data-taberna-peers]")?.textContent).toBe(" 2 connected: Ann, 012345");
-    expect(container.querySelector("[data-taberna-empty]")?.textContent).toBe("No messages yet.Say hello to your party!");
+    expect(container.querySelector("[data-taberna-empty]")?.textContent).toBe(
+      "No messages yet.Say hello to your party!",
+    );
   });
 
   it.each([

@@ -14,7 +14,12 @@ import { useScrollToLatest } from "./useScrollToLatest";
 const GOLD = "#c9a227";
 const BLUE = "#3b82f6";
 
-const centredLine: CSSProperties = { textAlign: "center", fontSize: 12, color: "var(--saphel-text-muted)", padding: "6px 0" };
+const centredLine: CSSProperties = {
+  textAlign: "center",
+  fontSize: 12,
+  color: "var(--saphel-text-muted)",
+  padding: "6px 0",
+};
 
 // Two-digit hour and minute in the user's locale and time zone.
 const timeFormat = new Intl.DateTimeFormat(undefined, { hour: "2-digit", minute: "2-digit" });
@@ -137,7 +142,9 @@ export function TabernaPanel() {
               <div style={{ fontSize: 11 }}>Say hello to your party!</div>
             </div>
           ) : (
-            messages.map((message, index) => <MessageEntry key={`${index}:${message.id}`} message={message} own={message.from === ownId} />)
+            messages.map((message, index) => (
+              <MessageEntry key={`${index}:${message.id}`} message={message} own={message.from === ownId} />
+            ))
           )}
           <div ref={endRef} />
         </div>
@@ -148,7 +155,14 @@ export function TabernaPanel() {
             data-taberna-send=""
             disabled={!composer.canSend}
             onClick={composer.send}
-            style={{ background: GOLD, color: "#000", border: "none", borderRadius: 4, padding: "4px 12px", fontWeight: 600 }}
+            style={{
+              background: GOLD,
+              color: "#000",
+              border: "none",
+              borderRadius: 4,
+              padding: "4px 12px",
+              fontWeight: 600,
+            }}
           >
             Send
           </button>

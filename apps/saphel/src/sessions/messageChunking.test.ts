@@ -68,13 +68,16 @@ describe("frameMessage and ChunkJoiner", () => {
   it("refuses a message that would hold more than the bound, and frees what it held", () => {
     const joiner = new ChunkJoiner();
     const slice = "x".repeat(8 * 1024 * 1024);
-    const results = Array.from({ length: 9 }, (_, index) => joiner.accept({ id: "huge", index, count: 100, data: slice }));
+    const results = Array.from({ length: 9 }, (_, index) =>
+      joiner.accept({ id: "huge", index, count: 100, data: slice }),
+    );
     expect(results.slice(0, 8).every((r) => r.kind === "partial")).toBe(true);
     expect(results[8]).toEqual({ kind: "malformed", reason: "chunked message is too large" });
     expect(joiner.openCount).toBe(0);
     const after = [good("b", 0), good("b", 1), good("b", 2)].map((chunk) => joiner.accept(chunk));
     expect(after.at(-1)).toEqual({ kind: "complete", text: "b0b1b2" });
-    for (let index = 0; index < 8; index++) expect(joiner.accept({ id: "again", index, count: 100, data: slice }).kind).toBe("partial");
+    for (let index = 0; index < 8; index++)
+      expect(joiner.accept({ id: "again", index, count: 100, data: slice }).kind).toBe("partial");
   });
 
   it("keeps only a bounded number of unfinished messages", () => {

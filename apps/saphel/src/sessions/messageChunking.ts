@@ -51,7 +51,11 @@ export function frameMessage(text: string, from: string, newId: () => string, ma
     const end = sliceEnd(text, start, length);
     const slice = text.slice(start, end);
     // Escaping can grow a slice up to six times: measure and halve until it fits.
-    if (byteLength(chunkFrame(from, { id: "x".repeat(36), index: MAX_CHUNK_COUNT, count: MAX_CHUNK_COUNT, data: slice })) > maxBytes) {
+    if (
+      byteLength(
+        chunkFrame(from, { id: "x".repeat(36), index: MAX_CHUNK_COUNT, count: MAX_CHUNK_COUNT, data: slice }),
+      ) > maxBytes
+    ) {
       if (length <= 1) throw new Error("Message cannot be split to fit a data-channel message");
       length = Math.floor(length / 2);
       continue;
@@ -65,7 +69,8 @@ export function frameMessage(text: string, from: string, newId: () => string, ma
   return slices.map((data, index) => chunkFrame(from, { id, index, count: slices.length, data }));
 }
 
-export type JoinResult = { kind: "partial" } | { kind: "complete"; text: string } | { kind: "malformed"; reason: string };
+export type JoinResult =
+  { kind: "partial" } | { kind: "complete"; text: string } | { kind: "malformed"; reason: string };
 
 interface Assembly {
   count: number;

@@ -42,7 +42,11 @@ export function readEnvelope(data: unknown): PeerMessage | null {
   if (typeof data !== "object" || data === null || Array.isArray(data)) return null;
   const fields = data as Record<string, unknown>;
   if (typeof fields.type !== "string" || fields.type === "") return null;
-  const envelope: PeerMessage = { type: fields.type, from: typeof fields.from === "string" ? fields.from : "", payload: fields.payload };
+  const envelope: PeerMessage = {
+    type: fields.type,
+    from: typeof fields.from === "string" ? fields.from : "",
+    payload: fields.payload,
+  };
   if (typeof fields.to === "string") envelope.to = fields.to;
   return envelope;
 }

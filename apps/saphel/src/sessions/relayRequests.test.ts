@@ -7,7 +7,8 @@ const text = (status: number, body: string) => () => Promise.resolve(new Respons
 const down = () => Promise.reject(new TypeError("fetch failed"));
 
 function fakeFetch(answer: Answer) {
-  return vi.fn((_url: string | URL | Request, _init?: RequestInit) => answer()) as unknown as typeof fetch & ReturnType<typeof vi.fn>;
+  return vi.fn((_url: string | URL | Request, _init?: RequestInit) => answer()) as unknown as typeof fetch &
+    ReturnType<typeof vi.fn>;
 }
 
 describe("requestClavisZoraz", () => {
@@ -21,10 +22,12 @@ describe("requestClavisZoraz", () => {
     expect(init.body).toBe(JSON.stringify({ fabula_id: "f1", host_id: "u1", host_name: "Mira" }));
   });
 
-  it("leaves out the host id without a user and names the host \"Host\"", async () => {
+  it('leaves out the host id without a user and names the host "Host"', async () => {
     const fetchImpl = fakeFetch(json(200, { clavis_zoraz: "ABCD" }));
     await requestClavisZoraz({ id: "f1" }, null, fetchImpl);
-    expect((fetchImpl.mock.calls[0] as [string, RequestInit])[1].body).toBe(JSON.stringify({ fabula_id: "f1", host_name: "Host" }));
+    expect((fetchImpl.mock.calls[0] as [string, RequestInit])[1].body).toBe(
+      JSON.stringify({ fabula_id: "f1", host_name: "Host" }),
+    );
   });
 
   it.each([
@@ -40,7 +43,11 @@ describe("requestClavisZoraz", () => {
 
 describe("validateClavisZoraz", () => {
   it.each([
-    ["valid", json(200, { valid: true, fabula_id: "f1", host_id: "h1" }), { kind: "valid", fabula_id: "f1", host_id: "h1" }],
+    [
+      "valid",
+      json(200, { valid: true, fabula_id: "f1", host_id: "h1" }),
+      { kind: "valid", fabula_id: "f1", host_id: "h1" },
+    ],
     ["valid without ids", json(200, { valid: true }), { kind: "valid", fabula_id: undefined, host_id: undefined }],
     ["invalid", json(200, { valid: false }), { kind: "invalid" }],
     ["refused", json(404, { valid: false }), { kind: "failed", status: 404 }],

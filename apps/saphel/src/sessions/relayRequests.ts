@@ -13,9 +13,7 @@ export interface SessionUser {
 }
 
 export type ValidateResult =
-  | { kind: "valid"; fabula_id?: string; host_id?: string }
-  | { kind: "invalid" }
-  | { kind: "failed"; status: number };
+  { kind: "valid"; fabula_id?: string; host_id?: string } | { kind: "invalid" } | { kind: "failed"; status: number };
 
 type Fetch = typeof fetch;
 

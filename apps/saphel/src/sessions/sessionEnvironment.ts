@@ -9,6 +9,8 @@ import { nativeConnections } from "./nativeConnections";
 
 export const pageSessionEnvironment: SessionEnvironment = {
   initWebRTC,
+  // useNativeWebRTC is the adapter's flag reader, not a React hook.
+  // eslint-disable-next-line react-hooks/rules-of-hooks
   connections: () => (useNativeWebRTC() ? nativeConnections : browserConnections),
   socketFactory: browserSocketFactory,
   socketUrl: () => relaySocketUrl(),

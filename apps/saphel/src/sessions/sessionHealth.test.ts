@@ -17,9 +17,12 @@ describe("session health", () => {
     ["hosting", "disconnected", "Update required - please restart the app to host sessions", false, "failed"],
     ["joined", "disconnected", null, true, "ended"],
   ];
-  it.each(cases)("%s with a peer session %s (error %s, manager %s) is %s", (conn, status, error, hasManager, health) => {
-    expect(sessionHealth(conn, { status, error, hasManager })).toBe(health);
-  });
+  it.each(cases)(
+    "%s with a peer session %s (error %s, manager %s) is %s",
+    (conn, status, error, hasManager, health) => {
+      expect(sessionHealth(conn, { status, error, hasManager })).toBe(health);
+    },
+  );
 });
 
 describe("the session line never claims success for a session that is not up", () => {
@@ -37,7 +40,11 @@ describe("the session line never claims success for a session that is not up", (
   });
 
   it("says why a session failed", () => {
-    expect(sessionLine("hosting", "failed", "Error: Signaling connection failed").text).toBe("Hosting failed: Error: Signaling connection failed");
-    expect(sessionLine("joined", "failed", null).text).toBe("Connection failed: the peer connection could not be set up");
+    expect(sessionLine("hosting", "failed", "Error: Signaling connection failed").text).toBe(
+      "Hosting failed: Error: Signaling connection failed",
+    );
+    expect(sessionLine("joined", "failed", null).text).toBe(
+      "Connection failed: the peer connection could not be set up",
+    );
   });
 });

@@ -37,8 +37,10 @@ function candidate(value: unknown): CandidateRecord | null {
   if (!isObject(value) || !isText(value.candidate)) return null;
   const record: CandidateRecord = { candidate: value.candidate };
   if (isText(value.sdpMid) || value.sdpMid === null) record.sdpMid = value.sdpMid;
-  if (typeof value.sdpMLineIndex === "number" || value.sdpMLineIndex === null) record.sdpMLineIndex = value.sdpMLineIndex;
-  if (isText(value.usernameFragment) || value.usernameFragment === null) record.usernameFragment = value.usernameFragment;
+  if (typeof value.sdpMLineIndex === "number" || value.sdpMLineIndex === null)
+    record.sdpMLineIndex = value.sdpMLineIndex;
+  if (isText(value.usernameFragment) || value.usernameFragment === null)
+    record.usernameFragment = value.usernameFragment;
   return record;
 }
 
@@ -71,7 +73,11 @@ export function readIncomingSignal(data: unknown): IncomingSignal | null {
     case "peer-left":
       return isText(data.peerId) ? { type: "peer-left", peerId: data.peerId } : null;
     case "error":
-      return { type: "error", message: isText(data.message) ? data.message : "Relay error", fatal: data.fatal === true };
+      return {
+        type: "error",
+        message: isText(data.message) ? data.message : "Relay error",
+        fatal: data.fatal === true,
+      };
     default:
       return { type: "unknown", originalType: data.type };
   }

@@ -81,6 +81,8 @@ describe("SignalingSocket", () => {
     const broken = new SignalingSocket({ onMessage: async () => {}, onError, onClose }, () => {
       throw new SyntaxError("Invalid URL");
     });
-    await expect(broken.open("nope", { type: "join-session", clavisZoraz: "ABCD", peerId: "p", peerName: "P" })).rejects.toThrow("Invalid URL");
+    await expect(
+      broken.open("nope", { type: "join-session", clavisZoraz: "ABCD", peerId: "p", peerName: "P" }),
+    ).rejects.toThrow("Invalid URL");
   });
 });

@@ -6,7 +6,7 @@ import { makeSession, testEnvironment } from "./testing/sessionHarness";
 import { setSessionEnvironment, useP2PStore } from "./useP2PStore";
 
 const build = vi.hoisted(() => ({ upToDate: true }));
-vi.mock("../frame/boot/runUpdateCheck", () => ({ isBuildUpToDate: () => build.upToDate }));
+vi.mock("../frame/update/runUpdateCheck", () => ({ isBuildUpToDate: () => build.upToDate }));
 
 const store = () => useP2PStore.getState();
 const initial = useP2PStore.getState();
@@ -46,13 +46,22 @@ describe("useP2PStore", () => {
     await store().manager!.handleSignalingMessage({ type: "peer-joined", peerId: "zed", peerName: "Zed" });
     await store().manager!.handleSignalingMessage({ type: "peer-joined", peerId: "bob", peerName: "Bob" });
     await store().manager!.handleSignalingMessage({ type: "peer-joined", peerId: "zed", peerName: "Zed 2" });
-    expect(store().peers.map((p) => [p.id, p.name])).toEqual([["ann", "Ann"], ["bob", "Bob"], ["zed", "Zed 2"]]);
+    expect(store().peers.map((p) => [p.id, p.name])).toEqual([
+      ["ann", "Ann"],
+      ["bob", "Bob"],
+      ["zed", "Zed 2"],
+    ]);
 
     store().sendChat("hello");
     expect(store().messages.map((m) => m.text)).toEqual(["hello"]);
     await vi.waitFor(() => expect(player.seen.chats.map((m) => m.text)).toEqual(["hello"]));
     player.manager.sendChat("hi");
-    await vi.waitFor(() => expect(store().messages.map((m) => [m.from, m.text])).toEqual([["gm", "hello"], ["ann", "hi"]]));
+    await vi.waitFor(() =>
+      expect(store().messages.map((m) => [m.from, m.text])).toEqual([
+        ["gm", "hello"],
+        ["ann", "hi"],
+      ]),
+    );
   });
 
   it("adds its own line at once even with no open channel, and disconnect keeps the lines", async () => {
@@ -62,7 +71,14 @@ describe("useP2PStore", () => {
     store().sendChat("anyone?");
     expect(store().messages.map((m) => m.text)).toEqual(["anyone?"]);
     store().disconnect();
-    expect(store()).toMatchObject({ manager: null, status: "disconnected", role: null, clavisZoraz: null, peers: [], error: null });
+    expect(store()).toMatchObject({
+      manager: null,
+      status: "disconnected",
+      role: null,
+      clavisZoraz: null,
+      peers: [],
+      error: null,
+    });
     expect(store().messages.map((m) => m.text)).toEqual(["anyone?"]);
   });
 
@@ -95,7 +111,13 @@ describe("useP2PStore", () => {
     const running = store().manager!;
     build.upToDate = false;
     await store()[action]("EFGH");
-    expect(store()).toMatchObject({ error: text, manager: running, clavisZoraz: "ABCD", role: "host", status: "connected" });
+    expect(store()).toMatchObject({
+      error: text,
+      manager: running,
+      clavisZoraz: "ABCD",
+      role: "host",
+      status: "connected",
+    });
     expect(running.status).toBe("connected");
   });
 

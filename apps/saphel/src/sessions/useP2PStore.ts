@@ -2,8 +2,8 @@
 // manager when the user hosts or joins, copies its reports into plain fields
 // for the views, and passes sends through.
 import { create } from "zustand";
-import { isBuildUpToDate } from "../frame/boot/runUpdateCheck";
-import { registerPeerDisconnect } from "../frame/shell/liveSession";
+import { isBuildUpToDate } from "../frame/update/runUpdateCheck";
+import { registerPeerDisconnect } from "../frame/apps/liveSession";
 import { PeerSessionManager, type SessionEnvironment } from "./PeerSessionManager";
 import type { ChatMessage, PeerInfo, SessionRole, SessionStatus } from "./peerMessage";
 

@@ -42,7 +42,17 @@ beforeEach(() => {
   cancelled = 0;
   document.body.innerHTML = "";
   element = document.createElement("div");
-  element.getBoundingClientRect = () => ({ left: 0, top: 0, width: WIDTH, height: HEIGHT, right: WIDTH, bottom: HEIGHT, x: 0, y: 0, toJSON: () => ({}) });
+  element.getBoundingClientRect = () => ({
+    left: 0,
+    top: 0,
+    width: WIDTH,
+    height: HEIGHT,
+    right: WIDTH,
+    bottom: HEIGHT,
+    x: 0,
+    y: 0,
+    toJSON: () => ({}),
+  });
   document.body.append(element);
   camera = new PerspectiveCamera(50, WIDTH / HEIGHT, 0.1, 100);
   camera.position.set(0, 0, 5);
@@ -93,8 +103,7 @@ describe("TeddyDrawingPlane", () => {
     setup({ size: 4, gridDivisions: 2 });
     expect(plane.children.map((c) => c.renderOrder)).toEqual([100, 101, 102]);
     expect(gridLinePositions(4, 2)).toEqual([
-      -2, -2, 0.001, 2, -2, 0.001, -2, -2, 0.001, -2, 2, 0.001,
-      -2, 0, 0.001, 2, 0, 0.001, 0, -2, 0.001, 0, 2, 0.001,
+      -2, -2, 0.001, 2, -2, 0.001, -2, -2, 0.001, -2, 2, 0.001, -2, 0, 0.001, 2, 0, 0.001, 0, -2, 0.001, 0, 2, 0.001,
       -2, 2, 0.001, 2, 2, 0.001, 2, -2, 0.001, 2, 2, 0.001,
     ]);
   });
@@ -176,7 +185,14 @@ describe("TeddyDrawingPlane", () => {
   it("clears a stroke that crosses itself and adds nothing for the rest of the drag", () => {
     setup();
     pointer("pointerdown", -0.3, 0.1);
-    for (const [x, y] of [[0.3, 0.1], [0.3, -0.2], [0.0, -0.2], [0.0, 0.3], [0.05, 0.35]] as const) pointer("pointermove", x, y);
+    for (const [x, y] of [
+      [0.3, 0.1],
+      [0.3, -0.2],
+      [0.0, -0.2],
+      [0.0, 0.3],
+      [0.05, 0.35],
+    ] as const)
+      pointer("pointermove", x, y);
     expect(plane.strokePoints).toEqual([]);
     expect(console.log).toHaveBeenCalledWith("[TeddyDrawingPlane] Self-intersection detected, clearing stroke");
     pointer("pointermove", 0.1, 0.4);
@@ -210,7 +226,10 @@ describe("TeddyDrawingPlane", () => {
     { key: "x", cleared: false, cancelled: 0 },
   ])("key $key", (c) => {
     setup();
-    plane.strokePoints = [{ x: 0, y: 0 }, { x: 0.1, y: 0 }];
+    plane.strokePoints = [
+      { x: 0, y: 0 },
+      { x: 0.1, y: 0 },
+    ];
     key(c.key);
     expect(plane.strokePoints.length === 0).toBe(c.cleared);
     expect(cancelled).toBe(c.cancelled);
@@ -235,7 +254,10 @@ describe("TeddyDrawingPlane", () => {
 
   it("does nothing on Enter with 2 points", async () => {
     setup();
-    drag([[0, 0], [0.2, 0]]);
+    drag([
+      [0, 0],
+      [0.2, 0],
+    ]);
     key("Enter");
     await new Promise((r) => setTimeout(r, 50));
     expect(completed).toHaveLength(0);
@@ -246,8 +268,16 @@ describe("TeddyDrawingPlane", () => {
     setup();
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
     // A flat back-and-forth stroke encloses no area.
-    drag([[0, 0], [0.2, 0], [0.3, 0], [0.05, 0]]);
-    await vi.waitFor(() => expect(error).toHaveBeenCalledWith("Failed to build Teddy mesh:", expect.stringMatching(/triangl/i)), { timeout: 5000 });
+    drag([
+      [0, 0],
+      [0.2, 0],
+      [0.3, 0],
+      [0.05, 0],
+    ]);
+    await vi.waitFor(
+      () => expect(error).toHaveBeenCalledWith("Failed to build Teddy mesh:", expect.stringMatching(/triangl/i)),
+      { timeout: 5000 },
+    );
     expect(completed).toHaveLength(0);
   });
 

@@ -18,7 +18,10 @@ describe("strokeToPath", () => {
     { points: [], text: "" },
     { points: [P(0, 0), P(0.5, -0.25)], text: "M 0.0000 0.0000 L 0.5000 -0.2500 Z" },
     { points: [P(0.1, -0.25), P(0.3, 0)], text: "M 0.1000 -0.2500 L 0.3000 0.0000 Z" },
-    { points: [P(0.12344, -0.00001), P(-0.5, 0.49999), P(0.2, 0.2)], text: "M 0.1234 0.0000 L -0.5000 0.5000 L 0.2000 0.2000 Z" },
+    {
+      points: [P(0.12344, -0.00001), P(-0.5, 0.49999), P(0.2, 0.2)],
+      text: "M 0.1234 0.0000 L -0.5000 0.5000 L 0.2000 0.2000 Z",
+    },
   ])("$text", ({ points, text }) => {
     expect(strokeToPath(points)).toBe(text);
   });
@@ -47,7 +50,17 @@ describe("simplifyStroke", () => {
   });
 
   it("splits a closed stroke at its farthest point and keeps the corners of a square", () => {
-    const square = [P(0, 0), P(0.1, 0), P(0.2, 0), P(0.2, 0.1), P(0.2, 0.2), P(0.1, 0.2), P(0, 0.2), P(0, 0.1), P(0, 0)];
+    const square = [
+      P(0, 0),
+      P(0.1, 0),
+      P(0.2, 0),
+      P(0.2, 0.1),
+      P(0.2, 0.2),
+      P(0.1, 0.2),
+      P(0, 0.2),
+      P(0, 0.1),
+      P(0, 0),
+    ];
     expect(simplifyStroke(square, 0.01)).toEqual([P(0, 0), P(0.2, 0), P(0.2, 0.2), P(0, 0.2), P(0, 0)]);
   });
 

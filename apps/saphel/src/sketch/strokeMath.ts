@@ -115,5 +115,8 @@ export function isTextEntryTarget(target: EventTarget | null): boolean {
     const type = ((element as HTMLInputElement).type || "text").toLowerCase();
     return !["button", "checkbox", "radio", "range", "color", "file", "reset", "submit", "image"].includes(type);
   }
-  return element.isContentEditable === true || element.closest?.('[contenteditable=""],[contenteditable="true"],[contenteditable="plaintext-only"]') != null;
+  return (
+    element.isContentEditable === true ||
+    element.closest?.('[contenteditable=""],[contenteditable="true"],[contenteditable="plaintext-only"]') != null
+  );
 }

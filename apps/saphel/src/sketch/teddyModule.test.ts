@@ -171,17 +171,20 @@ function meshProblems(mesh: TeddyMesh, outline: Float32Array | null): string[] {
   const at = new Set<string>();
   for (let i = 0; i < count; i++) at.add(`${v[3 * i]},${v[3 * i + 1]},${v[3 * i + 2]}`);
   for (let i = 0; outline && i < count; i++) {
-    if (v[3 * i + 2] !== 0 && !at.has(`${v[3 * i]},${v[3 * i + 1]},${-v[3 * i + 2]}`)) problems.push(`no mirror of ${i}`);
+    if (v[3 * i + 2] !== 0 && !at.has(`${v[3 * i]},${v[3 * i + 1]},${-v[3 * i + 2]}`))
+      problems.push(`no mirror of ${i}`);
   }
   let volume = 0;
   for (let f = 0; f < idx.length; f += 3) {
     const [a, b, c] = [idx[f], idx[f + 1], idx[f + 2]].map((i) => v.slice(3 * i, 3 * i + 3));
-    volume += a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
+    volume +=
+      a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
   }
   if (!(volume > 0)) problems.push("faces do not face outwards");
   if (outline) {
     for (let i = 0; i < outline.length / 2; i++) {
-      if (v[3 * i] !== outline[2 * i] || v[3 * i + 1] !== outline[2 * i + 1] || v[3 * i + 2] !== 0) problems.push(`outline ${i}`);
+      if (v[3 * i] !== outline[2 * i] || v[3 * i + 1] !== outline[2 * i + 1] || v[3 * i + 2] !== 0)
+        problems.push(`outline ${i}`);
     }
   }
   return problems;
@@ -195,7 +198,12 @@ describe("mesh invariants over the real module", () => {
     ["an L", new Float32Array([-0.4, -0.4, 0.4, -0.4, 0.4, -0.1, -0.1, -0.1, -0.1, 0.4, -0.4, 0.4])],
   ];
   it.each(outlines)("%s: unsmoothed and with default smoothing", (_name, pts) => {
-    expect(meshProblems(buildWith((b) => b.smoothing_method(SmoothingMethod.None), pts), pts)).toEqual([]);
+    expect(
+      meshProblems(
+        buildWith((b) => b.smoothing_method(SmoothingMethod.None), pts),
+        pts,
+      ),
+    ).toEqual([]);
     expect(meshProblems(teddy.teddy_build(pts), null)).toEqual([]);
   });
 

@@ -72,17 +72,29 @@ export async function browserWriteDocument(dir: WorkspaceDirHandle, name: string
   await writable.close();
 }
 
-export async function browserScanPackFolder(folder: WorkspaceDirHandle, source: PackSource): Promise<ContentPackDescriptor[]> {
+export async function browserScanPackFolder(
+  folder: WorkspaceDirHandle,
+  source: PackSource,
+): Promise<ContentPackDescriptor[]> {
   const packs: ContentPackDescriptor[] = [];
   try {
     for await (const entry of folder.values()) {
       if (entry.kind !== "directory") continue;
       try {
         const manifest = parseObjectDocument(await readFileText(entry, "manifest.json"), `${entry.name}/manifest.json`);
-        packs.push({ path: entry.name, name: entry.name, manifest: manifest as ContentPackManifest, handle: entry, source });
+        packs.push({
+          path: entry.name,
+          name: entry.name,
+          manifest: manifest as ContentPackManifest,
+          handle: entry,
+          source,
+        });
       } catch (error) {
         if (!isNamed(error, "NotFoundError")) {
-          console.warn(`Skipped the fragmentum folder "${entry.name}": its manifest.json is unreadable or not valid JSON:`, error);
+          console.warn(
+            `Skipped the fragmentum folder "${entry.name}": its manifest.json is unreadable or not valid JSON:`,
+            error,
+          );
         }
       }
     }

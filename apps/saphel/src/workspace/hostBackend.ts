@@ -44,7 +44,10 @@ export async function hostScanPackFolder(folder: string, source: PackSource): Pr
       const manifest = parseObjectDocument(await fs.readTextFile(manifestPath), manifestPath) as ContentPackManifest;
       packs.push({ path, name: entry.name, manifest, source });
     } catch (error) {
-      console.warn(`Skipped the fragmentum folder "${entry.name}": its manifest.json is unreadable or not valid JSON:`, error);
+      console.warn(
+        `Skipped the fragmentum folder "${entry.name}": its manifest.json is unreadable or not valid JSON:`,
+        error,
+      );
     }
   }
   return packs;
@@ -65,7 +68,11 @@ export function hostPackReader(packPath: string): PackFolderReader {
   };
 }
 
-export async function hostCreatePackFolder(root: string, name: string, manifest: ContentPackManifest): Promise<ContentPackDescriptor> {
+export async function hostCreatePackFolder(
+  root: string,
+  name: string,
+  manifest: ContentPackManifest,
+): Promise<ContentPackDescriptor> {
   const fs = await loadFs();
   const packsFolder = join(root, "localfrag");
   const path = join(packsFolder, name);

@@ -7,13 +7,15 @@ describe("keyed queue", () => {
   it("runs tasks of one key in order, lets other keys through, and goes on after a failure", async () => {
     const run = createKeyedQueue();
     const log: string[] = [];
-    const task = (name: string, fail = false) => async () => {
-      log.push(`start ${name}`);
-      await tick();
-      log.push(`end ${name}`);
-      if (fail) throw new Error(name);
-      return name;
-    };
+    const task =
+      (name: string, fail = false) =>
+      async () => {
+        log.push(`start ${name}`);
+        await tick();
+        log.push(`end ${name}`);
+        if (fail) throw new Error(name);
+        return name;
+      };
     const a1 = run("a", task("a1", true));
     const a2 = run("a", task("a2"));
     const b1 = run("b", task("b1"));

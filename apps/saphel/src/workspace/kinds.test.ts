@@ -75,7 +75,9 @@ describe("merging an edit", () => {
 describe("file format", () => {
   it("is two-space JSON without a newline at the end and without absent fields", () => {
     const text = formatDocument({ id: "x", name: "Ünïcode ✓", gone: undefined, list: [{ a: 1 }], empty: {} });
-    expect(text).toBe('{\n  "id": "x",\n  "name": "Ünïcode ✓",\n  "list": [\n    {\n      "a": 1\n    }\n  ],\n  "empty": {}\n}');
+    expect(text).toBe(
+      '{\n  "id": "x",\n  "name": "Ünïcode ✓",\n  "list": [\n    {\n      "a": 1\n    }\n  ],\n  "empty": {}\n}',
+    );
     expect(text.endsWith("\n")).toBe(false);
   });
 });

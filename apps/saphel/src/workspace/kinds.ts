@@ -2,7 +2,8 @@
 // pack and in the all-packs index, and what a new record of it holds.
 import type { ContentPack, PackIndex, PackRecord, TagRecord } from "./records";
 
-export type KindKey = "character" | "gambit" | "module" | "loculus" | "tag" | "dictionary" | "virtus" | "ars" | "vivorum";
+export type KindKey =
+  "character" | "gambit" | "module" | "loculus" | "tag" | "dictionary" | "virtus" | "ars" | "vivorum";
 export type PackListKey = Exclude<keyof ContentPack, "manifest">;
 export type IndexKey = keyof PackIndex;
 
@@ -42,11 +43,27 @@ export const PACK_FOLDERS: readonly { folder: string; packKey: PackListKey }[] =
 ];
 
 /** The indexed kinds in index order; each kind's folder bears the index key's name. */
-export const INDEX_KEYS: readonly IndexKey[] = ["tags", "dictionary", "gambits", "virtutes", "artes", "modules", "vivora"];
+export const INDEX_KEYS: readonly IndexKey[] = [
+  "tags",
+  "dictionary",
+  "gambits",
+  "virtutes",
+  "artes",
+  "modules",
+  "vivora",
+];
 
 /** Folders made when a pack is created, in this order (`vivora` comes with its first record). */
 export const NEW_PACK_FOLDERS: readonly string[] = [
-  "characters", "gambits", "modules", "loculi", "tags", "assets", "dictionary", "virtutes", "artes",
+  "characters",
+  "gambits",
+  "modules",
+  "loculi",
+  "tags",
+  "assets",
+  "dictionary",
+  "virtutes",
+  "artes",
 ];
 
 /** The top-level folders of a workspace. */
@@ -103,7 +120,12 @@ export function recordDefaults(kind: KindKey, allTags: readonly TagRecord[] = []
 }
 
 /** A new record: its id, the kind's defaults, then the caller's fields over them. */
-export function newRecord(kind: KindKey, id: string, fields: Record<string, unknown> = {}, allTags: readonly TagRecord[] = []): PackRecord {
+export function newRecord(
+  kind: KindKey,
+  id: string,
+  fields: Record<string, unknown> = {},
+  allTags: readonly TagRecord[] = [],
+): PackRecord {
   const record: PackRecord = { id, ...recordDefaults(kind, allTags), ...fields };
   record.id = id;
   return record;

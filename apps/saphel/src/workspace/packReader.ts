@@ -17,12 +17,19 @@ function describe(error: unknown): string {
 }
 
 /** One kind folder's records, or [] when the folder is missing or anything in it cannot be read. */
-export async function readKindFolder(reader: PackFolderReader, packLabel: string, kindFolder: string): Promise<PackRecord[]> {
+export async function readKindFolder(
+  reader: PackFolderReader,
+  packLabel: string,
+  kindFolder: string,
+): Promise<PackRecord[]> {
   let names: string[] | null;
   try {
     names = await reader.listJson(kindFolder);
   } catch (error) {
-    console.error(`Fragmentum "${packLabel}": could not list ${kindFolder}; none of its records are loaded:`, describe(error));
+    console.error(
+      `Fragmentum "${packLabel}": could not list ${kindFolder}; none of its records are loaded:`,
+      describe(error),
+    );
     return [];
   }
   if (names === null) return [];
@@ -42,7 +49,11 @@ export async function readKindFolder(reader: PackFolderReader, packLabel: string
   return records;
 }
 
-export async function readPack(reader: PackFolderReader, packLabel: string, manifest: ContentPackManifest): Promise<ContentPack> {
+export async function readPack(
+  reader: PackFolderReader,
+  packLabel: string,
+  manifest: ContentPackManifest,
+): Promise<ContentPack> {
   const pack: Record<string, unknown> = { manifest };
   for (const { folder, packKey } of PACK_FOLDERS) pack[packKey] = await readKindFolder(reader, packLabel, folder);
   return pack as unknown as ContentPack;

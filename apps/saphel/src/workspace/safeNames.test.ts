@@ -9,9 +9,12 @@ describe("path segments", () => {
     expect(() => requireSegment(name, "fragmentum name")).toThrow(/^Invalid fragmentum name /);
   });
 
-  it.each(["Core Rules", "  Deep   Sea  ", "...", "a.b", "ünï ✓", "3f1e7c0a-1b2c-4d5e-8f90-123456789abc"])("accepts %j", (name) => {
-    expect(requireSegment(name, "record id")).toBe(name);
-  });
+  it.each(["Core Rules", "  Deep   Sea  ", "...", "a.b", "ünï ✓", "3f1e7c0a-1b2c-4d5e-8f90-123456789abc"])(
+    "accepts %j",
+    (name) => {
+      expect(requireSegment(name, "record id")).toBe(name);
+    },
+  );
 });
 
 describe("campaign file names", () => {

@@ -40,7 +40,11 @@ describe("opening and restoring a workspace", () => {
     await s().openWorkspace();
     expect(s().workspacePath).toBe(root);
     expect(s().isLoading).toBe(false);
-    expect(s().fragmenta.map((p) => p.name).sort()).toEqual(["A", "B"]);
+    expect(
+      s()
+        .fragmenta.map((p) => p.name)
+        .sort(),
+    ).toEqual(["A", "B"]);
     const order = s().fragmenta.map((p) => p.name);
     expect(s().allTags.map((t) => t.id)).toEqual(order.map((n) => (n === "A" ? "a1" : "b1")));
     expect(useSettingsStore.getState().workspacePath).toBe(root);
@@ -91,7 +95,15 @@ describe("opening and restoring a workspace", () => {
     await openNewPack();
     s().select("tag", "x");
     s().closeWorkspace();
-    expect(s()).toMatchObject({ workspacePath: null, fragmenta: [], allTags: [], activePack: null, activeFragmentum: null, selectedId: null, selectedType: "tag" });
+    expect(s()).toMatchObject({
+      workspacePath: null,
+      fragmenta: [],
+      allTags: [],
+      activePack: null,
+      activeFragmentum: null,
+      selectedId: null,
+      selectedType: "tag",
+    });
     await vi.waitFor(() => expect(useSettingsStore.getState().workspacePath).toBeNull());
     expect(useSettingsStore.getState().recentWorkspaces).toHaveLength(1);
   });
@@ -105,7 +117,12 @@ describe("packs", () => {
 
   it("creates and opens a pack with its manifest", async () => {
     const dir = await openNewPack("Deep Sea");
-    expect(readJson(dir, "manifest.json")).toEqual({ id: "com.tovrin.deep-sea", name: "Deep Sea", version: "0.1.0", tovrinVersion: "1.0.0" });
+    expect(readJson(dir, "manifest.json")).toEqual({
+      id: "com.tovrin.deep-sea",
+      name: "Deep Sea",
+      version: "0.1.0",
+      tovrinVersion: "1.0.0",
+    });
     expect(s().activeFragmentum?.name).toBe("Deep Sea");
     expect(s().fragmenta.map((p) => p.name)).toEqual(["Deep Sea"]);
     await s().updateManifest({ version: "0.2.0", author: "me" });
@@ -114,13 +131,16 @@ describe("packs", () => {
     expect(s().lastSaved).not.toBeNull();
   });
 
-  it.each(["../x", "/", "", ".", ".."])("refuses the hostile pack name %j, writing nothing and changing nothing", async (name) => {
-    await s().openWorkspace();
-    const before = JSON.stringify(readdirSync(home, { recursive: true }));
-    await expect(s().createFragmentum(name)).rejects.toThrow(/Invalid fragmentum name/);
-    expect(JSON.stringify(readdirSync(home, { recursive: true }))).toBe(before);
-    expect(s().fragmenta).toEqual([]);
-  });
+  it.each(["../x", "/", "", ".", ".."])(
+    "refuses the hostile pack name %j, writing nothing and changing nothing",
+    async (name) => {
+      await s().openWorkspace();
+      const before = JSON.stringify(readdirSync(home, { recursive: true }));
+      await expect(s().createFragmentum(name)).rejects.toThrow(/Invalid fragmentum name/);
+      expect(JSON.stringify(readdirSync(home, { recursive: true }))).toBe(before);
+      expect(s().fragmenta).toEqual([]);
+    },
+  );
 
   it("keeps the open pack when another cannot be read, and says why", async () => {
     await openNewPack();
@@ -150,32 +170,37 @@ describe("records", () => {
     ["vivorum", "Vivorum", "allVivora"],
   ];
 
-  it.each(cases)("adds, updates and deletes a %s through its file, the open pack and the index", async (kind, name, indexField) => {
-    const dir = await openNewPack();
-    const state = s() as unknown as Record<string, (...a: unknown[]) => Promise<unknown>>;
-    const id = (await state[`add${name}`]({ color: "#123456" })) as string;
-    const file = join(dir, KINDS[kind].folder, `${id}.json`);
-    expect(readJson(file)).toMatchObject({ id, color: "#123456" });
-    expect(s().selectedType).toBe(kind);
-    expect(s().selectedId).toBe(id);
-    const packList = () => (s().activePack as unknown as Record<string, { id: string; name?: string }[]>)[KINDS[kind].packKey];
-    const indexList = () => (indexField ? (s() as unknown as Record<string, { id: string; name?: string }[]>)[indexField] : []);
-    expect(packList().map((r) => r.id)).toEqual([id]);
-    if (indexField) expect(indexList().map((r) => r.id)).toEqual([id]);
+  it.each(cases)(
+    "adds, updates and deletes a %s through its file, the open pack and the index",
+    async (kind, name, indexField) => {
+      const dir = await openNewPack();
+      const state = s() as unknown as Record<string, (...a: unknown[]) => Promise<unknown>>;
+      const id = (await state[`add${name}`]({ color: "#123456" })) as string;
+      const file = join(dir, KINDS[kind].folder, `${id}.json`);
+      expect(readJson(file)).toMatchObject({ id, color: "#123456" });
+      expect(s().selectedType).toBe(kind);
+      expect(s().selectedId).toBe(id);
+      const packList = () =>
+        (s().activePack as unknown as Record<string, { id: string; name?: string }[]>)[KINDS[kind].packKey];
+      const indexList = () =>
+        indexField ? (s() as unknown as Record<string, { id: string; name?: string }[]>)[indexField] : [];
+      expect(packList().map((r) => r.id)).toEqual([id]);
+      if (indexField) expect(indexList().map((r) => r.id)).toEqual([id]);
 
-    writeFileSync(file, JSON.stringify({ ...readJson(file), fromElsewhere: 1 }));
-    await state[`update${name}`](id, { name: "Renamed", color: undefined });
-    expect(readJson(file).name).toBe("Renamed");
-    expect("color" in readJson(file)).toBe(false);
-    expect(packList()[0].name).toBe("Renamed");
-    if (indexField) expect(indexList()[0].name).toBe("Renamed");
+      writeFileSync(file, JSON.stringify({ ...readJson(file), fromElsewhere: 1 }));
+      await state[`update${name}`](id, { name: "Renamed", color: undefined });
+      expect(readJson(file).name).toBe("Renamed");
+      expect("color" in readJson(file)).toBe(false);
+      expect(packList()[0].name).toBe("Renamed");
+      if (indexField) expect(indexList()[0].name).toBe("Renamed");
 
-    await state[`delete${name}`](id);
-    expect(existsSync(file)).toBe(false);
-    expect(packList()).toEqual([]);
-    if (indexField) expect(indexList()).toEqual([]);
-    expect(s().selectedId).toBeNull();
-  });
+      await state[`delete${name}`](id);
+      expect(existsSync(file)).toBe(false);
+      expect(packList()).toEqual([]);
+      if (indexField) expect(indexList()).toEqual([]);
+      expect(s().selectedId).toBeNull();
+    },
+  );
 
   it("fails every add but the dictionary's without an open pack", async () => {
     for (const [, name] of cases) {
@@ -190,7 +215,12 @@ describe("records", () => {
     writePack("Core", { "gambits/g1.json": { id: "g1", name: "Old", addOnCost: "5", custom: { keep: true } } });
     await s().openFragmentum(s().activeFragmentum!);
     await s().updateGambit("g1", { addOnCost: "2x" });
-    expect(readJson(dir, "gambits", "g1.json")).toEqual({ id: "g1", name: "Old", addOnCost: "2x", custom: { keep: true } });
+    expect(readJson(dir, "gambits", "g1.json")).toEqual({
+      id: "g1",
+      name: "Old",
+      addOnCost: "2x",
+      custom: { keep: true },
+    });
     const writes = host.calls.filter((c) => c.command === "plugin:fs|write_text_file").length;
     await s().updateGambit("missing", { name: "x" });
     expect(host.calls.filter((c) => c.command === "plugin:fs|write_text_file").length).toBe(writes);
@@ -199,7 +229,11 @@ describe("records", () => {
   it("never loses one of two quick edits of the same record", async () => {
     const dir = await openNewPack();
     const id = await s().addTag();
-    await Promise.all([s().updateTag(id, { name: "FIRE" }), s().updateTag(id, { color: "#ff0000" }), s().updateTag(id, { order: 2 })]);
+    await Promise.all([
+      s().updateTag(id, { name: "FIRE" }),
+      s().updateTag(id, { color: "#ff0000" }),
+      s().updateTag(id, { order: 2 }),
+    ]);
     expect(readJson(dir, "tags", `${id}.json`)).toEqual({ id, name: "FIRE", color: "#ff0000", order: 2 });
     expect(s().activePack!.tags[0]).toEqual({ id, name: "FIRE", color: "#ff0000", order: 2 });
     expect(s().allTags[0]).toEqual({ id, name: "FIRE", color: "#ff0000", order: 2 });

@@ -2,8 +2,8 @@
 // editors search, the one pack open for authoring and the record selected in
 // it. Every record change writes the record's file first, then the state.
 import { create } from "zustand";
-import { errorText } from "../frame/settings/errorText";
-import { useSettingsStore } from "../frame/settings/useSettingsStore";
+import { errorText } from "./errorText";
+import { workspacePathSetting } from "./workspacePathSetting";
 import { isDesktop } from "../host/isDesktop";
 import type { WorkspaceDirHandle } from "./dirHandle";
 import { ensureHandlePermission, loadWorkspaceHandle } from "./handleStore";
@@ -77,7 +77,9 @@ interface KindActions<Name extends string, R> {
   update: { [K in `update${Name}`]: (id: string, fields: Fields<R>) => Promise<void> };
   delete: { [K in `delete${Name}`]: (id: string) => Promise<void> };
 }
-type Actions<Name extends string, R> = KindActions<Name, R>["add"] & KindActions<Name, R>["update"] & KindActions<Name, R>["delete"];
+type Actions<Name extends string, R> = KindActions<Name, R>["add"] &
+  KindActions<Name, R>["update"] &
+  KindActions<Name, R>["delete"];
 
 export type RecordActions = Actions<"Character", CharacterRecord> &
   Actions<"Gambit", GambitRecord> &
@@ -126,7 +128,15 @@ const ACTION_NAMES: Record<KindKey, string> = {
 };
 
 function emptyIndexFields(): WorkspaceIndexFields {
-  return { allTags: [], allDictionary: [], allGambits: [], allVirtutes: [], allArtes: [], allModules: [], allVivora: [] };
+  return {
+    allTags: [],
+    allDictionary: [],
+    allGambits: [],
+    allVirtutes: [],
+    allArtes: [],
+    allModules: [],
+    allVivora: [],
+  };
 }
 
 /** Scans a workspace and builds the all-packs index from every pack, in scan order. */
@@ -171,7 +181,8 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
   // Writes of one record (or of one pack's manifest) run one after another,
   // each merging over the state the previous one left, so no edit is lost.
   const queue = createKeyedQueue();
-  const recordKey = (pack: ContentPackDescriptor, kind: KindKey, id: string) => `${pack.source}\u0000${pack.path}\u0000${kind}\u0000${id}`;
+  const recordKey = (pack: ContentPackDescriptor, kind: KindKey, id: string) =>
+    `${pack.source}\u0000${pack.path}\u0000${kind}\u0000${id}`;
 
   function recordActions(kind: KindKey) {
     const info = KINDS[kind];
@@ -256,7 +267,7 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
       if (!isWorkspaceSupported()) return;
       try {
         if (isDesktop()) {
-          const path = useSettingsStore.getState().workspacePath;
+          const path = workspacePathSetting().read();
           if (!path) return;
           const loaded = await loadWorkspace(path, null);
           set({ workspacePath: path, ...loaded });
@@ -279,7 +290,7 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
           set({ isLoading: false });
           return;
         }
-        await useSettingsStore.getState().setWorkspacePath(choice.path);
+        await workspacePathSetting().save(choice.path);
         const handle = choice.handle ?? null;
         const loaded = await loadWorkspace(choice.path, handle);
         set({ workspacePath: choice.path, workspaceHandle: handle, ...loaded, isLoading: false });
@@ -289,9 +300,8 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
     },
 
     closeWorkspace() {
-      void useSettingsStore
-        .getState()
-        .setWorkspacePath(null)
+      void workspacePathSetting()
+        .save(null)
         .catch((error: unknown) => console.error("Failed to save settings:", error));
       set(noWorkspaceFields());
     },

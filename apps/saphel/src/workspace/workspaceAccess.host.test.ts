@@ -60,7 +60,8 @@ describe("scanning", () => {
       ["Mine", "local", `${root}/localfrag/Mine`],
       ["Official", "downloaded", `${root}/frag/Official`],
     ]);
-    for (const folder of ["localfrag", "frag", "fabulae", "personae"]) expect(statSync(join(root, folder)).isDirectory()).toBe(true);
+    for (const folder of ["localfrag", "frag", "fabulae", "personae"])
+      expect(statSync(join(root, folder)).isDirectory()).toBe(true);
   });
 });
 
@@ -71,14 +72,27 @@ describe("a pack's files", () => {
     expect(pack).toEqual({ path: `${root}/localfrag/Deep Sea`, name: "Deep Sea", manifest, source: "local" });
     const dir = join(root, "localfrag", "Deep Sea");
     expect(readdirSync(dir).sort()).toEqual(
-      ["artes", "assets", "characters", "dictionary", "gambits", "loculi", "manifest.json", "modules", "tags", "virtutes"].sort(),
+      [
+        "artes",
+        "assets",
+        "characters",
+        "dictionary",
+        "gambits",
+        "loculi",
+        "manifest.json",
+        "modules",
+        "tags",
+        "virtutes",
+      ].sort(),
     );
     expect(readFileSync(join(dir, "manifest.json"), "utf8")).toBe(
       '{\n  "id": "com.tovrin.deep-sea",\n  "name": "Deep Sea",\n  "version": "0.1.0",\n  "tovrinVersion": "1.0.0"\n}',
     );
 
     await writePackRecord(pack, "vivora", "v1", { id: "v1", name: "Kraken", category: "beast", lore: undefined });
-    expect(readFileSync(join(dir, "vivora", "v1.json"), "utf8")).toBe('{\n  "id": "v1",\n  "name": "Kraken",\n  "category": "beast"\n}');
+    expect(readFileSync(join(dir, "vivora", "v1.json"), "utf8")).toBe(
+      '{\n  "id": "v1",\n  "name": "Kraken",\n  "category": "beast"\n}',
+    );
     await writePackRecord(pack, "tags", "t1", { id: "t1", name: "WATER" });
     await writePackManifest(pack, { ...manifest, version: "0.2.0" });
 
@@ -119,7 +133,9 @@ describe("a pack's files", () => {
 
   it("refuses to create a pack over an existing one, keeping its manifest", async () => {
     writePack("localfrag", "Core", { "manifest.json": '{"id":"keep"}' });
-    await expect(createPackFolder(root, "Core", newManifest("Core"))).rejects.toThrow('A fragmentum folder named "Core" already exists');
+    await expect(createPackFolder(root, "Core", newManifest("Core"))).rejects.toThrow(
+      'A fragmentum folder named "Core" already exists',
+    );
     expect(readFileSync(join(root, "localfrag", "Core", "manifest.json"), "utf8")).toBe('{"id":"keep"}');
   });
 
@@ -129,13 +145,16 @@ describe("a pack's files", () => {
     expect(snapshot(home)).toEqual(before);
   });
 
-  it.each(["../../../escape", "/", "", ".", ".."])("refuses the record id %j and writes or removes nothing", async (id) => {
-    const pack = await createPackFolder(root, "P", newManifest("P"));
-    const before = snapshot(home);
-    await expect(writePackRecord(pack, "tags", id, { id, name: "X" })).rejects.toThrow(/^Invalid record id/);
-    await expect(deletePackRecord(pack, "tags", id)).rejects.toThrow(/^Invalid record id/);
-    expect(snapshot(home)).toEqual(before);
-  });
+  it.each(["../../../escape", "/", "", ".", ".."])(
+    "refuses the record id %j and writes or removes nothing",
+    async (id) => {
+      const pack = await createPackFolder(root, "P", newManifest("P"));
+      const before = snapshot(home);
+      await expect(writePackRecord(pack, "tags", id, { id, name: "X" })).rejects.toThrow(/^Invalid record id/);
+      await expect(deletePackRecord(pack, "tags", id)).rejects.toThrow(/^Invalid record id/);
+      expect(snapshot(home)).toEqual(before);
+    },
+  );
 
   it("deletes a record, takes an already missing file as done, and reports a file it could not remove", async () => {
     const pack = await createPackFolder(root, "P", newManifest("P"));
@@ -155,7 +174,9 @@ describe("campaign files", () => {
     expect(await loadFabulaFiles(root)).toEqual([]);
     expect(statSync(join(root, "fabulae")).isDirectory()).toBe(true);
     await saveFabulaFile(root, { id: "local:my-campaign", name: "My Campaign" });
-    expect(readFileSync(join(root, "fabulae", "my-campaign.json"), "utf8")).toBe('{\n  "id": "local:my-campaign",\n  "name": "My Campaign"\n}');
+    expect(readFileSync(join(root, "fabulae", "my-campaign.json"), "utf8")).toBe(
+      '{\n  "id": "local:my-campaign",\n  "name": "My Campaign"\n}',
+    );
     writeFileSync(join(root, "fabulae", "bad.json"), "{");
     vi.spyOn(console, "warn").mockImplementation(() => {});
     expect(await loadFabulaFiles(root)).toEqual([{ id: "local:my-campaign", name: "My Campaign" }]);

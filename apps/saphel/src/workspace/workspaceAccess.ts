@@ -73,7 +73,10 @@ export async function scanPackFolder(
   return [];
 }
 
-export async function scanWorkspacePacks(root: string, handle?: WorkspaceDirHandle | null): Promise<ContentPackDescriptor[]> {
+export async function scanWorkspacePacks(
+  root: string,
+  handle?: WorkspaceDirHandle | null,
+): Promise<ContentPackDescriptor[]> {
   if (isDesktop()) {
     await ensureWorkspaceFolders(root);
     return [
@@ -84,7 +87,10 @@ export async function scanWorkspacePacks(root: string, handle?: WorkspaceDirHand
   if (!handle) return [];
   await ensureWorkspaceFolders(root, handle);
   const packs: ContentPackDescriptor[] = [];
-  for (const [folder, source] of [["localfrag", "local"], ["frag", "downloaded"]] as const) {
+  for (const [folder, source] of [
+    ["localfrag", "local"],
+    ["frag", "downloaded"],
+  ] as const) {
     const child = await existingChild(handle, folder).catch(() => null);
     if (child) packs.push(...(await scanPackFolder(folder, child, source)));
   }
@@ -136,14 +142,21 @@ export async function writePackRecord(
 }
 
 /** Removes a record's file. A file that is already gone is no failure; a file that could not be removed is. */
-export async function deletePackRecord(descriptor: ContentPackDescriptor, kindFolder: string, id: string): Promise<void> {
+export async function deletePackRecord(
+  descriptor: ContentPackDescriptor,
+  kindFolder: string,
+  id: string,
+): Promise<void> {
   requireSegment(kindFolder, "kind folder");
   const fileName = `${requireSegment(id, "record id")}.json`;
   if (isDesktop()) return hostRemoveFile(join(descriptor.path, kindFolder, fileName));
   if (descriptor.handle) return browserRemoveFile(descriptor.handle, kindFolder, fileName);
 }
 
-export async function writePackManifest(descriptor: ContentPackDescriptor, manifest: ContentPackManifest): Promise<void> {
+export async function writePackManifest(
+  descriptor: ContentPackDescriptor,
+  manifest: ContentPackManifest,
+): Promise<void> {
   if (isDesktop()) return hostWriteManifest(descriptor.path, manifest);
   if (descriptor.handle) return browserWriteDocument(descriptor.handle, "manifest.json", manifest);
 }

@@ -34,7 +34,11 @@ e2eTest("checks the registration form in order, then registers and enters the sh
 e2eTest("shows the service's own message after a wrong password", async (e2e) => {
   const user = freshUser();
   const base = e2e.service.baseUrl;
-  assert.equal((await callService(base, "/auth/register", { display_name: user.name, email: user.email, password: user.password })).status, 201);
+  assert.equal(
+    (await callService(base, "/auth/register", { display_name: user.name, email: user.email, password: user.password }))
+      .status,
+    201,
+  );
   const refused = await callService(base, "/auth/login", { email: user.email, password: "wrong password" });
   assert.equal(refused.status, 401);
   assert.ok(refused.body?.message);
@@ -62,22 +66,25 @@ e2eTest("counts a health check slower than five seconds as offline", async (e2e)
   assert.equal(await page.getByRole("button", { name: "[ SIGN IN ]" }).count(), 0);
 });
 
-e2eTest("offers the cached session while the service is down, enters with it, and forgets it after signing out", async (e2e) => {
-  const { page } = await openSignInPage(e2e);
-  await reachWelcome(page);
-  await registerThroughPage(page, freshUser());
-  await e2e.service.setDown("refuse");
-  await page.reload();
-  await reachWelcome(page);
-  assert.equal(await page.locator("[data-reachability]").textContent(), "OFFLINE[CACHED SESSION]");
-  await page.getByRole("button", { name: "[ CONTINUE OFFLINE ]" }).click();
-  await page.getByRole("navigation", { name: "Apps" }).waitFor();
-  // Signing out never waits for the dead service; the next start has no cached session.
-  await page.getByRole("button", { name: "Sign Out" }).click();
-  await reachWelcome(page);
-  assert.equal(await page.getByText("[NO CONNECTION TO SERVER]").count(), 1);
-  assert.equal(await page.evaluate(() => localStorage.getItem("tovrinsaphel.session")), null);
-});
+e2eTest(
+  "offers the cached session while the service is down, enters with it, and forgets it after signing out",
+  async (e2e) => {
+    const { page } = await openSignInPage(e2e);
+    await reachWelcome(page);
+    await registerThroughPage(page, freshUser());
+    await e2e.service.setDown("refuse");
+    await page.reload();
+    await reachWelcome(page);
+    assert.equal(await page.locator("[data-reachability]").textContent(), "OFFLINE[CACHED SESSION]");
+    await page.getByRole("button", { name: "[ CONTINUE OFFLINE ]" }).click();
+    await page.getByRole("navigation", { name: "Apps" }).waitFor();
+    // Signing out never waits for the dead service; the next start has no cached session.
+    await page.getByRole("button", { name: "Sign Out" }).click();
+    await reachWelcome(page);
+    assert.equal(await page.getByText("[NO CONNECTION TO SERVER]").count(), 1);
+    assert.equal(await page.evaluate(() => localStorage.getItem("tovrinsaphel.session")), null);
+  },
+);
 
 e2eTest("comes back signed in after a reload while the service answers", async (e2e) => {
   const { page } = await openSignInPage(e2e);

@@ -38,7 +38,7 @@ export async function serveWithPolicy(root: string): Promise<PolicySite> {
   const server = createServer((req, res) => {
     const pathname = new URL(req.url ?? "/", "http://localhost").pathname;
     const file = normalize(join(base, pathname === "/" ? "index.html" : decodeURIComponent(pathname)));
-    let ok = false;
+    let ok: boolean;
     try {
       ok = file.startsWith(base) && statSync(file).isFile();
     } catch {

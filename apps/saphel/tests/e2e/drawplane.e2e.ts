@@ -54,7 +54,10 @@ const api = (page: Page) => ({
   violations: () => page.evaluate(() => (window as unknown as { __drawplane: PageApi }).__drawplane.violations),
   load: () => page.evaluate(() => (window as unknown as { __drawplane: PageApi }).__drawplane.load()),
   at: (x: number, y: number) =>
-    page.evaluate(([px, py]) => (window as unknown as { __drawplane: PageApi }).__drawplane.clientPoint(px, py), [x, y]),
+    page.evaluate(
+      ([px, py]) => (window as unknown as { __drawplane: PageApi }).__drawplane.clientPoint(px, py),
+      [x, y],
+    ),
   strokeLength: () => page.evaluate(() => (window as unknown as { __drawplane: PageApi }).__drawplane.strokeLength()),
 });
 
@@ -62,7 +65,9 @@ test("the emitted module loader holds no eval and the .wasm is a file of the bui
   const assets = readdirSync(join(outDir, "assets"));
   const wasm = assets.filter((f) => f.endsWith(".wasm"));
   assert.equal(wasm.length, 1, `one .wasm file among ${assets.join(", ")}`);
-  const loaders = assets.filter((f) => f.endsWith(".js") && readFileSync(join(outDir, "assets", f), "utf8").includes(wasm[0]));
+  const loaders = assets.filter(
+    (f) => f.endsWith(".js") && readFileSync(join(outDir, "assets", f), "utf8").includes(wasm[0]),
+  );
   assert.ok(loaders.length >= 1, "a script names the .wasm file");
   for (const file of loaders) {
     const text = readFileSync(join(outDir, "assets", file), "utf8");
@@ -78,7 +83,9 @@ test("the page build holds the inflation entry and its .wasm, and does not load 
   const wasm = assets.filter((f) => f.endsWith(".wasm"));
   assert.equal(wasm.length, 1, assets.join(", "));
   assert.doesNotMatch(readFileSync(join(dist, "index.html"), "utf8"), /teddy/i);
-  for (const file of assets.filter((f) => f.endsWith(".js") && readFileSync(join(dist, "assets", f), "utf8").includes(wasm[0]))) {
+  for (const file of assets.filter(
+    (f) => f.endsWith(".js") && readFileSync(join(dist, "assets", f), "utf8").includes(wasm[0]),
+  )) {
     assert.doesNotMatch(readFileSync(join(dist, "assets", file), "utf8"), /\beval\s*\(|new\s+Function\s*\(/, file);
   }
 });
@@ -91,7 +98,8 @@ test("under the host's policy the module loads and a closed loop is inflated onc
     page.on("pageerror", (e) => errors.push(String(e)));
     page.on("console", (m) => {
       // The browser's own favicon request is no part of the page.
-      if (m.type() === "error" && !m.location().url.endsWith("/favicon.ico")) errors.push(`${m.text()} ${m.location().url}`);
+      if (m.type() === "error" && !m.location().url.endsWith("/favicon.ico"))
+        errors.push(`${m.text()} ${m.location().url}`);
     });
     const response = await page.goto(site.url);
     assert.equal(response?.headers()["content-security-policy"], site.policy);
@@ -124,7 +132,10 @@ test("under the host's policy the module loads and a closed loop is inflated onc
     for (const c of result.boxCentre) assert.ok(Math.abs(c) < 1e-6, `box centre ${result.boxCentre}`);
     assert.match(result.pathData, /^M -?\d\.\d{4} -?\d\.\d{4}( L -?\d\.\d{4} -?\d\.\d{4})+ Z$/);
     // The outline's centroid, (0.1, -0.05) on a plane of side 2, in world units.
-    assert.ok(Math.abs(result.worldPosition[0] - 0.2) < 0.05 && Math.abs(result.worldPosition[1] + 0.1) < 0.05, `${result.worldPosition}`);
+    assert.ok(
+      Math.abs(result.worldPosition[0] - 0.2) < 0.05 && Math.abs(result.worldPosition[1] + 0.1) < 0.05,
+      `${result.worldPosition}`,
+    );
     assert.ok((await p.strokeLength()) > steps, "the stroke stays on the plane");
     assert.deepEqual(await p.violations(), []);
     assert.deepEqual(errors, []);

@@ -15,7 +15,10 @@ const buildDir = process.env.SAPHEL_BUILD_DIR ?? join(repoRoot, "build");
 const probeBinary = join(buildDir, "apps", "desktop", "tests", "e2e", "tovrin-saphel-probe");
 
 export function assertHostBuilt() {
-  assert.ok(existsSync(probeBinary), `the host's test build is missing (${probeBinary}): build it first (scripts/build.sh)`);
+  assert.ok(
+    existsSync(probeBinary),
+    `the host's test build is missing (${probeBinary}): build it first (scripts/build.sh)`,
+  );
 }
 
 // Bundles `entry` (a path under this folder) into `outDir`/probe.js as one
@@ -42,7 +45,13 @@ export async function bundleProbe({ entry, name, outDir, define, rollupOptions }
 export function runProbe(probeScript, { home, work }) {
   const env = { ...process.env, HOME: home };
   mkdirSync(home, { recursive: true });
-  for (const [key, folder] of [["XDG_CONFIG_HOME", "config"], ["XDG_DATA_HOME", "data"], ["XDG_CACHE_HOME", "cache"], ["XDG_STATE_HOME", "state"], ["XDG_RUNTIME_DIR", "runtime"]]) {
+  for (const [key, folder] of [
+    ["XDG_CONFIG_HOME", "config"],
+    ["XDG_DATA_HOME", "data"],
+    ["XDG_CACHE_HOME", "cache"],
+    ["XDG_STATE_HOME", "state"],
+    ["XDG_RUNTIME_DIR", "runtime"],
+  ]) {
     env[key] = join(work, folder);
     mkdirSync(env[key], { recursive: true, mode: 0o700 });
   }
@@ -60,5 +69,8 @@ export function assertProbePassed(run, lastStep) {
   const lines = run.stdout.split("\n").filter((line) => /^(ok {2}|FAIL) /.test(line));
   const failures = lines.filter((line) => line.startsWith("FAIL"));
   assert.deepEqual(failures, [], `host output:\n${run.stdout}\n${run.stderr}`);
-  assert.ok(lines.some((line) => line.includes(lastStep)), `the probe did not finish:\n${run.stdout}\n${run.stderr}`);
+  assert.ok(
+    lines.some((line) => line.includes(lastStep)),
+    `the probe did not finish:\n${run.stdout}\n${run.stderr}`,
+  );
 }

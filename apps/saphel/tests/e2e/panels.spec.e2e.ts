@@ -31,7 +31,10 @@ e2eTest("drags, pushes, resizes, minimises and restores a panel, and keeps the l
     isDocked: false,
     prefersDocked: false,
   });
-  const saved = JSON.stringify({ state: { satellites: { sculpe: panel(12, 60, 300, 400), paint: panel(700, 300, 280, 350) } }, version: 0 });
+  const saved = JSON.stringify({
+    state: { satellites: { sculpe: panel(12, 60, 300, 400), paint: panel(700, 300, 280, 350) } },
+    version: 0,
+  });
   await page.evaluate((text) => localStorage.setItem("saphel:satellites", text), saved);
   await page.reload();
   await frame(page, "paint").waitFor();

@@ -18,7 +18,8 @@ function testFilesUnder(folder) {
   const found = [];
   for (const item of readdirSync(folder, { withFileTypes: true })) {
     if (item.isDirectory()) {
-      if (item.name !== "harness" && item.name !== "node_modules") found.push(...testFilesUnder(join(folder, item.name)));
+      if (item.name !== "harness" && item.name !== "node_modules")
+        found.push(...testFilesUnder(join(folder, item.name)));
     } else if (item.name.endsWith(".e2e.ts")) {
       found.push(join(folder, item.name));
     }

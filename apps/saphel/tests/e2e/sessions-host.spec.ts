@@ -16,7 +16,18 @@ import { startStandIn, type StandIn } from "./harness/standIn";
 import { bigText } from "./sessions-host/bigText";
 import { hostFindings, startDesktopHost, type DesktopHost } from "./sessions-host/desktopHost";
 import { startMailbox, type Mailbox } from "./sessions-host/mailbox";
-import { BIG_LENGTH, BURST, burstLines, DESK_HOST, DESK_PLAYER, LINES, WEB_ANN, WEB_BOB, WEB_DAN, WEB_GM } from "./sessions-host/script";
+import {
+  BIG_LENGTH,
+  BURST,
+  burstLines,
+  DESK_HOST,
+  DESK_PLAYER,
+  LINES,
+  WEB_ANN,
+  WEB_BOB,
+  WEB_DAN,
+  WEB_GM,
+} from "./sessions-host/script";
 import { openPeer, serveSessionsPage, type Peer, type SessionsSite } from "./sessions-support";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
@@ -34,14 +45,41 @@ let pair: DesktopHost[] = [];
 const peers: Peer[] = [];
 
 before(async () => {
-  assert.ok(existsSync(probeBinary), `the host's test build is missing (${probeBinary}): build it first (scripts/build.sh)`);
+  assert.ok(
+    existsSync(probeBinary),
+    `the host's test build is missing (${probeBinary}): build it first (scripts/build.sh)`,
+  );
   work = mkdtempSync(join(tmpdir(), "saphel-sessions-host-"));
-  [service, site, browser, box] = await Promise.all([startStandIn(), serveSessionsPage(), launchChromium(), startMailbox()]);
-  host = await startDesktopHost({ probeBinary, folder: join(work, "desk"), standInBase: service.baseUrl, mailboxUrl: box.url, plan: "chromium" });
+  [service, site, browser, box] = await Promise.all([
+    startStandIn(),
+    serveSessionsPage(),
+    launchChromium(),
+    startMailbox(),
+  ]);
+  host = await startDesktopHost({
+    probeBinary,
+    folder: join(work, "desk"),
+    standInBase: service.baseUrl,
+    mailboxUrl: box.url,
+    plan: "chromium",
+  });
   // A probe that gives up wakes every wait of this side at once.
-  void box.get("probe-failed", 120_000).then((reason) => {
-    for (const key of ["desk-code", "desk-checked-ann", "desk-saw-ann-leave", "desk-closed", "desk-left", "desk-rejoined", "desk-code-again", "desk-reloading"]) box.put(key, `probe failed: ${reason}`);
-  }, () => {});
+  void box.get("probe-failed", 120_000).then(
+    (reason) => {
+      for (const key of [
+        "desk-code",
+        "desk-checked-ann",
+        "desk-saw-ann-leave",
+        "desk-closed",
+        "desk-left",
+        "desk-rejoined",
+        "desk-code-again",
+        "desk-reloading",
+      ])
+        box.put(key, `probe failed: ${reason}`);
+    },
+    () => {},
+  );
 });
 
 after(async () => {
@@ -73,7 +111,8 @@ async function webPeer(hidePeerLeft = false): Promise<WebPeer> {
       const relay = socket.connectToServer();
       socket.onMessage((message) => relay.send(message));
       relay.onMessage((message) => {
-        if (typeof message === "string" && (JSON.parse(message) as { type?: string }).type === "peer-left") peer.droppedPeerLeft += 1;
+        if (typeof message === "string" && (JSON.parse(message) as { type?: string }).type === "peer-left")
+          peer.droppedPeerLeft += 1;
         else socket.send(message);
       });
     });
@@ -93,7 +132,15 @@ async function waitForLine(page: Page, text: string): Promise<void> {
 const chatTexts = (page: Page) => page.evaluate(() => window.__sessions.p2p.getState().messages.map((m) => m.text));
 
 async function channelOpenTo(page: Page, peerId: string): Promise<void> {
-  await page.waitForFunction((id) => window.__sessions.p2p.getState().manager?.getConnectedPeers().some((p) => p.id === id) === true, peerId, { timeout: 15_000 });
+  await page.waitForFunction(
+    (id) =>
+      window.__sessions.p2p
+        .getState()
+        .manager?.getConnectedPeers()
+        .some((p) => p.id === id) === true,
+    peerId,
+    { timeout: 15_000 },
+  );
 }
 
 /** Starts recording what happens to the channel and connection to `peerId`, in order. */
@@ -110,9 +157,13 @@ async function watchLink(page: Page, peerId: string): Promise<void> {
 }
 
 async function linkClosed(page: Page): Promise<string[]> {
-  await page.waitForFunction(() => (window as unknown as { __link: { channel: { readyState: string } } }).__link.channel.readyState === "closed", null, {
-    timeout: 15_000,
-  });
+  await page.waitForFunction(
+    () => (window as unknown as { __link: { channel: { readyState: string } } }).__link.channel.readyState === "closed",
+    null,
+    {
+      timeout: 15_000,
+    },
+  );
   return page.evaluate(() => (window as unknown as { __link: { log: string[] } }).__link.log);
 }
 
@@ -128,7 +179,12 @@ async function receivedBy(page: Page, count: number): Promise<Received[]> {
   return page.evaluate(() =>
     window.__sessions.received.map((m) => {
       const payload = m.payload as { n?: number; big?: string };
-      return { type: m.type, from: m.from, ...(payload.n !== undefined ? { n: payload.n } : {}), ...(payload.big !== undefined ? { big: payload.big } : {}) };
+      return {
+        type: m.type,
+        from: m.from,
+        ...(payload.n !== undefined ? { n: payload.n } : {}),
+        ...(payload.big !== undefined ? { big: payload.big } : {}),
+      };
     }),
   );
 }
@@ -149,10 +205,16 @@ describe("peer sessions with the desktop host over the native bridge", { concurr
     // Bob never hears of the host leaving through the relay: only WebRTC can close his channel.
     // Both join at the same moment: the host negotiates with each without mixing them up.
     const [ann, bob] = await Promise.all([webPeer(), webPeer(true)]);
-    const players = [[ann, WEB_ANN], [bob, WEB_BOB]] as const;
+    const players = [
+      [ann, WEB_ANN],
+      [bob, WEB_BOB],
+    ] as const;
     await Promise.all(
       players.map(async ([peer, who]) => {
-        assert.equal(await peer.page.evaluate(([p, t]) => window.__sessions.join(p.id, p.name, t), [who, code] as const), "joined");
+        assert.equal(
+          await peer.page.evaluate(([p, t]) => window.__sessions.join(p.id, p.name, t), [who, code] as const),
+          "joined",
+        );
         await channelOpenTo(peer.page, DESK_HOST.id);
         await peer.page.evaluate(() => window.__sessions.collect());
       }),
@@ -163,15 +225,21 @@ describe("peer sessions with the desktop host over the native bridge", { concurr
       assert.deepEqual(await chatTexts(peer.page), hostLines, "the host's lines arrive once each, in order");
     }
     await say(ann.page, LINES.annHello);
-    await ann.page.evaluate((lines) => lines.forEach((line) => window.__sessions.p2p.getState().sendChat(line)), burstLines("ann"));
+    await ann.page.evaluate(
+      (lines) => lines.forEach((line) => window.__sessions.p2p.getState().sendChat(line)),
+      burstLines("ann"),
+    );
     await say(bob.page, LINES.bobHello);
 
     const got = await receivedBy(ann.page, 3);
-    assert.deepEqual(got.map(({ big: _, ...rest }) => rest), [
-      { type: "map:stroke", from: DESK_HOST.id, n: 1 },
-      { type: "mundus:map-data", from: DESK_HOST.id },
-      { type: "map:stroke", from: DESK_HOST.id, n: 2 },
-    ]);
+    assert.deepEqual(
+      got.map(({ big: _, ...rest }) => rest),
+      [
+        { type: "map:stroke", from: DESK_HOST.id, n: 1 },
+        { type: "mundus:map-data", from: DESK_HOST.id },
+        { type: "map:stroke", from: DESK_HOST.id, n: 2 },
+      ],
+    );
     assertBig(got[1]?.big, bigText("desk", BIG_LENGTH), "a 300 KiB message from the native host");
 
     await ann.page.evaluate(
@@ -186,7 +254,10 @@ describe("peer sessions with the desktop host over the native bridge", { concurr
 
     // Ann comes back once the host has seen her go.
     assert.equal(await box.get("desk-saw-ann-leave"), "");
-    assert.equal(await ann.page.evaluate(([p, t]) => window.__sessions.join(p.id, p.name, t), [WEB_ANN, code] as const), "joined");
+    assert.equal(
+      await ann.page.evaluate(([p, t]) => window.__sessions.join(p.id, p.name, t), [WEB_ANN, code] as const),
+      "joined",
+    );
     await channelOpenTo(ann.page, DESK_HOST.id);
     await waitForLine(ann.page, LINES.deskHostClosing);
     assert.deepEqual(await chatTexts(ann.page), [LINES.welcomeBack, LINES.deskHostClosing]);
@@ -194,12 +265,21 @@ describe("peer sessions with the desktop host over the native bridge", { concurr
     await watchLink(bob.page, DESK_HOST.id);
     await waitForLine(bob.page, LINES.deskHostClosing);
     // The host forwards nothing: Bob never saw Ann's lines or her map.
-    assert.deepEqual(await chatTexts(bob.page), [...hostLines, LINES.bobHello, LINES.welcomeBack, LINES.deskHostClosing]);
+    assert.deepEqual(await chatTexts(bob.page), [
+      ...hostLines,
+      LINES.bobHello,
+      LINES.welcomeBack,
+      LINES.deskHostClosing,
+    ]);
     assert.equal(await bob.page.evaluate(() => window.__sessions.received.length), 0);
     box.put("bob-heard", "");
     assert.equal(await box.get("desk-closed"), "");
     const log = await linkClosed(bob.page);
-    assert.equal(log[0], "channel closed", `the player's channel closed before anything else happened: ${JSON.stringify(log)}`);
+    assert.equal(
+      log[0],
+      "channel closed",
+      `the player's channel closed before anything else happened: ${JSON.stringify(log)}`,
+    );
     assert.deepEqual(await bob.page.evaluate(() => window.__sessions.p2p.getState().manager?.getConnectedPeers()), []);
     assert.ok(bob.droppedPeerLeft >= 1, "the relay did report the host leaving (and it was kept from the page)");
     // Ann, who hears it from the relay as well, is out of the session.
@@ -230,7 +310,10 @@ describe("peer sessions with the desktop host over the native bridge", { concurr
     );
     await waitForLine(gm.page, LINES.deskGotMap);
     const got = await receivedBy(gm.page, 1);
-    assert.deepEqual(got.map((m) => [m.type, m.from]), [["mundus:player-placed-fabrica", DESK_PLAYER.id]]);
+    assert.deepEqual(
+      got.map((m) => [m.type, m.from]),
+      [["mundus:player-placed-fabrica", DESK_PLAYER.id]],
+    );
     assertBig(got[0]?.big, bigText("desk", BIG_LENGTH), "a 300 KiB message from the native player");
     assert.deepEqual(await chatTexts(gm.page), [LINES.webHostHello, LINES.deskPlayerHello, LINES.deskGotMap]);
 
@@ -239,7 +322,11 @@ describe("peer sessions with the desktop host over the native bridge", { concurr
     box.put("web-checked-desk", "");
     assert.equal(await box.get("desk-left"), "");
     const log = await linkClosed(gm.page);
-    assert.equal(log[0], "channel closed", `the host's channel closed before anything else happened: ${JSON.stringify(log)}`);
+    assert.equal(
+      log[0],
+      "channel closed",
+      `the host's channel closed before anything else happened: ${JSON.stringify(log)}`,
+    );
     assert.deepEqual(await gm.page.evaluate(() => window.__sessions.p2p.getState().manager?.getConnectedPeers()), []);
     assert.ok(gm.droppedPeerLeft >= 1, "the relay did report the player leaving (and it was kept from the page)");
 
@@ -254,14 +341,21 @@ describe("peer sessions with the desktop host over the native bridge", { concurr
   it("the desktop page reloading mid-session closes its players' channels", async () => {
     const code = await box.get("desk-code-again");
     const dan = await webPeer(true);
-    assert.equal(await dan.page.evaluate(([p, t]) => window.__sessions.join(p.id, p.name, t), [WEB_DAN, code] as const), "joined");
+    assert.equal(
+      await dan.page.evaluate(([p, t]) => window.__sessions.join(p.id, p.name, t), [WEB_DAN, code] as const),
+      "joined",
+    );
     await channelOpenTo(dan.page, DESK_HOST.id);
     await watchLink(dan.page, DESK_HOST.id);
     box.put("dan-watching", "");
     assert.equal(await box.get("desk-reloading"), "");
     const log = await linkClosed(dan.page);
     box.put("dan-saw-close", "");
-    assert.equal(log[0], "channel closed", `the player's channel closed before anything else happened: ${JSON.stringify(log)}`);
+    assert.equal(
+      log[0],
+      "channel closed",
+      `the player's channel closed before anything else happened: ${JSON.stringify(log)}`,
+    );
     assert.deepEqual(await dan.page.evaluate(() => window.__sessions.p2p.getState().manager?.getConnectedPeers()), []);
     assert.deepEqual(dan.pageErrors, []);
   });
@@ -270,21 +364,40 @@ describe("peer sessions with the desktop host over the native bridge", { concurr
     const { status, lines } = await hostFindings(host!);
     const failures = lines.filter((line) => line.startsWith("FAIL"));
     assert.deepEqual(failures, [], `host output:\n${host!.output()}`);
-    assert.ok(lines.some((line) => line.includes("Dan saw his channel close while the host was still running")), `the probe did not finish:\n${host!.output()}`);
+    assert.ok(
+      lines.some((line) => line.includes("Dan saw his channel close while the host was still running")),
+      `the probe did not finish:\n${host!.output()}`,
+    );
     assert.equal(status, 0, `the probe exited with ${String(status)}`);
   });
 
   it("two desktop hosts in one session: chat both ways, a 300 KiB message each way, the player leaving", async () => {
     pair = await Promise.all(
       (["pair-host", "pair-player"] as const).map((plan) =>
-        startDesktopHost({ probeBinary, folder: join(work, plan), standInBase: service.baseUrl, mailboxUrl: box.url, plan }),
+        startDesktopHost({
+          probeBinary,
+          folder: join(work, plan),
+          standInBase: service.baseUrl,
+          mailboxUrl: box.url,
+          plan,
+        }),
       ),
     );
     const [gerda, piet] = await Promise.all(pair.map((h) => hostFindings(h)));
     const output = pair.map((h) => h.output()).join("\n---\n");
-    assert.deepEqual([...gerda!.lines, ...piet!.lines].filter((line) => line.startsWith("FAIL")), [], output);
-    assert.ok(gerda!.lines.some((line) => line.includes("the desktop host sees the desktop player leave")), `the host's plan did not finish:\n${output}`);
-    assert.ok(piet!.lines.some((line) => line.includes("the desktop player left")), `the player's plan did not finish:\n${output}`);
+    assert.deepEqual(
+      [...gerda!.lines, ...piet!.lines].filter((line) => line.startsWith("FAIL")),
+      [],
+      output,
+    );
+    assert.ok(
+      gerda!.lines.some((line) => line.includes("the desktop host sees the desktop player leave")),
+      `the host's plan did not finish:\n${output}`,
+    );
+    assert.ok(
+      piet!.lines.some((line) => line.includes("the desktop player left")),
+      `the player's plan did not finish:\n${output}`,
+    );
     assert.deepEqual([gerda!.status, piet!.status], [0, 0]);
   });
 });

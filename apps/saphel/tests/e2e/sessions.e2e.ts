@@ -72,7 +72,10 @@ describe("peer sessions", () => {
     const code = await gm.page.evaluate(() => window.__sessions.host("gm-1", "Game Master", "fabula-1"));
     assert.match(code, /^[A-Z]{4}$/);
     await panel(gm.page).waitFor();
-    assert.equal(await gm.page.locator("[data-taberna-empty]").textContent(), "No messages yet.Say hello to your party!");
+    assert.equal(
+      await gm.page.locator("[data-taberna-empty]").textContent(),
+      "No messages yet.Say hello to your party!",
+    );
 
     // Players type the code in lower case with spaces around it.
     const typed = `  ${code.toLowerCase()} `;
@@ -91,7 +94,10 @@ describe("peer sessions", () => {
     await waitForLine(ann.page, "Welcome, travellers");
     await waitForLine(bob.page, "Welcome, travellers");
     assert.equal(await gm.page.locator("[data-taberna-message][data-own='true']").count(), 1);
-    assert.equal(await ann.page.locator("[data-taberna-message][data-own='false'] [data-taberna-from]").textContent(), "Game Master");
+    assert.equal(
+      await ann.page.locator("[data-taberna-message][data-own='false'] [data-taberna-from]").textContent(),
+      "Game Master",
+    );
 
     // Player A to the host only: once Bob has the host's next line, A's line would be before it if the host relayed.
     await say(ann.page, "Ann rolls a 17");
@@ -107,7 +113,10 @@ describe("peer sessions", () => {
     // A 300 KiB message reaches one player whole, in order with the messages around it.
     await ann.page.evaluate(() => window.__sessions.collect());
     const sent = await gm.page.evaluate(() => {
-      const big = Array.from({ length: 300 * 1024 }, (_, i) => String.fromCharCode(0x41 + (i % 26)) + (i % 1000 === 0 ? "ż" : "")).join("");
+      const big = Array.from(
+        { length: 300 * 1024 },
+        (_, i) => String.fromCharCode(0x41 + (i % 26)) + (i % 1000 === 0 ? "ż" : ""),
+      ).join("");
       const send = window.__sessions.p2p.getState().sendData;
       send("map:stroke", { n: 1 }, "ann-1");
       send("mundus:map-data", { big }, "ann-1");
@@ -130,12 +139,25 @@ describe("peer sessions", () => {
 
     // A malformed chat line from a player is dropped; the host's panel keeps working.
     await bob.page.evaluate(() => {
-      window.__sessions.sendRaw("gm-1", JSON.stringify({ type: "chat", from: "gm-1", payload: { id: "x", fromName: "GM", text: { evil: true }, timestamp: 1 } }));
+      window.__sessions.sendRaw(
+        "gm-1",
+        JSON.stringify({
+          type: "chat",
+          from: "gm-1",
+          payload: { id: "x", fromName: "GM", text: { evil: true }, timestamp: 1 },
+        }),
+      );
       window.__sessions.sendRaw("gm-1", "{not json");
     });
     await say(bob.page, "Still here");
     await waitForLine(gm.page, "Still here");
-    assert.deepEqual(await lines(gm.page), ["Welcome, travellers", "Ann rolls a 17", "Noted", "Bob waits", "Still here"]);
+    assert.deepEqual(await lines(gm.page), [
+      "Welcome, travellers",
+      "Ann rolls a 17",
+      "Noted",
+      "Bob waits",
+      "Still here",
+    ]);
     assert.ok(gm.consoleLines.some((line) => line.includes("Dropped a malformed chat message from bob-1")));
     await say(gm.page, "Carry on");
     await waitForLine(bob.page, "Carry on");
@@ -147,7 +169,11 @@ describe("peer sessions", () => {
       const s = window.__sessions.p2p.getState();
       return { status: s.status, manager: s.manager, messages: s.messages.map((m) => m.text) };
     });
-    assert.deepEqual(annState, { status: "disconnected", manager: null, messages: ["Welcome, travellers", "Ann rolls a 17", "Noted", "Carry on"] });
+    assert.deepEqual(annState, {
+      status: "disconnected",
+      manager: null,
+      messages: ["Welcome, travellers", "Ann rolls a 17", "Noted", "Carry on"],
+    });
     assert.deepEqual(await lines(ann.page), annState.messages);
 
     for (const { pageErrors } of [gm, ann, bob]) assert.deepEqual(pageErrors, []);

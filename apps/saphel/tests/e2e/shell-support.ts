@@ -50,7 +50,11 @@ export async function registerThroughPage(page: Page, user: TestUser): Promise<v
 }
 
 /** A request to the service as the test's own client. */
-export async function callService(baseUrl: string, path: string, body: unknown): Promise<{ status: number; body: { message?: string } | null }> {
+export async function callService(
+  baseUrl: string,
+  path: string,
+  body: unknown,
+): Promise<{ status: number; body: { message?: string } | null }> {
   const response = await fetch(baseUrl + path, {
     method: "POST",
     headers: { "Content-Type": "application/json" },

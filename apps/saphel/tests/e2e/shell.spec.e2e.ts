@@ -7,8 +7,14 @@ import { e2eTest } from "./harness/fixtures";
 import { freshUser, openSignInPage, reachWelcome, registerThroughPage } from "./shell-support";
 
 const tabBar = (page: Page) => page.getByRole("navigation", { name: "Apps" });
-const tabNames = (page: Page) => tabBar(page).locator("[role=tab]").evaluateAll((tabs) => tabs.map((t) => (t as HTMLElement).dataset.tab));
-const activeTabs = (page: Page) => tabBar(page).locator(".is-active").evaluateAll((items) => items.map((t) => (t as HTMLElement).dataset.tab));
+const tabNames = (page: Page) =>
+  tabBar(page)
+    .locator("[role=tab]")
+    .evaluateAll((tabs) => tabs.map((t) => (t as HTMLElement).dataset.tab));
+const activeTabs = (page: Page) =>
+  tabBar(page)
+    .locator(".is-active")
+    .evaluateAll((items) => items.map((t) => (t as HTMLElement).dataset.tab));
 const shownApp = (page: Page) => page.locator("[data-placeholder-app]").getAttribute("data-placeholder-app");
 
 async function openFromMenu(page: Page, name: string) {

@@ -7,6 +7,9 @@ e2eTest("the built page loads with its root element and the service override", a
   const { page, pageErrors } = await openPage("visitor");
   assert.equal(await page.title(), "TovrinSaphel");
   assert.equal(await page.locator("#root").count(), 1);
-  assert.equal(await page.evaluate((name) => (window as unknown as Record<string, unknown>)[name], API_BASE_GLOBAL), service.baseUrl);
+  assert.equal(
+    await page.evaluate((name) => (window as unknown as Record<string, unknown>)[name], API_BASE_GLOBAL),
+    service.baseUrl,
+  );
   assert.deepEqual(pageErrors, []);
 });

@@ -29,7 +29,10 @@ before(async () => {
     entry: join("teddy-host", "probe.ts"),
     name: "saphelTeddyProbe",
     outDir: join(work, "probe"),
-    define: { __TEDDY_ENTRY__: JSON.stringify(`/assets/${entries[0]}`), __TEDDY_WASM__: JSON.stringify(`/assets/${wasm[0]}`) },
+    define: {
+      __TEDDY_ENTRY__: JSON.stringify(`/assets/${entries[0]}`),
+      __TEDDY_WASM__: JSON.stringify(`/assets/${wasm[0]}`),
+    },
   });
   run = runProbe(probe, { home: join(work, "home"), work });
 });

@@ -25,7 +25,10 @@ before(async () => {
   const home = join(work, "home");
   root = join(home, "Tovrin Workspace");
   // A pack written by another program, with one malformed gambit file.
-  writeFile(join(root, "localfrag", "Mixed", "manifest.json"), JSON.stringify({ id: "com.tovrin.mixed", name: "Mixed", version: "0.1.0", tovrinVersion: "1.0.0" }));
+  writeFile(
+    join(root, "localfrag", "Mixed", "manifest.json"),
+    JSON.stringify({ id: "com.tovrin.mixed", name: "Mixed", version: "0.1.0", tovrinVersion: "1.0.0" }),
+  );
   writeFile(join(root, "localfrag", "Mixed", "gambits", "bad.json"), '{ "id": "bad", ');
   writeFile(join(root, "localfrag", "Mixed", "gambits", "good.json"), JSON.stringify({ id: "good", name: "Strike" }));
   writeFile(join(root, "localfrag", "Mixed", "tags", "fire.json"), JSON.stringify({ id: "fire", name: "FIRE" }));
@@ -61,7 +64,10 @@ describe("workspace in the desktop host", { concurrency: false }, () => {
     assert.equal(readdirSync(join(pack, "vivora")).length, 1);
     assert.deepEqual(readdirSync(root).sort(), ["fabulae", "frag", "localfrag", "personae"]);
     assert.deepEqual(readdirSync(join(root, "localfrag")).sort(), ["Deep Sea", "Mixed"]);
-    assert.equal(readFileSync(join(root, "fabulae", "first-campaign.json"), "utf8"), '{\n  "id": "local:first-campaign",\n  "name": "First"\n}');
+    assert.equal(
+      readFileSync(join(root, "fabulae", "first-campaign.json"), "utf8"),
+      '{\n  "id": "local:first-campaign",\n  "name": "First"\n}',
+    );
     assert.equal(readFileSync(join(root, "localfrag", "Mixed", "gambits", "bad.json"), "utf8"), '{ "id": "bad", ');
     assert.equal(existsSync(join(root, "..", "escape")), false);
   });
@@ -70,6 +76,9 @@ describe("workspace in the desktop host", { concurrency: false }, () => {
     const file = join(work, "data", "com.halvedrin.tovrinsaphel", "settings.json");
     const saved = JSON.parse(readFileSync(file, "utf8")).settings;
     assert.equal(saved.workspacePath, root);
-    assert.deepEqual(saved.recentWorkspaces.map((entry) => entry.path), [root]);
+    assert.deepEqual(
+      saved.recentWorkspaces.map((entry) => entry.path),
+      [root],
+    );
   });
 });

@@ -13,7 +13,6 @@ import { launchChromiumWithProfile } from "./harness/browser.ts";
 import { serveTestPage } from "./harness/testPage.ts";
 
 const here = dirname(fileURLToPath(import.meta.url));
-const appRoot = join(here, "..", "..");
 
 let server;
 let context;
@@ -89,14 +88,25 @@ describe("workspace in the browser", { concurrency: false }, () => {
       await workspace.getState().openWorkspace();
       picker.cancel = false;
       const s = workspace.getState();
-      return { isSupported: s.isSupported, path: s.workspacePath, error: s.error, loading: s.isLoading, stored: localStorage.getItem("tovrinsaphel.settings") };
+      return {
+        isSupported: s.isSupported,
+        path: s.workspacePath,
+        error: s.error,
+        loading: s.isLoading,
+        stored: localStorage.getItem("tovrinsaphel.settings"),
+      };
     });
     assert.deepEqual(result, { isSupported: true, path: null, error: null, loading: false, stored: null });
   });
 
   it("opens the chosen folder, creates a pack and writes records", async () => {
     await writeFiles({
-      "localfrag/Mixed/manifest.json": JSON.stringify({ id: "com.tovrin.mixed", name: "Mixed", version: "0.1.0", tovrinVersion: "1.0.0" }),
+      "localfrag/Mixed/manifest.json": JSON.stringify({
+        id: "com.tovrin.mixed",
+        name: "Mixed",
+        version: "0.1.0",
+        tovrinVersion: "1.0.0",
+      }),
       "localfrag/Mixed/gambits/good.json": JSON.stringify({ id: "good", name: "Strike" }),
       "localfrag/Mixed/gambits/bad.json": '{ "id": "bad", ',
       "localfrag/Mixed/tags/fire.json": JSON.stringify({ id: "fire", name: "FIRE" }),
@@ -107,7 +117,16 @@ describe("workspace in the browser", { concurrency: false }, () => {
       await s().openWorkspace();
       if (s().error) throw new Error(s().error);
       const { tag, gambit, doomed, vivorum } = await window.saphelTest.createAndEditDeepSea(s);
-      return { tag, gambit, vivorum, doomed, path: s().workspacePath, packs: s().fragmenta.map((p) => p.name).sort() };
+      return {
+        tag,
+        gambit,
+        vivorum,
+        doomed,
+        path: s().workspacePath,
+        packs: s()
+          .fragmenta.map((p) => p.name)
+          .sort(),
+      };
     });
     assert.equal(ids.path, "Workspace");
     assert.deepEqual(ids.packs, ["Deep Sea", "Mixed"]);
@@ -119,10 +138,22 @@ describe("workspace in the browser", { concurrency: false }, () => {
     );
     assert.equal(tree[`localfrag/Deep Sea/tags/${ids.tag}.json`], `{\n  "id": "${ids.tag}",\n  "name": "WATER"\n}`);
     assert.equal(tree[`localfrag/Deep Sea/tags/${ids.doomed}.json`], undefined);
-    for (const folder of ["characters", "gambits", "modules", "loculi", "tags", "assets", "dictionary", "virtutes", "artes", "vivora"]) {
+    for (const folder of [
+      "characters",
+      "gambits",
+      "modules",
+      "loculi",
+      "tags",
+      "assets",
+      "dictionary",
+      "virtutes",
+      "artes",
+      "vivora",
+    ]) {
       assert.equal(tree[`localfrag/Deep Sea/${folder}/`], "<dir>", folder);
     }
-    for (const folder of ["localfrag", "frag", "fabulae", "personae"]) assert.equal(tree[`${folder}/`], "<dir>", folder);
+    for (const folder of ["localfrag", "frag", "fabulae", "personae"])
+      assert.equal(tree[`${folder}/`], "<dir>", folder);
   });
 
   it("refuses a hostile pack name and writes nothing", async () => {
@@ -170,7 +201,11 @@ describe("workspace in the browser", { concurrency: false }, () => {
     assert.deepEqual(await readTree(), before);
     await page.evaluate(async () => {
       const root = await (await navigator.storage.getDirectory()).getDirectoryHandle("Workspace");
-      await (await (await root.getDirectoryHandle("localfrag")).getDirectoryHandle("Mixed")).getDirectoryHandle("tags").then((d) => d.removeEntry("evil.json"));
+      await (
+        await (await root.getDirectoryHandle("localfrag")).getDirectoryHandle("Mixed")
+      )
+        .getDirectoryHandle("tags")
+        .then((d) => d.removeEntry("evil.json"));
     });
   });
 
@@ -192,7 +227,9 @@ describe("workspace in the browser", { concurrency: false }, () => {
         tags: pack.tags,
         gambits: pack.gambits,
         vivora: pack.vivora,
-        allTags: s().allTags.map((t) => t.id).sort(),
+        allTags: s()
+          .allTags.map((t) => t.id)
+          .sort(),
         allGambits: s().allGambits.map((g) => g.id),
         mixed: { gambits: mixedPack.gambits, tags: mixedPack.tags.map((t) => t.id) },
         campaigns: await fabulae.loadFabulaFiles(s().workspacePath),

@@ -35,7 +35,6 @@ after(async () => {
   if (work) rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
 });
 
-
 /** The host's workspace and settings, as a user who chose a folder earlier left them. */
 function prepareDesktopHome(): void {
   const home = process.env.HOME!;
@@ -49,9 +48,15 @@ function prepareDesktopHome(): void {
 e2eTest(
   "the desktop hosts from ZORAZ, a Chromium player joins with the code on its screen, both chat once each way, and leaving and stopping reset both",
   async (e2e) => {
-    assert.ok(existsSync(probeBinary), `the host's test build is missing (${probeBinary}): build it first (scripts/build.sh)`);
+    assert.ok(
+      existsSync(probeBinary),
+      `the host's test build is missing (${probeBinary}): build it first (scripts/build.sh)`,
+    );
     const bus = process.env.SAPHEL_HOST_BUS;
-    assert.ok(bus, "run with SAPHEL_HOST_BUS naming a session bus with a Secret Service (scripts/test.d/47-host-zoraz.sh)");
+    assert.ok(
+      bus,
+      "run with SAPHEL_HOST_BUS naming a session bus with a Secret Service (scripts/test.d/47-host-zoraz.sh)",
+    );
     prepareDesktopHome();
     work = mkdtempSync(join(tmpdir(), "saphel-zoraz-host-"));
     const box = await startMailbox();
@@ -65,7 +70,13 @@ e2eTest(
         playerLine: PLAYER_LINE,
       };
       const probe = join(work, "desk-probe.js");
-      writeFileSync(probe, readFileSync(join(here, "zoraz-host", "desk-probe.js"), "utf8").replace("__SETTINGS__", JSON.stringify(settings)));
+      writeFileSync(
+        probe,
+        readFileSync(join(here, "zoraz-host", "desk-probe.js"), "utf8").replace(
+          "__SETTINGS__",
+          JSON.stringify(settings),
+        ),
+      );
       const start = join(work, "start.js");
       writeFileSync(
         start,
@@ -77,7 +88,11 @@ e2eTest(
           "window.addEventListener('unhandledrejection', (e) => window.__deskErrors.push(String(e.reason && e.reason.message || e.reason)));",
         ].join("\n"),
       );
-      host = launchProbe(probeBinary, [probe, start], { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus, SAPHEL_WEBRTC_LOOPBACK_ONLY: "1" });
+      host = launchProbe(probeBinary, [probe, start], {
+        ...process.env,
+        DBUS_SESSION_BUS_ADDRESS: bus,
+        SAPHEL_WEBRTC_LOOPBACK_ONLY: "1",
+      });
 
       // Every wait on the desktop gives up as soon as its probe or the host does.
       const gaveUp = Promise.race([
@@ -90,12 +105,18 @@ e2eTest(
       };
       void gaveUp.catch(() => {});
 
-      const [code, deskUserId, player] = await Promise.all([fromDesk("desk-code"), fromDesk("desk-user-id"), signedInAtZoraz(e2e, "player")]);
+      const [code, deskUserId, player] = await Promise.all([
+        fromDesk("desk-code"),
+        fromDesk("desk-user-id"),
+        signedInAtZoraz(e2e, "player"),
+      ]);
       assert.match(code, /^[A-Z]{4}$/, "the desktop reported the code on its screen");
       box.put("player-name", player.user.name);
 
       await joinAsGuest(player.page, code, deskUserId);
-      await taberna(player.page).locator("[data-taberna-peers]", { hasText: `1 connected: ${DESK.name}` }).waitFor({ timeout: 20_000 });
+      await taberna(player.page)
+        .locator("[data-taberna-peers]", { hasText: `1 connected: ${DESK.name}` })
+        .waitFor({ timeout: 20_000 });
       await fromDesk("desk-sees-player");
       box.put("player-sees-desk", "");
 
@@ -106,8 +127,15 @@ e2eTest(
       box.put("player-said", "");
       box.put("player-heard", "");
       await fromDesk("desk-heard");
-      assert.deepEqual(await texts(player.page, "[data-satellite='taberna'] [data-taberna-text]"), [DESK_LINE, PLAYER_LINE], "each line once, in order");
-      assert.deepEqual(await texts(player.page, "[data-satellite='taberna'] [data-taberna-from]"), [DESK.name, player.user.name]);
+      assert.deepEqual(
+        await texts(player.page, "[data-satellite='taberna'] [data-taberna-text]"),
+        [DESK_LINE, PLAYER_LINE],
+        "each line once, in order",
+      );
+      assert.deepEqual(await texts(player.page, "[data-satellite='taberna'] [data-taberna-from]"), [
+        DESK.name,
+        player.user.name,
+      ]);
       assert.deepEqual(await ownLineMarks(player.page), ["false", "true"]);
 
       await leaveAsPlayer(player.page);

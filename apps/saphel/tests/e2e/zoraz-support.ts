@@ -73,7 +73,10 @@ export async function joinAsGuest(page: Page, code: string, hostUserId: string):
   await typeJoinCode(page, code.toLowerCase());
   await page.locator("[data-zoraz-dialog]").waitFor({ state: "detached" });
   await sessionLine(page).filter({ hasText: "ZORAZ — Connected to GERENS" }).waitFor();
-  assert.match((await page.locator("[data-zoraz-banner='joined']").textContent()) ?? "", new RegExp(`ZORAZ: Session ${code}`));
+  assert.match(
+    (await page.locator("[data-zoraz-banner='joined']").textContent()) ?? "",
+    new RegExp(`ZORAZ: Session ${code}`),
+  );
   await participes(page).locator("[data-particeps-session]", { hasText: "Connected to host" }).waitFor();
   assert.equal(await participes(page).locator("[data-particeps-counts]").textContent(), "1 DM • 0 players");
   assert.equal(await participes(page).locator(".saphel-particeps-foot [data-role-badge]").textContent(), "GUEST");

@@ -5,8 +5,19 @@
 // down are told to the user.
 import assert from "node:assert/strict";
 import { e2eTest } from "./harness/fixtures";
-import { createFabula, joinAsGuest, leaveAsPlayer, ownLineMarks, participes, say, sessionLine, signedInAtZoraz, taberna, texts, typeJoinCode } from "./zoraz-support";
-
+import {
+  createFabula,
+  joinAsGuest,
+  leaveAsPlayer,
+  ownLineMarks,
+  participes,
+  say,
+  sessionLine,
+  signedInAtZoraz,
+  taberna,
+  texts,
+  typeJoinCode,
+} from "./zoraz-support";
 
 e2eTest(
   "hosts from ZORAZ, joins with the code, shows both panels with counts and badges, chats both ways, and Leave Session ends it",
@@ -31,14 +42,21 @@ e2eTest(
     await joinAsGuest(player.page, code, gmUserId);
     assert.deepEqual(await texts(gm.page, "[data-satellite='particeps'] [data-member-name]"), ["You (you)"]);
 
-    await taberna(gm.page).locator("[data-taberna-peers]", { hasText: `1 connected: ${player.user.name}` }).waitFor();
-    await taberna(player.page).locator("[data-taberna-peers]", { hasText: `1 connected: ${gm.user.name}` }).waitFor();
+    await taberna(gm.page)
+      .locator("[data-taberna-peers]", { hasText: `1 connected: ${player.user.name}` })
+      .waitFor();
+    await taberna(player.page)
+      .locator("[data-taberna-peers]", { hasText: `1 connected: ${gm.user.name}` })
+      .waitFor();
 
     await say(gm.page, "Welcome to the table");
     await taberna(player.page).locator("[data-taberna-text]", { hasText: "Welcome to the table" }).waitFor();
     await say(player.page, "Glad to be here");
     await taberna(gm.page).locator("[data-taberna-text]", { hasText: "Glad to be here" }).waitFor();
-    assert.deepEqual(await texts(gm.page, "[data-satellite='taberna'] [data-taberna-from]"), [gm.user.name, player.user.name]);
+    assert.deepEqual(await texts(gm.page, "[data-satellite='taberna'] [data-taberna-from]"), [
+      gm.user.name,
+      player.user.name,
+    ]);
     assert.deepEqual(await ownLineMarks(gm.page), ["true", "false"]);
 
     // Leaving resets the player's session and panels; the host sees the player go.
@@ -59,7 +77,10 @@ e2eTest("an unknown code is logged and the join dialog tells the player why", as
   const problem = player.page.locator("[data-zoraz-dialog]").getByRole("alert");
   await problem.waitFor();
   assert.match((await problem.textContent()) ?? "", /Invalid session code: no session is open under ZZZZ/);
-  assert.ok(player.console.some((line) => line === "[warning] [ZORAZ] Invalid session code: ZZZZ"), player.console.join("\n"));
+  assert.ok(
+    player.console.some((line) => line === "[warning] [ZORAZ] Invalid session code: ZZZZ"),
+    player.console.join("\n"),
+  );
   assert.equal(await player.page.locator("[data-zoraz-banner]").count(), 0);
   assert.equal(await player.page.locator("[data-satellite='taberna']").count(), 0);
 });

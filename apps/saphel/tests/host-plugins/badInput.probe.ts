@@ -13,7 +13,8 @@ interface Case {
   error: string;
 }
 
-const missing = (command: string, key: string) => `invalid args \`${key}\` for command \`${command}\`: missing required key`;
+const missing = (command: string, key: string) =>
+  `invalid args \`${key}\` for command \`${command}\`: missing required key`;
 const wrong = (command: string, key: string, found: string, expected = "a string") =>
   `invalid args \`${key}\` for command \`${command}\`: expected ${expected}, found ${found}`;
 const lone = (command: string) =>
@@ -42,14 +43,34 @@ runScenario(async (probe) => {
   const before = await snapshot();
 
   const cases: Case[] = [
-    { command: "plugin:fs|read_text_file", args: 42, error: "invalid args for command `read_text_file`: expected an object, found number" },
-    { command: "plugin:fs|write_text_file", args: [absent, "x"], error: "invalid args for command `write_text_file`: expected an object, found array" },
-    { command: "plugin:fs|write_text_file", args: { path: absent, contents: 5 }, error: wrong("write_text_file", "contents", "number") },
+    {
+      command: "plugin:fs|read_text_file",
+      args: 42,
+      error: "invalid args for command `read_text_file`: expected an object, found number",
+    },
+    {
+      command: "plugin:fs|write_text_file",
+      args: [absent, "x"],
+      error: "invalid args for command `write_text_file`: expected an object, found array",
+    },
+    {
+      command: "plugin:fs|write_text_file",
+      args: { path: absent, contents: 5 },
+      error: wrong("write_text_file", "contents", "number"),
+    },
     { command: "plugin:fs|write_text_file", args: { contents: "x" }, error: missing("write_text_file", "path") },
-    { command: "plugin:fs|write_text_file", args: { path: kept, contents: "x", options: { append: "yes" } }, error: wrong("write_text_file", "options.append", "string", "a boolean") },
+    {
+      command: "plugin:fs|write_text_file",
+      args: { path: kept, contents: "x", options: { append: "yes" } },
+      error: wrong("write_text_file", "options.append", "string", "a boolean"),
+    },
     { command: "plugin:fs|write_file", args: { path: absent, data: [104, 256] }, error: "" },
     { command: "plugin:fs|write_file", args: { path: kept, data: "text" }, error: "" },
-    { command: "plugin:fs|mkdir", args: { path: `${base}/sub`, options: { recursive: "true" } }, error: wrong("mkdir", "options.recursive", "string", "a boolean") },
+    {
+      command: "plugin:fs|mkdir",
+      args: { path: `${base}/sub`, options: { recursive: "true" } },
+      error: wrong("mkdir", "options.recursive", "string", "a boolean"),
+    },
     { command: "plugin:fs|remove", args: { options: { recursive: true } }, error: missing("remove", "path") },
     { command: "plugin:fs|remove", args: { path: null }, error: "" },
     { command: "plugin:fs|rename", args: { oldPath: kept, newPath: 3 }, error: wrong("rename", "newPath", "number") },
@@ -58,9 +79,21 @@ runScenario(async (probe) => {
     { command: "plugin:store|set", args: { rid, key: "k" }, error: missing("set", "value") },
     { command: "plugin:store|save", args: { rid: "1" }, error: "" },
     { command: "plugin:store|clear", args: { rid: 999999 }, error: "no store with resource id 999999" },
-    { command: "plugin:store|load", args: { path: "../bad-input.json" }, error: 'invalid store file name: "../bad-input.json" (a bare file name such as "settings.json" is required)' },
-    { command: "plugin:fs|write_text_file", args: { path: absent, contents: "half a pair \uD83C" }, error: lone("plugin:fs|write_text_file") },
-    { command: "plugin:fs|write_text_file", args: { path: `${base}/\uDC00.txt`, contents: "x" }, error: lone("plugin:fs|write_text_file") },
+    {
+      command: "plugin:store|load",
+      args: { path: "../bad-input.json" },
+      error: 'invalid store file name: "../bad-input.json" (a bare file name such as "settings.json" is required)',
+    },
+    {
+      command: "plugin:fs|write_text_file",
+      args: { path: absent, contents: "half a pair \uD83C" },
+      error: lone("plugin:fs|write_text_file"),
+    },
+    {
+      command: "plugin:fs|write_text_file",
+      args: { path: `${base}/\uDC00.txt`, contents: "x" },
+      error: lone("plugin:fs|write_text_file"),
+    },
     { command: "plugin:store|set", args: { rid, key: "k", value: ["\uDFFF"] }, error: lone("plugin:store|set") },
     { command: "plugin:dialog|message", args: {}, error: missing("message", "message") },
     { command: "plugin:shell|open", args: { path: 7 }, error: wrong("open", "path", "number") },
@@ -69,8 +102,13 @@ runScenario(async (probe) => {
     const r = await settle(invoke(c.command, c.args as Record<string, unknown>));
     const text = r.error === undefined ? null : errorMessage(r.error);
     // An empty expected text asks only for a refusal that names the command.
-    const ok = text !== null && (c.error === "" ? /^invalid args `[\w.]+` for command `\w+`: /.test(text) : text === c.error);
-    probe.check(`${c.command} ${JSON.stringify(c.args).replaceAll(home, "~")} is refused`, ok, text ?? { value: r.value });
+    const ok =
+      text !== null && (c.error === "" ? /^invalid args `[\w.]+` for command `\w+`: /.test(text) : text === c.error);
+    probe.check(
+      `${c.command} ${JSON.stringify(c.args).replaceAll(home, "~")} is refused`,
+      ok,
+      text ?? { value: r.value },
+    );
   }
   const after = await snapshot();
   probe.check("no refused call changed a file or the store", after === before, { before, after });
@@ -81,12 +119,24 @@ runScenario(async (probe) => {
   const opened = await settle(store.load(corrupt));
   probe.check(
     "a store file that is not JSON is refused with the reason",
-    opened.error !== undefined && errorMessage(opened.error).startsWith(`cannot load store ${corrupt}: not valid JSON (`),
+    opened.error !== undefined &&
+      errorMessage(opened.error).startsWith(`cannot load store ${corrupt}: not valid JSON (`),
     opened.error !== undefined ? errorMessage(opened.error) : { value: opened.value },
   );
   const written = await settle(new KeyValueFile(corrupt).set("settings", { theme: "light" }));
-  probe.check("the page's key-value file cannot write over it", written.error !== undefined, written.error !== undefined ? errorMessage(written.error) : "written");
+  probe.check(
+    "the page's key-value file cannot write over it",
+    written.error !== undefined,
+    written.error !== undefined ? errorMessage(written.error) : "written",
+  );
   const read = await settle(new KeyValueFile(corrupt).get("settings"));
-  probe.check("reading it through the page fails too, instead of reading as empty", read.error !== undefined, read.error !== undefined ? errorMessage(read.error) : { value: read.value });
-  probe.check("the file that is not JSON is as it was", (await fs.readTextFile(`${storeFolder}/${corrupt}`)) === corruptBefore);
+  probe.check(
+    "reading it through the page fails too, instead of reading as empty",
+    read.error !== undefined,
+    read.error !== undefined ? errorMessage(read.error) : { value: read.value },
+  );
+  probe.check(
+    "the file that is not JSON is as it was",
+    (await fs.readTextFile(`${storeFolder}/${corrupt}`)) === corruptBefore,
+  );
 });

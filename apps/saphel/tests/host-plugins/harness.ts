@@ -52,7 +52,8 @@ export class Probe {
 
   check(name: string, ok: boolean, detail: unknown = ""): void {
     // One line per check in the log: text with line breaks is shown quoted.
-    const text = typeof detail === "string" && !detail.includes("\n") ? detail : (JSON.stringify(detail) ?? String(detail));
+    const text =
+      typeof detail === "string" && !detail.includes("\n") ? detail : (JSON.stringify(detail) ?? String(detail));
     this.results.push({ name, ok, detail: text });
   }
 
@@ -84,7 +85,11 @@ export function runScenario(body: (probe: Probe) => Promise<void | "restarting">
     try {
       if ((await body(probe)) === "restarting") return;
     } catch (error) {
-      probe.check("scenario ran without throwing", false, error instanceof Error ? (error.stack ?? error.message) : error);
+      probe.check(
+        "scenario ran without throwing",
+        false,
+        error instanceof Error ? (error.stack ?? error.message) : error,
+      );
     }
     probe.done();
   };

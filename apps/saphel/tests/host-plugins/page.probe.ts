@@ -21,11 +21,22 @@ runScenario(async (probe) => {
   const workspace = probeSetting("workspace");
   const userName = probeSetting("userName");
   const shown = await waitFor(() => document.querySelector("[data-workspace-path]"));
-  probe.check("the welcome screen shows the workspace of the settings file", shown?.textContent === workspace, shown?.textContent ?? "no workspace shown");
-  probe.check("the welcome screen knows the stored session", document.body.textContent?.includes("[CACHED SESSION]") === true);
+  probe.check(
+    "the welcome screen shows the workspace of the settings file",
+    shown?.textContent === workspace,
+    shown?.textContent ?? "no workspace shown",
+  );
+  probe.check(
+    "the welcome screen knows the stored session",
+    document.body.textContent?.includes("[CACHED SESSION]") === true,
+  );
   const offline = buttonNamed("[ CONTINUE OFFLINE ]");
   probe.check("it offers to continue offline", offline !== null);
   offline?.click();
   const greeting = await waitFor(() => document.querySelector(".saphel-home-greeting"));
-  probe.check("continuing offline greets the session's user", greeting?.textContent === `Salve, ${userName}`, greeting?.textContent ?? "no home screen");
+  probe.check(
+    "continuing offline greets the session's user",
+    greeting?.textContent === `Salve, ${userName}`,
+    greeting?.textContent ?? "no home screen",
+  );
 });

@@ -9,11 +9,16 @@ import * as store from "../../src/host/store";
 import { errorMessage, probeSetting, runScenario, sameJson, settle, sortedKeys, type Probe } from "./harness";
 
 const bytesOf = (text: string) => Array.from(new TextEncoder().encode(text));
-const sameBytes = (a: unknown, b: number[]) => Array.isArray(a) && a.length === b.length && a.every((x, i) => x === b[i]);
+const sameBytes = (a: unknown, b: number[]) =>
+  Array.isArray(a) && a.length === b.length && a.every((x, i) => x === b[i]);
 
 async function rejectsWith(probe: Probe, name: string, call: Promise<unknown>, text: string) {
   const r = await settle(call);
-  probe.check(name, r.error !== undefined && errorMessage(r.error) === text, r.error !== undefined ? errorMessage(r.error) : { value: r.value });
+  probe.check(
+    name,
+    r.error !== undefined && errorMessage(r.error) === text,
+    r.error !== undefined ? errorMessage(r.error) : { value: r.value },
+  );
 }
 
 async function filesRoundTrip(probe: Probe, home: string) {
@@ -23,7 +28,11 @@ async function filesRoundTrip(probe: Probe, home: string) {
   await fs.mkdir(folder, { recursive: true });
   await fs.writeTextFile(file, text);
   const listed = await fs.readDir(folder);
-  probe.check("fs lists the written file as a file", listed.length === 1 && listed[0].name === "première note.txt" && listed[0].isFile && !listed[0].isDirectory, listed);
+  probe.check(
+    "fs lists the written file as a file",
+    listed.length === 1 && listed[0].name === "première note.txt" && listed[0].isFile && !listed[0].isDirectory,
+    listed,
+  );
   probe.check("fs reads the text back unchanged", (await fs.readTextFile(file)) === text);
   const raw = await invoke("plugin:fs|read_file", { path: file });
   probe.check("fs wrote the text as UTF-8 bytes", sameBytes(raw, bytesOf(text)), raw);
@@ -40,7 +49,11 @@ async function filesRoundTrip(probe: Probe, home: string) {
         return fs.readTextFile(path);
       })(),
     );
-    probe.check(`fs allows ${path.slice(home.length + 1)}`, r.value === "allowed", r.error !== undefined ? errorMessage(r.error) : r.value);
+    probe.check(
+      `fs allows ${path.slice(home.length + 1)}`,
+      r.value === "allowed",
+      r.error !== undefined ? errorMessage(r.error) : r.value,
+    );
   }
 }
 
@@ -51,14 +64,20 @@ async function quickWritesKeepTheirOrder(probe: Probe, home: string) {
   const filler = "x".repeat(100000);
   const outcomes: string[] = [];
   for (let round = 0; round < 5; round++) {
-    const writes = Array.from({ length: 8 }, (_, i) => fs.writeTextFile(path, JSON.stringify({ round, i, filler: i === 7 ? "" : filler })));
+    const writes = Array.from({ length: 8 }, (_, i) =>
+      fs.writeTextFile(path, JSON.stringify({ round, i, filler: i === 7 ? "" : filler })),
+    );
     const read = fs.readTextFile(path);
     await Promise.all(writes);
     const seen = JSON.parse(await read) as { round: number; i: number };
     const kept = JSON.parse(await fs.readTextFile(path)) as { round: number; i: number };
     outcomes.push(`${seen.round}.${seen.i}/${kept.round}.${kept.i}`);
   }
-  probe.check("of quick writes to one file the last one stays", outcomes.every((o, round) => o === `${round}.7/${round}.7`), outcomes.join(" "));
+  probe.check(
+    "of quick writes to one file the last one stays",
+    outcomes.every((o, round) => o === `${round}.7/${round}.7`),
+    outcomes.join(" "),
+  );
 }
 
 async function forbiddenPaths(probe: Probe, home: string, outside: string) {
@@ -75,14 +94,39 @@ async function forbiddenPaths(probe: Probe, home: string, outside: string) {
     "relative/path.txt",
   ];
   for (const path of writes) {
-    await rejectsWith(probe, `write to ${path.replace(home, "~")} is refused`, fs.writeTextFile(path, "must not land"), `forbidden path: ${path}`);
+    await rejectsWith(
+      probe,
+      `write to ${path.replace(home, "~")} is refused`,
+      fs.writeTextFile(path, "must not land"),
+      `forbidden path: ${path}`,
+    );
     probe.check(`nothing written at ${path.replace(home, "~")}`, (await settle(fs.exists(path))).value !== true);
   }
-  await rejectsWith(probe, "a path with a NUL is refused and shown escaped", fs.writeTextFile(`${home}/nul\u0000.txt`, "x"), `forbidden path: ${home}/nul\\0.txt`);
-  await rejectsWith(probe, "read of an existing ~/.ssh/id_ed25519 is refused", fs.readTextFile(`${home}/.ssh/id_ed25519`), `forbidden path: ${home}/.ssh/id_ed25519`);
+  await rejectsWith(
+    probe,
+    "a path with a NUL is refused and shown escaped",
+    fs.writeTextFile(`${home}/nul\u0000.txt`, "x"),
+    `forbidden path: ${home}/nul\\0.txt`,
+  );
+  await rejectsWith(
+    probe,
+    "read of an existing ~/.ssh/id_ed25519 is refused",
+    fs.readTextFile(`${home}/.ssh/id_ed25519`),
+    `forbidden path: ${home}/.ssh/id_ed25519`,
+  );
   await rejectsWith(probe, "listing ~/.ssh is refused", fs.readDir(`${home}/.ssh`), `forbidden path: ${home}/.ssh`);
-  await rejectsWith(probe, "mkdir under /tmp is refused", fs.mkdir(`${outside}/made`, { recursive: true }), `forbidden path: ${outside}/made`);
-  await rejectsWith(probe, "removing a file outside home is refused", fs.remove(`${outside}/keep.txt`), `forbidden path: ${outside}/keep.txt`);
+  await rejectsWith(
+    probe,
+    "mkdir under /tmp is refused",
+    fs.mkdir(`${outside}/made`, { recursive: true }),
+    `forbidden path: ${outside}/made`,
+  );
+  await rejectsWith(
+    probe,
+    "removing a file outside home is refused",
+    fs.remove(`${outside}/keep.txt`),
+    `forbidden path: ${outside}/keep.txt`,
+  );
   await rejectsWith(
     probe,
     "renaming a file out of home is refused",
@@ -112,7 +156,11 @@ async function storeRoundTrip(probe: Probe, storeFolder: string) {
   const onDisk = await invoke("plugin:fs|read_file", { path: `${storeFolder}/${file}` });
   // Sorted keys, two-space indentation, no newline at the end.
   const expected = JSON.stringify(sortedKeys({ zeta: "last", alpha: value }), null, 2);
-  probe.check("store file is two-space JSON without a final newline", sameBytes(onDisk, bytesOf(expected)), new TextDecoder().decode(Uint8Array.from((onDisk as number[]) ?? [])));
+  probe.check(
+    "store file is two-space JSON without a final newline",
+    sameBytes(onDisk, bytesOf(expected)),
+    new TextDecoder().decode(Uint8Array.from((onDisk as number[]) ?? [])),
+  );
   await rejectsWith(
     probe,
     "a store name with a folder is refused",
@@ -122,8 +170,19 @@ async function storeRoundTrip(probe: Probe, storeFolder: string) {
 }
 
 async function refusedCommands(probe: Probe) {
-  for (const command of ["plugin:fs|lstat", "plugin:fs|watch", "plugin:fs|unwatch", "plugin:process|exit", "plugin:vault|list"]) {
-    await rejectsWith(probe, `${command} is not allowed`, invoke(command, { path: "/", code: 0 }), `Command ${command} not allowed by ACL`);
+  for (const command of [
+    "plugin:fs|lstat",
+    "plugin:fs|watch",
+    "plugin:fs|unwatch",
+    "plugin:process|exit",
+    "plugin:vault|list",
+  ]) {
+    await rejectsWith(
+      probe,
+      `${command} is not allowed`,
+      invoke(command, { path: "/", code: 0 }),
+      `Command ${command} not allowed by ACL`,
+    );
   }
   await rejectsWith(
     probe,

@@ -15,7 +15,10 @@ runScenario(async (probe) => {
     await store.set(FILE, "launch", "first");
     await store.save(FILE);
     const exit = await settle(invoke("plugin:process|exit", { code: 0 }));
-    probe.check("exit stays refused", exit.error !== undefined && errorMessage(exit.error) === "Command plugin:process|exit not allowed by ACL");
+    probe.check(
+      "exit stays refused",
+      exit.error !== undefined && errorMessage(exit.error) === "Command plugin:process|exit not allowed by ACL",
+    );
     probe.restarting();
     // Answered just before the event loop ends; the answer may not reach a page that is going away.
     void invoke("plugin:process|restart");

@@ -17,7 +17,8 @@ function probeSession(token: string): SessionRecord {
 }
 
 /** What a check shows of a stored value: never the record itself, which must not reach any log. */
-const describe = (value: unknown) => (value === null ? "nothing" : `a ${typeof value} of ${JSON.stringify(value).length} characters`);
+const describe = (value: unknown) =>
+  value === null ? "nothing" : `a ${typeof value} of ${JSON.stringify(value).length} characters`;
 
 runScenario(async (probe) => {
   const phase = probeSetting("phase");
@@ -30,7 +31,8 @@ runScenario(async (probe) => {
     const bad = await settle(invoke("plugin:vault|write", { value: 5 }));
     probe.check(
       "a record that is not text is refused",
-      bad.error !== undefined && errorMessage(bad.error) === "invalid args `value` for command `write`: expected a string, found number",
+      bad.error !== undefined &&
+        errorMessage(bad.error) === "invalid args `value` for command `write`: expected a string, found number",
       bad.error !== undefined ? errorMessage(bad.error) : { value: bad.value },
     );
     probe.check("the refused write left the record", same(await SessionVault.read(), record));
@@ -43,7 +45,11 @@ runScenario(async (probe) => {
     await Promise.all(writes);
     probe.check("of writes sent back to back the last stays", same(await SessionVault.read(), record));
   } else if (phase === "read") {
-    probe.check("the record survives a restart of the host", same(await SessionVault.read(), record), describe(await invoke("plugin:vault|read")));
+    probe.check(
+      "the record survives a restart of the host",
+      same(await SessionVault.read(), record),
+      describe(await invoke("plugin:vault|read")),
+    );
     await SessionVault.remove();
     probe.check("remove empties the vault", (await SessionVault.read()) === null);
     await SessionVault.remove();
@@ -53,7 +59,10 @@ runScenario(async (probe) => {
   } else if (phase === "seed-legacy") {
     // What an earlier version left behind: the session in the store file "auth.json".
     await new KeyValueFile("auth.json").set("session", record);
-    probe.check("auth.json holds the earlier session", same(await new KeyValueFile("auth.json").get("session"), record));
+    probe.check(
+      "auth.json holds the earlier session",
+      same(await new KeyValueFile("auth.json").get("session"), record),
+    );
   } else if (phase === "migrated") {
     // The page itself moves a session left in "auth.json" into the vault at start-up.
     let stored: unknown = null;

@@ -21,13 +21,21 @@ async function fileText(path: string): Promise<string> {
 
 async function openFromSettings(probe: Probe, workspace: string) {
   await useSettingsStore.getState().init();
-  probe.check("the settings name the workspace", useSettingsStore.getState().workspacePath === workspace, useSettingsStore.getState().workspacePath);
+  probe.check(
+    "the settings name the workspace",
+    useSettingsStore.getState().workspacePath === workspace,
+    useSettingsStore.getState().workspacePath,
+  );
   await useWorkspaceStore.getState().init();
   const state = useWorkspaceStore.getState();
-  probe.check("the workspace store opened the folder of the settings", state.workspacePath === workspace && state.error === null, {
-    path: state.workspacePath,
-    error: state.error,
-  });
+  probe.check(
+    "the workspace store opened the folder of the settings",
+    state.workspacePath === workspace && state.error === null,
+    {
+      path: state.workspacePath,
+      error: state.error,
+    },
+  );
 }
 
 async function create(probe: Probe, workspace: string) {
@@ -35,7 +43,11 @@ async function create(probe: Probe, workspace: string) {
   probe.check("a new workspace has no packs", ws().fragmenta.length === 0, ws().fragmenta);
   await ws().createFragmentum(PACK, { description: "Made inside the host" });
   const pack = ws().activeFragmentum;
-  probe.check("the new pack is open", pack !== null && pack.path === `${workspace}/localfrag/${PACK}` && ws().activePack !== null, pack);
+  probe.check(
+    "the new pack is open",
+    pack !== null && pack.path === `${workspace}/localfrag/${PACK}` && ws().activePack !== null,
+    pack,
+  );
   if (!pack) return;
 
   const tagId = await ws().addTag({ name: "Ignis", color: "#ff6600" });
@@ -48,7 +60,11 @@ async function create(probe: Probe, workspace: string) {
   const state = ws();
   const gambit = state.activePack?.gambits.find((g) => g.id === gambitId);
   const tag = state.activePack?.tags.find((t) => t.id === tagId);
-  probe.check("the edit merged over the new record", gambit?.name === "Ictus" && gambit.description === "Strikes — «ignis» ✓" && gambit.cost === 3, gambit);
+  probe.check(
+    "the edit merged over the new record",
+    gambit?.name === "Ictus" && gambit.description === "Strikes — «ignis» ✓" && gambit.cost === 3,
+    gambit,
+  );
   probe.check("the deleted record is gone from the pack", !state.activePack?.virtutes.some((v) => v.id === goneId));
 
   // Each file holds exactly the document of the record the store keeps.
@@ -59,7 +75,11 @@ async function create(probe: Probe, workspace: string) {
   ];
   for (const [path, value] of expected) {
     const text = await fileText(path);
-    probe.check(`${path.slice(workspace.length + 1)} is the record as two-space JSON`, value !== undefined && text === JSON.stringify(value, null, 2), text);
+    probe.check(
+      `${path.slice(workspace.length + 1)} is the record as two-space JSON`,
+      value !== undefined && text === JSON.stringify(value, null, 2),
+      text,
+    );
   }
   const removed = await invoke<boolean>("plugin:fs|exists", { path: `${pack.path}/virtutes/${goneId}.json` });
   probe.check("the deleted record's file is gone", removed === false);
@@ -70,7 +90,11 @@ async function create(probe: Probe, workspace: string) {
 async function reopen(probe: Probe, workspace: string) {
   const ws = useWorkspaceStore.getState;
   const pack = ws().fragmenta.find((d) => d.name === PACK);
-  probe.check("the pack is found again after a restart", pack !== undefined && pack.source === "local" && pack.manifest.author === "Probe", ws().fragmenta);
+  probe.check(
+    "the pack is found again after a restart",
+    pack !== undefined && pack.source === "local" && pack.manifest.author === "Probe",
+    ws().fragmenta,
+  );
   if (!pack) return;
   await ws().openFragmentum(pack);
   const gambits = ws().activePack?.gambits ?? [];
@@ -79,22 +103,33 @@ async function reopen(probe: Probe, workspace: string) {
     gambits.length === 1 && gambits[0].name === "Ictus" && gambits[0].description === "Strikes — «ignis» ✓",
     gambits,
   );
-  probe.check("the index holds the pack's tag", ws().allTags.length === 1 && ws().allTags[0].name === "Ignis", ws().allTags);
-  probe.check("nothing else appeared in the workspace", same(
-    (await invoke<{ name: string }[]>("plugin:fs|read_dir", { path: `${workspace}/localfrag` })).map((e) => e.name),
-    [PACK],
-  ));
+  probe.check(
+    "the index holds the pack's tag",
+    ws().allTags.length === 1 && ws().allTags[0].name === "Ignis",
+    ws().allTags,
+  );
+  probe.check(
+    "nothing else appeared in the workspace",
+    same(
+      (await invoke<{ name: string }[]>("plugin:fs|read_dir", { path: `${workspace}/localfrag` })).map((e) => e.name),
+      [PACK],
+    ),
+  );
 }
 
 async function cancelPicker(probe: Probe, workspace: string) {
   // The runner presses Escape in the real folder picker.
   await useWorkspaceStore.getState().openWorkspace();
   const state = useWorkspaceStore.getState();
-  probe.check("a cancelled picker keeps the open workspace", state.workspacePath === workspace && state.error === null && !state.isLoading, {
-    path: state.workspacePath,
-    error: state.error,
-    loading: state.isLoading,
-  });
+  probe.check(
+    "a cancelled picker keeps the open workspace",
+    state.workspacePath === workspace && state.error === null && !state.isLoading,
+    {
+      path: state.workspacePath,
+      error: state.error,
+      loading: state.isLoading,
+    },
+  );
   probe.check("a cancelled picker changes no setting", useSettingsStore.getState().workspacePath === workspace);
 }
 
@@ -102,9 +137,17 @@ async function outsideHome(probe: Probe, workspace: string) {
   // The settings name a folder outside the home folder: nothing may be made there.
   const made = await settle(useWorkspaceStore.getState().createFragmentum("Stray Pack"));
   const text = made.error !== undefined ? errorMessage(made.error) : "created";
-  probe.check("a pack outside the home folder is refused with the path", text === `forbidden path: ${workspace}/localfrag`, text);
+  probe.check(
+    "a pack outside the home folder is refused with the path",
+    text === `forbidden path: ${workspace}/localfrag`,
+    text,
+  );
   const state = useWorkspaceStore.getState();
-  probe.check("the refused pack is not listed or open", state.fragmenta.length === 0 && state.activeFragmentum === null, state.fragmenta);
+  probe.check(
+    "the refused pack is not listed or open",
+    state.fragmenta.length === 0 && state.activeFragmentum === null,
+    state.fragmenta,
+  );
 }
 
 runScenario(async (probe) => {

@@ -40,7 +40,11 @@
   try {
     if (SETTINGS.phase === "first") {
       const signIn = await waitFor(() => byText("button", "[ SIGN IN ]"), 20000);
-      check("the welcome view offers [ SIGN IN ] with the workspace set", signIn, document.body.innerText.slice(0, 300));
+      check(
+        "the welcome view offers [ SIGN IN ] with the workspace set",
+        signIn,
+        document.body.innerText.slice(0, 300),
+      );
       const moved = await host.invoke("plugin:store|get", { path: "auth.json", key: "session" });
       const stillThere = Array.isArray(moved) ? moved[1] === true : moved !== null;
       check("the session of auth.json was moved out of the file", !stillThere, JSON.stringify(moved)?.slice(0, 80));
@@ -63,13 +67,19 @@
         await sleep(100);
       }
     } else {
-      check("the session comes back from the credential store after a restart", await waitFor(shell, 20000),
-            document.body.innerText.slice(0, 300));
+      check(
+        "the session comes back from the credential store after a restart",
+        await waitFor(shell, 20000),
+        document.body.innerText.slice(0, 300),
+      );
       check("the restored session is the user's", greeting() === `Salve, ${SETTINGS.name}`, greeting());
     }
     const record = await vaultRecord();
-    check("the credential store holds the session", record && record.user && record.user.name === SETTINGS.name,
-          record ? record.user?.name : "nothing stored");
+    check(
+      "the credential store holds the session",
+      record && record.user && record.user.name === SETTINGS.name,
+      record ? record.user?.name : "nothing stored",
+    );
     if (record) {
       line(`token ${record.accessToken}`);
       line(`token ${record.refreshToken}`);

@@ -60,7 +60,8 @@ CommandOutcome run(WebRTCState& state, const std::string& cmd, const Json& args)
 
 int main() {
   auto state = make_webrtc_state([](const WebRtcEventPayload& e) {
-    write_line(Json{{"event", {{"connection_id", e.connection_id}, {"event_type", e.event_type}, {"payload", e.payload}}}});
+    write_line(
+        Json{{"event", {{"connection_id", e.connection_id}, {"event_type", e.event_type}, {"payload", e.payload}}}});
   });
   std::mutex queue_mutex;
   std::condition_variable queued;
@@ -83,8 +84,10 @@ int main() {
         outcome = CommandOutcome::failure(std::string("bad arguments: ") + e.what());
       }
       Json reply{{"id", request.value("id", Json())}, {"ok", outcome.ok}};
-      if (outcome.ok) reply["value"] = outcome.value;
-      else reply["error"] = outcome.error;
+      if (outcome.ok)
+        reply["value"] = outcome.value;
+      else
+        reply["error"] = outcome.error;
       write_line(reply);
     }
   };

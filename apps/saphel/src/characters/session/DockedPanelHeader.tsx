@@ -39,7 +39,9 @@ export function DockedPanelHeader({ title, icon, panelId, statusIndicator }: Pro
     const move = (e: MouseEvent) => {
       if (Math.hypot(e.clientX - press.x, e.clientY - press.y) <= UNDOCK_DISTANCE) return;
       stop();
-      useSatelliteStore.getState().undockSatellite(panelId, { x: e.clientX - offset.x, y: e.clientY - offset.y }, offset);
+      useSatelliteStore
+        .getState()
+        .undockSatellite(panelId, { x: e.clientX - offset.x, y: e.clientY - offset.y }, offset);
     };
     window.addEventListener("mousemove", move);
     window.addEventListener("mouseup", stop);

@@ -21,7 +21,12 @@ export function DockedParticipesPanel() {
   const userId = useSessionUserId();
 
   const header = (
-    <DockedPanelHeader title="PARTICIPES" icon={<Glyph name="members" />} panelId="particeps" statusIndicator={<SessionDot connection={connection} />} />
+    <DockedPanelHeader
+      title="PARTICIPES"
+      icon={<Glyph name="members" />}
+      panelId="particeps"
+      statusIndicator={<SessionDot connection={connection} />}
+    />
   );
   return (
     <ScaenaDockZone zone="scaena-particeps" heights={DOCK_ZONE_HEIGHTS["scaena-particeps"]} header={header}>

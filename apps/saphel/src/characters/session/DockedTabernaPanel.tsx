@@ -16,12 +16,17 @@ import { SessionDot } from "./SessionDot";
 import { useDockWhilePreferred } from "./useDockWhilePreferred";
 import "./sessionPanels.css";
 
-const timeOf = (timestamp: number) => new Date(timestamp).toLocaleTimeString(undefined, { hour: "2-digit", minute: "2-digit" });
+const timeOf = (timestamp: number) =>
+  new Date(timestamp).toLocaleTimeString(undefined, { hour: "2-digit", minute: "2-digit" });
 const peerLabel = (peer: PeerInfo) => (peer.name ? peer.name : peer.id.slice(0, 6));
 
 function StatusLine({ status }: { status: SessionStatus }) {
   const [glyph, text] =
-    status === "connecting" ? ["rotate", "Connecting..."] : status === "failed" ? ["x", "Connection failed"] : ["hourglass", "Waiting..."];
+    status === "connecting"
+      ? ["rotate", "Connecting..."]
+      : status === "failed"
+        ? ["x", "Connection failed"]
+        : ["hourglass", "Waiting..."];
   return (
     <div data-taberna-status={status} className="saphel-docked-line">
       <Glyph name={glyph} /> {text}
@@ -31,7 +36,11 @@ function StatusLine({ status }: { status: SessionStatus }) {
 
 function Bubble({ message, own }: { message: ChatMessage; own: boolean }) {
   return (
-    <div data-taberna-message="" data-own={own ? "true" : "false"} className={`saphel-docked-bubble-row${own ? " is-own" : ""}`}>
+    <div
+      data-taberna-message=""
+      data-own={own ? "true" : "false"}
+      className={`saphel-docked-bubble-row${own ? " is-own" : ""}`}
+    >
       <div className="saphel-docked-bubble-meta">
         <span data-taberna-from="" style={{ color: own ? GOLD : BLUE, fontWeight: 600 }}>
           {message.fromName}
@@ -69,7 +78,9 @@ export function DockedTabernaPanel() {
       <SessionDot connection={connection} />
     </span>
   ) : null;
-  const header = <DockedPanelHeader title="TABERNA" icon={<Glyph name="tavern" />} panelId="taberna" statusIndicator={indicator} />;
+  const header = (
+    <DockedPanelHeader title="TABERNA" icon={<Glyph name="tavern" />} panelId="taberna" statusIndicator={indicator} />
+  );
 
   return (
     <ScaenaDockZone zone="scaena-taberna" heights={DOCK_ZONE_HEIGHTS["scaena-taberna"]} header={header}>
@@ -86,13 +97,21 @@ export function DockedTabernaPanel() {
               No messages yet
             </div>
           ) : (
-            messages.map((message, index) => <Bubble key={`${index}:${message.id}`} message={message} own={message.from === ownId} />)
+            messages.map((message, index) => (
+              <Bubble key={`${index}:${message.id}`} message={message} own={message.from === ownId} />
+            ))
           )}
           <div ref={endRef} />
         </div>
         <div className="saphel-docked-input">
           <input {...composer.inputProps} placeholder="Message..." />
-          <button type="button" data-taberna-send="" disabled={!composer.canSend} onClick={composer.send} aria-label="Send">
+          <button
+            type="button"
+            data-taberna-send=""
+            disabled={!composer.canSend}
+            onClick={composer.send}
+            aria-label="Send"
+          >
             ↵
           </button>
         </div>

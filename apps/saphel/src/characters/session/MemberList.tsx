@@ -6,7 +6,15 @@ import { MemberRow } from "./MemberRow";
 import { memberRows, toggledMembers } from "./memberList";
 import { isFabulaHost } from "./roles";
 
-export function MemberList({ fabula, userId, compact = false }: { fabula: FabulaRecord; userId: string; compact?: boolean }) {
+export function MemberList({
+  fabula,
+  userId,
+  compact = false,
+}: {
+  fabula: FabulaRecord;
+  userId: string;
+  compact?: boolean;
+}) {
   const updateFabula = useAppStore((s) => s.updateFabula);
   const canToggle = isFabulaHost(fabula, userId);
   const toggle = (memberId: string) => {

@@ -64,7 +64,8 @@ export function ParticipesPanel() {
               </div>
               {connection.status === "hosting" && connection.clavisZoraz && (
                 <div data-particeps-session="">
-                  Session: <span style={{ color: GOLD, fontWeight: 700, letterSpacing: "0.2em" }}>{connection.clavisZoraz}</span>
+                  Session:{" "}
+                  <span style={{ color: GOLD, fontWeight: 700, letterSpacing: "0.2em" }}>{connection.clavisZoraz}</span>
                 </div>
               )}
               {connection.status === "joined" && <div data-particeps-session="">{joinedLine(health)}</div>}

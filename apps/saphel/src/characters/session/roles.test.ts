@@ -22,7 +22,15 @@ describe("campaign roles", () => {
     ["an empty user id", tale, "", "guest", false, false, false],
     ["no campaign: guest, but parties are free to arrange", null, "owner", "guest", false, false, true],
     ["nobody signed in on a local campaign", { ownerId: "local", members: [] }, "local", "host", true, true, true],
-    ["a joined player of a campaign that lists no members", { ownerId: "host-peer", members: [] }, "me", "guest", false, false, false],
+    [
+      "a joined player of a campaign that lists no members",
+      { ownerId: "host-peer", members: [] },
+      "me",
+      "guest",
+      false,
+      false,
+      false,
+    ],
   ];
   it.each(cases)("%s", (_name, fabula, user, role, rights, host, cohortes) => {
     expect(fabulaRole(fabula, user)).toBe(role);

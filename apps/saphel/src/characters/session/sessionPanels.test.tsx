@@ -28,12 +28,27 @@ const bea: FabulaMember = { userId: "u8", name: "Bea", role: "dm" };
 const cid: FabulaMember = { userId: "u9", name: "Cid", role: "player" };
 
 function tale(members: FabulaMember[], ownerId = "u7"): FabulaRecord {
-  return { id: `${ownerId}:tale`, name: "Tale", ownerId, fragmenta: [], members, createdAt: "2026-01-01T00:00:00.000Z", path: "fabulae/tale" };
+  return {
+    id: `${ownerId}:tale`,
+    name: "Tale",
+    ownerId,
+    fragmenta: [],
+    members,
+    createdAt: "2026-01-01T00:00:00.000Z",
+    path: "fabulae/tale",
+  };
 }
 
 function signIn(id: string | null) {
   useAuthStore.setState({
-    session: id ? { user: { id, name: id, email: "", avatar: "", tier: "" }, accessToken: "t", refreshToken: "r", expiresAt: Date.now() + 60_000 } : null,
+    session: id
+      ? {
+          user: { id, name: id, email: "", avatar: "", tier: "" },
+          accessToken: "t",
+          refreshToken: "r",
+          expiresAt: Date.now() + 60_000,
+        }
+      : null,
   });
 }
 
@@ -66,13 +81,23 @@ const counts = (root: ParentNode = document) => root.querySelector("[data-partic
 /** Each member row as "avatar letter|name|role label". */
 const rows = () =>
   Array.from(document.querySelectorAll("[data-member-row]")).map((r) =>
-    [r.querySelector(".saphel-member-avatar")?.textContent, r.querySelector("[data-member-name]")?.textContent, r.querySelector("[data-member-role]")?.textContent].join("|"),
+    [
+      r.querySelector(".saphel-member-avatar")?.textContent,
+      r.querySelector("[data-member-name]")?.textContent,
+      r.querySelector("[data-member-role]")?.textContent,
+    ].join("|"),
   );
 
 describe("PARTICIPES", () => {
   it.each([
     ["the owner alone", [ada], "1 DM • 0 players", "1 DM • 0 players", ["Y|You (you)|HOST"]],
-    ["the owner, a DM and a player", [ada, bea, cid], "2 DMs • 1 player", "2 DM • 1 player", ["Y|You (you)|HOST", "B|Bea|DM", "C|Cid|Player"]],
+    [
+      "the owner, a DM and a player",
+      [ada, bea, cid],
+      "2 DMs • 1 player",
+      "2 DM • 1 player",
+      ["Y|You (you)|HOST", "B|Bea|DM", "C|Cid|Player"],
+    ],
   ])("%s: counts in the floating and the docked panel", (_name, members, floating, docked, rowTexts) => {
     const fabula = tale(members);
     useAppStore.setState({ fabulae: [fabula], activeFabula: fabula });
@@ -125,7 +150,8 @@ describe("PARTICIPES", () => {
     act(() => useAppStore.getState().hostFabula(fabula, "QWER"));
     render(<ParticipesPanel />);
     const file = join(home, "fabulae", "tale.json");
-    const roleInFile = () => (JSON.parse(readFileSync(file, "utf8")) as FabulaRecord).members.find((m) => m.userId === "u9")?.role;
+    const roleInFile = () =>
+      (JSON.parse(readFileSync(file, "utf8")) as FabulaRecord).members.find((m) => m.userId === "u9")?.role;
 
     const toggle = () => screen.getByRole("button", { name: /^(Player|DM)$/ });
     expect(toggle().title).toBe("Promote to DM");
@@ -154,7 +180,17 @@ describe("docked views", () => {
     openPanels(true);
     render(<DockedParticipesPanel />);
     const header = document.querySelector("[data-docked-header='particeps']") as HTMLElement;
-    header.getBoundingClientRect = () => ({ left: 1000, top: 100, right: 1300, bottom: 136, width: 300, height: 36, x: 1000, y: 100, toJSON: () => ({}) });
+    header.getBoundingClientRect = () => ({
+      left: 1000,
+      top: 100,
+      right: 1300,
+      bottom: 136,
+      width: 300,
+      height: 36,
+      x: 1000,
+      y: 100,
+      toJSON: () => ({}),
+    });
 
     fireEvent.mouseDown(header, { button: 0, clientX: 1040, clientY: 110 });
     fireEvent.mouseMove(window, { clientX: 1050, clientY: 110 });
@@ -164,7 +200,12 @@ describe("docked views", () => {
     fireEvent.mouseDown(header, { button: 0, clientX: 1040, clientY: 110 });
     fireEvent.mouseMove(window, { clientX: 1056, clientY: 110 });
     const panel = useSatelliteStore.getState().satellites.particeps;
-    expect(panel).toMatchObject({ isDocked: false, prefersDocked: false, position: { x: 1016, y: 100 }, pendingDragOffset: { x: 40, y: 10 } });
+    expect(panel).toMatchObject({
+      isDocked: false,
+      prefersDocked: false,
+      position: { x: 1016, y: 100 },
+      pendingDragOffset: { x: 40, y: 10 },
+    });
   });
 
   it.each([
@@ -189,8 +230,19 @@ describe("docked views", () => {
     act(() => useAppStore.getState().hostFabula(fabula, "QWER"));
     useP2PStore.setState({
       status: "connected",
-      peers: [{ id: "abcdef123456", name: "", role: "client" }, { id: "u9", name: "Cid", role: "client" }],
-      messages: [{ id: "m1", from: "abcdef123456", fromName: "Nameless Nell", text: "hi all", timestamp: Date.UTC(2026, 0, 1, 9, 5) }],
+      peers: [
+        { id: "abcdef123456", name: "", role: "client" },
+        { id: "u9", name: "Cid", role: "client" },
+      ],
+      messages: [
+        {
+          id: "m1",
+          from: "abcdef123456",
+          fromName: "Nameless Nell",
+          text: "hi all",
+          timestamp: Date.UTC(2026, 0, 1, 9, 5),
+        },
+      ],
       sendChat,
     });
     openPanels(true);
@@ -220,7 +272,9 @@ describe("docked views", () => {
     useP2PStore.setState({ status: "failed" });
     openPanels(true);
     render(<DockedTabernaPanel />);
-    expect(within(document.querySelector("[data-taberna='docked']") as HTMLElement).getByText(/Connection failed/)).toBeTruthy();
+    expect(
+      within(document.querySelector("[data-taberna='docked']") as HTMLElement).getByText(/Connection failed/),
+    ).toBeTruthy();
   });
 
   it("minimising from the docked header empties the zone until the panel is restored, at its starting height again", () => {

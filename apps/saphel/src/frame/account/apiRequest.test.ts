@@ -26,7 +26,13 @@ describe("apiRequest", () => {
   });
 
   it.each([
-    ["an error with a message", 401, "Unauthorized", JSON.stringify({ message: "Invalid credentials" }), "Invalid credentials"],
+    [
+      "an error with a message",
+      401,
+      "Unauthorized",
+      JSON.stringify({ message: "Invalid credentials" }),
+      "Invalid credentials",
+    ],
     ["an error with an empty message", 400, "Bad Request", JSON.stringify({ message: "" }), "Request failed"],
     ["an error without a message", 500, "Internal", JSON.stringify({ code: 7 }), "Request failed"],
     ["an error whose body is not JSON", 502, "Bad Gateway", "<html>oops</html>", "Bad Gateway"],

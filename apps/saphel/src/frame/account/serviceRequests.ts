@@ -44,7 +44,11 @@ export function requestLogin(email: string, password: string): Promise<ApiResult
   return apiRequest<AuthResponse>("/auth/login", { method: "POST", body: JSON.stringify({ email, password }) });
 }
 
-export function requestRegister(displayName: string, email: string, password: string): Promise<ApiResult<AuthResponse>> {
+export function requestRegister(
+  displayName: string,
+  email: string,
+  password: string,
+): Promise<ApiResult<AuthResponse>> {
   return apiRequest<AuthResponse>("/auth/register", {
     method: "POST",
     body: JSON.stringify({ display_name: displayName, email, password }),

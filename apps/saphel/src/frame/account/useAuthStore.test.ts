@@ -65,7 +65,11 @@ describe("init outside the host", () => {
     });
     await state().init();
     expect(state()).toMatchObject({ isOnline: true, isChecking: false, isAuthenticated: true, error: null });
-    expect(state().session).toEqual({ ...record(0), accessToken: "renewed", expiresAt: Date.parse("2031-05-01T00:00:00.000Z") });
+    expect(state().session).toEqual({
+      ...record(0),
+      accessToken: "renewed",
+      expiresAt: Date.parse("2031-05-01T00:00:00.000Z"),
+    });
     expect(storedLocally()?.accessToken).toBe("renewed");
   });
 

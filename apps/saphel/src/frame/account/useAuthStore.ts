@@ -3,7 +3,7 @@
 // passwords never reach the console.
 import { create } from "zustand";
 import { isDesktop } from "../../host/isDesktop";
-import { errorText as failureText } from "../settings/errorText";
+import { errorText as failureText } from "../../workspace/errorText";
 import { legacySessionFile } from "./legacySessionFile";
 import { isSessionRecord, parseExpiry, toSessionRecord, type SessionRecord } from "./sessionRecord";
 import { SessionVault } from "./sessionVault";
@@ -40,10 +40,7 @@ async function moveLegacySession(): Promise<void> {
 }
 
 export const useAuthStore = create<AuthState>()((set, get) => {
-  async function signIn(
-    request: () => ReturnType<typeof requestLogin>,
-    fallback: string,
-  ): Promise<boolean> {
+  async function signIn(request: () => ReturnType<typeof requestLogin>, fallback: string): Promise<boolean> {
     set({ isChecking: true, error: null });
     const result = await request();
     if (!result.ok || result.data === null || result.data === undefined) {

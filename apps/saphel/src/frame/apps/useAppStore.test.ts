@@ -44,15 +44,30 @@ describe("app tabs", () => {
 
   it("keeps only the tabs under saphel:app with version 0", () => {
     store().openApp("codex");
-    store().hostFabula({ id: "u:x", name: "X", ownerId: "u", fragmenta: [], members: [], createdAt: "", path: "fabulae/x" }, "ABCD");
+    store().hostFabula(
+      { id: "u:x", name: "X", ownerId: "u", fragmenta: [], members: [], createdAt: "", path: "fabulae/x" },
+      "ABCD",
+    );
     expect(saved()).toEqual({ state: { openApps: ["codex"], activeApp: "codex" }, version: 0 });
   });
 });
 
 describe("loading saved tabs", () => {
   it.each([
-    ["restores tabs and the active app", { openApps: ["pda", "mundus"], activeApp: "mundus" }, 0, ["pda", "mundus"], "mundus"],
-    ["drops ids of no app, and repeats", { openApps: ["pda", "chess", "pda", 7], activeApp: "chess" }, 0, ["pda"], null],
+    [
+      "restores tabs and the active app",
+      { openApps: ["pda", "mundus"], activeApp: "mundus" },
+      0,
+      ["pda", "mundus"],
+      "mundus",
+    ],
+    [
+      "drops ids of no app, and repeats",
+      { openApps: ["pda", "chess", "pda", 7], activeApp: "chess" },
+      0,
+      ["pda"],
+      null,
+    ],
     ["drops an active app that is not open", { openApps: ["pda"], activeApp: "codex" }, 0, ["pda"], null],
     ["ignores another version", { openApps: ["pda"], activeApp: "pda" }, 2, [], null],
   ])("%s", async (_name, state, version, openApps, activeApp) => {

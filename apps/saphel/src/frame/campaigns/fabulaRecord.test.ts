@@ -18,8 +18,22 @@ describe("slugifyFabulaName", () => {
 
 describe("campaign records", () => {
   it("builds a signed-in user's record with the keys in file order", () => {
-    const record = buildFabulaRecord("My First Campaign!", "A tale", { id: "u7", name: "Ada" }, new Date(Date.UTC(2026, 0, 2, 3, 4, 5, 6)));
-    expect(Object.keys(record)).toEqual(["id", "name", "description", "ownerId", "fragmenta", "members", "createdAt", "path"]);
+    const record = buildFabulaRecord(
+      "My First Campaign!",
+      "A tale",
+      { id: "u7", name: "Ada" },
+      new Date(Date.UTC(2026, 0, 2, 3, 4, 5, 6)),
+    );
+    expect(Object.keys(record)).toEqual([
+      "id",
+      "name",
+      "description",
+      "ownerId",
+      "fragmenta",
+      "members",
+      "createdAt",
+      "path",
+    ]);
     expect(record).toEqual({
       id: "u7:my-first-campaign",
       name: "My First Campaign!",

@@ -38,7 +38,12 @@ export function fabulaFileStem(id: string): string {
 
 /** One folder or file name: not empty, not "." or "..", without separators or control characters. */
 export function isSafeFabulaStem(stem: string): boolean {
-  return stem !== "" && stem !== "." && stem !== ".." && !/[/\\\u0000-\u001f]/.test(stem);
+  return (
+    stem !== "" &&
+    stem !== "." &&
+    stem !== ".." &&
+    ![...stem].some((c) => c === "/" || c === "\\" || c.charCodeAt(0) < 0x20)
+  );
 }
 
 /** True when the record's file and its folder both stay directly inside "fabulae". */
@@ -70,7 +75,12 @@ export interface FabulaOwner {
 }
 
 /** A new campaign record; its keys are in the order of the campaign file. */
-export function buildFabulaRecord(name: string, description: string | undefined, owner: FabulaOwner | null, now = new Date()): FabulaRecord {
+export function buildFabulaRecord(
+  name: string,
+  description: string | undefined,
+  owner: FabulaOwner | null,
+  now = new Date(),
+): FabulaRecord {
   const slug = slugifyFabulaName(name);
   const ownerId = owner ? owner.id : "local";
   const record: FabulaRecord = { id: `${ownerId}:${slug}`, name } as FabulaRecord;

@@ -1,6 +1,6 @@
 // The campaign and connection half of the app store: the campaigns of the
 // workspace, the chosen one, and the live session as the page shows it.
-import { errorText } from "../settings/errorText";
+import { errorText } from "../../workspace/errorText";
 import { DISCONNECTED, type ConnectionState } from "./connectionState";
 import type { FabulaFileAccess } from "./fabulaFileAccess";
 import {
@@ -46,7 +46,11 @@ export interface FabulaContext {
 }
 
 /** Why a campaign name cannot be used, or null when it can. */
-export function fabulaNameProblem(name: string, owner: FabulaOwner | null, existing: readonly FabulaRecord[]): string | null {
+export function fabulaNameProblem(
+  name: string,
+  owner: FabulaOwner | null,
+  existing: readonly FabulaRecord[],
+): string | null {
   const slug = slugifyFabulaName(name);
   if (slug === "") return "A campaign name needs at least one letter a-z or digit";
   const taken = existing.some((f) => fabulaFileStem(f.id) === slug);

@@ -74,7 +74,11 @@ describe("Glyph", () => {
 
   it("draws loading as a dashed open circle", () => {
     const circle = render(<Glyph name="loading" />).container.querySelector("circle")!;
-    expect([circle.getAttribute("r"), circle.getAttribute("stroke-dasharray"), circle.getAttribute("stroke-dashoffset")]).toEqual(["10", "32", "8"]);
+    expect([
+      circle.getAttribute("r"),
+      circle.getAttribute("stroke-dasharray"),
+      circle.getAttribute("stroke-dashoffset"),
+    ]).toEqual(["10", "32", "8"]);
     expect(circle.getAttribute("fill")).toBe("none");
   });
 });

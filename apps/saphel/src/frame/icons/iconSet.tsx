@@ -7,12 +7,60 @@ const ARROW_RIGHT = "M9 6v12l7-6z";
 const stroked = { fill: "none", stroke: "currentColor" } as const;
 
 export const ICON_NAMES = [
-  "home", "close", "arrow-down", "arrow-right", "arrow-left", "tip", "rotate", "add", "error", "loading",
-  "view", "tavern", "select", "move", "scale", "cube", "pencil", "sword", "target", "wrench",
-  "book", "folder", "image", "save", "check", "x", "hourglass", "wolf", "quill", "hammer",
-  "archive", "phone", "palette", "block", "nexus", "session", "members", "persona", "meeple", "scaena",
-  "dice", "scroll", "accrve", "map", "sculpe", "paint", "liquidum", "settings", "globe", "canvas2d",
-  "object", "package", "document", "codex",
+  "home",
+  "close",
+  "arrow-down",
+  "arrow-right",
+  "arrow-left",
+  "tip",
+  "rotate",
+  "add",
+  "error",
+  "loading",
+  "view",
+  "tavern",
+  "select",
+  "move",
+  "scale",
+  "cube",
+  "pencil",
+  "sword",
+  "target",
+  "wrench",
+  "book",
+  "folder",
+  "image",
+  "save",
+  "check",
+  "x",
+  "hourglass",
+  "wolf",
+  "quill",
+  "hammer",
+  "archive",
+  "phone",
+  "palette",
+  "block",
+  "nexus",
+  "session",
+  "members",
+  "persona",
+  "meeple",
+  "scaena",
+  "dice",
+  "scroll",
+  "accrve",
+  "map",
+  "sculpe",
+  "paint",
+  "liquidum",
+  "settings",
+  "globe",
+  "canvas2d",
+  "object",
+  "package",
+  "document",
+  "codex",
 ] as const;
 
 export type GlyphName = (typeof ICON_NAMES)[number];
@@ -37,11 +85,11 @@ export const ICONS: Record<GlyphName, ReactElement> = {
   view: (
     <path d="M12 5C6.5 5 2.7 8.6 1 12c1.7 3.4 5.5 7 11 7s9.3-3.6 11-7c-1.7-3.4-5.5-7-11-7zM12 8a4 4 0 1 1 0 8 4 4 0 0 1 0-8zM12 10a2 2 0 1 0 0 4 2 2 0 0 0 0-4z" />
   ),
-  tavern: <path d="M4 6h11v15H4zM15 9h2a3 3 0 0 1 3 3v3a3 3 0 0 1-3 3h-2v-2h2a1 1 0 0 0 1-1v-3a1 1 0 0 0-1-1h-2zM5 2h9v3H5z" />,
-  select: <path d="M5 2v18l5-5 3.5 7 3-1.5L13 13.5h7z" />,
-  move: (
-    <path d="M12 2l4 4h-3v5h5V8l4 4-4 4v-3h-5v5h3l-4 4-4-4h3v-5H6v3l-4-4 4-4v3h5V6H8z" />
+  tavern: (
+    <path d="M4 6h11v15H4zM15 9h2a3 3 0 0 1 3 3v3a3 3 0 0 1-3 3h-2v-2h2a1 1 0 0 0 1-1v-3a1 1 0 0 0-1-1h-2zM5 2h9v3H5z" />
   ),
+  select: <path d="M5 2v18l5-5 3.5 7 3-1.5L13 13.5h7z" />,
+  move: <path d="M12 2l4 4h-3v5h5V8l4 4-4 4v-3h-5v5h3l-4 4-4-4h3v-5H6v3l-4-4 4-4v3h5V6H8z" />,
   scale: <path d="M3 3h7v2H6.4l4.3 4.3-1.4 1.4L5 6.4V10H3zM21 21h-7v-2h3.6l-4.3-4.3 1.4-1.4 4.3 4.3V14h2z" />,
   cube: <path d="M12 2 3 7v10l9 5 9-5V7zM12 4.3 18.8 8 12 11.7 5.2 8zM5 9.7l6 3.3v6.7l-6-3.3zM13 19.7V13l6-3.3v6.7z" />,
   pencil: <path d="M16.2 2.8l5 5-2 2-5-5zM13 6l5 5L8.5 20.5 3 21l.5-5.5z" />,
@@ -58,18 +106,24 @@ export const ICONS: Record<GlyphName, ReactElement> = {
   save: <path d="M3 3h14l4 4v14H3zM6 5v5h10V5zM12 13a3 3 0 1 0 0 6 3 3 0 0 0 0-6z" />,
   check: <path d="M3 12.5 5 10.5l4.5 4.5L19 5.5l2 2L9.5 19z" />,
   x: <path d="M5.6 3.5 12 9.9l6.4-6.4 2.1 2.1L14.1 12l6.4 6.4-2.1 2.1L12 14.1l-6.4 6.4-2.1-2.1L9.9 12 3.5 5.6z" />,
-  hourglass: <path d="M6 2h12v2h-1.2c0 3-2 5-3.8 8 1.8 3 3.8 5 3.8 8H18v2H6v-2h1.2c0-3 2-5 3.8-8C9.2 9 7.2 7 7.2 4H6zM9.3 4c.2 2.2 1.5 4 2.7 6 1.2-2 2.5-3.8 2.7-6z" />,
+  hourglass: (
+    <path d="M6 2h12v2h-1.2c0 3-2 5-3.8 8 1.8 3 3.8 5 3.8 8H18v2H6v-2h1.2c0-3 2-5 3.8-8C9.2 9 7.2 7 7.2 4H6zM9.3 4c.2 2.2 1.5 4 2.7 6 1.2-2 2.5-3.8 2.7-6z" />
+  ),
   wolf: (
     <path d="M4 2l4 5h8l4-5v9l-2 3-3 2-3 6-3-6-3-2-2-3zM8.5 10a1 1 0 1 0 0 2 1 1 0 0 0 0-2zM15.5 10a1 1 0 1 0 0 2 1 1 0 0 0 0-2z" />
   ),
   quill: <path d="M21 2C14 3 9 7 7.5 13.5L6 17l-3 5h1.6L8 17.5C15 16 19.5 10 21 2zM9.5 15.5 15 8l.8.6-5.5 7.5z" />,
   hammer: <path d="M4 3h12l3 3v2H4zM9 9h3v13H9z" />,
   archive: <path d="M2 3h20v5H2zM3 9h18v12H3zM9 11v2h6v-2z" />,
-  phone: <path d="M6 2h4l1.5 5-2.5 1.5a11 11 0 0 0 6.5 6.5L17 12.5l5 1.5v4a2 2 0 0 1-2 2A18 18 0 0 1 4 4a2 2 0 0 1 2-2z" />,
+  phone: (
+    <path d="M6 2h4l1.5 5-2.5 1.5a11 11 0 0 0 6.5 6.5L17 12.5l5 1.5v4a2 2 0 0 1-2 2A18 18 0 0 1 4 4a2 2 0 0 1 2-2z" />
+  ),
   palette: (
     <path d="M12 2a10 10 0 0 0 0 20c1.5 0 2-1 2-2s-1-1.5-1-2.5 1-1.5 2-1.5h2.5a4.5 4.5 0 0 0 4.5-4.5C22 6 17.5 2 12 2zM7 9.5a1.5 1.5 0 1 0 0 3 1.5 1.5 0 0 0 0-3zM10 5.5a1.5 1.5 0 1 0 0 3 1.5 1.5 0 0 0 0-3zM15 5.5a1.5 1.5 0 1 0 0 3 1.5 1.5 0 0 0 0-3z" />
   ),
-  block: <path d="M3 5h18v14H3zM3 11.25h18v1.5H3zM11.25 5v6.25h1.5V5zM7.25 12.75V19h1.5v-6.25zM15.25 12.75V19h1.5v-6.25z" />,
+  block: (
+    <path d="M3 5h18v14H3zM3 11.25h18v1.5H3zM11.25 5v6.25h1.5V5zM7.25 12.75V19h1.5v-6.25zM15.25 12.75V19h1.5v-6.25z" />
+  ),
   nexus: (
     <>
       <circle cx="12" cy="12" r="9" {...stroked} strokeWidth={2} />
@@ -120,7 +174,9 @@ export const ICONS: Record<GlyphName, ReactElement> = {
       <circle cx="16" cy="16" r="1.5" />
     </>
   ),
-  scroll: <path d="M5 4a2 2 0 0 1 2-2h12a2 2 0 0 1 2 2v2h-3v13a3 3 0 0 1-3 3H5a3 3 0 0 1-3-3v-2h3zM8 7h7v1.5H8zM8 11h7v1.5H8zM8 15h5v1.5H8z" />,
+  scroll: (
+    <path d="M5 4a2 2 0 0 1 2-2h12a2 2 0 0 1 2 2v2h-3v13a3 3 0 0 1-3 3H5a3 3 0 0 1-3-3v-2h3zM8 7h7v1.5H8zM8 11h7v1.5H8zM8 15h5v1.5H8z" />
+  ),
   accrve: <path d="M4 16h16v4H4zM6 11h12v4H6zM8 6h8v4H8z" />,
   map: <path d="M2 5.5 7.5 3.5v15L2 20.5zM9 3.5l6 2v15l-6-2zM16.5 5.5 22 3.5v15l-5.5 2z" />,
   sculpe: <path d="M14 2l8 8-3 3-8-8zM10 6l8 8-7.5 7.5a1.5 1.5 0 0 1-2 0l-6-6a1.5 1.5 0 0 1 0-2z" />,

@@ -28,9 +28,18 @@ describe("dragFramePosition", () => {
 describe("resizeFrameSize", () => {
   const limits = { minWidth: 200, minHeight: 320, maxWidth: 400, maxHeight: 600 };
   it.each([
-    [{ x: 150, y: 150 }, { width: 200, height: 320 }],
-    [{ x: 1000, y: 1000 }, { width: 400, height: 600 }],
-    [{ x: 350, y: 500 }, { width: 250, height: 400 }],
+    [
+      { x: 150, y: 150 },
+      { width: 200, height: 320 },
+    ],
+    [
+      { x: 1000, y: 1000 },
+      { width: 400, height: 600 },
+    ],
+    [
+      { x: 350, y: 500 },
+      { width: 250, height: 400 },
+    ],
   ])("pointer %o gives %o", (pointer, expected) => {
     expect(resizeFrameSize(pointer, { x: 100, y: 100 }, limits)).toEqual(expected);
   });

@@ -15,9 +15,9 @@ export interface ResizeLimits {
 
 function neighboursOf(id: SatelliteId): PlacedPanel[] {
   const { satellites } = useSatelliteStore.getState();
-  return SATELLITE_IDS.filter((other) => other !== id && satellites[other].isOpen && !satellites[other].isMinimized).map(
-    (other) => ({ id: other, position: satellites[other].position, size: satellites[other].size }),
-  );
+  return SATELLITE_IDS.filter(
+    (other) => other !== id && satellites[other].isOpen && !satellites[other].isMinimized,
+  ).map((other) => ({ id: other, position: satellites[other].position, size: satellites[other].size }));
 }
 
 /** Runs a gesture until the mouse button is released, with the page's selection and cursor held. */

@@ -81,7 +81,11 @@ describe("docking", () => {
   it("undocks at its free default spot when the scene view closes and keeps the preference", () => {
     store().openSatellite("taberna", { docked: true });
     store().undockForScaenaClose("taberna");
-    expect(store().satellites.taberna).toMatchObject({ isDocked: false, prefersDocked: true, position: { x: 1008, y: 440 } });
+    expect(store().satellites.taberna).toMatchObject({
+      isDocked: false,
+      prefersDocked: true,
+      position: { x: 1008, y: 440 },
+    });
   });
 });
 

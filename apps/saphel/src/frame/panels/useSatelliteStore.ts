@@ -5,12 +5,7 @@ import { create } from "zustand";
 import { createJSONStorage, persist } from "zustand/middleware";
 import { bringIntoView } from "./dragPosition";
 import { STANDALONE_FABRICATOR, type FabricatorContext } from "./fabricatorContext";
-import {
-  currentViewport,
-  defaultSatellitePosition,
-  findFreeSatellitePosition,
-  type PlacedPanel,
-} from "./placement";
+import { currentViewport, defaultSatellitePosition, findFreeSatellitePosition, type PlacedPanel } from "./placement";
 import {
   SATELLITE_DEFAULT_SIZES,
   SATELLITE_IDS,
@@ -59,8 +54,8 @@ export interface SatelliteStore {
 export const SATELLITES_STORAGE_KEY = "saphel:satellites";
 
 /** The saved fields of one panel. */
-const SAVED_FIELDS = ["isOpen", "isMinimized", "position", "size", "isDocked", "prefersDocked"] as const;
-type SavedSatellite = Pick<SatelliteState, (typeof SAVED_FIELDS)[number]>;
+type SavedField = "isOpen" | "isMinimized" | "position" | "size" | "isDocked" | "prefersDocked";
+type SavedSatellite = Pick<SatelliteState, SavedField>;
 
 export function defaultSatelliteState(id: SatelliteId): SatelliteState {
   const dockZone = satelliteDockZones[id];
@@ -83,7 +78,11 @@ export function defaultSatellites(): SatelliteMap {
   return map;
 }
 
-function placed(satellites: SatelliteMap, exclude: SatelliteId, include: (s: SatelliteState) => boolean): PlacedPanel[] {
+function placed(
+  satellites: SatelliteMap,
+  exclude: SatelliteId,
+  include: (s: SatelliteState) => boolean,
+): PlacedPanel[] {
   return SATELLITE_IDS.filter((id) => id !== exclude && include(satellites[id])).map((id) => ({
     id,
     position: satellites[id].position,

@@ -61,7 +61,13 @@ describe("useSettingsStore outside the host", () => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
     localStorage.setItem(
       "tovrinsaphel.settings",
-      JSON.stringify({ workspacePath: { p: "/w" }, gridSize: "2", showGrid: false, recentWorkspaces: null, futureField: 3 }),
+      JSON.stringify({
+        workspacePath: { p: "/w" },
+        gridSize: "2",
+        showGrid: false,
+        recentWorkspaces: null,
+        futureField: 3,
+      }),
     );
     await useSettingsStore.getState().init();
     expect(useSettingsStore.getState()).toMatchObject({
@@ -85,7 +91,10 @@ describe("useSettingsStore outside the host", () => {
   });
 
   it("opens a workspace over a settings file whose recent list is spoilt", async () => {
-    localStorage.setItem("tovrinsaphel.settings", JSON.stringify({ workspacePath: "/w", recentWorkspaces: { "/w": 1 } }));
+    localStorage.setItem(
+      "tovrinsaphel.settings",
+      JSON.stringify({ workspacePath: "/w", recentWorkspaces: { "/w": 1 } }),
+    );
     const s = () => useSettingsStore.getState();
     await s().init();
     await s().setWorkspacePath("/home/u/a");

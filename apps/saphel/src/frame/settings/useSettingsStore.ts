@@ -1,6 +1,13 @@
 import { create } from "zustand";
+import { provideWorkspacePathSetting } from "../../workspace/workspacePathSetting";
 import { settingsFile } from "./KeyValueFile";
-import { defaultSettings, fitsSettingsField, SETTINGS_KEY, withRecentWorkspace, type SettingsRecord } from "./SettingsRecord";
+import {
+  defaultSettings,
+  fitsSettingsField,
+  SETTINGS_KEY,
+  withRecentWorkspace,
+  type SettingsRecord,
+} from "./SettingsRecord";
 
 export interface SettingsActions {
   init(): Promise<void>;
@@ -79,4 +86,10 @@ export const useSettingsStore = create<SettingsState>()((set, get) => {
       await settingsFile.remove(SETTINGS_KEY);
     },
   };
+});
+
+// The workspace store remembers its folder through the settings.
+provideWorkspacePathSetting({
+  read: () => useSettingsStore.getState().workspacePath,
+  save: (path) => useSettingsStore.getState().setWorkspacePath(path),
 });

@@ -44,7 +44,17 @@ export interface FormViewProps {
   children: ReactNode;
 }
 
-export function FormView({ view, heading, error, submitLabel, busyLabel, busy, onSubmit, onBack, children }: FormViewProps) {
+export function FormView({
+  view,
+  heading,
+  error,
+  submitLabel,
+  busyLabel,
+  busy,
+  onSubmit,
+  onBack,
+  children,
+}: FormViewProps) {
   const submit = (e: FormEvent) => {
     e.preventDefault();
     onSubmit();

@@ -35,7 +35,14 @@ beforeEach(() => {
   localStorage.clear();
   service.routes.clear();
   service.routes.set("POST /auth/refresh", (_req, res) => json(res, 401, { message: "expired" }));
-  m.useAuthStore.setState({ isOnline: false, isChecking: true, isAuthenticated: false, session: null, cachedSession: null, error: null });
+  m.useAuthStore.setState({
+    isOnline: false,
+    isChecking: true,
+    isAuthenticated: false,
+    session: null,
+    cachedSession: null,
+    error: null,
+  });
   m.useSettingsStore.setState({ isLoaded: false, workspacePath: null });
   m.useWorkspaceStore.setState({ isSupported: true });
 });
@@ -52,21 +59,38 @@ async function mount({ online, withCache, path }: { online: boolean; withCache: 
 
 /** The texts of the commands area, one per button or line. */
 const commandTexts = () =>
-  Array.from(document.querySelectorAll(".saphel-signin-commands button, .saphel-signin-offline > div, div.saphel-signin-offline:not(:has(div))")).map(
-    (e) => e.textContent,
-  );
+  Array.from(
+    document.querySelectorAll(
+      ".saphel-signin-commands button, .saphel-signin-offline > div, div.saphel-signin-offline:not(:has(div))",
+    ),
+  ).map((e) => e.textContent);
 
 describe("WelcomeScreen", () => {
   it.each([
-    ["online with a workspace", { online: true, withCache: true, path: "/w" }, ["[ SIGN IN ]", "CREATE ACCOUNT"], "ONLINE"],
-    ["offline with a cached session", { online: false, withCache: true, path: "/w" }, ["[ CONTINUE OFFLINE ]"], "OFFLINE[CACHED SESSION]"],
+    [
+      "online with a workspace",
+      { online: true, withCache: true, path: "/w" },
+      ["[ SIGN IN ]", "CREATE ACCOUNT"],
+      "ONLINE",
+    ],
+    [
+      "offline with a cached session",
+      { online: false, withCache: true, path: "/w" },
+      ["[ CONTINUE OFFLINE ]"],
+      "OFFLINE[CACHED SESSION]",
+    ],
     [
       "offline without a cached session",
       { online: false, withCache: false, path: "/w" },
       ["[NO CONNECTION TO SERVER]", "Connect to network to authenticate."],
       "OFFLINE",
     ],
-    ["without a workspace", { online: true, withCache: false, path: null }, ["> Select workspace to continue_"], "ONLINE"],
+    [
+      "without a workspace",
+      { online: true, withCache: false, path: null },
+      ["> Select workspace to continue_"],
+      "ONLINE",
+    ],
   ])("%s offers the right commands", async (_name, setup, commands, reachability) => {
     await mount(setup);
     expect(commandTexts()).toEqual(commands);

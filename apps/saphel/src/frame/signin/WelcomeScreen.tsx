@@ -33,7 +33,11 @@ function WorkspaceBox({ path, supported }: { path: string | null; supported: boo
           )}
         </div>
         {supported ? (
-          <button type="button" className="saphel-signin-small-button" onClick={() => void useWorkspaceStore.getState().openWorkspace()}>
+          <button
+            type="button"
+            className="saphel-signin-small-button"
+            onClick={() => void useWorkspaceStore.getState().openWorkspace()}
+          >
             {path ? "CHANGE" : "SELECT"}
           </button>
         ) : (
@@ -129,7 +133,11 @@ export function WelcomeScreen() {
   } else if (isOnline) {
     commands = (
       <>
-        <button type="button" className="saphel-signin-big-button saphel-box saphel-glow" onClick={() => setView("login")}>
+        <button
+          type="button"
+          className="saphel-signin-big-button saphel-box saphel-glow"
+          onClick={() => setView("login")}
+        >
           [ SIGN IN ]
         </button>
         <button type="button" className="saphel-signin-link" onClick={() => setView("register")}>

@@ -6,7 +6,12 @@ export function loginProblem(email: string, password: string): string | null {
   return null;
 }
 
-export function registrationProblem(displayName: string, email: string, password: string, confirm: string): string | null {
+export function registrationProblem(
+  displayName: string,
+  email: string,
+  password: string,
+  confirm: string,
+): string | null {
   if (displayName === "" || email === "" || password === "" || confirm === "") return "Please fill in all fields";
   if (password !== confirm) return "Passwords do not match";
   if (password.length < 8) return "Password must be at least 8 characters";

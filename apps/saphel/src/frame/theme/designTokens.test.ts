@@ -3,7 +3,9 @@ import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 
 const css = readFileSync(join(__dirname, "..", "..", "styles", "tokens.css"), "utf8");
-const declared = Object.fromEntries([...css.matchAll(/(--saphel-[a-z-]+):\s*([^;]+);/g)].map((m) => [m[1], m[2].trim()]));
+const declared = Object.fromEntries(
+  [...css.matchAll(/(--saphel-[a-z-]+):\s*([^;]+);/g)].map((m) => [m[1], m[2].trim()]),
+);
 
 describe("design tokens", () => {
   it.each([

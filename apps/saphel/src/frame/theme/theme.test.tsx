@@ -46,7 +46,11 @@ describe("accent colour", () => {
   it("sets the three accent properties on the root, dimmed and glowing", () => {
     applyAccentColor("#ffffff");
     const style = document.documentElement.style;
-    expect([style.getPropertyValue("--saphel-fav"), style.getPropertyValue("--saphel-fav-dim"), style.getPropertyValue("--saphel-fav-glow")]).toEqual(["#ffffff", "#ffffff80", "#ffffff40"]);
+    expect([
+      style.getPropertyValue("--saphel-fav"),
+      style.getPropertyValue("--saphel-fav-dim"),
+      style.getPropertyValue("--saphel-fav-glow"),
+    ]).toEqual(["#ffffff", "#ffffff80", "#ffffff40"]);
   });
 });
 
@@ -59,7 +63,14 @@ describe("FavColorPicker", () => {
     open();
     const swatches = screen.getByRole("dialog").querySelectorAll(".saphel-favpicker-swatch");
     expect([...swatches].map((s) => s.getAttribute("title"))).toEqual([
-      "Neon Orange", "Cyber Green", "Electric Blue", "Hot Pink", "Acid Yellow", "Purple Haze", "Blood Red", "Ice White",
+      "Neon Orange",
+      "Cyber Green",
+      "Electric Blue",
+      "Hot Pink",
+      "Acid Yellow",
+      "Purple Haze",
+      "Blood Red",
+      "Ice White",
     ]);
     expect(swatches[0].classList.contains("is-current")).toBe(true);
     fireEvent.click(screen.getByTitle("Ice White"));

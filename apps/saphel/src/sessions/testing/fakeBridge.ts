@@ -32,7 +32,11 @@ export function createFakeBridge(): FakeBridge {
     host: createFakeHost(),
     connections,
     emit(connectionId, eventType, payload) {
-      bridge.host.deliver({ event: "webrtc-event", id: 0, payload: { connection_id: connectionId, event_type: eventType, payload } });
+      bridge.host.deliver({
+        event: "webrtc-event",
+        id: 0,
+        payload: { connection_id: connectionId, event_type: eventType, payload },
+      });
     },
     listenerCount: () => listeners.size,
     sendDelay: () => 0,
@@ -45,7 +49,11 @@ export function createFakeBridge(): FakeBridge {
   const gather = (connection: BridgeConnection) =>
     void later().then(() => {
       const port = 40000 + connections.size;
-      bridge.emit(connection.id, "ice-candidate", { candidate: `candidate:1 1 UDP 2015363327 127.0.0.1 ${port} typ host`, sdpMid: "", sdpMLineIndex: 0 });
+      bridge.emit(connection.id, "ice-candidate", {
+        candidate: `candidate:1 1 UDP 2015363327 127.0.0.1 ${port} typ host`,
+        sdpMid: "",
+        sdpMLineIndex: 0,
+      });
       bridge.emit(connection.id, "ice-candidate", { candidate: "", sdpMid: "", sdpMLineIndex: 0 });
     });
   const connectIfReady = (connection: BridgeConnection) => {
@@ -117,7 +125,8 @@ export function createFakeBridge(): FakeBridge {
       const label = String(args.channel);
       if (!connection.channels.includes(label)) throw new Error(`Data channel not found: ${label}`);
       await later(bridge.sendDelay(sends++));
-      if (connection.remoteOf) bridge.emit(connection.remoteOf, "data-channel-message", { channel: label, data: String(args.data) });
+      if (connection.remoteOf)
+        bridge.emit(connection.remoteOf, "data-channel-message", { channel: label, data: String(args.data) });
       return null;
     },
     webrtc_close_connection: (args) => {
@@ -125,7 +134,8 @@ export function createFakeBridge(): FakeBridge {
       if (connection && !connection.closed) {
         connection.closed = true;
         const other = connection.remoteOf ? connections.get(connection.remoteOf) : undefined;
-        if (other && !other.closed) void later().then(() => bridge.emit(other.id, "connection-state", { state: "disconnected" }));
+        if (other && !other.closed)
+          void later().then(() => bridge.emit(other.id, "connection-state", { state: "disconnected" }));
       }
       return null;
     },

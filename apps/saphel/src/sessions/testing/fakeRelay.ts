@@ -95,7 +95,8 @@ export class FakeRelay {
       case "answer":
       case "ice-candidate": {
         const target = this.socketOf(String(message.to));
-        if (target) this.post(target, { type: `forwarded-${message.type}`, from: from.peerId, payload: message.payload });
+        if (target)
+          this.post(target, { type: `forwarded-${message.type}`, from: from.peerId, payload: message.payload });
         return;
       }
     }

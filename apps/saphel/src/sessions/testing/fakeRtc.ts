@@ -103,7 +103,8 @@ export class FakePeerConnection implements SessionPeerConnection {
   }
 
   async setRemoteDescription(description: SessionDescription): Promise<void> {
-    if (this.remoteDescriptionDelay > 0) await new Promise((resolve) => setTimeout(resolve, this.remoteDescriptionDelay));
+    if (this.remoteDescriptionDelay > 0)
+      await new Promise((resolve) => setTimeout(resolve, this.remoteDescriptionDelay));
     const other = FakePeerConnection.registry.get(description.sdp);
     if (!other) throw new Error("OperationError: unknown description");
     this.remoteDescription = description;
@@ -136,7 +137,10 @@ export class FakePeerConnection implements SessionPeerConnection {
   }
 
   async addIceCandidate(candidate: CandidateRecord): Promise<void> {
-    this.addedCandidates.push({ candidate: candidate.candidate, hadRemoteDescription: this.remoteDescription !== null });
+    this.addedCandidates.push({
+      candidate: candidate.candidate,
+      hadRemoteDescription: this.remoteDescription !== null,
+    });
     if (!this.remoteDescription) throw new Error("InvalidStateError: no remote description");
   }
 

@@ -23,7 +23,11 @@ export interface TestSession {
 
 let counter = 0;
 
-export function testEnvironment(socketFactory: SocketFactory, connections: FakeConnections, webrtc = true): SessionEnvironment {
+export function testEnvironment(
+  socketFactory: SocketFactory,
+  connections: FakeConnections,
+  webrtc = true,
+): SessionEnvironment {
   return {
     initWebRTC: async () => webrtc,
     connections: () => connections,
@@ -62,7 +66,10 @@ export function makeSession(
 }
 
 /** Hosts, joins the given players, and waits until every channel is open. */
-export async function startStar(relay: FakeRelay, playerIds: string[]): Promise<{ host: TestSession; players: TestSession[] }> {
+export async function startStar(
+  relay: FakeRelay,
+  playerIds: string[],
+): Promise<{ host: TestSession; players: TestSession[] }> {
   const { vi } = await import("vitest");
   const host = makeSession(relay, "host", "gm");
   await host.manager.connect();
@@ -74,7 +81,8 @@ export async function startStar(relay: FakeRelay, playerIds: string[]): Promise<
   }
   await vi.waitFor(() => {
     if (host.manager.getConnectedPeers().length !== playerIds.length) throw new Error("host channels not open");
-    for (const player of players) if (player.manager.getConnectedPeers().length !== 1) throw new Error("player channel not open");
+    for (const player of players)
+      if (player.manager.getConnectedPeers().length !== 1) throw new Error("player channel not open");
   });
   return { host, players };
 }

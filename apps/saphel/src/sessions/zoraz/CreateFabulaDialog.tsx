@@ -39,7 +39,12 @@ export function CreateFabulaDialog({ name, description, userId, onName, onDescri
           <button type="button" className="zoraz-button" onClick={onCancel}>
             Cancel
           </button>
-          <button type="button" className="zoraz-button is-primary" disabled={!canCreateFabula(name) || busy} onClick={() => void create()}>
+          <button
+            type="button"
+            className="zoraz-button is-primary"
+            disabled={!canCreateFabula(name) || busy}
+            onClick={() => void create()}
+          >
             Create
           </button>
         </>

@@ -25,9 +25,15 @@ function StatusDot({ line }: { line: SessionLine }) {
   return <span className={`zoraz-dot is-${line.tone}`} data-zoraz-tone={line.tone} />;
 }
 
-function SessionBox({ fabula, connection, onHost, onEndSession }: Pick<FabulaCardProps, "fabula" | "connection" | "onHost" | "onEndSession">) {
+function SessionBox({
+  fabula,
+  connection,
+  onHost,
+  onEndSession,
+}: Pick<FabulaCardProps, "fabula" | "connection" | "onHost" | "onEndSession">) {
   const { health, error } = useSessionHealth();
-  const hostedHere = connection.status === "hosting" && connection.fabula.id === fabula.id && connection.clavisZoraz !== "";
+  const hostedHere =
+    connection.status === "hosting" && connection.fabula.id === fabula.id && connection.clavisZoraz !== "";
   const joinedHere = connection.status === "joined" && connection.fabula.id === fabula.id;
 
   let content;
@@ -69,7 +75,9 @@ function SessionBox({ fabula, connection, onHost, onEndSession }: Pick<FabulaCar
     content = (
       <>
         <div className="zoraz-help">
-          {busy ? "Disconnect from current session to host this one." : "Start hosting to let others join your session."}
+          {busy
+            ? "Disconnect from current session to host this one."
+            : "Start hosting to let others join your session."}
         </div>
         <button type="button" className="zoraz-button is-host" disabled={busy} onClick={onHost}>
           <Glyph name="session" /> Host This FABVLA
@@ -88,7 +96,15 @@ function SessionBox({ fabula, connection, onHost, onEndSession }: Pick<FabulaCar
   );
 }
 
-export function FabulaCard({ fabula, connection, onHost, onEndSession, onSetFragmenta, onDelete, readOnly = false }: FabulaCardProps) {
+export function FabulaCard({
+  fabula,
+  connection,
+  onHost,
+  onEndSession,
+  onSetFragmenta,
+  onDelete,
+  readOnly = false,
+}: FabulaCardProps) {
   const [showPacks, setShowPacks] = useState(false);
   const [showDelete, setShowDelete] = useState(false);
   const [typedName, setTypedName] = useState("");
@@ -120,12 +136,19 @@ export function FabulaCard({ fabula, connection, onHost, onEndSession, onSetFrag
           ) : (
             fabula.members.map((member) => (
               <div key={member.userId} className="zoraz-member" data-zoraz-member={member.userId}>
-                <span className={`zoraz-badge${member.role === "dm" ? " is-dm" : ""}`}>{member.role === "dm" ? "GERENS" : "PARTICEPS"}</span>
+                <span className={`zoraz-badge${member.role === "dm" ? " is-dm" : ""}`}>
+                  {member.role === "dm" ? "GERENS" : "PARTICEPS"}
+                </span>
                 <span>{member.name}</span>
               </div>
             ))
           )}
-          <button type="button" className="zoraz-link" disabled title="Players join with the CLAVISNEXVS of a hosted session">
+          <button
+            type="button"
+            className="zoraz-link"
+            disabled
+            title="Players join with the CLAVISNEXVS of a hosted session"
+          >
             + Invite PARTICEPS
           </button>
         </section>
@@ -167,7 +190,12 @@ export function FabulaCard({ fabula, connection, onHost, onEndSession, onSetFrag
           <div className="zoraz-danger-name">Delete this FABVLA</div>
           <div className="zoraz-help">This action cannot be undone. All data will be permanently deleted.</div>
           {inThisSession && <div className="zoraz-help">Disconnect from the session before deleting.</div>}
-          <button type="button" className="zoraz-button is-danger" disabled={inThisSession} onClick={() => setShowDelete(true)}>
+          <button
+            type="button"
+            className="zoraz-button is-danger"
+            disabled={inThisSession}
+            onClick={() => setShowDelete(true)}
+          >
             Delete FABVLA
           </button>
         </section>

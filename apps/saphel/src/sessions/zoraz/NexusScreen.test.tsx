@@ -16,7 +16,16 @@ import { NexusScreen } from "./NexusScreen";
 const p2pInitial = useP2PStore.getState();
 
 function record(id: string, name: string, extra: Partial<FabulaRecord> = {}): FabulaRecord {
-  return { id, name, ownerId: "u7", fragmenta: ["com.tovrin.corv1"], members: [], createdAt: "2026-01-01T00:00:00.000Z", path: `fabulae/${id.split(":")[1]}`, ...extra };
+  return {
+    id,
+    name,
+    ownerId: "u7",
+    fragmenta: ["com.tovrin.corv1"],
+    members: [],
+    createdAt: "2026-01-01T00:00:00.000Z",
+    path: `fabulae/${id.split(":")[1]}`,
+    ...extra,
+  };
 }
 
 /** The relay's HTTP side as the screen reaches it: a code for hosts, a verdict for joins. */
@@ -29,18 +38,31 @@ function relayHttp(url: string): Response {
 
 beforeEach(() => {
   for (const level of ["log", "warn", "error"] as const) vi.spyOn(console, level).mockImplementation(() => {});
-  vi.stubGlobal("fetch", vi.fn(async (input: string | URL) => relayHttp(String(input))));
+  vi.stubGlobal(
+    "fetch",
+    vi.fn(async (input: string | URL) => relayHttp(String(input))),
+  );
   joinAnswer = () => Response.json({ valid: false });
   localStorage.clear();
   Object.defineProperty(window, "innerWidth", { value: 1400, configurable: true });
   Object.defineProperty(window, "innerHeight", { value: 900, configurable: true });
   useP2PStore.setState(p2pInitial, true);
-  useAppStore.setState({ fabulae: [], fabulaeLoaded: true, activeFabula: null, connection: { status: "disconnected" } });
+  useAppStore.setState({
+    fabulae: [],
+    fabulaeLoaded: true,
+    activeFabula: null,
+    connection: { status: "disconnected" },
+  });
   useSatelliteStore.setState({ satellites: defaultSatellites() });
   useWorkspaceStore.setState(initialWorkspaceFields());
   useAuthStore.setState({
     isAuthenticated: true,
-    session: { user: { id: "u7", name: "Ada", email: "a@b.c", avatar: "", tier: "" }, accessToken: "t", refreshToken: "r", expiresAt: Date.now() + 60_000 },
+    session: {
+      user: { id: "u7", name: "Ada", email: "a@b.c", avatar: "", tier: "" },
+      accessToken: "t",
+      refreshToken: "r",
+      expiresAt: Date.now() + 60_000,
+    },
   });
 });
 
@@ -76,7 +98,11 @@ describe("NexusScreen campaigns", () => {
     await act(async () => fireEvent.click(create));
 
     const [made] = useAppStore.getState().fabulae;
-    expect(made).toMatchObject({ id: "u7:my-first-campaign", name: "My First Campaign!", members: [{ userId: "u7", name: "Ada", role: "dm" }] });
+    expect(made).toMatchObject({
+      id: "u7:my-first-campaign",
+      name: "My First Campaign!",
+      members: [{ userId: "u7", name: "Ada", role: "dm" }],
+    });
     expect(made.description).toBeUndefined();
     expect(useAppStore.getState().activeFabula?.id).toBe("u7:my-first-campaign");
     expect(screen.queryByRole("dialog")).toBeNull();
@@ -132,7 +158,9 @@ describe("NexusScreen campaigns", () => {
       manifest: { id, name, version: "0.1.0", tovrinVersion: "1.0.0" },
       source: "local",
     });
-    useWorkspaceStore.setState({ fragmenta: [pack("com.tovrin.corv1", "Corvus"), pack("com.tovrin.beasts", "Beasts")] });
+    useWorkspaceStore.setState({
+      fragmenta: [pack("com.tovrin.corv1", "Corvus"), pack("com.tovrin.beasts", "Beasts")],
+    });
     const tale = record("u7:tale", "Tale");
     useAppStore.setState({ fabulae: [tale], activeFabula: tale });
     render(<NexusScreen />);
@@ -209,7 +237,9 @@ describe("NexusScreen sessions", () => {
   it("Stop Hosting while the relay has not answered yet lets the campaign be hosted again", async () => {
     // A relay that never completes the socket: the first session is still opening when it is stopped.
     const sockets: FakeSocket[] = [];
-    setSessionEnvironment(testEnvironment(() => (sockets.push(new FakeSocket(null)), sockets[sockets.length - 1]), fakeConnections()));
+    setSessionEnvironment(
+      testEnvironment(() => (sockets.push(new FakeSocket(null)), sockets[sockets.length - 1]), fakeConnections()),
+    );
     const tale = record("u7:tale", "Tale");
     useAppStore.setState({ fabulae: [tale], activeFabula: tale });
     render(<NexusScreen />);
@@ -244,7 +274,9 @@ describe("NexusScreen sessions", () => {
     fireEvent.change(screen.getByPlaceholderText("FATA"), { target: { value: "zzzz" } });
     await act(async () => fireEvent.click(button("Join")));
     await vi.waitFor(() => expect(within(dialog()).getByRole("alert")).toBeTruthy());
-    expect(within(dialog()).getByRole("alert").textContent).toMatch(/Invalid session code: no session is open under ZZZZ/);
+    expect(within(dialog()).getByRole("alert").textContent).toMatch(
+      /Invalid session code: no session is open under ZZZZ/,
+    );
     expect(console.warn).toHaveBeenCalledWith("[ZORAZ] Invalid session code:", "ZZZZ");
     expect(useAppStore.getState().connection.status).toBe("disconnected");
     expect(useP2PStore.getState().manager).toBeNull();
@@ -270,7 +302,11 @@ describe("NexusScreen sessions", () => {
     await act(async () => fireEvent.click(button("Join")));
     // The join asks the relay first; on a busy machine that takes more than one turn.
     await vi.waitFor(() => expect(playerSocket).not.toBeNull());
-    expect(useAppStore.getState().connection).toMatchObject({ status: "joined", hostId: "gm", fabula: { id: "gm:tale", name: "Session ABCD" } });
+    expect(useAppStore.getState().connection).toMatchObject({
+      status: "joined",
+      hostId: "gm",
+      fabula: { id: "gm:tale", name: "Session ABCD" },
+    });
     expect(useAppStore.getState().fabulae).toEqual([]);
     expect(useAppStore.getState().activeFabula).toBeNull();
     const banner = document.querySelector("[data-zoraz-banner='joined']") as HTMLElement;

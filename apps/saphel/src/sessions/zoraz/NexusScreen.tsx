@@ -41,7 +41,11 @@ function SessionBanner() {
         </button>
       </div>
       {line.tone !== "hosting" && line.tone !== "joined" && (
-        <div className={`zoraz-banner-status is-${line.tone}`} role={line.tone === "failed" ? "alert" : undefined} data-zoraz-banner-status="">
+        <div
+          className={`zoraz-banner-status is-${line.tone}`}
+          role={line.tone === "failed" ? "alert" : undefined}
+          data-zoraz-banner-status=""
+        >
           {line.text}
         </div>
       )}
@@ -49,7 +53,15 @@ function SessionBanner() {
   );
 }
 
-function FabulaList({ fabulae, active, onPick }: { fabulae: FabulaRecord[]; active: FabulaRecord | null; onPick: (f: FabulaRecord) => void }) {
+function FabulaList({
+  fabulae,
+  active,
+  onPick,
+}: {
+  fabulae: FabulaRecord[];
+  active: FabulaRecord | null;
+  onPick: (f: FabulaRecord) => void;
+}) {
   if (fabulae.length === 0) {
     return (
       <div className="zoraz-empty">

@@ -12,13 +12,23 @@ export interface SessionLine {
 
 export function sessionLine(side: "hosting" | "joined", health: SessionHealth, error: string | null): SessionLine {
   if (health === "failed") {
-    return { tone: "failed", text: `${side === "hosting" ? "Hosting failed" : "Connection failed"}: ${failureReason(error)}` };
+    return {
+      tone: "failed",
+      text: `${side === "hosting" ? "Hosting failed" : "Connection failed"}: ${failureReason(error)}`,
+    };
   }
   if (health === "ended") {
-    return { tone: "failed", text: side === "hosting" ? "Session ended: the relay connection closed" : "Disconnected from GERENS" };
+    return {
+      tone: "failed",
+      text: side === "hosting" ? "Session ended: the relay connection closed" : "Disconnected from GERENS",
+    };
   }
   if (health === "live") {
-    return side === "hosting" ? { tone: "hosting", text: "GERENS — You are hosting" } : { tone: "joined", text: "ZORAZ — Connected to GERENS" };
+    return side === "hosting"
+      ? { tone: "hosting", text: "GERENS — You are hosting" }
+      : { tone: "joined", text: "ZORAZ — Connected to GERENS" };
   }
-  return side === "hosting" ? { tone: "pending", text: "GERENS — Starting session..." } : { tone: "pending", text: "ZORAZ — Connecting to GERENS..." };
+  return side === "hosting"
+    ? { tone: "pending", text: "GERENS — Starting session..." }
+    : { tone: "pending", text: "ZORAZ — Connecting to GERENS..." };
 }

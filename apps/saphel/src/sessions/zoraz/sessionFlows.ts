@@ -49,11 +49,17 @@ export async function joinSession(typed: string, steps: JoinSteps): Promise<Join
   }
   if (answer.kind === "invalid") {
     console.warn("[ZORAZ] Invalid session code:", code);
-    return { ok: false, reason: `Invalid session code: no session is open under ${code}. Check the CLAVISNEXVS with your GERENS.` };
+    return {
+      ok: false,
+      reason: `Invalid session code: no session is open under ${code}. Check the CLAVISNEXVS with your GERENS.`,
+    };
   }
   if (answer.kind === "failed") {
     console.error("[ZORAZ] Failed to validate session code");
-    return { ok: false, reason: `The session service could not check the code (status ${answer.status}). Try again later.` };
+    return {
+      ok: false,
+      reason: `The session service could not check the code (status ${answer.status}). Try again later.`,
+    };
   }
   const fabula = transientFabula(code, answer);
   steps.joinFabula(fabula, answer.host_id || "host");

@@ -38,7 +38,12 @@ export function tempWorkspaceForEachTest(prefix: string): TempWorkspace {
 }
 
 /** Writes the files of a pack folder in <root>/<folder>/<name>; values that are not text go as JSON. */
-export function writePackFiles(root: string, folder: "localfrag" | "frag", name: string, files: Record<string, unknown>): void {
+export function writePackFiles(
+  root: string,
+  folder: "localfrag" | "frag",
+  name: string,
+  files: Record<string, unknown>,
+): void {
   for (const [rel, value] of Object.entries(files)) {
     const full = join(root, folder, name, rel);
     mkdirSync(join(full, ".."), { recursive: true });

@@ -24,5 +24,9 @@ export function launchChromium(): Promise<Browser> {
 
 /** Chromium on a profile folder of the caller's, kept across reloads and new pages until closed. */
 export function launchChromiumWithProfile(profileDir: string): Promise<BrowserContext> {
-  return chromium.launchPersistentContext(profileDir, { executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
+  return chromium.launchPersistentContext(profileDir, {
+    executablePath: CHROMIUM,
+    headless: true,
+    args: CHROMIUM_FLAGS,
+  });
 }

@@ -71,7 +71,13 @@ export async function pointAtService(context: BrowserContext, baseUrl: string): 
 }
 
 function slug(text: string): string {
-  return text.toLowerCase().replace(/[^a-z0-9]+/g, "-").replace(/^-|-$/g, "").slice(0, 80) || "test";
+  return (
+    text
+      .toLowerCase()
+      .replace(/[^a-z0-9]+/g, "-")
+      .replace(/^-|-$/g, "")
+      .slice(0, 80) || "test"
+  );
 }
 
 async function keepArtifacts(folder: string, people: Person[]): Promise<void> {
@@ -80,7 +86,10 @@ async function keepArtifacts(folder: string, people: Person[]): Promise<void> {
     const name = slug(person.role);
     await person.page.screenshot({ path: join(folder, `${name}.png`), fullPage: true }).catch(() => {});
     await person.context.tracing.stop({ path: join(folder, `${name}-trace.zip`) }).catch(() => {});
-    writeFileSync(join(folder, `${name}-console.txt`), [...person.console, ...person.pageErrors.map((e) => `[pageerror] ${e}`)].join("\n"));
+    writeFileSync(
+      join(folder, `${name}-console.txt`),
+      [...person.console, ...person.pageErrors.map((e) => `[pageerror] ${e}`)].join("\n"),
+    );
   }
 }
 

@@ -34,10 +34,14 @@ export interface StandIn {
 }
 
 export async function startStandIn(): Promise<StandIn> {
-  const child: ChildProcess = spawn(process.execPath, ["--import", "tsx", "src/main.ts", "--port", "0", "--test-controls"], {
-    cwd: servicesDir,
-    stdio: ["ignore", "pipe", "pipe"],
-  });
+  const child: ChildProcess = spawn(
+    process.execPath,
+    ["--import", "tsx", "src/main.ts", "--port", "0", "--test-controls"],
+    {
+      cwd: servicesDir,
+      stdio: ["ignore", "pipe", "pipe"],
+    },
+  );
   let output = "";
   const exited = new Promise<void>((resolve) => child.once("exit", () => resolve()));
   const urls = await new Promise<{ baseUrl: string; controlUrl: string }>((resolve, reject) => {

@@ -57,7 +57,10 @@ export async function serveStatic(root: string): Promise<StaticServer> {
       res.writeHead(404, { "Content-Type": "text/plain" }).end("Not found");
       return;
     }
-    res.writeHead(200, { "Content-Type": TYPES[extname(file)] ?? "application/octet-stream", "Cache-Control": "no-store" });
+    res.writeHead(200, {
+      "Content-Type": TYPES[extname(file)] ?? "application/octet-stream",
+      "Cache-Control": "no-store",
+    });
     if (req.method === "HEAD") res.end();
     else createReadStream(file).pipe(res);
   });

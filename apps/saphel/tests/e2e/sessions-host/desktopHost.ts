@@ -46,13 +46,28 @@ export async function startDesktopHost(options: DesktopHostOptions): Promise<Des
       emptyOutDir: true,
       target: "es2022",
       minify: false,
-      lib: { entry: join(here, "probe.ts"), formats: ["iife"], name: "saphelSessionsProbe", fileName: () => "probe.js" },
+      lib: {
+        entry: join(here, "probe.ts"),
+        formats: ["iife"],
+        name: "saphelSessionsProbe",
+        fileName: () => "probe.js",
+      },
     },
   });
 
-  const env: NodeJS.ProcessEnv = { ...process.env, HOME: join(options.folder, "home"), SAPHEL_WEBRTC_LOOPBACK_ONLY: "1" };
+  const env: NodeJS.ProcessEnv = {
+    ...process.env,
+    HOME: join(options.folder, "home"),
+    SAPHEL_WEBRTC_LOOPBACK_ONLY: "1",
+  };
   mkdirSync(env.HOME!, { recursive: true });
-  for (const [key, name] of [["XDG_CONFIG_HOME", "config"], ["XDG_DATA_HOME", "data"], ["XDG_CACHE_HOME", "cache"], ["XDG_STATE_HOME", "state"], ["XDG_RUNTIME_DIR", "runtime"]]) {
+  for (const [key, name] of [
+    ["XDG_CONFIG_HOME", "config"],
+    ["XDG_DATA_HOME", "data"],
+    ["XDG_CACHE_HOME", "cache"],
+    ["XDG_STATE_HOME", "state"],
+    ["XDG_RUNTIME_DIR", "runtime"],
+  ]) {
     env[key] = join(options.folder, name);
     mkdirSync(env[key]!, { recursive: true, mode: 0o700 });
   }
@@ -90,9 +105,21 @@ export function launchProbe(probeBinary: string, scripts: string[], env: NodeJS.
 }
 
 /** Waits for the host to end (at most `timeoutMs`) and answers its status and its check lines. */
-export async function hostFindings(host: DesktopHost, timeoutMs = 75_000): Promise<{ status: number | null | "timeout"; lines: string[] }> {
+export async function hostFindings(
+  host: DesktopHost,
+  timeoutMs = 75_000,
+): Promise<{ status: number | null | "timeout"; lines: string[] }> {
   let timer: ReturnType<typeof setTimeout> | undefined;
-  const status = await Promise.race([host.exited, new Promise<"timeout">((resolve) => (timer = setTimeout(() => resolve("timeout"), timeoutMs)))]);
+  const status = await Promise.race([
+    host.exited,
+    new Promise<"timeout">((resolve) => (timer = setTimeout(() => resolve("timeout"), timeoutMs))),
+  ]);
   clearTimeout(timer);
-  return { status, lines: host.output().split("\n").filter((line) => /^(ok {2}|FAIL) /.test(line)) };
+  return {
+    status,
+    lines: host
+      .output()
+      .split("\n")
+      .filter((line) => /^(ok {2}|FAIL) /.test(line)),
+  };
 }

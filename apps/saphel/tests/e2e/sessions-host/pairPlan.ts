@@ -18,15 +18,27 @@ export async function pairHost(): Promise<void> {
   await box.put("pair-code", code);
 
   await until(() => openPeers().includes(PAIR_PLAYER.id), "the desktop player's channel to open", 30_000);
-  check("the desktop player is listed with his name", p2p().peers.some((p) => p.id === PAIR_PLAYER.id && p.name === PAIR_PLAYER.name), p2p().peers);
+  check(
+    "the desktop player is listed with his name",
+    p2p().peers.some((p) => p.id === PAIR_PLAYER.id && p.name === PAIR_PLAYER.name),
+    p2p().peers,
+  );
   await box.get("pair-player-ready");
   for (const line of hostLines) p2p().sendChat(line);
   p2p().sendData("mundus:map-data", { big: bigText("gerda", BIG_LENGTH) }, PAIR_PLAYER.id);
 
   await until(() => texts().includes(PAIR_LINES.playerGotMap), "the player's lines");
   const fromPlayer = received.find((m) => m.type === "mundus:player-placed-fabrica");
-  sameText("a 300 KiB message from one desktop host reaches the other whole (player to host)", bigPayload(fromPlayer), bigText("piet", BIG_LENGTH));
-  check("host: every line once, in order", JSON.stringify(texts()) === JSON.stringify([...hostLines, ...playerLines]), texts());
+  sameText(
+    "a 300 KiB message from one desktop host reaches the other whole (player to host)",
+    bigPayload(fromPlayer),
+    bigText("piet", BIG_LENGTH),
+  );
+  check(
+    "host: every line once, in order",
+    JSON.stringify(texts()) === JSON.stringify([...hostLines, ...playerLines]),
+    texts(),
+  );
   await box.put("pair-host-checked");
 
   await until(() => p2p().peers.length === 0 && openPeers().length === 0, "the player to leave");
@@ -45,17 +57,29 @@ export async function pairPlayer(): Promise<void> {
   await box.put("pair-player-ready");
 
   await until(() => received.length > 0, "the map from the desktop host");
-  sameText("a 300 KiB message from one desktop host reaches the other whole (host to player)", bigPayload(received[0]), bigText("gerda", BIG_LENGTH));
-  check("player: the host's lines arrived once each, in order, before the map", JSON.stringify(texts()) === JSON.stringify(hostLines), texts());
+  sameText(
+    "a 300 KiB message from one desktop host reaches the other whole (host to player)",
+    bigPayload(received[0]),
+    bigText("gerda", BIG_LENGTH),
+  );
+  check(
+    "player: the host's lines arrived once each, in order, before the map",
+    JSON.stringify(texts()) === JSON.stringify(hostLines),
+    texts(),
+  );
   p2p().sendChat(PAIR_LINES.playerHello);
   for (const line of burstLines("piet")) p2p().sendChat(line);
   p2p().sendData("mundus:player-placed-fabrica", { big: bigText("piet", BIG_LENGTH) }, PAIR_HOST.id);
   p2p().sendChat(PAIR_LINES.playerGotMap);
   await box.get("pair-host-checked");
-  check("player: nothing arrived twice", JSON.stringify(texts()) === JSON.stringify([...hostLines, ...playerLines]) && received.length === 1, {
-    texts: texts().length,
-    received: received.length,
-  });
+  check(
+    "player: nothing arrived twice",
+    JSON.stringify(texts()) === JSON.stringify([...hostLines, ...playerLines]) && received.length === 1,
+    {
+      texts: texts().length,
+      received: received.length,
+    },
+  );
   p2p().disconnect();
   check("the desktop player left", p2p().status === "disconnected", p2p().status);
 }

@@ -13,7 +13,9 @@ export interface Result {
 
 export const results: Result[] = [];
 export const report = (message: unknown) =>
-  (window as unknown as { webkit: { messageHandlers: { saphelProbe: { postMessage(m: unknown): void } } } }).webkit.messageHandlers.saphelProbe.postMessage(message);
+  (
+    window as unknown as { webkit: { messageHandlers: { saphelProbe: { postMessage(m: unknown): void } } } }
+  ).webkit.messageHandlers.saphelProbe.postMessage(message);
 export const say = (text: string) => report({ type: "line", text: `probe: ${text}` });
 
 export function check(name: string, ok: boolean, detail: unknown = ""): void {
@@ -70,5 +72,11 @@ export function bigPayload(message: PeerMessage | undefined): string {
 
 export function sameText(name: string, got: string, want: string): void {
   const at = [...want].findIndex((_, i) => got[i] !== want[i]);
-  check(name, got === want, got === want ? `${got.length} characters` : `${got.length} characters, want ${want.length}; first difference near ${at}`);
+  check(
+    name,
+    got === want,
+    got === want
+      ? `${got.length} characters`
+      : `${got.length} characters, want ${want.length}; first difference near ${at}`,
+  );
 }

@@ -13,7 +13,16 @@ import { TabernaPanel } from "../../../src/sessions/TabernaPanel";
 import { useP2PStore } from "../../../src/sessions/useP2PStore";
 
 function campaign(id: string, name: string): FabulaRecord {
-  return { id, name, description: "", ownerId: "", fragmenta: [], members: [], createdAt: new Date().toISOString(), path: "" };
+  return {
+    id,
+    name,
+    description: "",
+    ownerId: "",
+    fragmenta: [],
+    members: [],
+    createdAt: new Date().toISOString(),
+    path: "",
+  };
 }
 
 const received: PeerMessage[] = [];

@@ -23,14 +23,18 @@ interface Result {
 }
 
 const report = (message: unknown) =>
-  (window as unknown as { webkit: { messageHandlers: { saphelProbe: { postMessage(m: unknown): void } } } }).webkit.messageHandlers.saphelProbe.postMessage(message);
+  (
+    window as unknown as { webkit: { messageHandlers: { saphelProbe: { postMessage(m: unknown): void } } } }
+  ).webkit.messageHandlers.saphelProbe.postMessage(message);
 
 async function run(): Promise<Result[]> {
   const results: Result[] = [];
   const check = (name: string, ok: boolean, detail: unknown = "") =>
     results.push({ name, ok, detail: typeof detail === "string" ? detail : JSON.stringify(detail) });
   const violations: string[] = [];
-  document.addEventListener("securitypolicyviolation", (e) => violations.push(`${e.violatedDirective} ${e.blockedURI}`));
+  document.addEventListener("securitypolicyviolation", (e) =>
+    violations.push(`${e.violatedDirective} ${e.blockedURI}`),
+  );
 
   // The policy is in force: script text cannot be evaluated.
   let evalRefused = false;
@@ -42,7 +46,10 @@ async function run(): Promise<Result[]> {
   check("the host's policy refuses eval", evalRefused);
 
   // Start-up put nothing of the inflation module into the document.
-  const early = Array.from(document.querySelectorAll("script[src], link[href]"), (e) => e.getAttribute("src") ?? e.getAttribute("href"));
+  const early = Array.from(
+    document.querySelectorAll("script[src], link[href]"),
+    (e) => e.getAttribute("src") ?? e.getAttribute("href"),
+  );
   check("nothing of the inflation module is loaded at start-up", !early.some((u) => /teddy/i.test(u ?? "")), early);
 
   try {

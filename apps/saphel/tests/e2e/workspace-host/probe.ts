@@ -21,7 +21,9 @@ interface Result {
 
 const PHASE_KEY = "workspace-probe";
 const report = (message: unknown) =>
-  (window as unknown as { webkit: { messageHandlers: { saphelProbe: { postMessage(m: unknown): void } } } }).webkit.messageHandlers.saphelProbe.postMessage(message);
+  (
+    window as unknown as { webkit: { messageHandlers: { saphelProbe: { postMessage(m: unknown): void } } } }
+  ).webkit.messageHandlers.saphelProbe.postMessage(message);
 const settings = () => useSettingsStore.getState();
 const ws = () => useWorkspaceStore.getState();
 
@@ -40,10 +42,18 @@ async function firstDocument(check: (name: string, ok: boolean, detail?: unknown
   await settings().setWorkspacePath(__WORKSPACE_ROOT__);
   await ws().init();
   check("workspace restored from the settings", ws().workspacePath === __WORKSPACE_ROOT__, ws().workspacePath);
-  check("the seeded pack is listed", ws().fragmenta.some((p) => p.name === "Mixed"), ws().fragmenta.map((p) => p.name));
+  check(
+    "the seeded pack is listed",
+    ws().fragmenta.some((p) => p.name === "Mixed"),
+    ws().fragmenta.map((p) => p.name),
+  );
 
   const ids = await createAndEditDeepSea(ws, () =>
-    check("new pack is open", ws().activeFragmentum?.path === `${__WORKSPACE_ROOT__}/localfrag/Deep Sea`, ws().activeFragmentum?.path),
+    check(
+      "new pack is open",
+      ws().activeFragmentum?.path === `${__WORKSPACE_ROOT__}/localfrag/Deep Sea`,
+      ws().activeFragmentum?.path,
+    ),
   );
   await saveFabulaFile(__WORKSPACE_ROOT__, { id: "local:first-campaign", name: "First" });
 
@@ -57,32 +67,60 @@ async function firstDocument(check: (name: string, ok: boolean, detail?: unknown
 async function secondDocument(ids: DeepSeaIds, check: (name: string, ok: boolean, detail?: unknown) => void) {
   await settings().init();
   check("settings kept the workspace", settings().workspacePath === __WORKSPACE_ROOT__, settings().workspacePath);
-  check("recent workspaces list it", settings().recentWorkspaces[0]?.path === __WORKSPACE_ROOT__, JSON.stringify(settings().recentWorkspaces));
+  check(
+    "recent workspaces list it",
+    settings().recentWorkspaces[0]?.path === __WORKSPACE_ROOT__,
+    JSON.stringify(settings().recentWorkspaces),
+  );
   await ws().init();
   const deep = ws().fragmenta.find((p) => p.name === "Deep Sea");
-  check("the new pack is found again", deep !== undefined, ws().fragmenta.map((p) => p.name));
+  check(
+    "the new pack is found again",
+    deep !== undefined,
+    ws().fragmenta.map((p) => p.name),
+  );
   if (!deep) return;
   await ws().openFragmentum(deep);
   const pack = ws().activePack!;
   check("manifest edit kept", pack.manifest.version === "0.2.0", pack.manifest.version);
-  check("tags: the kept one only", JSON.stringify(pack.tags) === JSON.stringify([{ id: ids.tag, name: "WATER" }]), JSON.stringify(pack.tags));
+  check(
+    "tags: the kept one only",
+    JSON.stringify(pack.tags) === JSON.stringify([{ id: ids.tag, name: "WATER" }]),
+    JSON.stringify(pack.tags),
+  );
   const g = pack.gambits[0];
   check(
     "both quick gambit edits kept",
-    pack.gambits.length === 1 && g.name === "Tidal Strike" && g.addOnCost === "2x" && JSON.stringify(g.tags) === JSON.stringify([{ tagId: ids.tag, value: "3" }]),
+    pack.gambits.length === 1 &&
+      g.name === "Tidal Strike" &&
+      g.addOnCost === "2x" &&
+      JSON.stringify(g.tags) === JSON.stringify([{ tagId: ids.tag, value: "3" }]),
     JSON.stringify(pack.gambits),
   );
   check(
     "vivorum edit kept",
-    JSON.stringify(pack.vivora) === JSON.stringify([{ id: ids.vivorum, name: "Kraken", category: "eldritch", playable: true }]),
+    JSON.stringify(pack.vivora) ===
+      JSON.stringify([{ id: ids.vivorum, name: "Kraken", category: "eldritch", playable: true }]),
     JSON.stringify(pack.vivora),
   );
   const mixed = ws().fragmenta.find((p) => p.name === "Mixed")!;
   const mixedPack = await readFragmentum(mixed);
-  check("malformed gambit file costs its pack its gambits only", mixedPack.gambits.length === 0 && mixedPack.tags.length === 1, JSON.stringify(mixedPack));
-  check("index holds both packs' tags", ws().allTags.length === 2, ws().allTags.map((t) => t.id));
+  check(
+    "malformed gambit file costs its pack its gambits only",
+    mixedPack.gambits.length === 0 && mixedPack.tags.length === 1,
+    JSON.stringify(mixedPack),
+  );
+  check(
+    "index holds both packs' tags",
+    ws().allTags.length === 2,
+    ws().allTags.map((t) => t.id),
+  );
   const campaigns = await loadFabulaFiles(__WORKSPACE_ROOT__);
-  check("campaign file read back", JSON.stringify(campaigns) === JSON.stringify([{ id: "local:first-campaign", name: "First" }]), JSON.stringify(campaigns));
+  check(
+    "campaign file read back",
+    JSON.stringify(campaigns) === JSON.stringify([{ id: "local:first-campaign", name: "First" }]),
+    JSON.stringify(campaigns),
+  );
 }
 
 (async () => {

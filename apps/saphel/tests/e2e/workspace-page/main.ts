@@ -26,6 +26,14 @@ Object.assign(window, {
     const opfs = await navigator.storage.getDirectory();
     return opfs.getDirectoryHandle(picker.folder, { create: true });
   },
-  saphelTest: { applyAccentColor, createAndEditDeepSea, picker, workspace: useWorkspaceStore, settings: useSettingsStore, access, fabulae },
+  saphelTest: {
+    applyAccentColor,
+    createAndEditDeepSea,
+    picker,
+    workspace: useWorkspaceStore,
+    settings: useSettingsStore,
+    access,
+    fabulae,
+  },
 });
 document.title = "ready";

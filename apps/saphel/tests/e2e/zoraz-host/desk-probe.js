@@ -29,14 +29,17 @@
     for (;;) {
       const found = find();
       if (found) return found;
-      if (Date.now() > until) throw new Error(`timed out waiting for ${what}; the page shows: ${document.body.innerText.slice(0, 400)}`);
+      if (Date.now() > until)
+        throw new Error(`timed out waiting for ${what}; the page shows: ${document.body.innerText.slice(0, 400)}`);
       await sleep(50);
     }
   }
   const $ = (selector, within = document) => within.querySelector(selector);
   const all = (selector) => [...document.querySelectorAll(selector)];
   const button = (label, within = document) =>
-    [...within.querySelectorAll("button")].find((b) => b.textContent.trim() === label || b.textContent.trim().endsWith(` ${label}`));
+    [...within.querySelectorAll("button")].find(
+      (b) => b.textContent.trim() === label || b.textContent.trim().endsWith(` ${label}`),
+    );
   const textsOf = (selector) => all(selector).map((e) => e.textContent);
   function type(input, value) {
     const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
@@ -70,7 +73,11 @@
     await waitFor("the dialog to close", () => !$("[data-zoraz-dialog]"));
     const campaignId = (await waitFor("the campaign's card", () => $("[data-zoraz-card]"))).dataset.zorazCard;
     const userId = campaignId.split(":")[0];
-    check("the campaign's id is the user's id and the name's slug", campaignId === `${userId}:${SETTINGS.campaignSlug}`, campaignId);
+    check(
+      "the campaign's id is the user's id and the name's slug",
+      campaignId === `${userId}:${SETTINGS.campaignSlug}`,
+      campaignId,
+    );
 
     (await waitFor("Host This FABVLA", () => button("Host This FABVLA"))).click();
     await waitFor("GERENS — You are hosting", () => sessionLine().includes("GERENS — You are hosting"));
@@ -78,9 +85,21 @@
     check("the code shown on screen has four letters", /^[A-Z]{4}$/.test(code), code);
     await waitFor("TABERNA", taberna);
     const panel = await waitFor("PARTICIPES", particeps);
-    check("PARTICIPES counts the campaign's members", $("[data-particeps-counts]", panel)?.textContent === "1 DM • 0 players", $("[data-particeps-counts]", panel)?.textContent);
-    check("PARTICIPES shows the session code", $("[data-particeps-session]", panel)?.textContent === `Session: ${code}`, $("[data-particeps-session]", panel)?.textContent);
-    check("the host's badge says HOST", $("[data-role-badge]", panel)?.textContent === "HOST", $("[data-role-badge]", panel)?.textContent);
+    check(
+      "PARTICIPES counts the campaign's members",
+      $("[data-particeps-counts]", panel)?.textContent === "1 DM • 0 players",
+      $("[data-particeps-counts]", panel)?.textContent,
+    );
+    check(
+      "PARTICIPES shows the session code",
+      $("[data-particeps-session]", panel)?.textContent === `Session: ${code}`,
+      $("[data-particeps-session]", panel)?.textContent,
+    );
+    check(
+      "the host's badge says HOST",
+      $("[data-role-badge]", panel)?.textContent === "HOST",
+      $("[data-role-badge]", panel)?.textContent,
+    );
     await box.put("desk-user-id", userId);
     await box.put("desk-code", code);
 
@@ -89,9 +108,15 @@
     const peersLine = `1 connected: ${playerName}`;
     await waitFor(peersLine, () => $("[data-taberna-peers]")?.textContent.includes(peersLine), 30000);
     check("TABERNA shows the joined player", true, peersLine);
-    check("PARTICIPES still lists only the host", JSON.stringify(textsOf("[data-satellite='particeps'] [data-member-name]")) === JSON.stringify(["You (you)"]),
-          JSON.stringify(textsOf("[data-satellite='particeps'] [data-member-name]")));
-    check("the host's badge still says HOST once the player is in", $("[data-role-badge]", particeps())?.textContent === "HOST");
+    check(
+      "PARTICIPES still lists only the host",
+      JSON.stringify(textsOf("[data-satellite='particeps'] [data-member-name]")) === JSON.stringify(["You (you)"]),
+      JSON.stringify(textsOf("[data-satellite='particeps'] [data-member-name]")),
+    );
+    check(
+      "the host's badge still says HOST once the player is in",
+      $("[data-role-badge]", particeps())?.textContent === "HOST",
+    );
     await box.put("desk-sees-player");
 
     // One line each way, typed in TABERNA.
@@ -107,8 +132,12 @@
     const lines = () => JSON.stringify(tabernaTexts());
     const want = JSON.stringify([SETTINGS.deskLine, SETTINGS.playerLine]);
     check("TABERNA holds each line once, in order", lines() === want, lines());
-    check("the lines are the host's and the player's", JSON.stringify(textsOf("[data-satellite='taberna'] [data-taberna-from]")) === JSON.stringify([SETTINGS.name, playerName]),
-          JSON.stringify(textsOf("[data-satellite='taberna'] [data-taberna-from]")));
+    check(
+      "the lines are the host's and the player's",
+      JSON.stringify(textsOf("[data-satellite='taberna'] [data-taberna-from]")) ===
+        JSON.stringify([SETTINGS.name, playerName]),
+      JSON.stringify(textsOf("[data-satellite='taberna'] [data-taberna-from]")),
+    );
     const own = JSON.stringify(all("[data-satellite='taberna'] [data-taberna-message]").map((m) => m.dataset.own));
     check("only the host's own line is marked as its own", own === JSON.stringify(["true", "false"]), own);
     await box.put("desk-heard");
@@ -117,7 +146,11 @@
     await box.get("player-left");
     await waitFor("the player to be gone from TABERNA", () => !$("[data-taberna-peers]"));
     const count = (text) => tabernaTexts().filter((t) => t === text).length;
-    check("no line arrived twice by the time the player left", count(SETTINGS.deskLine) === 1 && count(SETTINGS.playerLine) === 1, lines());
+    check(
+      "no line arrived twice by the time the player left",
+      count(SETTINGS.deskLine) === 1 && count(SETTINGS.playerLine) === 1,
+      lines(),
+    );
     button("Stop Hosting").click();
     await waitFor("TABERNA to close", () => !$("[data-satellite='taberna']"));
     await waitFor("PARTICIPES to close", () => !$("[data-satellite='particeps']"));

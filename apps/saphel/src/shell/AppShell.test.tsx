@@ -1,13 +1,13 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { useAuthStore } from "../account/useAuthStore";
-import { useAppStore } from "../apps/useAppStore";
-import { sampleFabula } from "../campaigns/testing/sampleFabula";
-import { defaultSatellites, useSatelliteStore } from "../panels/useSatelliteStore";
-import { useP2PStore } from "../../sessions/useP2PStore";
+import { useAuthStore } from "../frame/account/useAuthStore";
+import { useAppStore } from "../frame/apps/useAppStore";
+import { sampleFabula } from "../frame/campaigns/testing/sampleFabula";
+import { defaultSatellites, useSatelliteStore } from "../frame/panels/useSatelliteStore";
+import { useP2PStore } from "../sessions/useP2PStore";
 import { AppShell } from "./AppShell";
-import { registerPeerDisconnect } from "./liveSession";
+import { registerPeerDisconnect } from "../frame/apps/liveSession";
 
 const tale = sampleFabula("Tale");
 

@@ -1,12 +1,12 @@
 // The signed-in page: the tab bar, the chosen screen, and the floating panels
 // and dock bar over everything.
 import { useEffect } from "react";
-import { screenFor } from "../apps/appTabs";
-import { useAppStore } from "../apps/useAppStore";
-import { SatelliteDockBar } from "../panels/SatelliteDockBar";
-import type { SatelliteId } from "../panels/satelliteCatalog";
-import { useSatelliteStore } from "../panels/useSatelliteStore";
-import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
+import { screenFor } from "../frame/apps/appTabs";
+import { useAppStore } from "../frame/apps/useAppStore";
+import { SatelliteDockBar } from "../frame/panels/SatelliteDockBar";
+import type { SatelliteId } from "../frame/panels/satelliteCatalog";
+import { useSatelliteStore } from "../frame/panels/useSatelliteStore";
+import { useWorkspaceStore } from "../workspace/useWorkspaceStore";
 import { AppTabBar } from "./AppTabBar";
 import { appScreens } from "./appScreens";
 import { HomeScreen } from "./HomeScreen";

@@ -1,8 +1,8 @@
 // The chip in the tab bar that shows a running session and ends it.
-import { useAppStore } from "../apps/useAppStore";
-import { Glyph } from "../icons/Glyph";
-import { useSessionHealth } from "../../sessions/useSessionHealth";
-import { endLiveSession } from "./liveSession";
+import { useAppStore } from "../frame/apps/useAppStore";
+import { Glyph } from "../frame/icons/Glyph";
+import { useSessionHealth } from "../sessions/useSessionHealth";
+import { endLiveSession } from "../frame/apps/liveSession";
 
 export function ConnectionChip() {
   const connection = useAppStore((s) => s.connection);

@@ -1,8 +1,8 @@
 // App id → the screen the shell shows for it. An app whose screen has not
 // landed yet shows its placeholder; each app's own screen replaces its entry.
 import type { ComponentType } from "react";
-import type { AppId } from "../apps/appRegistry";
-import { NexusScreen } from "../../sessions/zoraz/NexusScreen";
+import type { AppId } from "../frame/apps/appRegistry";
+import { NexusScreen } from "../sessions/zoraz/NexusScreen";
 import { PlaceholderScreen } from "./PlaceholderScreen";
 
 const placeholder = (app: AppId): ComponentType => {

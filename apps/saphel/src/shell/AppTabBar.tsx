@@ -1,11 +1,11 @@
 // The bar at the top of the shell: home, one tab per open app, the app menu,
 // the connection chip and signing out.
 import { useEffect, useRef, useState } from "react";
-import { useAuthStore } from "../account/useAuthStore";
-import { APP_ORDER, APP_REGISTRY } from "../apps/appRegistry";
-import { screenFor, visibleTabs } from "../apps/appTabs";
-import { useAppStore } from "../apps/useAppStore";
-import { Glyph } from "../icons/Glyph";
+import { useAuthStore } from "../frame/account/useAuthStore";
+import { APP_ORDER, APP_REGISTRY } from "../frame/apps/appRegistry";
+import { screenFor, visibleTabs } from "../frame/apps/appTabs";
+import { useAppStore } from "../frame/apps/useAppStore";
+import { Glyph } from "../frame/icons/Glyph";
 import { ConnectionChip } from "./ConnectionChip";
 
 function AppMenu() {

@@ -1,6 +1,6 @@
 // The start screen shown while the update step runs.
 import "./boot.css";
-import { bootStatusLine, type UpdateProgress } from "./runUpdateCheck";
+import { bootStatusLine, type UpdateProgress } from "../frame/update/runUpdateCheck";
 
 export function BootScreen({ progress }: { progress: UpdateProgress }) {
   const { status } = progress;

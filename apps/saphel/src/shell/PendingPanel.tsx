@@ -1,7 +1,7 @@
 // A floating panel whose content is not part of the build yet: its frame
 // works (drag, resize, minimise, close) and says so honestly.
-import { Glyph } from "../icons/Glyph";
-import { SatelliteWindow, type SatelliteWindowProps } from "../panels/SatelliteWindow";
+import { Glyph } from "../frame/icons/Glyph";
+import { SatelliteWindow, type SatelliteWindowProps } from "../frame/panels/SatelliteWindow";
 
 export function PendingPanel(props: Omit<SatelliteWindowProps, "children" | "icon"> & { glyph: string }) {
   const { glyph, ...frame } = props;

@@ -2,7 +2,7 @@
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { BootScreen } from "./BootScreen";
-import { bootDelayFor, bootStatusLine, runUpdateCheck, type UpdateProgress } from "./runUpdateCheck";
+import { bootDelayFor, bootStatusLine, runUpdateCheck, type UpdateProgress } from "../frame/update/runUpdateCheck";
 
 afterEach(() => {
   cleanup();

@@ -1,6 +1,6 @@
 // What an app shows while its own screen is not part of the build.
-import { APP_REGISTRY, type AppId } from "../apps/appRegistry";
-import { Glyph } from "../icons/Glyph";
+import { APP_REGISTRY, type AppId } from "../frame/apps/appRegistry";
+import { Glyph } from "../frame/icons/Glyph";
 
 export function PlaceholderScreen({ app }: { app: AppId }) {
   const info = APP_REGISTRY[app];

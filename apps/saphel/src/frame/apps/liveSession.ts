@@ -1,6 +1,6 @@
 // Ending a session from the shell: the peer session store closes the live
 // connections, then the page's connection state returns to "disconnected".
-import { useAppStore } from "../apps/useAppStore";
+import { useAppStore } from "./useAppStore";
 
 type PeerDisconnect = () => void | Promise<void>;
 

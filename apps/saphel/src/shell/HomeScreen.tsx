@@ -1,9 +1,9 @@
 // The home screen: a greeting, one button per app and the colour picker.
-import { useAuthStore } from "../account/useAuthStore";
-import { APP_ORDER, APP_REGISTRY } from "../apps/appRegistry";
-import { useAppStore } from "../apps/useAppStore";
-import { Glyph } from "../icons/Glyph";
-import { FavColorPicker } from "../theme/FavColorPicker";
+import { useAuthStore } from "../frame/account/useAuthStore";
+import { APP_ORDER, APP_REGISTRY } from "../frame/apps/appRegistry";
+import { useAppStore } from "../frame/apps/useAppStore";
+import { Glyph } from "../frame/icons/Glyph";
+import { FavColorPicker } from "../frame/theme/FavColorPicker";
 
 export function HomeScreen() {
   const name = useAuthStore((s) => s.session?.user.name);

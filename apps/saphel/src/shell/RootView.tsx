@@ -1,13 +1,13 @@
 // The root view: the start screen, then the sign-in screen or the shell,
 // following whether someone is signed in.
 import { useEffect, useState } from "react";
-import { useAuthStore } from "../account/useAuthStore";
-import { AppShell } from "../shell/AppShell";
-import { WelcomeScreen } from "../signin/WelcomeScreen";
-import { applyAccentColor } from "../theme/applyAccentColor";
-import { useThemeStore } from "../theme/useThemeStore";
+import { useAuthStore } from "../frame/account/useAuthStore";
+import { AppShell } from "./AppShell";
+import { WelcomeScreen } from "../frame/signin/WelcomeScreen";
+import { applyAccentColor } from "../frame/theme/applyAccentColor";
+import { useThemeStore } from "../frame/theme/useThemeStore";
 import { BootScreen } from "./BootScreen";
-import { bootDelayFor, runUpdateCheck, type UpdateProgress } from "./runUpdateCheck";
+import { bootDelayFor, runUpdateCheck, type UpdateProgress } from "../frame/update/runUpdateCheck";
 
 export function RootView() {
   const [progress, setProgress] = useState<UpdateProgress>({ status: "checking" });

@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { useAppStore } from "../apps/useAppStore";
-import { sampleFabula } from "../campaigns/testing/sampleFabula";
-import { useP2PStore } from "../../sessions/useP2PStore";
+import { useAppStore } from "../frame/apps/useAppStore";
+import { sampleFabula } from "../frame/campaigns/testing/sampleFabula";
+import { useP2PStore } from "../sessions/useP2PStore";
 import { ConnectionChip } from "./ConnectionChip";
 
 const fabula = sampleFabula("Winter", "local");
@@ -24,7 +24,11 @@ describe("ConnectionChip", () => {
   });
 
   // "ended": the peer session ran and went quiet under us (its manager is still there).
-  const cases: Array<{ status: "hosting" | "joined"; peer: "connected" | "failed" | "connecting" | "ended"; tooltip: string }> = [
+  const cases: Array<{
+    status: "hosting" | "joined";
+    peer: "connected" | "failed" | "connecting" | "ended";
+    tooltip: string;
+  }> = [
     { status: "hosting", peer: "connected", tooltip: "Click to open ZORAZ • You are GERENS" },
     { status: "joined", peer: "connected", tooltip: "Click to open ZORAZ • Connected to GERENS" },
     { status: "hosting", peer: "failed", tooltip: "Click to open ZORAZ • Hosting failed" },
@@ -35,8 +39,7 @@ describe("ConnectionChip", () => {
   ];
   it.each(cases)("says $tooltip when $status and the peer session is $peer", ({ status, peer, tooltip }) => {
     useAppStore.setState({
-      connection:
-        status === "hosting" ? { status, fabula, clavisZoraz: "QWER" } : { status, fabula, hostId: "gm-1" },
+      connection: status === "hosting" ? { status, fabula, clavisZoraz: "QWER" } : { status, fabula, hostId: "gm-1" },
     });
     if (peer === "ended") {
       const manager = {} as NonNullable<ReturnType<typeof useP2PStore.getState>["manager"]>;
