@@ -87,7 +87,7 @@ std::optional<std::string> Builder::run(AppContext context) {
 
   {
     MainWindow window(
-        {*config, context, bootstrap_, std::move(page_scripts), router, *events_, unload_hooks_, observers_});
+        {*config, context, bootstrap_, key_, std::move(page_scripts), router, *events_, unload_hooks_, observers_});
     host.set_main_window(window.gtk_window());
 
     // A polite end on SIGTERM or SIGINT: close the window as its button does,

@@ -13,6 +13,7 @@
 #include "shell/bootstrap.h"
 #include "shell/host_services.h"
 #include "shell/main_queue.h"
+#include "shell/page_console.h"
 
 namespace tovrin_saphel_desktop_lib::shell {
 
@@ -104,6 +105,9 @@ MainWindow::MainWindow(Parts parts) : parts_(std::move(parts)) {
   g_signal_connect(content_.get(), ("script-message-with-reply-received::" + handler).c_str(), G_CALLBACK(on_message),
                    this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(), handler.c_str(), nullptr);
+  const std::string console(kConsoleHandlerName);
+  g_signal_connect(content_.get(), ("script-message-received::" + console).c_str(), G_CALLBACK(on_console), this);
+  webkit_user_content_manager_register_script_message_handler(content_.get(), console.c_str());
 
   // Our scripts run only in our own origin's top frame.
   const std::string allow = std::string(kAssetOrigin) + "/*";
@@ -206,6 +210,16 @@ gboolean MainWindow::on_message(WebKitUserContentManager*, JSCValue* value, WebK
     self->withhold(reply);
   }
   return TRUE;
+}
+
+void MainWindow::on_console(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  GCharPtr text(jsc_value_to_json(webkit_javascript_result_get_js_value(result), 0));
+  const Json message = Json::parse(text ? text.get() : "null", nullptr, false);
+  if (auto line = page_console_line(self->parts_.invoke_key, message)) {
+    std::fwrite(line->data(), 1, line->size(), stderr);
+    std::fflush(stderr);
+  }
 }
 
 gboolean MainWindow::on_decide_policy(WebKitWebView*, gpointer decision, int type, gpointer) {
