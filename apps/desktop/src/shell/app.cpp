@@ -12,6 +12,7 @@
 #include "shell/command_router.h"
 #include "shell/host_services.h"
 #include "shell/main_window.h"
+#include "shell/renderer_choice.h"
 
 namespace tovrin_saphel_desktop_lib::shell {
 
@@ -66,6 +67,7 @@ Builder& Builder::observers(Observers observers) {
 std::optional<std::string> Builder::run(AppContext context) {
   g_set_prgname(context.identity.identifier.c_str());
   g_set_application_name(context.identity.product_name.c_str());
+  choose_renderer();
   if (!gtk_init_check(nullptr, nullptr)) return "cannot open the display";
 
   const WindowConfig* config = nullptr;
