@@ -23,7 +23,7 @@ grep -q 'probe: an ordinary line' <<<"$page_lines" && note FAIL "an ordinary log
 echo "--- local storage across launches"
 for launch in 1 2; do
   timeout 60 "$build/apps/desktop/tests/e2e/tovrin-saphel-probe" "$here/persist.js" 2>>"$work/probe.err" \
-    | grep -E '^(ok|FAIL) ' | grep -vE 'window (title|size)' || note FAIL "persist launch $launch"
+    | grep -E '^(ok|FAIL) ' | grep -vE 'window (title|size|icon)' || note FAIL "persist launch $launch"
 done | tee "$work/persist.out"
 grep -q '^FAIL' "$work/persist.out" && failed=$((failed + 1))
 grep -q '^ok   local storage survives' "$work/persist.out" || { note FAIL "second launch read local storage"; }

@@ -26,7 +26,7 @@ timeout 120 "$probe_bin" "$work/quit_probe.js" 2>"$work/quit.err" |
 status="${PIPESTATUS[0]}"
 ended="$(date +%s.%N)"
 
-sed 's/^[0-9.]* //' "$work/quit.out" | grep -E '^(ok|FAIL) ' | grep -vE '^ok   window (title|size)'
+sed 's/^[0-9.]* //' "$work/quit.out" | grep -E '^(ok|FAIL) ' | grep -vE '^ok   window (title|size|icon)'
 grep -q '^[0-9.]* FAIL ' "$work/quit.out" && failed=$((failed + 1))
 closed="$(awk '/ ok   window title/ {print $1; exit}' "$work/quit.out")"
 if [ -z "$closed" ]; then
