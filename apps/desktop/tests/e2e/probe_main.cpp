@@ -106,8 +106,8 @@ void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
     gtk_window_get_size(probe.window, &w, &h);
     probe.check("window size 1400x900", w == 1400 && h == 900, std::to_string(w) + "x" + std::to_string(h));
     GdkPixbuf* icon = gtk_window_get_icon(probe.window);
-    probe.check("window icon 32x32", icon != nullptr && gdk_pixbuf_get_width(icon) == 32 &&
-                                         gdk_pixbuf_get_height(icon) == 32);
+    probe.check("window icon 32x32",
+                icon != nullptr && gdk_pixbuf_get_width(icon) == 32 && gdk_pixbuf_get_height(icon) == 32);
     if (message.contains("expectShellOpen")) {
       const Json expected = {{"path", message["expectShellOpen"]}};
       bool seen = false;
