@@ -12,7 +12,8 @@ import { fileURLToPath } from "node:url";
 import { assertHostBuilt, assertProbePassed, bundleProbe, runProbe } from "./host-probe.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
-const distAssets = join(here, "..", "..", "dist", "assets");
+// The host's test build embeds the page's test build.
+const distAssets = join(here, "..", "..", "dist-test", "assets");
 
 let work;
 let run;
