@@ -31,7 +31,8 @@ export interface CSGWorkerOptions {
 /** Long enough for the largest request on a slow machine; a worker silent for longer is stuck. */
 export const DEFAULT_STALL_MS = 60_000;
 
-function startMeshWorker(): MeshWorkerLike {
+/** The page's own mesh worker, a module worker served with the page's assets. */
+export function startMeshWorker(): MeshWorkerLike {
   return new Worker(new URL("../mesh/csg-mesh-worker.ts", import.meta.url), {
     type: "module",
     name: "csg-mesh-worker",

@@ -45,11 +45,6 @@ export function checkCsgRequest(value: unknown): asserts value is CsgRequest {
   const { brushes, bounds, resolution } = value as Partial<Record<keyof CsgRequest, unknown>>;
   if (!Number.isInteger(resolution) || (resolution as number) < 1 || (resolution as number) > MAX_RESOLUTION)
     fail(`the resolution is not a whole number from 1 to ${MAX_RESOLUTION}`);
-  if (typeof bounds !== "object" || bounds === null) fail("the bounds are missing");
-  const { min, max } = bounds as Partial<CsgBounds>;
-  const lo = checkPoint(min, "bounds.min");
-  const hi = checkPoint(max, "bounds.max");
-  if (hi.x < lo.x || hi.y < lo.y || hi.z < lo.z) fail("bounds.max lies below bounds.min");
   if (!Array.isArray(brushes)) fail("the brushes are not a list");
   if (brushes.length > MAX_BRUSHES) fail(`more than ${MAX_BRUSHES} brushes`);
   brushes.forEach((brush: Partial<CsgBrush> | null, i) => {
@@ -65,6 +60,11 @@ export function checkCsgRequest(value: unknown): asserts value is CsgRequest {
     if (!Number.isInteger(brush.materialId) || (brush.materialId as number) < 0 || (brush.materialId as number) > 255)
       fail(`${where} material is not a whole number from 0 to 255`);
   });
+  if (typeof bounds !== "object" || bounds === null) fail("the bounds are missing");
+  const { min, max } = bounds as Partial<CsgBounds>;
+  const lo = checkPoint(min, "bounds.min");
+  const hi = checkPoint(max, "bounds.max");
+  if (hi.x < lo.x || hi.y < lo.y || hi.z < lo.z) fail("bounds.max lies below bounds.min");
 }
 
 export interface MeshedBrushes extends MarchedMesh {
