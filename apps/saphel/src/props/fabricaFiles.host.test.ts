@@ -176,7 +176,7 @@ describe("listing", () => {
         fabrica: {
           ...good.fabrica,
           sculpted: {
-            primitives: [{ ...good.fabrica.sculpted.primitives[0], teddyPath: "M0 0" + " L1 1".repeat(2500) + " Z" }],
+            primitives: [{ ...good.fabrica.sculpted.primitives[0], teddyPath: "M0 0" + " L1 1".repeat(10_001) + " Z" }],
           },
         },
       }),

@@ -66,8 +66,8 @@ describe("prop data from outside", () => {
     ["a sketch with a bad point", edit((r) => (prim(r).teddyPath = "M0 0 L1 x L0 1 Z")), "has a point that is not"],
     [
       "a sketch of too many points",
-      edit((r) => (prim(r).teddyPath = "M0 0" + " L1 1".repeat(2000))),
-      "has more than 2000 points",
+      edit((r) => (prim(r).teddyPath = "M0 0" + " L1 1".repeat(10_000))),
+      "has more than 10000 points",
     ],
     [
       "a paper side that is a web address",
@@ -75,6 +75,11 @@ describe("prop data from outside", () => {
       "is neither null nor a data URL",
     ],
     ["tags that are not text", edit((r) => (r.tags = [1])), "fabrica.tags[0] is not text"],
+    [
+      "a sketch path too long to read",
+      edit((r) => (prim(r).teddyPath = "M0 0 " + " ".repeat(400_000))),
+      "is longer than",
+    ],
   ])("refuses %s", (_, text, message) => {
     expect(() => parseFabricaData(text)).toThrow(message);
   });

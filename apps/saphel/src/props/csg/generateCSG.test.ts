@@ -198,6 +198,10 @@ describe("the combined mesh", () => {
       expect.objectContaining({ message: "Teddy WASM not loaded" }),
     );
     expect(await csg.generateCSGMesh([], { worker })).toBeNull();
+    const only = [prim("cube", "none"), prim("sphere", "none")];
+    expect((await csg.generateCSGMesh(only, { worker }))!.children.map((c) => c.name)).toEqual(
+      only.map((p) => `independent-${p.id}`),
+    );
     expect(await csg.generateCSGMesh([prim("cube", "subtract")], { worker })).toBeNull();
   });
 });
