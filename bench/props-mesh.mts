@@ -12,6 +12,7 @@ import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join, relative, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
+import { createFabricaRecord } from "../apps/saphel/src/props/fabricaRecord";
 import { serveWithPolicy } from "../apps/saphel/tests/e2e/drawplane-support";
 import { launchChromium } from "../apps/saphel/tests/e2e/harness/browser";
 // @ts-expect-error: a plain JavaScript helper of the host tests
@@ -90,23 +91,8 @@ async function inHost(work: string) {
   const image = `data:image/png;base64,${"A".repeat(1_000_000)}`;
   for (let i = 0; i < 200; i++) {
     const id = `fabrica_1700000000000_b${String(i).padStart(8, "0")}`;
-    const fabrica = {
-      id,
-      name: `Poster ${i}`,
-      createdAt: 1700000000000,
-      updatedAt: 1700000000000 + i,
-      type: "paper-object",
-      size: { length: 1, width: 1, height: 2 },
-      properties: {
-        gravityMode: "static",
-        shrinkwrap: true,
-        opacity: 1,
-        collidable: true,
-        castShadow: true,
-        receiveShadow: true,
-      },
-      paper: { front: image },
-    };
+    const fabrica = { ...createFabricaRecord("paper-object", 1700000000000 + i), id, name: `Poster ${i}` };
+    fabrica.paper = { front: image };
     writeFileSync(
       join(folder, `poster-${i}-${id.slice(-8)}.fabrica`),
       JSON.stringify({ version: 1, fabrica }, null, 2),

@@ -4,17 +4,13 @@
 // with the workspace path fixed at build time; never part of the app.
 import { saveFabricaFile } from "../apps/saphel/src/props/fabricaFiles";
 import { createFabricaRecord } from "../apps/saphel/src/props/fabricaRecord";
+import { createChecks, report } from "../apps/saphel/tests/e2e/host-probe-page";
 
 declare const __WORKSPACE__: string;
 
-const report = (message: unknown) =>
-  (
-    window as unknown as { webkit: { messageHandlers: { saphelProbe: { postMessage(m: unknown): void } } } }
-  ).webkit.messageHandlers.saphelProbe.postMessage(message);
-
 async function run() {
   console.log = () => {};
-  const results: { name: string; ok: boolean; detail: string }[] = [];
+  const { results, check } = createChecks();
   try {
     const record = createFabricaRecord("sculpted-object");
     record.name = "Bench Crate";
@@ -25,9 +21,9 @@ async function run() {
       await saveFabricaFile(__WORKSPACE__, record);
       times.push(performance.now() - start);
     }
-    results.push({ name: "save times", ok: true, detail: JSON.stringify(times) });
+    check("save times", times.length === 7, times);
   } catch (error) {
-    results.push({ name: "save", ok: false, detail: String(error) });
+    check("save", false, String(error));
   }
   report({ type: "done", results });
 }

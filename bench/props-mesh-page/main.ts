@@ -7,21 +7,20 @@ import { applyMeshBoolean } from "../../apps/saphel/src/props/csg/meshBooleans";
 import { brushBounds, primitiveToBrush } from "../../apps/saphel/src/props/csg/primitiveBrush";
 import type { FabricaPrimitive } from "../../apps/saphel/src/props/fabricaRecord";
 import { createPrimitiveGeometry } from "../../apps/saphel/src/props/shapes/primitiveGeometry";
+import { samplePrimitive } from "../../apps/saphel/src/props/testing/samplePrimitive";
 import { initTeddy } from "../../apps/saphel/src/sketch/teddyBridge";
 
 const TYPES = ["cube", "sphere", "cylinder", "capsule", "torus", "wedge", "pyramid", "cone"];
 
 /** Ten primitives of mixed kinds and operations, turned and overlapping. */
 function tenPrimitives(): FabricaPrimitive[] {
-  return Array.from({ length: 10 }, (_, i) => ({
-    id: `prim_1_${i}`,
-    type: TYPES[i % TYPES.length],
-    operation: i % 4 === 3 ? "subtract" : i === 5 ? "smoothunion" : "union",
-    position: [Math.sin(i) * 0.6, 0.5 + Math.cos(i) * 0.4, Math.sin(2 * i) * 0.5],
-    rotation: [i * 0.3, i * 0.5, i * 0.2],
-    scale: [0.7 + 0.05 * i, 0.8, 0.6],
-    color: "#888888",
-  }));
+  return Array.from({ length: 10 }, (_, i) =>
+    samplePrimitive(TYPES[i % TYPES.length], i % 4 === 3 ? "subtract" : i === 5 ? "smoothunion" : "union", {
+      position: [Math.sin(i) * 0.6, 0.5 + Math.cos(i) * 0.4, Math.sin(2 * i) * 0.5],
+      rotation: [i * 0.3, i * 0.5, i * 0.2],
+      scale: [0.7 + 0.05 * i, 0.8, 0.6],
+    }),
+  );
 }
 
 /**
@@ -82,16 +81,7 @@ async function inflatedBoolean(rounds: number) {
     }).join(" L") +
     " Z";
   const worker = new CSGWorker();
-  const cube: FabricaPrimitive = {
-    id: "prim_1_cube",
-    type: "cube",
-    operation: "union",
-    position: [0, 0, 0],
-    rotation: [0, 0, 0],
-    scale: [1, 1, 1],
-    color: "#888888",
-  };
-  const box = (await generateCSGGeometry([cube], { worker }))!;
+  const box = (await generateCSGGeometry([samplePrimitive("cube")], { worker }))!;
   worker.dispose();
   const times: number[] = [];
   let triangles = 0;

@@ -1,22 +1,22 @@
 import { describe, expect, it } from "vitest";
 import { createFabricaRecord, fabricaData } from "./fabricaRecord";
 import { parseFabricaData, parseFabricaDocument } from "./fabricaShape";
+import { samplePrimitive } from "./testing/samplePrimitive";
 
 function sample() {
   const record = createFabricaRecord("sculpted-meeple");
   record.description = "A crate";
   record.tags = ["wood"];
-  record.sculpted!.primitives.push({
-    id: "prim_1_abc",
-    type: "teddy",
-    operation: "smoothunion",
-    position: [0, 0.5, 0],
-    rotation: [0, 1, 0],
-    scale: [1, 2, 1],
-    color: "#12ab9F",
-    teddyPath: "M0.0000 0.0000 L1.0000 0.0000 L0.0000 1.0000 Z",
-    smoothness: 0.5,
-  });
+  record.sculpted!.primitives.push(
+    samplePrimitive("teddy", "smoothunion", {
+      position: [0, 0.5, 0],
+      rotation: [0, 1, 0],
+      scale: [1, 2, 1],
+      color: "#12ab9F",
+      teddyPath: "M0.0000 0.0000 L1.0000 0.0000 L0.0000 1.0000 Z",
+      smoothness: 0.5,
+    }),
+  );
   return record;
 }
 

@@ -3,16 +3,11 @@
 // the page's own prop mesh entry from the embedded assets under the host's
 // content security policy, and has its mesh worker cut a sphere out of a cube.
 // Needs the native build (scripts/build.sh). Run: node --test tests/e2e/props-host.spec.mjs
-import assert from "node:assert/strict";
-import { mkdtempSync, readdirSync, rmSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, join } from "node:path";
+import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { fileURLToPath } from "node:url";
-import { assertHostBuilt, assertProbePassed, bundleProbe, runProbe } from "./host-probe.mjs";
-
-const here = dirname(fileURLToPath(import.meta.url));
-const distAssets = join(here, "..", "..", "dist", "assets");
+import { assertHostBuilt, assertProbePassed, bundleProbe, oneDistAsset, runProbe } from "./host-probe.mjs";
 
 let work;
 let run;
@@ -20,18 +15,16 @@ let run;
 before(async () => {
   assertHostBuilt();
   // The host embeds the page build it was built with: its prop mesh entry.
-  const entries = readdirSync(distAssets).filter((f) => /^props-mesh-[\w-]+\.js$/.test(f));
-  assert.equal(entries.length, 1, `one prop mesh entry in the page build: ${entries}`);
-  const workers = readdirSync(distAssets).filter((f) => /^csg-mesh-worker-[\w-]+\.js$/.test(f));
-  assert.equal(workers.length, 1, `one mesh worker in the page build: ${workers}`);
+  const entry = oneDistAsset(/^props-mesh-[\w-]+\.js$/, "prop mesh entry");
+  const worker = oneDistAsset(/^csg-mesh-worker-[\w-]+\.js$/, "mesh worker");
   work = mkdtempSync(join(tmpdir(), "saphel-props-host-"));
   const probe = await bundleProbe({
     entry: join("props-host", "probe.ts"),
     name: "saphelPropsProbe",
     outDir: join(work, "probe"),
     define: {
-      __PROPS_ENTRY__: JSON.stringify(`/assets/${entries[0]}`),
-      __WORKER_ASSET__: JSON.stringify(`/assets/${workers[0]}`),
+      __PROPS_ENTRY__: JSON.stringify(entry),
+      __WORKER_ASSET__: JSON.stringify(worker),
     },
   });
   run = runProbe(probe, { home: join(work, "home"), work });

@@ -3,20 +3,14 @@
 import type { BufferGeometry, Mesh, MeshStandardMaterial } from "three";
 import { computeMeshVolume } from "three-bvh-csg";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import type { FabricaPrimitive } from "../fabricaRecord";
 import { isInside } from "../mesh/testing/meshChecks";
+import { samplePrimitive } from "../testing/samplePrimitive";
 import type { CSGWorker as CSGWorkerClass } from "./CSGWorker";
 import { inProcessWorker, type InProcessWorker } from "./testing/inProcessWorker";
 
-vi.mock("../../sketch/teddyModule", async (importOriginal) => {
-  const real = await importOriginal<typeof import("../../sketch/teddyModule")>();
-  const { readFileSync } = await import("node:fs");
-  return {
-    ...real,
-    loadTeddyModule: () =>
-      real.loadTeddyModule({ wasmBinary: readFileSync(new URL("../../sketch/wasm/teddy_core.wasm", import.meta.url)) }),
-  };
-});
+vi.mock("../../sketch/teddyModule", (importOriginal) =>
+  import("../../sketch/testing/nodeTeddyModule").then((m) => m.withWasmFromDisk(importOriginal)),
+);
 
 type Generate = typeof import("./generateCSG");
 let csg: Generate;
@@ -35,19 +29,7 @@ beforeEach(async () => {
   worker = new CSGWorker({ createWorker: () => (workers.push(inProcessWorker()), workers.at(-1)!) });
 });
 
-let nextId = 0;
-function prim(type: string, operation: string, extra: Partial<FabricaPrimitive> = {}): FabricaPrimitive {
-  return {
-    id: `prim_1_${nextId++}`,
-    type,
-    operation,
-    position: [0, 0, 0],
-    rotation: [0, 0, 0],
-    scale: [1, 1, 1],
-    color: "#808080",
-    ...extra,
-  };
-}
+const prim = samplePrimitive;
 
 const BLOB =
   "M" +

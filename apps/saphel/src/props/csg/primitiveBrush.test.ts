@@ -3,20 +3,11 @@ import { describe, expect, it } from "vitest";
 import type { FabricaPrimitive } from "../fabricaRecord";
 import { brushDistance } from "../mesh/brushDistance";
 import { createPrimitiveMesh } from "../shapes/primitiveMesh";
+import { samplePrimitive } from "../testing/samplePrimitive";
 import { brushBounds, primitiveToBrush } from "./primitiveBrush";
 
-function primitive(type: string, extra: Partial<FabricaPrimitive> = {}): FabricaPrimitive {
-  return {
-    id: "prim_1_abc",
-    type,
-    operation: "union",
-    position: [0, 0.5, 0],
-    rotation: [0, 0, 0],
-    scale: [1, 1, 1],
-    color: "#123456",
-    ...extra,
-  };
-}
+const primitive = (type: string, extra: Partial<FabricaPrimitive> = {}): FabricaPrimitive =>
+  samplePrimitive(type, "union", { id: "prim_1_abc", position: [0, 0.5, 0], color: "#123456", ...extra });
 
 describe("a primitive as a brush", () => {
   it.each([

@@ -3,20 +3,14 @@
 import { Box3, BufferGeometry, Group, Mesh, MeshStandardMaterial, Vector3 } from "three";
 import { mergeVertices } from "three/examples/jsm/utils/BufferGeometryUtils.js";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import type { FabricaPrimitive } from "../fabricaRecord";
 import { consistentlyOriented, openEdges, signedVolume } from "../mesh/testing/meshChecks";
 import { parseTeddyPath } from "../teddyPath";
+import { samplePrimitive } from "../testing/samplePrimitive";
 import { OPERATION_KINDS, PRIMITIVE_KINDS } from "./primitiveKinds";
 
-vi.mock("../../sketch/teddyModule", async (importOriginal) => {
-  const real = await importOriginal<typeof import("../../sketch/teddyModule")>();
-  const { readFileSync } = await import("node:fs");
-  return {
-    ...real,
-    loadTeddyModule: () =>
-      real.loadTeddyModule({ wasmBinary: readFileSync(new URL("../../sketch/wasm/teddy_core.wasm", import.meta.url)) }),
-  };
-});
+vi.mock("../../sketch/teddyModule", (importOriginal) =>
+  import("../../sketch/testing/nodeTeddyModule").then((m) => m.withWasmFromDisk(importOriginal)),
+);
 
 type Shapes = typeof import("./primitiveGeometry") & typeof import("./primitiveMesh");
 type Bridge = typeof import("../../sketch/teddyBridge");
@@ -191,15 +185,13 @@ describe("sketched shapes", () => {
 });
 
 describe("primitive meshes", () => {
-  const primitive: FabricaPrimitive = {
+  const primitive = samplePrimitive("cone", "union", {
     id: "prim_1_abc",
-    type: "cone",
-    operation: "union",
     position: [1, 2, 3],
     rotation: [0.1, 0.2, 0.3],
     scale: [2, 1, 0.5],
     color: "#ff0000",
-  };
+  });
 
   it("is named by the id, placed by the record in Euler order X, Y, Z, and casts and receives shadows", () => {
     const mesh = shapes.createPrimitiveMesh(primitive);

@@ -5,6 +5,14 @@
 // handler. Bundled by props-host.spec.mjs with the entry's path fixed at
 // build time; never part of the app.
 import { isInside, openEdges, signedVolume } from "../../../src/props/mesh/testing/meshChecks";
+import {
+  createChecks,
+  evalIsRefused,
+  otherThanEval,
+  report,
+  watchPolicyViolations,
+  type Result,
+} from "../host-probe-page";
 import { CUBE_MINUS_SPHERE, INSIDE, OUTSIDE } from "../props-mesh-cases";
 
 declare const __PROPS_ENTRY__: string;
@@ -17,33 +25,10 @@ interface Geometry {
 interface MeshBuilding {
   generateCSGGeometry(primitives: unknown): Promise<Geometry | null>;
 }
-interface Result {
-  name: string;
-  ok: boolean;
-  detail: string;
-}
-
-const report = (message: unknown) =>
-  (
-    window as unknown as { webkit: { messageHandlers: { saphelProbe: { postMessage(m: unknown): void } } } }
-  ).webkit.messageHandlers.saphelProbe.postMessage(message);
-
 async function run(): Promise<Result[]> {
-  const results: Result[] = [];
-  const check = (name: string, ok: boolean, detail: unknown = "") =>
-    results.push({ name, ok, detail: typeof detail === "string" ? detail : JSON.stringify(detail) });
-  const violations: string[] = [];
-  document.addEventListener("securitypolicyviolation", (e) =>
-    violations.push(`${e.violatedDirective} ${e.blockedURI}`),
-  );
-
-  let evalRefused = false;
-  try {
-    (0, eval)("1");
-  } catch (error) {
-    evalRefused = error instanceof EvalError;
-  }
-  check("the host's policy refuses eval", evalRefused);
+  const { results, check } = createChecks();
+  const violations = watchPolicyViolations();
+  check("the host's policy refuses eval", evalIsRefused());
 
   try {
     // A user script has no base address of its own: resolve against the page.
@@ -89,8 +74,7 @@ async function run(): Promise<Result[]> {
   } catch (error) {
     check("the mesh worker works in the host", false, String(error));
   }
-  const others = violations.filter((v) => v !== "script-src eval");
-  check("no other policy violations", others.length === 0, violations);
+  check("no other policy violations", otherThanEval(violations).length === 0, violations);
   return results;
 }
 
