@@ -12,7 +12,7 @@ import { build } from "vite";
 const here = dirname(fileURLToPath(import.meta.url));
 const repoRoot = join(here, "..", "..", "..", "..");
 const buildDir = process.env.SAPHEL_BUILD_DIR ?? join(repoRoot, "build");
-const probeBinary = join(buildDir, "apps", "desktop", "tests", "e2e", "tovrin-saphel-probe");
+export const probeBinary = join(buildDir, "apps", "desktop", "tests", "e2e", "tovrin-saphel-probe");
 
 export function assertHostBuilt() {
   assert.ok(
