@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { createFabricaRecord, fabricaData } from "../../props/fabricaRecord";
 import { samplePersona } from "../testing/personaWorkspace";
 import { parsePersonaFile, personaExportFileName, serializePersona } from "./personaDocument";
 import { personaUuidOf } from "./personaRecord";
@@ -82,9 +83,11 @@ describe("the .per document", () => {
   });
 
   it("keeps a token only when its data is a prop record", () => {
-    const token = { fabricaId: "fabrica_1_a", fabricaData: JSON.stringify({ id: "fabrica_1_a", name: "Rook" }) };
+    const record = createFabricaRecord("sculpted-meeple");
+    const token = { fabricaId: record.id, fabricaData: fabricaData(record) };
     expect(parsePersonaFile(doc({ ...samplePersona(), meeple: token })).meeple).toEqual(token);
-    for (const fabricaData of ["not json", "[1]", 42, "null"]) {
+    const notAProp = JSON.stringify({ ...record, size: { length: "big" } });
+    for (const fabricaData of ["not json", "[1]", 42, "null", notAProp]) {
       expect(parsePersonaFile(doc({ ...samplePersona(), meeple: { ...token, fabricaData } }))).not.toHaveProperty(
         "meeple",
       );

@@ -9,6 +9,7 @@ import { usePersonaStore } from "../../../src/characters/store/usePersonaStore";
 import { serializePersona } from "../../../src/characters/persona/personaDocument";
 import type { PersonaRecord } from "../../../src/characters/persona/personaRecord";
 import { defaultSparkle } from "../../../src/characters/rules/sparkle";
+import { createFabricaRecord, fabricaData } from "../../../src/props/fabricaRecord";
 import { useSettingsStore } from "../../../src/frame/settings/useSettingsStore";
 import { invoke } from "../../../src/host/invoke";
 import { isDesktop } from "../../../src/host/isDesktop";
@@ -18,7 +19,7 @@ declare const __PERSONA_PROBE__: { workspace: string; refusedTarget: string };
 
 const { workspace, refusedTarget } = __PERSONA_PROBE__;
 const store = usePersonaStore.getState;
-const TOKEN = { id: "fabrica_1767225600000_k3j9x0q2m", name: "Rook token", type: "sculpted-meeple" };
+const TOKEN = { ...createFabricaRecord("sculpted-meeple"), name: "Rook token" };
 
 /** Everything but what an import gives anew: the ids and the time of the last save. */
 function content(persona: PersonaRecord | null): unknown {
@@ -47,12 +48,12 @@ async function createRook(probe: Probe): Promise<PersonaRecord> {
     sparkle,
   );
   store().updateBackstory("Born at sea — «ventus» ✓");
-  store().setMeeple(TOKEN.id, JSON.stringify(TOKEN));
+  store().setMeeple(TOKEN.id, fabricaData(TOKEN));
   await store().savePersona();
   const persona = store().activePersona;
   probe.check(
     "the persona is created and saved",
-    persona !== null && !store().hasUnsavedChanges && store().error === null,
+    persona !== null && persona.meeple?.fabricaId === TOKEN.id && !store().hasUnsavedChanges && store().error === null,
     {
       error: store().error,
     },
