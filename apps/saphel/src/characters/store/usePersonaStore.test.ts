@@ -173,18 +173,18 @@ describe("importing", () => {
     [
       "a newer version",
       serializePersona(samplePersona()).replace('"1.0"', '"2.0"'),
-      "Import failed: Unsupported .per file version: 2.0",
+      /^Import failed: Unsupported \.per file version: 2\.0$/,
     ],
-    ["text that is not JSON", "not json", "Import failed: The file is not valid JSON"],
-    ["a persona of null", '{"version":"1.0","persona":null}', "Import failed: The file holds no persona"],
+    ["text that is not JSON", "not json", /^Import failed: The file is not valid JSON \(.+\)$/],
+    ["a persona of null", '{"version":"1.0","persona":null}', /^Import failed: The file holds no persona$/],
     [
       "a persona without a name",
       '{"version":"1.0","persona":{"race":"tidekin"}}',
-      "Import failed: The persona has no name",
+      /^Import failed: The persona has no name$/,
     ],
   ])("refuses %s and adds nothing", async (_, text, expected) => {
     await store().importPersona(fileOf(text));
-    expect(store().error?.startsWith(expected)).toBe(true);
+    expect(store().error).toMatch(expected);
     expect(store().personae).toEqual([]);
     expect(store().activePersona).toBeNull();
     expect(perFiles()).toEqual([]);
