@@ -13,7 +13,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { promisify } from "node:util";
-import { assertHostBuilt, assertProbePassed, bundleProbe, probeBinary } from "./host-probe.mjs";
+import { assertHostBuilt, assertProbePassed, bundleProbe, probeBinary, probeEnv } from "./host-probe.mjs";
 
 const run = promisify(execFile);
 const DIALOG_TITLE = "^Export Persona$";
@@ -55,18 +55,7 @@ async function answerDialog(...steps) {
 }
 
 function startHost(probe, home) {
-  const env = { ...process.env, HOME: home };
-  mkdirSync(home, { recursive: true });
-  for (const [key, folder] of [
-    ["XDG_CONFIG_HOME", "config"],
-    ["XDG_DATA_HOME", "data"],
-    ["XDG_CACHE_HOME", "cache"],
-    ["XDG_STATE_HOME", "state"],
-    ["XDG_RUNTIME_DIR", "runtime"],
-  ]) {
-    env[key] = join(work, folder);
-    mkdirSync(env[key], { recursive: true, mode: 0o700 });
-  }
+  const env = probeEnv({ home, work });
   const child = spawn(probeBinary, [probe], { env, stdio: ["ignore", "pipe", "pipe"] });
   const state = {
     stdout: "",

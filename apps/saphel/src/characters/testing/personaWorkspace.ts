@@ -6,9 +6,10 @@ import { join } from "node:path";
 import { beforeEach } from "vitest";
 import { useSettingsStore } from "../../frame/settings/useSettingsStore";
 import { tempWorkspaceForEachTest, type TempWorkspace } from "../../workspace/testing/tempWorkspace";
-import { LOCAL_PLAYER_ID, personaKey, type PersonaRecord } from "../persona/personaRecord";
-import { defaultSparkle } from "../rules/sparkle";
+import type { PersonaRecord } from "../persona/personaRecord";
 import { usePersonaStore } from "../store/usePersonaStore";
+
+export { samplePersona } from "./samplePersona";
 
 const settingsInitial = useSettingsStore.getState();
 const storeInitial = usePersonaStore.getState();
@@ -23,32 +24,6 @@ export function personaWorkspaceForEachTest(prefix: string): TempWorkspace {
     usePersonaStore.setState(storeInitial, true);
   });
   return ws;
-}
-
-let counter = 0;
-
-/** A persona record as the store makes one; `fields` replace its own. */
-export function samplePersona(fields: Partial<PersonaRecord> = {}): PersonaRecord {
-  counter += 1;
-  const personaId = fields.personaId ?? `00000000-0000-4000-8000-${String(counter).padStart(12, "0")}`;
-  const playerId = fields.playerId ?? LOCAL_PLAYER_ID;
-  return {
-    id: personaKey(playerId, personaId),
-    playerId,
-    personaId,
-    name: { nomen: `Persona ${counter}` },
-    race: "tidekin",
-    sparkle: defaultSparkle(),
-    skills: {},
-    points: { abilityPoints: 0, skillPoints: 0, sparklePoints: 0 },
-    equipment: { equipped: [], inventory: [] },
-    creation: { type: "complexity-buy", budget: 30, spent: 0 },
-    createdAt: "2026-01-02T03:04:05.678Z",
-    updatedAt: "2026-01-02T03:04:05.678Z",
-    mtm: 1,
-    momentvm: 0,
-    ...fields,
-  };
 }
 
 export const personaeFolder = (root: string) => join(root, "personae");
