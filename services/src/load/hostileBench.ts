@@ -2,10 +2,11 @@
 // its own with its default limits: the health check's answer time while many
 // clients flood code requests, and the process's peak memory while a peer that
 // has stopped reading is sent far more than any buffer holds.
-import { Agent, request } from "node:http";
+import { spawn } from "node:child_process";
+import { Agent } from "node:http";
 import { readFileSync } from "node:fs";
 import { startServiceProcess, type ServiceProcess } from "../testing/serviceProcess.ts";
-import { openSession } from "../testing/service.ts";
+import { openSession, postFrom } from "../testing/service.ts";
 
 const FLOOD_CLIENTS = 32;
 const FLOOD_MS = 5000;
@@ -13,36 +14,42 @@ const HEALTH_EVERY_MS = 25;
 const STALLED_BYTES = 512 * 1024 * 1024;
 const GOALS = { healthP95Ms: 100, peakRssMiB: 200 };
 
-function timedPost(agent: Agent, url: string, body: unknown): Promise<number> {
-  const text = JSON.stringify(body);
-  return new Promise((resolve, reject) => {
-    const req = request(
-      url,
-      {
-        method: "POST",
-        agent,
-        headers: { "Content-Type": "application/json", "Content-Length": Buffer.byteLength(text) },
-      },
-      (res) => {
-        res.resume();
-        res.on("end", () => resolve(res.statusCode ?? 0));
-      },
-    );
-    req.on("error", reject);
-    req.end(text);
-  });
-}
-
-function timedGet(url: string): Promise<number> {
+// The health check is timed from a process of its own, so the flood's own
+// client work never counts as the service's answer time.
+const HEALTH_PROBE = `
+const { request } = require("node:http");
+const [url, everyMs, forMs] = process.argv.slice(1);
+const latencies = [];
+const deadline = performance.now() + Number(forMs);
+const once = () => new Promise((resolve, reject) => {
   const started = performance.now();
-  return new Promise((resolve, reject) => {
-    const req = request(url, { localAddress: "127.0.0.200" }, (res) => {
-      res.resume();
-      res.on("end", () => resolve(performance.now() - started));
-    });
-    req.on("error", reject);
-    req.end();
+  const req = request(url, { localAddress: "127.0.0.200" }, (res) => {
+    res.resume();
+    res.on("end", () => resolve(performance.now() - started));
   });
+  req.on("error", reject);
+  req.end();
+});
+(async () => {
+  while (performance.now() < deadline) {
+    latencies.push(await once());
+    await new Promise((resolve) => setTimeout(resolve, Number(everyMs)));
+  }
+  console.log(JSON.stringify(latencies));
+})();
+`;
+
+function probeHealth(url: string): Promise<number[]> {
+  const child = spawn(process.execPath, ["-e", HEALTH_PROBE, url, String(HEALTH_EVERY_MS), String(FLOOD_MS)], {
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  let output = "";
+  child.stdout!.on("data", (chunk: Buffer) => (output += chunk.toString()));
+  return new Promise((resolve, reject) =>
+    child.once("exit", (code) =>
+      code === 0 ? resolve(JSON.parse(output) as number[]) : reject(new Error(`the health probe exited with ${code}`)),
+    ),
+  );
 }
 
 function percentile(sorted: number[], p: number): number {
@@ -56,21 +63,17 @@ async function codeFlood(service: ServiceProcess): Promise<string[]> {
     const agent = new Agent({ keepAlive: true, maxSockets: 4, localAddress: `127.0.1.${i + 1}` });
     const lane = async (): Promise<void> => {
       for (let n = 0; performance.now() < deadline; n += 1) {
-        const status = await timedPost(agent, `${service.baseUrl}/relay/host`, { fabula_id: `f:${n}`, host_name: "F" });
+        const { status } = await postFrom(agent, `${service.baseUrl}/relay/host`, {
+          fabula_id: `f:${n}`,
+          host_name: "F",
+        });
         statuses.set(status, (statuses.get(status) ?? 0) + 1);
       }
     };
     await Promise.all([lane(), lane(), lane(), lane()]);
     agent.destroy();
   });
-  const latencies: number[] = [];
-  const probe = (async () => {
-    while (performance.now() < deadline) {
-      latencies.push(await timedGet(`${service.baseUrl}/health`));
-      await new Promise((resolve) => setTimeout(resolve, HEALTH_EVERY_MS));
-    }
-  })();
-  await Promise.all([...flooders, probe]);
+  const [latencies] = await Promise.all([probeHealth(`${service.baseUrl}/health`), ...flooders]);
   const state = (await (await fetch(`${service.controlUrl}/state`)).json()) as { relay: { reservations: number } };
   latencies.sort((a, b) => a - b);
   const requests = [...statuses.values()].reduce((a, b) => a + b, 0);

@@ -1,6 +1,6 @@
 // Test helpers: a service on 127.0.0.1 with any free port, JSON requests to
 // it, and relay clients over real WebSockets that queue what they receive.
-import { request } from "node:http";
+import { request, type Agent } from "node:http";
 import { fileURLToPath } from "node:url";
 import WebSocket from "ws";
 import { startService, type RunningService, type ServiceOptions } from "../server.ts";
@@ -38,17 +38,18 @@ export function post(url: string, body: unknown, headers: Record<string, string>
 }
 
 /**
- * A JSON POST sent from a chosen loopback address (any of 127.0.0.0/8), so a
- * test can play several clients of the service from one machine.
+ * A JSON POST sent from a chosen loopback address (any of 127.0.0.0/8), or
+ * through an agent that holds its connections, so a test can play several
+ * clients of the service from one machine.
  */
-export function postFrom(localAddress: string, url: string, body: unknown): Promise<ApiReply> {
+export function postFrom(from: string | Agent, url: string, body: unknown): Promise<ApiReply> {
   const text = JSON.stringify(body);
   return new Promise((resolve, reject) => {
     const req = request(
       url,
       {
         method: "POST",
-        localAddress,
+        ...(typeof from === "string" ? { localAddress: from } : { agent: from }),
         headers: { "Content-Type": "application/json", "Content-Length": Buffer.byteLength(text) },
       },
       (res) => {
