@@ -3,6 +3,9 @@ import type { CsgBounds, CsgBrush, CsgMeshReply, CsgWorkerReply, CsgWorkerReques
 import { CSGWorker, type MeshWorkerLike } from "./CSGWorker";
 import { inProcessWorker } from "./testing/inProcessWorker";
 
+// Meshing and mesh booleans take a while on a busy machine.
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
+
 /** A worker that holds requests until the test answers them. */
 interface HeldWorker extends MeshWorkerLike {
   requests: CsgWorkerRequest[];

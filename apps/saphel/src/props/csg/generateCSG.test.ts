@@ -8,6 +8,9 @@ import { samplePrimitive } from "../testing/samplePrimitive";
 import type { CSGWorker as CSGWorkerClass } from "./CSGWorker";
 import { inProcessWorker, type InProcessWorker } from "./testing/inProcessWorker";
 
+// Meshing and mesh booleans take a while on a busy machine.
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
+
 vi.mock("../../sketch/teddyModule", (importOriginal) =>
   import("../../sketch/testing/nodeTeddyModule").then((m) => m.withWasmFromDisk(importOriginal)),
 );

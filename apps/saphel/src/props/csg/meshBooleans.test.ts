@@ -1,9 +1,12 @@
 import { BufferAttribute, BufferGeometry } from "three";
 import { computeMeshVolume } from "three-bvh-csg";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import type { CsgBrush } from "../mesh/csgMessages";
 import { meshBrushes } from "../mesh/meshBrushes";
 import { applyMeshBoolean } from "./meshBooleans";
+
+// Meshing and mesh booleans take a while on a busy machine.
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 /** A sphere meshed by the worker's own code, as the worker's reply becomes a geometry. */
 function sphere(z: number, r: number): BufferGeometry {

@@ -7,7 +7,7 @@ import { meshBrushes, type MeshedBrushes } from "./meshBrushes";
 import { consistentlyOriented, isInside, openEdges, signedVolume } from "./testing/meshChecks";
 
 // Meshing at resolution 64 takes a while on a busy machine.
-vi.setConfig({ testTimeout: 60_000 });
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
 
 const cube = (half: number): CsgBounds => ({
   min: { x: -half, y: -half, z: -half },

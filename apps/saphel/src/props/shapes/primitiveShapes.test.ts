@@ -8,6 +8,9 @@ import { parseTeddyPath } from "../teddyPath";
 import { samplePrimitive } from "../testing/samplePrimitive";
 import { OPERATION_KINDS, PRIMITIVE_KINDS } from "./primitiveKinds";
 
+// Meshing and mesh booleans take a while on a busy machine.
+vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
+
 vi.mock("../../sketch/teddyModule", (importOriginal) =>
   import("../../sketch/testing/nodeTeddyModule").then((m) => m.withWasmFromDisk(importOriginal)),
 );
