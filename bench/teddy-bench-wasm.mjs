@@ -23,7 +23,8 @@ const root = resolve(import.meta.dirname, "..");
 const [wasmArg, coreOut, pageOut, diagnosticsOut] = process.argv.slice(2);
 const wasmDir = resolve(wasmArg ?? join(root, "build-wasm"));
 const dist = join(root, "apps/saphel/dist");
-if (!existsSync(join(dist, "index.html"))) throw new Error("the built page is missing (apps/saphel/dist): run scripts/build.sh");
+if (!existsSync(join(dist, "index.html")))
+  throw new Error("the built page is missing (apps/saphel/dist): run scripts/build.sh");
 const entry = readdirSync(join(dist, "assets")).find((f) => /^teddy-[\w-]+\.js$/.test(f));
 if (!entry) throw new Error("no inflation entry in apps/saphel/dist/assets");
 

@@ -20,21 +20,8 @@ cat >"$work/services/org.gnome.keyring.SystemPrompter.service" <<SERVICE
 Name=org.gnome.keyring.SystemPrompter
 Exec=/usr/libexec/gcr-prompter
 SERVICE
-cat >"$work/session-bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$XDG_RUNTIME_DIR</listen>
-  <servicedir>$work/services</servicedir>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
+source "$root/scripts/lib/session-bus.sh"
+session_bus_config "$work/session-bus.conf" "$XDG_RUNTIME_DIR" "$work/services"
 # The bus is started inside the X server, so the prompter finds the display.
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session --config-file="$work/session-bus.conf" -- \
