@@ -1,9 +1,23 @@
 // App id → the screen the shell shows for it. An app whose screen has not
 // landed yet shows its placeholder; each app's own screen replaces its entry.
+// Every screen sits inside an error boundary, so a failure in one shows in
+// that screen and never blanks the app.
 import type { ComponentType } from "react";
-import type { AppId } from "../frame/apps/appRegistry";
+import { RerideScreen } from "../authoring/screen/RerideScreen";
+import { APP_REGISTRY, type AppId } from "../frame/apps/appRegistry";
+import { ErrorBoundary } from "../frame/errors/ErrorBoundary";
 import { NexusScreen } from "../sessions/zoraz/NexusScreen";
 import { PlaceholderScreen } from "./PlaceholderScreen";
+
+const guarded = (app: AppId, Screen: ComponentType): ComponentType => {
+  const Guarded = () => (
+    <ErrorBoundary label={APP_REGISTRY[app].name}>
+      <Screen />
+    </ErrorBoundary>
+  );
+  Guarded.displayName = `Guarded(${app})`;
+  return Guarded;
+};
 
 const placeholder = (app: AppId): ComponentType => {
   const Screen = () => <PlaceholderScreen app={app} />;
@@ -11,9 +25,9 @@ const placeholder = (app: AppId): ComponentType => {
   return Screen;
 };
 
-export const appScreens: Readonly<Record<AppId, ComponentType>> = {
+const screens: Readonly<Record<AppId, ComponentType>> = {
   nexus: NexusScreen,
-  reride: placeholder("reride"),
+  reride: RerideScreen,
   pda: placeholder("pda"),
   codex: placeholder("codex"),
   archiva: placeholder("archiva"),
@@ -21,3 +35,7 @@ export const appScreens: Readonly<Record<AppId, ComponentType>> = {
   manuscripta: placeholder("manuscripta"),
   fabricator: placeholder("fabricator"),
 };
+
+export const appScreens = Object.fromEntries(
+  (Object.keys(screens) as AppId[]).map((app) => [app, guarded(app, screens[app])]),
+) as Readonly<Record<AppId, ComponentType>>;
