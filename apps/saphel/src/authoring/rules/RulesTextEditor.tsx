@@ -2,7 +2,7 @@
 // inserted through the "@" list. It reports the whole rules text after every
 // change and follows its value when that changes from outside.
 import { EditorContent, useEditor } from "@tiptap/react";
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { createEchoGuard } from "./echoGuard";
 import { documentToRulesText, rulesTextToDocument } from "./rulesDocument";
 import { rulesEditorExtensions } from "./rulesEditorExtensions";
@@ -84,6 +84,18 @@ export function RulesTextEditor({
       cancelled = true;
     };
   }, [editor, guard, text, lookup]);
+
+  // Typing is read from the page a moment after the keys (the editor watches
+  // its DOM for changes). When the field goes away first, because the author
+  // switched records at once, the last keys are read now, before the field's
+  // DOM leaves the page, so their text is still reported and saved.
+  useLayoutEffect(() => {
+    if (!editor) return;
+    return () => {
+      if (editor.isDestroyed) return;
+      (editor.view as unknown as { domObserver?: { flush(): void } }).domObserver?.flush();
+    };
+  }, [editor]);
 
   return (
     <div className="rules-editor">
