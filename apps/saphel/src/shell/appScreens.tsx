@@ -2,17 +2,23 @@
 // landed yet shows its placeholder; each app's own screen replaces its entry.
 // Every screen sits inside an error boundary, so a failure in one shows in
 // that screen and never blanks the app.
-import type { ComponentType } from "react";
-import { RerideScreen } from "../authoring/screen/RerideScreen";
+import { lazy, Suspense, type ComponentType } from "react";
 import { APP_REGISTRY, type AppId } from "../frame/apps/appRegistry";
 import { ErrorBoundary } from "../frame/errors/ErrorBoundary";
 import { NexusScreen } from "../sessions/zoraz/NexusScreen";
 import { PlaceholderScreen } from "./PlaceholderScreen";
 
+// RERIDE brings the rich-text editor with it: it loads when first opened.
+const RerideScreen = lazy(() =>
+  import("../authoring/screen/RerideScreen").then((module) => ({ default: module.RerideScreen })),
+);
+
 const guarded = (app: AppId, Screen: ComponentType): ComponentType => {
   const Guarded = () => (
     <ErrorBoundary label={APP_REGISTRY[app].name}>
-      <Screen />
+      <Suspense fallback={null}>
+        <Screen />
+      </Suspense>
     </ErrorBoundary>
   );
   Guarded.displayName = `Guarded(${app})`;
