@@ -1,7 +1,7 @@
 // The virtualised record list of the open pack's current kind: only the rows
 // in view, and ten beyond each edge, are built.
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { useMemo, useRef } from "react";
+import { memo, useMemo, useRef } from "react";
 import type { PackRecord } from "../../workspace/records";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { safeColor } from "../controls/colorCode";
@@ -13,7 +13,8 @@ const ITEM_HEIGHT = 40;
 /** Kinds whose rows show the record's colour. */
 const COLOURED = new Set<RerideKind>(["tag", "dictionary", "virtus", "ars", "module", "vivorum"]);
 
-function ItemRow({
+// Rows that stay in view while the list scrolls are not drawn again.
+const ItemRow = memo(function ItemRow({
   row,
   kind,
   selected,
@@ -41,7 +42,16 @@ function ItemRow({
       {low ? <span className="record-row-low">/ {low}</span> : null}
     </button>
   );
-}
+});
+
+const GroupHeader = memo(function GroupHeader({ label, count }: { label: string; count: number }) {
+  return (
+    <div className="record-group-header">
+      <span>{label}</span>
+      <span>{count}</span>
+    </div>
+  );
+});
 
 export function RecordList({ kind, records }: { kind: RerideKind; records: readonly PackRecord[] }) {
   const selectedId = useWorkspaceStore((s) => s.selectedId);
@@ -51,6 +61,10 @@ export function RecordList({ kind, records }: { kind: RerideKind; records: reado
     count: rows.length,
     getScrollElement: () => scroller.current,
     estimateSize: (index) => (rows[index].kind === "header" ? HEADER_HEIGHT : ITEM_HEIGHT),
+    getItemKey: (index) => {
+      const row = rows[index];
+      return row.kind === "header" ? `class:${row.label}` : row.id;
+    },
     overscan: 10,
   });
 
@@ -69,10 +83,7 @@ export function RecordList({ kind, records }: { kind: RerideKind; records: reado
               style={{ transform: `translateY(${virtual.start}px)`, height: virtual.size }}
             >
               {row.kind === "header" ? (
-                <div className="record-group-header">
-                  <span>{row.label}</span>
-                  <span>{row.count}</span>
-                </div>
+                <GroupHeader label={row.label} count={row.count} />
               ) : (
                 <ItemRow row={row} kind={kind} selected={row.id === selectedId} />
               )}

@@ -3,8 +3,10 @@
 // folder of the origin-private file system, so the browser back-end runs
 // unchanged on real files. File writes can be slowed down (each writable
 // stream waits before it commits) and are logged, so tests can type during
-// slow writes and count the writes an action makes.
+// slow writes and count the writes an action makes. The RERIDE benchmark
+// (bench/reride.sh) uses the same page.
 import { createRoot } from "react-dom/client";
+import { filterTermSuggestions } from "../../../src/authoring/rules/termSuggestionItems";
 import { RerideScreen } from "../../../src/authoring/screen/RerideScreen";
 import { ErrorBoundary } from "../../../src/frame/errors/ErrorBoundary";
 import { useWorkspaceStore } from "../../../src/workspace/useWorkspaceStore";
@@ -51,7 +53,7 @@ Object.assign(window, {
     const opfs = await navigator.storage.getDirectory();
     return opfs.getDirectoryHandle("Workspace", { create: true });
   },
-  saphelTest: { workspace: useWorkspaceStore, writes },
+  saphelTest: { workspace: useWorkspaceStore, writes, filterTermSuggestions },
 });
 
 createRoot(document.getElementById("root")!).render(
