@@ -107,10 +107,10 @@ describe("ars editor", () => {
     ];
     for (const [entry, stored, roman] of cases) {
       fireEvent.change(peritia, { target: { value: entry } });
-      await waitFor(() =>
-        expect((pack.read(dir, "artes", id).abilities as { peritia: number }[])[0].peritia).toBe(stored),
-      );
-      expect(document.querySelector(".ars-ability .roman-numeral")!.textContent).toBe(roman);
+      await waitFor(() => {
+        expect((pack.read(dir, "artes", id).abilities as { peritia: number }[])[0].peritia).toBe(stored);
+        expect(document.querySelector(".ars-ability .roman-numeral")!.textContent).toBe(roman);
+      });
     }
     const postulata = screen.getByPlaceholderText("e.g., Rizz: 3, Must have killed a dragon");
     fireEvent.change(postulata, { target: { value: "" } });
