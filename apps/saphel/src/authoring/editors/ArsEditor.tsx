@@ -7,7 +7,8 @@ import { safeColor } from "../controls/colorCode";
 import { toRoman } from "../controls/roman";
 import { RulesTextEditor } from "../rules/RulesTextEditor";
 import { ArsAbilities, PERITIA_MIN } from "./ArsAbilities";
-import { EditorFrame, Field, LowConsensus, Optional, PreviewBox } from "./EditorFrame";
+import { Field, LowConsensus, Optional, PreviewBox } from "./EditorFrame";
+import { NamedRecordFrame } from "./NamedRecordFrame";
 import { useRecordWriter } from "./useRecordWriter";
 
 export const ARS_COLOR_FALLBACK = "#f59e0b";
@@ -41,28 +42,14 @@ export function ArsEditor({ ars }: { ars: ArsRecord }) {
   const color = safeColor(ars.color, "");
   const name = text(ars.name);
   return (
-    <EditorFrame
-      id={ars.id}
-      color={{ value: ars.color, fallback: ARS_COLOR_FALLBACK, onChange: (c) => write({ color: c }) }}
-      name={
-        <BlurCommitInput
-          className="record-name"
-          style={color ? { color } : undefined}
-          value={name}
-          placeholder="Ars Name (e.g., Gunslinger)"
-          onChange={(value) => write({ name: value })}
-        />
-      }
-      onDelete={remove}
+    <NamedRecordFrame
+      record={ars}
+      write={write}
+      remove={remove}
       error={error}
+      colorFallback={ARS_COLOR_FALLBACK}
+      namePlaceholder="Ars Name (e.g., Gunslinger)"
     >
-      <Field label="Low Consensus (English)">
-        <BlurCommitInput
-          value={text(ars.lowConsensus)}
-          placeholder="Common Name"
-          onChange={(value) => write({ lowConsensus: value })}
-        />
-      </Field>
       <Field
         label={
           <>
@@ -119,6 +106,6 @@ export function ArsEditor({ ars }: { ars: ArsRecord }) {
         </div>
         <AbilityPreview ars={ars} />
       </PreviewBox>
-    </EditorFrame>
+    </NamedRecordFrame>
   );
 }

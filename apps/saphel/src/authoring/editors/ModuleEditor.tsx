@@ -9,7 +9,8 @@ import { TagReferencePicker } from "../controls/TagReferencePicker";
 import { renderRulesText } from "../rules/renderRulesText";
 import { RulesTextEditor } from "../rules/RulesTextEditor";
 import { useTermLookup } from "../rules/useEditorTermLookup";
-import { EditorFrame, Field, LowConsensus, NameChip, PreviewBox } from "./EditorFrame";
+import { Field, LowConsensus, NameChip, PreviewBox } from "./EditorFrame";
+import { NamedRecordFrame } from "./NamedRecordFrame";
 import { packTags, rebaseIdList, rebaseTagReferences } from "./listEdits";
 import { useRecordWriter } from "./useRecordWriter";
 
@@ -40,28 +41,14 @@ export function ModuleEditor({ module }: { module: ModuleRecord }) {
   const writeTags = (next: TagReference[]) =>
     write((stored) => ({ tags: rebaseTagReferences(module.tags, next, stored.tags, packTags()) }));
   return (
-    <EditorFrame
-      id={module.id}
-      color={{ value: module.color, fallback: MODULE_COLOR_FALLBACK, onChange: (c) => write({ color: c }) }}
-      name={
-        <BlurCommitInput
-          className="record-name"
-          style={color ? { color } : undefined}
-          value={name}
-          placeholder="Modulus Name (High Consensus)"
-          onChange={(value) => write({ name: value })}
-        />
-      }
-      onDelete={remove}
+    <NamedRecordFrame
+      record={module}
+      write={write}
+      remove={remove}
       error={error}
+      colorFallback={MODULE_COLOR_FALLBACK}
+      namePlaceholder="Modulus Name (High Consensus)"
     >
-      <Field label="Low Consensus (English)">
-        <BlurCommitInput
-          value={text(module.lowConsensus)}
-          placeholder="Common Name"
-          onChange={(value) => write({ lowConsensus: value })}
-        />
-      </Field>
       <Field label="Complexitās" help="Complexity cost to install this module (can be a formula)">
         <BlurCommitInput
           className="editor-narrow"
@@ -108,6 +95,6 @@ export function ModuleEditor({ module }: { module: ModuleRecord }) {
         {virtutes.length > 0 ? <div>Virtūtēs: {virtutes.join(", ")}</div> : null}
         {gambits.length > 0 ? <div>Gambits: {gambits.join(", ")}</div> : null}
       </PreviewBox>
-    </EditorFrame>
+    </NamedRecordFrame>
   );
 }

@@ -2,10 +2,10 @@
 // common name, class, rules text and a badge preview.
 import type { TagRecord } from "../../workspace/records";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
-import { BlurCommitInput } from "../controls/BlurCommitInput";
 import { safeColor } from "../controls/colorCode";
 import { RulesTextEditor } from "../rules/RulesTextEditor";
-import { EditorFrame, Field, LowConsensus, PreviewBox } from "./EditorFrame";
+import { Field, LowConsensus, PreviewBox } from "./EditorFrame";
+import { NamedRecordFrame } from "./NamedRecordFrame";
 import { reorderTagInClass } from "./reorderTagInClass";
 import { TAG_CLASSES } from "./tagClasses";
 import { TagOrderInput } from "./TagOrderInput";
@@ -27,19 +27,15 @@ export function TagEditor({ tag }: { tag: TagRecord }) {
   const name = typeof tag.name === "string" ? tag.name : "";
   const tagClass = typeof tag.class === "string" ? tag.class : "";
   return (
-    <EditorFrame
-      id={tag.id}
-      color={{ value: tag.color, fallback: TAG_COLOR_FALLBACK, onChange: (c) => write({ color: c }) }}
-      name={
-        <BlurCommitInput
-          className="record-name record-name-caps"
-          style={color ? { color } : undefined}
-          value={name}
-          transform={upperCase}
-          placeholder="HIGH CONSENSUS (LATIN)"
-          onChange={(value) => write({ name: value })}
-        />
-      }
+    <NamedRecordFrame
+      record={tag}
+      write={write}
+      remove={remove}
+      error={error}
+      colorFallback={TAG_COLOR_FALLBACK}
+      namePlaceholder="HIGH CONSENSUS (LATIN)"
+      nameTransform={upperCase}
+      nameClassName="record-name record-name-caps"
       besideId={
         <TagOrderInput
           value={typeof tag.order === "number" ? tag.order : 0}
@@ -47,19 +43,9 @@ export function TagEditor({ tag }: { tag: TagRecord }) {
           onChange={(order) => track(reorderTagInClass(tag, order))}
         />
       }
-      onDelete={remove}
-      error={error}
+      lowConsensusLabel="Low Consensus Name (English)"
+      lowConsensusHelp="The casual/common English name. High Consensus (above) is the formal Latin name."
     >
-      <Field
-        label="Low Consensus Name (English)"
-        help="The casual/common English name. High Consensus (above) is the formal Latin name."
-      >
-        <BlurCommitInput
-          value={typeof tag.lowConsensus === "string" ? tag.lowConsensus : ""}
-          placeholder="Common Name"
-          onChange={(value) => write({ lowConsensus: value })}
-        />
-      </Field>
       <Field
         label="Class"
         help="Form (what it is), Category (mechanical grouping), Proficiency (skill link), Element (damage type), Modifier (behavior change), Source (origin), Condition (status)"
@@ -88,6 +74,6 @@ export function TagEditor({ tag }: { tag: TagRecord }) {
         <LowConsensus value={tag.lowConsensus} />
         {tagClass ? <span className="editor-small-box">{tagClass}</span> : null}
       </PreviewBox>
-    </EditorFrame>
+    </NamedRecordFrame>
   );
 }

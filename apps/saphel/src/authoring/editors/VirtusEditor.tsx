@@ -1,11 +1,11 @@
 // The editor of a virtus: names, condition, rules and a preview of both texts.
 import type { VirtusRecord } from "../../workspace/records";
-import { BlurCommitInput } from "../controls/BlurCommitInput";
 import { safeColor } from "../controls/colorCode";
 import { renderRulesText } from "../rules/renderRulesText";
 import { RulesTextEditor } from "../rules/RulesTextEditor";
 import { useTermLookup } from "../rules/useEditorTermLookup";
-import { EditorFrame, Field, LowConsensus, NameChip, Optional, PreviewBox } from "./EditorFrame";
+import { Field, LowConsensus, NameChip, Optional, PreviewBox } from "./EditorFrame";
+import { NamedRecordFrame } from "./NamedRecordFrame";
 import { useRecordWriter } from "./useRecordWriter";
 
 export const VIRTUS_COLOR_FALLBACK = "#8b5cf6";
@@ -16,28 +16,14 @@ export function VirtusEditor({ virtus }: { virtus: VirtusRecord }) {
   const color = safeColor(virtus.color, "");
   const name = typeof virtus.name === "string" ? virtus.name : "";
   return (
-    <EditorFrame
-      id={virtus.id}
-      color={{ value: virtus.color, fallback: VIRTUS_COLOR_FALLBACK, onChange: (c) => write({ color: c }) }}
-      name={
-        <BlurCommitInput
-          className="record-name"
-          style={color ? { color } : undefined}
-          value={name}
-          placeholder="Virtus Name (High Consensus)"
-          onChange={(value) => write({ name: value })}
-        />
-      }
-      onDelete={remove}
+    <NamedRecordFrame
+      record={virtus}
+      write={write}
+      remove={remove}
       error={error}
+      colorFallback={VIRTUS_COLOR_FALLBACK}
+      namePlaceholder="Virtus Name (High Consensus)"
     >
-      <Field label="Low Consensus (English)">
-        <BlurCommitInput
-          value={typeof virtus.lowConsensus === "string" ? virtus.lowConsensus : ""}
-          placeholder="Common Name"
-          onChange={(value) => write({ lowConsensus: value })}
-        />
-      </Field>
       <Field
         label={
           <>
@@ -70,6 +56,6 @@ export function VirtusEditor({ virtus }: { virtus: VirtusRecord }) {
         ) : null}
         <div className="editor-preview-text">{renderRulesText(virtus.description, lookup)}</div>
       </PreviewBox>
-    </EditorFrame>
+    </NamedRecordFrame>
   );
 }

@@ -3,13 +3,13 @@
 import type { LoculusRecord, VivorumRecord } from "../../workspace/records";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { Glyph } from "../../frame/icons/Glyph";
-import { BlurCommitInput } from "../controls/BlurCommitInput";
 import { safeColor } from "../controls/colorCode";
 import { IdListPicker } from "../controls/IdListPicker";
 import { renderRulesText } from "../rules/renderRulesText";
 import { RulesTextEditor } from "../rules/RulesTextEditor";
 import { useTermLookup } from "../rules/useEditorTermLookup";
-import { EditorFrame, Field, LowConsensus, PreviewBox } from "./EditorFrame";
+import { Field, LowConsensus, PreviewBox } from "./EditorFrame";
+import { NamedRecordFrame } from "./NamedRecordFrame";
 import { rebaseIdList } from "./listEdits";
 import { useRecordWriter } from "./useRecordWriter";
 import { VIVORUM_CATEGORIES } from "./vivorumCategories";
@@ -43,28 +43,14 @@ export function VivorumEditor({ vivorum }: { vivorum: VivorumRecord }) {
     }));
 
   return (
-    <EditorFrame
-      id={vivorum.id}
-      color={{ value: vivorum.color, fallback: VIVORUM_COLOR_FALLBACK, onChange: (c) => write({ color: c }) }}
-      name={
-        <BlurCommitInput
-          className="record-name"
-          style={color ? { color } : undefined}
-          value={name}
-          placeholder="Name (High Consensus)"
-          onChange={(value) => write({ name: value })}
-        />
-      }
-      onDelete={remove}
+    <NamedRecordFrame
+      record={vivorum}
+      write={write}
+      remove={remove}
       error={error}
+      colorFallback={VIVORUM_COLOR_FALLBACK}
+      namePlaceholder="Name (High Consensus)"
     >
-      <Field label="Low Consensus (English)">
-        <BlurCommitInput
-          value={text(vivorum.lowConsensus)}
-          placeholder="Common Name"
-          onChange={(value) => write({ lowConsensus: value })}
-        />
-      </Field>
       <div className="editor-columns">
         <Field label="Category">
           <select aria-label="Category" value={category} onChange={(event) => write({ category: event.target.value })}>
@@ -102,34 +88,45 @@ export function VivorumEditor({ vivorum }: { vivorum: VivorumRecord }) {
           onChange={(value) => write({ lore: value })}
         />
       </Field>
-      <IdListPicker
-        label="Gambits"
-        items={allGambits}
-        selected={ids(vivorum.gambits)}
-        onChange={(next) => writeList("gambits", next)}
-        emptyText="No gambits assigned"
-      />
-      <IdListPicker
-        label="Virtūtēs"
-        items={allVirtutes}
-        selected={ids(vivorum.virtutes)}
-        onChange={(next) => writeList("virtutes", next)}
-        emptyText="No virtūtēs assigned"
-      />
-      <IdListPicker
-        label="Natural Equipment (Loculi)"
-        items={loculi}
-        selected={ids(equipment.loculi)}
-        onChange={(next) => writeEquipment("loculi", next)}
-        emptyText="No natural equipment"
-      />
-      <IdListPicker
-        label="Installed Modules"
-        items={allModules}
-        selected={ids(equipment.modules)}
-        onChange={(next) => writeEquipment("modules", next)}
-        emptyText="No modules installed"
-      />
+      {[
+        {
+          label: "Gambits",
+          items: allGambits,
+          ids: vivorum.gambits,
+          set: (next: string[]) => writeList("gambits", next),
+          empty: "No gambits assigned",
+        },
+        {
+          label: "Virtūtēs",
+          items: allVirtutes,
+          ids: vivorum.virtutes,
+          set: (next: string[]) => writeList("virtutes", next),
+          empty: "No virtūtēs assigned",
+        },
+        {
+          label: "Natural Equipment (Loculi)",
+          items: loculi,
+          ids: equipment.loculi,
+          set: (next: string[]) => writeEquipment("loculi", next),
+          empty: "No natural equipment",
+        },
+        {
+          label: "Installed Modules",
+          items: allModules,
+          ids: equipment.modules,
+          set: (next: string[]) => writeEquipment("modules", next),
+          empty: "No modules installed",
+        },
+      ].map((list) => (
+        <IdListPicker
+          key={list.label}
+          label={list.label}
+          items={list.items}
+          selected={ids(list.ids)}
+          onChange={list.set}
+          emptyText={list.empty}
+        />
+      ))}
       <PreviewBox>
         <div className="editor-preview-row-start">
           <Glyph name="wolf" />
@@ -150,6 +147,6 @@ export function VivorumEditor({ vivorum }: { vivorum: VivorumRecord }) {
           </div>
         ) : null}
       </PreviewBox>
-    </EditorFrame>
+    </NamedRecordFrame>
   );
 }
