@@ -203,7 +203,7 @@ describe("RERIDE in the browser", { concurrency: false }, () => {
     assert.deepEqual(pageErrors, []);
   });
 
-  it("writes two outcomes typed during one slow write", async () => {
+  it("writes two outcomes typed during slow writes, the second typed on while the first comes back", async () => {
     await writeFiles({ "localfrag/Core/manifest.json": manifest("Core") });
     await openWorkspace();
     await openPack("Core");
@@ -213,10 +213,15 @@ describe("RERIDE in the browser", { concurrency: false }, () => {
     await page.locator('[data-outcome="triumphus"] .ProseMirror').click();
     await page.keyboard.press("End");
     await page.keyboard.type(" Twice.");
-    await page.locator('[data-outcome="clades"] .ProseMirror').click();
+    const clades = page.locator('[data-outcome="clades"] .ProseMirror');
+    await clades.click();
     await page.keyboard.press("End");
     await page.keyboard.type(" Again.");
+    // The first outcome's writes come back one by one while the second is typed on.
+    await page.waitForTimeout(1500);
+    await page.keyboard.type(" More.");
     await writesSettled();
+    assert.equal(await clades.textContent(), "You fail. Again. More.");
     const outcomes = (await readJson(`localfrag/Core/gambits/${gambitId}.json`)).outcomes as Record<
       string,
       { text: string }
@@ -224,7 +229,7 @@ describe("RERIDE in the browser", { concurrency: false }, () => {
     assert.deepEqual(Object.fromEntries(Object.entries(outcomes).map(([key, value]) => [key, value.text])), {
       triumphus: "Critical success! Twice.",
       successus: "You succeed.",
-      clades: "You fail. Again.",
+      clades: "You fail. Again. More.",
       calamitas: "Critical failure!",
     });
   });
