@@ -3,6 +3,7 @@
 import type { ComponentType } from "react";
 import type { AppId } from "../frame/apps/appRegistry";
 import { NexusScreen } from "../sessions/zoraz/NexusScreen";
+import { MundusTrialView } from "../world/MundusTrialView";
 import { PlaceholderScreen } from "./PlaceholderScreen";
 
 const placeholder = (app: AppId): ComponentType => {
@@ -17,7 +18,7 @@ export const appScreens: Readonly<Record<AppId, ComponentType>> = {
   pda: placeholder("pda"),
   codex: placeholder("codex"),
   archiva: placeholder("archiva"),
-  mundus: placeholder("mundus"),
+  mundus: MundusTrialView,
   manuscripta: placeholder("manuscripta"),
   fabricator: placeholder("fabricator"),
 };
