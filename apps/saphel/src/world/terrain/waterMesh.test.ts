@@ -24,15 +24,29 @@ function surfaceTriangles(geometry: ReturnType<typeof buildWaterGeometry>): numb
 
 describe("the water surface", () => {
   it("has a triangle list for every mask but 0", () => {
-    expect(Object.keys(WATER_TRIANGLES).map(Number).sort((a, b) => a - b)).toEqual([
-      1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
-    ]);
+    expect(
+      Object.keys(WATER_TRIANGLES)
+        .map(Number)
+        .sort((a, b) => a - b),
+    ).toEqual([1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15]);
   });
 
   // One interior cell (10, 10); its corners A (10,10), B (11,10), C (10,11), D (11,11).
   it.each([
-    [6, [[11, 10], [10, 11]]],
-    [9, [[10, 10], [11, 11]]],
+    [
+      6,
+      [
+        [11, 10],
+        [10, 11],
+      ],
+    ],
+    [
+      9,
+      [
+        [10, 10],
+        [11, 11],
+      ],
+    ],
   ] as const)("mask %i (two diagonal corners) gives two separate corner triangles", (_mask, corners) => {
     // Deep water on two diagonal corners of one cell; the other cells see at most one wet corner.
     const tiles = world(corners.map(([c, r]) => [c, r, 1] as [number, number, number]));
@@ -40,7 +54,14 @@ describe("the water surface", () => {
     const triangles = surfaceTriangles(geometry).filter((t) => {
       const pos = geometry.getAttribute("position");
       // Surface triangles of the cell lie inside it (x, z within [−3.75, −3.125]).
-      return t.every((v) => pos.getX(v) >= -3.75 - 1e-9 && pos.getX(v) <= -3.125 + 1e-9 && pos.getZ(v) >= -3.75 - 1e-9 && pos.getZ(v) <= -3.125 + 1e-9 && pos.getY(v) === 1);
+      return t.every(
+        (v) =>
+          pos.getX(v) >= -3.75 - 1e-9 &&
+          pos.getX(v) <= -3.125 + 1e-9 &&
+          pos.getZ(v) >= -3.75 - 1e-9 &&
+          pos.getZ(v) <= -3.125 + 1e-9 &&
+          pos.getY(v) === 1,
+      );
     });
     expect(triangles.length).toBe(2);
     const [a, b] = triangles;
@@ -48,7 +69,17 @@ describe("the water surface", () => {
   });
 
   it("adds nothing for a wet cell whose level is not above any corner's terrain", () => {
-    expect(buildWaterGeometry(world([[3, 3, 0.5], [4, 3, 0.5]], { terrain: 0.5 }))).toBeNull();
+    expect(
+      buildWaterGeometry(
+        world(
+          [
+            [3, 3, 0.5],
+            [4, 3, 0.5],
+          ],
+          { terrain: 0.5 },
+        ),
+      ),
+    ).toBeNull();
     expect(buildWaterGeometry(world([]))).toBeNull();
   });
 

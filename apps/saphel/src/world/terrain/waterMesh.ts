@@ -2,9 +2,8 @@
 // squares pattern chosen by which corners hold water, vertices welded across
 // cells and tiles by position, and walls where the surface ends at an edge
 // with no water beyond.
-import { BufferGeometry, DoubleSide, Float32BufferAttribute, Mesh, MeshStandardMaterial } from "three";
-import { unpackLinear } from "./colour";
-import { POINT_SPACING, SKIRT_BOTTOM, TILE_CELLS, TILE_POINTS } from "./tileConstants";
+import { BufferAttribute, BufferGeometry, DoubleSide, Float32BufferAttribute, Mesh, MeshStandardMaterial } from "three";
+import { POINT_SPACING, SKIRT_BOTTOM, TILE_CELLS, TILE_POINTS, TILE_SIZE } from "./tileConstants";
 import { pointIndex, pointWorld, tileKey, type TerrainTile, type TileMap } from "./tileGrid";
 
 type Corner = "A" | "B" | "C" | "D" | "T" | "U" | "L" | "R";
@@ -65,39 +64,29 @@ export const WATER_TRIANGLES: Readonly<Record<number, readonly (readonly [Corner
   8: [["R", "D", "U"]],
 };
 
-/** Whether grid point (column, row) of tile (tx, tz) holds water above its terrain; indices past 0..32 step into the next tile. */
-function holdsWaterAbove(tiles: TileMap, tx: number, tz: number, column: number, row: number): boolean {
-  let c = column;
-  let r = row;
-  let x = tx;
-  let z = tz;
-  if (c < 0) {
-    x -= 1;
-    c += TILE_POINTS;
-  } else if (c > TILE_CELLS) {
-    x += 1;
-    c -= TILE_POINTS;
-  }
-  if (r < 0) {
-    z -= 1;
-    r += TILE_POINTS;
-  } else if (r > TILE_CELLS) {
-    z += 1;
-    r -= TILE_POINTS;
-  }
-  const tile = tiles.get(tileKey(x, z));
-  if (!tile) return false;
-  const i = pointIndex(c, r);
-  return tile.waterLevels[i] > tile.heights[i];
-}
+/** Half-cell offsets (x, z) of the corner and midpoint names within a cell. */
+const CORNER_OFFSET: Record<Corner, [number, number]> = {
+  A: [0, 0],
+  B: [2, 0],
+  C: [0, 2],
+  D: [2, 2],
+  T: [1, 0],
+  U: [1, 2],
+  L: [0, 1],
+  R: [2, 1],
+};
 
-/** A side of a cell that may get a wall: its corner bits, its two corners (offsets from the cell) and the step out of the tile. */
+/** Per mask, the triangles' points as flat half-cell offsets: x0, z0, x1, z1, … */
+const MASK_OFFSETS: readonly (readonly number[] | undefined)[] = Array.from({ length: 16 }, (_, mask) =>
+  WATER_TRIANGLES[mask]?.flatMap((triangle) => triangle.flatMap((corner) => CORNER_OFFSET[corner])),
+);
+
+/** A side of a cell that may get a wall: its corner bits, its corners (offsets from the cell) and the step out of the tile. */
 interface WallSide {
   bits: number;
-  corners: [[number, number], [number, number]];
-  /** Grid step across the side, used when the neighbouring cell lies in the next tile. */
-  out: [number, number];
-  /** Whether the neighbouring cell lies in another tile. */
+  corners: readonly [number, number, number, number];
+  /** The tile across this side when the cell lies on the tile's border. */
+  out: "west" | "east" | "north" | "south";
   leaves(c: number, r: number): boolean;
   /** Triangles over top 1, top 2, bottom 1, bottom 2 (0..3). */
   triangles: readonly number[];
@@ -105,97 +94,116 @@ interface WallSide {
 
 const LAST_CELL = TILE_CELLS - 1;
 const WALLS: readonly WallSide[] = [
-  {
-    bits: 1 | 4,
-    corners: [
-      [0, 0],
-      [0, 1],
-    ],
-    out: [-1, 0],
-    leaves: (c) => c === 0,
-    triangles: [0, 1, 2, 1, 3, 2],
-  },
-  {
-    bits: 2 | 8,
-    corners: [
-      [1, 0],
-      [1, 1],
-    ],
-    out: [1, 0],
-    leaves: (c) => c === LAST_CELL,
-    triangles: [0, 2, 1, 1, 2, 3],
-  },
-  {
-    bits: 1 | 2,
-    corners: [
-      [0, 0],
-      [1, 0],
-    ],
-    out: [0, -1],
-    leaves: (_c, r) => r === 0,
-    triangles: [0, 2, 1, 1, 2, 3],
-  },
+  { bits: 1 | 4, corners: [0, 0, 0, 1], out: "west", leaves: (c) => c === 0, triangles: [0, 1, 2, 1, 3, 2] },
+  { bits: 2 | 8, corners: [1, 0, 1, 1], out: "east", leaves: (c) => c === LAST_CELL, triangles: [0, 2, 1, 1, 2, 3] },
+  { bits: 1 | 2, corners: [0, 0, 1, 0], out: "north", leaves: (_c, r) => r === 0, triangles: [0, 2, 1, 1, 2, 3] },
   {
     bits: 4 | 8,
-    corners: [
-      [0, 1],
-      [1, 1],
-    ],
-    out: [0, 1],
+    corners: [0, 1, 1, 1],
+    out: "south",
     leaves: (_c, r) => r === LAST_CELL,
     triangles: [0, 1, 2, 1, 3, 2],
   },
 ];
 
-/** Builds the geometry of every tile's water, or null when no cell shows water. */
-export function buildWaterGeometry(tiles: TileMap): BufferGeometry | null {
-  const positions: number[] = [];
-  const colours: number[] = [];
-  const index: number[] = [];
-  const welded = new Map<number, number>();
-  const lattice = POINT_SPACING / 2;
-  const OFFSET = 2_097_152;
+/** Where a point of this tile's border lies in the tile across `side` (the coincident point). */
+function across(side: WallSide["out"], column: number, row: number): number {
+  if (side === "west") return pointIndex(TILE_CELLS, row);
+  if (side === "east") return pointIndex(0, row);
+  if (side === "north") return pointIndex(column, TILE_CELLS);
+  return pointIndex(column, 0);
+}
 
-  const shared = (x: number, z: number, y: number, rgb: [number, number, number]): number => {
-    const key = (Math.round(x / lattice) + OFFSET) * 4_194_304 + (Math.round(z / lattice) + OFFSET);
-    const found = welded.get(key);
-    if (found !== undefined) {
-      if (y > positions[found * 3 + 1]) positions[found * 3 + 1] = y;
+const wetAt = (tile: TerrainTile, i: number) => tile.waterLevels[i] > tile.heights[i];
+
+const LATTICE = 2 * TILE_CELLS + 1;
+
+/**
+ * Collects the surface and wall triangles of all tiles. Surface points lie
+ * on a lattice of half cells; each tile keeps a table of the points made on
+ * its lattice, and a point on a tile border is entered in the neighbouring
+ * tiles' tables too, so points are welded by position across the map.
+ */
+class WaterBuilder {
+  readonly positions: number[] = [];
+  readonly colours: number[] = [];
+  readonly index: number[] = [];
+  private readonly made = new Map<TerrainTile, Int32Array>();
+
+  constructor(private readonly tiles: TileMap) {}
+
+  private table(tile: TerrainTile): Int32Array {
+    let table = this.made.get(tile);
+    if (!table) {
+      table = new Int32Array(LATTICE * LATTICE).fill(-1);
+      this.made.set(tile, table);
+    }
+    return table;
+  }
+
+  /** The surface point at half-cell (lx, lz) of a tile: it keeps its first colour and takes the highest level. */
+  shared(tile: TerrainTile, lx: number, lz: number, y: number, r: number, g: number, b: number): number {
+    const table = this.table(tile);
+    const found = table[lz * LATTICE + lx];
+    if (found >= 0) {
+      if (y > this.positions[found * 3 + 1]) this.positions[found * 3 + 1] = y;
       return found;
     }
-    const at = positions.length / 3;
-    positions.push(x, y, z);
-    colours.push(rgb[0], rgb[1], rgb[2]);
-    welded.set(key, at);
+    const at = this.positions.length / 3;
+    this.positions.push(
+      TILE_SIZE * tile.x - TILE_SIZE / 2 + lx * HALF,
+      y,
+      TILE_SIZE * tile.z - TILE_SIZE / 2 + lz * HALF,
+    );
+    this.colours.push(r, g, b);
+    table[lz * LATTICE + lx] = at;
+    const last = LATTICE - 1;
+    const dxs = lx === 0 ? [0, -1] : lx === last ? [0, 1] : [0];
+    const dzs = lz === 0 ? [0, -1] : lz === last ? [0, 1] : [0];
+    for (const dz of dzs) {
+      for (const dx of dxs) {
+        if (dx === 0 && dz === 0) continue;
+        const other = this.tiles.get(tileKey(tile.x + dx, tile.z + dz));
+        if (!other) continue;
+        const ox = dx === 0 ? lx : dx < 0 ? last : 0;
+        const oz = dz === 0 ? lz : dz < 0 ? last : 0;
+        this.table(other)[oz * LATTICE + ox] = at;
+      }
+    }
     return at;
-  };
+  }
+}
 
-  for (const tile of tiles.values()) addTileWater(tiles, tile, shared, positions, colours, index);
+const HALF = POINT_SPACING / 2;
 
-  if (positions.length === 0) return null;
+/** Builds the geometry of every tile's water, or null when no cell shows water. */
+export function buildWaterGeometry(tiles: TileMap): BufferGeometry | null {
+  const builder = new WaterBuilder(tiles);
+  for (const tile of tiles.values()) addTileWater(tiles, tile, builder);
+  if (builder.positions.length === 0) return null;
   const geometry = new BufferGeometry();
-  geometry.setAttribute("position", new Float32BufferAttribute(positions, 3));
-  geometry.setAttribute("color", new Float32BufferAttribute(colours, 3));
-  geometry.setIndex(index);
+  geometry.setAttribute("position", new Float32BufferAttribute(builder.positions, 3));
+  geometry.setAttribute("color", new Float32BufferAttribute(builder.colours, 3));
+  geometry.setIndex(new BufferAttribute(Uint32Array.from(builder.index), 1));
   geometry.computeVertexNormals();
   return geometry;
 }
 
-function addTileWater(
-  tiles: TileMap,
-  tile: TerrainTile,
-  shared: (x: number, z: number, y: number, rgb: [number, number, number]) => number,
-  positions: number[],
-  colours: number[],
-  index: number[],
-): void {
+function addTileWater(tiles: TileMap, tile: TerrainTile, builder: WaterBuilder): void {
   const { heights, waterLevels, waterColors } = tile;
+  const { positions, colours, index } = builder;
+  const neighbour = {
+    west: tiles.get(tileKey(tile.x - 1, tile.z)),
+    east: tiles.get(tileKey(tile.x + 1, tile.z)),
+    north: tiles.get(tileKey(tile.x, tile.z - 1)),
+    south: tiles.get(tileKey(tile.x, tile.z + 1)),
+  };
   for (let r = 0; r < TILE_CELLS; r++) {
     for (let c = 0; c < TILE_CELLS; c++) {
       const ia = pointIndex(c, r);
-      const ib = pointIndex(c + 1, r);
-      const ic = pointIndex(c, r + 1);
-      const id = pointIndex(c + 1, r + 1);
+      const ib = ia + 1;
+      const ic = ia + TILE_POINTS;
+      const id = ic + 1;
       const la = waterLevels[ia];
       const lb = waterLevels[ib];
       const lc = waterLevels[ic];
@@ -205,42 +213,33 @@ function addTileWater(
       if (mask === 0) continue;
       const level = Math.max(la, lb, lc, ld);
       if (level <= heights[ia] && level <= heights[ib] && level <= heights[ic] && level <= heights[id]) continue;
-      const first = mask & 1 ? ia : mask & 2 ? ib : mask & 4 ? ic : id;
-      const rgb = unpackLinear(waterColors[first]);
+      const colour = waterColors[mask & 1 ? ia : mask & 2 ? ib : mask & 4 ? ic : id];
+      const cr = ((colour >> 16) & 255) / 255;
+      const cg = ((colour >> 8) & 255) / 255;
+      const cb = (colour & 255) / 255;
 
-      const x0 = pointWorld(tile.x, c);
-      const x1 = pointWorld(tile.x, c + 1);
-      const z0 = pointWorld(tile.z, r);
-      const z1 = pointWorld(tile.z, r + 1);
-      const xm = (x0 + x1) / 2;
-      const zm = (z0 + z1) / 2;
-      const at: Record<Corner, [number, number]> = {
-        A: [x0, z0],
-        B: [x1, z0],
-        C: [x0, z1],
-        D: [x1, z1],
-        T: [xm, z0],
-        U: [xm, z1],
-        L: [x0, zm],
-        R: [x1, zm],
-      };
-      for (const triangle of WATER_TRIANGLES[mask]) {
-        for (const corner of triangle) index.push(shared(at[corner][0], at[corner][1], level, rgb));
+      const offsets = MASK_OFFSETS[mask]!;
+      for (let k = 0; k < offsets.length; k += 2) {
+        index.push(builder.shared(tile, 2 * c + offsets[k], 2 * r + offsets[k + 1], level, cr, cg, cb));
       }
 
       for (const side of WALLS) {
         if ((mask & side.bits) !== side.bits) continue;
+        const [c1, r1, c2, r2] = side.corners;
+        const p1 = pointIndex(c + c1, r + r1);
+        const p2 = pointIndex(c + c2, r + r2);
         // The neighbouring cell shares this side's two grid points; across a
-        // tile border those are the coincident points of the next tile.
+        // tile border those are the coincident points of the next tile, and
+        // no tile there counts as dry.
         const outside = side.leaves(c, r);
-        const [dc, dr] = outside ? side.out : [0, 0];
-        const wetBeyond = side.corners.some(([oc, or]) =>
-          holdsWaterAbove(tiles, tile.x, tile.z, c + oc + dc, r + or + dr),
-        );
-        if (wetBeyond) continue;
-        const [[c1, r1], [c2, r2]] = side.corners;
-        const h1 = heights[pointIndex(c + c1, r + r1)];
-        const h2 = heights[pointIndex(c + c2, r + r2)];
+        const next = outside ? neighbour[side.out] : tile;
+        if (next) {
+          const q1 = outside ? across(side.out, c + c1, r + r1) : p1;
+          const q2 = outside ? across(side.out, c + c2, r + r2) : p2;
+          if (wetAt(next, q1) || wetAt(next, q2)) continue;
+        }
+        const h1 = heights[p1];
+        const h2 = heights[p2];
         const deep = outside && (level - h1 > 0.2 || level - h2 > 0.2);
         const b1 = deep ? Math.min(h1, SKIRT_BOTTOM) : h1;
         const b2 = deep ? Math.min(h2, SKIRT_BOTTOM) : h2;
@@ -250,7 +249,7 @@ function addTileWater(
         const wz2 = pointWorld(tile.z, r + r2);
         const base = positions.length / 3;
         positions.push(wx1, level, wz1, wx2, level, wz2, wx1, b1, wz1, wx2, b2, wz2);
-        for (let k = 0; k < 4; k++) colours.push(rgb[0], rgb[1], rgb[2]);
+        for (let k = 0; k < 4; k++) colours.push(cr, cg, cb);
         for (const t of side.triangles) index.push(base + t);
       }
     }

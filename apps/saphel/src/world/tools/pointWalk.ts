@@ -50,8 +50,17 @@ const EIGHT: readonly [number, number][] = [
 /** The eight neighbours of a point that exist. */
 export function neighbours(tiles: TileMap, point: GridPoint): GridPoint[] {
   const out: GridPoint[] = [];
+  const { tile, column, row } = point;
+  const inside = column > 0 && column < TILE_CELLS && row > 0 && row < TILE_CELLS;
   for (const [dc, dr] of EIGHT) {
-    const next = resolvePoint(tiles, point.tile.x, point.tile.z, point.column + dc, point.row + dr);
+    if (inside) {
+      // Away from the borders the neighbours are in the same tile.
+      const c = column + dc;
+      const r = row + dr;
+      out.push({ tile, column: c, row: r, index: pointIndex(c, r) });
+      continue;
+    }
+    const next = resolvePoint(tiles, tile.x, tile.z, column + dc, row + dr);
     if (next) out.push(next);
   }
   return out;

@@ -89,9 +89,7 @@ export function raiseTerrain(
       const [dx, dz] = SIDE_STEP[side];
       const neighbour = tiles.get(tileKey(tile.x + dx, tile.z + dz));
       if (!neighbour) continue;
-      touch(tile);
-      touch(neighbour);
-      averageSharedEdge(tile, side, neighbour);
+      averageSharedEdge(tile, side, neighbour, touch);
       synced.add(neighbour);
     }
     synced.add(tile);
@@ -102,10 +100,18 @@ export function raiseTerrain(
   return new Set([...moved, ...synced]);
 }
 
-function averageSharedEdge(tile: TerrainTile, side: Side, neighbour: TerrainTile): void {
+function averageSharedEdge(
+  tile: TerrainTile,
+  side: Side,
+  neighbour: TerrainTile,
+  touch: (tile: TerrainTile) => void,
+): void {
   const mine = edgeIndices(side);
   const theirs = edgeIndices(oppositeSide(side));
   for (let i = 0; i < mine.length; i++) {
+    if (tile.heights[mine[i]] === neighbour.heights[theirs[i]]) continue;
+    touch(tile);
+    touch(neighbour);
     const average = (tile.heights[mine[i]] + neighbour.heights[theirs[i]]) / 2;
     tile.heights[mine[i]] = average;
     neighbour.heights[theirs[i]] = average;
