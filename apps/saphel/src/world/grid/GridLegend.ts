@@ -309,6 +309,9 @@ export class GridLegend extends Group {
 
   /** Releases every line, label and texture of the legend. */
   dispose(): void {
+    // Sprites share one quad geometry: release its GPU buffers with the labels
+    // (three uploads it again for any sprite drawn later).
+    (this.labels[0] ?? this.inclineLabel)?.geometry.dispose();
     this.clearTicks();
     if (this.inclineLabel) disposeLabelSprite(this.inclineLabel);
     this.inclineLabel = null;

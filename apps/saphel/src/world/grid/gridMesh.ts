@@ -21,12 +21,17 @@ function lineColours(): [Color, Color] {
   return [new Color(0x888888), new Color(0x555555)];
 }
 
-/** Positions of the grid's segments (pairs of points). */
-function gridPositions({ size, overlay }: GridOptions, heightAt: HeightAt): Float32Array {
+/** Number of floats of the grid's positions. */
+function positionLength({ size, overlay }: GridOptions): number {
+  return (size + 1) * 2 * (overlay ? segmentsPerLine(size) : 1) * 2 * 3;
+}
+
+/** Positions of the grid's segments (pairs of points), written into `out` when given. */
+function gridPositions({ size, overlay }: GridOptions, heightAt: HeightAt, target?: Float32Array): Float32Array {
   const half = size / 2;
   const lines = size + 1;
   if (!overlay) {
-    const out = new Float32Array(lines * 2 * 2 * 3);
+    const out = target ?? new Float32Array(positionLength({ size, overlay }));
     let o = 0;
     for (let i = 0; i < lines; i++) {
       const at = -half + i;
@@ -39,7 +44,7 @@ function gridPositions({ size, overlay }: GridOptions, heightAt: HeightAt): Floa
   }
   const segments = segmentsPerLine(size);
   const step = size / segments;
-  const out = new Float32Array(lines * 2 * segments * 2 * 3);
+  const out = target ?? new Float32Array(positionLength({ size, overlay }));
   const along = new Float64Array(segments + 1);
   let o = 0;
   for (let i = 0; i < lines; i++) {
@@ -113,13 +118,12 @@ export function buildGridMesh(options: GridOptions, heightAt: HeightAt): LineSeg
 /** Re-drapes an overlay grid over the current heights, in place when the point count is unchanged. */
 export function refreshGridLines(gridMesh: LineSegments, options: GridOptions, heightAt: HeightAt): void {
   if (!options.overlay) return;
-  const positions = gridPositions(options, heightAt);
   const attribute = gridMesh.geometry.getAttribute("position") as BufferAttribute;
-  if (attribute.count * 3 === positions.length) {
-    (attribute.array as Float32Array).set(positions);
+  if (attribute.array.length === positionLength(options)) {
+    gridPositions(options, heightAt, attribute.array as Float32Array);
     attribute.needsUpdate = true;
   } else {
-    gridMesh.geometry.setAttribute("position", new BufferAttribute(positions, 3));
+    gridMesh.geometry.setAttribute("position", new BufferAttribute(gridPositions(options, heightAt), 3));
     gridMesh.geometry.setAttribute("color", new BufferAttribute(gridColours(options), 3));
   }
 }

@@ -1,7 +1,7 @@
 // Terrain tiles, the water surface, the measuring grid and the map scale.
 import { buildGridMesh, disposeGridMesh, refreshGridLines } from "../grid/gridMesh";
 import { GRID_SIZE, METRICA_DEFAULT, METRICA_MAX, METRICA_MIN } from "../terrain/tileConstants";
-import { SIDE_STEP, openEdges, seededGrids, terrainHeightAt, tileKey, type TerrainTile } from "../terrain/tileGrid";
+import { SIDE_STEP, heightSampler, openEdges, seededGrids, tileKey, type TerrainTile } from "../terrain/tileGrid";
 import { buildSkirtMesh, buildTerrainMesh, disposeTileMeshes, rebuildSkirt } from "../terrain/tileMesh";
 import { buildWaterGeometry, buildWaterMesh } from "../terrain/waterMesh";
 import type { SliceOf, TerrainSlice } from "./mundusState";
@@ -9,10 +9,7 @@ import type { SliceOf, TerrainSlice } from "./mundusState";
 export const GRID_REFRESH_DELAY_MS = 100;
 
 export const createTerrainSlice: SliceOf<TerrainSlice> = (set, get) => {
-  const heightAt = () => {
-    const { tiles } = get();
-    return (x: number, z: number) => terrainHeightAt(tiles, x, z);
-  };
+  const heightAt = () => heightSampler(get().tiles);
 
   return {
     tiles: new Map(),

@@ -4,13 +4,14 @@ import { Raycaster, Vector2 } from "three";
 import { GridLegend } from "../grid/GridLegend";
 import { buildGridMesh, disposeGridMesh } from "../grid/gridMesh";
 import { GRID_SIZE } from "../terrain/tileConstants";
-import { terrainHeightAt } from "../terrain/tileGrid";
+import { heightSampler } from "../terrain/tileGrid";
 import { disposeTileMeshes } from "../terrain/tileMesh";
 import { createView, panButtonFor } from "../view/viewSetup";
 import { runFrame } from "./frameLoop";
 import type { MundusTool, SliceOf, ViewSlice } from "./mundusState";
 
 const LUDARIUM_TOOLS: readonly MundusTool[] = ["view", "select"];
+const BRUSH_TOOLS: readonly MundusTool[] = ["sculpe", "paint", "liquidum"];
 
 export const createViewSlice: SliceOf<ViewSlice> = (set, get) => ({
   mode: "forge",
@@ -31,7 +32,7 @@ export const createViewSlice: SliceOf<ViewSlice> = (set, get) => ({
     if (get().initialized) return;
     const view = createView(container, get().activeTool);
     const { tiles, gridEnabled, gridOverlay, metrica } = get();
-    const gridMesh = buildGridMesh({ size: GRID_SIZE, overlay: gridOverlay }, (x, z) => terrainHeightAt(tiles, x, z));
+    const gridMesh = buildGridMesh({ size: GRID_SIZE, overlay: gridOverlay }, heightSampler(tiles));
     gridMesh.visible = gridEnabled;
     const gridLegend = new GridLegend({ metrica });
     gridLegend.visible = gridOverlay;
@@ -129,8 +130,10 @@ export const createViewSlice: SliceOf<ViewSlice> = (set, get) => ({
       console.warn("[DUDEZI] Tool", tool, "not available in Ludarium mode");
       return;
     }
-    const { controls } = get();
+    const { controls, brushIndicator } = get();
     if (controls) controls.mouseButtons = { ...controls.mouseButtons, LEFT: panButtonFor(tool) };
+    // The ring shows the brush of the terrain tools only.
+    if (brushIndicator && !BRUSH_TOOLS.includes(tool)) brushIndicator.visible = false;
     set({ activeTool: tool });
   },
 });

@@ -144,6 +144,41 @@ export function terrainHeightAt(tiles: TileMap, x: number, z: number): number {
   return top * (1 - fz) + bottom * fz;
 }
 
+/**
+ * A height lookup for many nearby points in a row (grid lines, rulers): the
+ * same result as `terrainHeightAt`, remembering the last tile it found.
+ */
+export function heightSampler(tiles: TileMap): (x: number, z: number) => number {
+  let lastX = Number.NaN;
+  let lastZ = Number.NaN;
+  let last: TerrainTile | undefined;
+  const half = TILE_SIZE / 2;
+  return (x, z) => {
+    const u = x + half;
+    const v = z + half;
+    const tx = Math.floor(u / TILE_SIZE);
+    const tz = Math.floor(v / TILE_SIZE);
+    if (tx !== lastX || tz !== lastZ) {
+      lastX = tx;
+      lastZ = tz;
+      last = tiles.get(tileKey(tx, tz));
+    }
+    if (!last) return 0;
+    const p = Math.min(TILE_CELLS, Math.max(0, ((u - TILE_SIZE * tx) / TILE_SIZE) * TILE_CELLS));
+    const q = Math.min(TILE_CELLS, Math.max(0, ((v - TILE_SIZE * tz) / TILE_SIZE) * TILE_CELLS));
+    const c0 = Math.floor(p);
+    const r0 = Math.floor(q);
+    const c1 = Math.min(c0 + 1, TILE_CELLS);
+    const r1 = Math.min(r0 + 1, TILE_CELLS);
+    const fx = p - c0;
+    const fz = q - r0;
+    const h = last.heights;
+    const top = h[r0 * TILE_POINTS + c0] * (1 - fx) + h[r0 * TILE_POINTS + c1] * fx;
+    const bottom = h[r1 * TILE_POINTS + c0] * (1 - fx) + h[r1 * TILE_POINTS + c1] * fx;
+    return top * (1 - fz) + bottom * fz;
+  };
+}
+
 /** World x of column c (or z of row r) of a tile at coordinate t. */
 export function pointWorld(t: number, i: number): number {
   return TILE_SIZE * t - TILE_SIZE / 2 + i * (TILE_SIZE / TILE_CELLS);

@@ -26,6 +26,8 @@ export function buildTerrainMesh(tile: Pick<TerrainTile, "x" | "z"> & TileGrids)
   mesh.receiveShadow = true;
   mesh.castShadow = false;
   mesh.userData = { type: "terrain", tileX: tile.x, tileZ: tile.z };
+  // Picking may come before the next frame updates the scene's matrices.
+  mesh.updateMatrixWorld();
   return mesh;
 }
 

@@ -2,7 +2,7 @@
 // squares pattern chosen by which corners hold water, vertices welded across
 // cells and tiles by position, and walls where the surface ends at an edge
 // with no water beyond.
-import { BufferAttribute, BufferGeometry, DoubleSide, Float32BufferAttribute, Mesh, MeshStandardMaterial } from "three";
+import { BufferAttribute, BufferGeometry, DoubleSide, Mesh, MeshStandardMaterial } from "three";
 import { POINT_SPACING, SKIRT_BOTTOM, TILE_CELLS, TILE_POINTS, TILE_SIZE } from "./tileConstants";
 import { pointIndex, pointWorld, tileKey, type TerrainTile, type TileMap } from "./tileGrid";
 
@@ -118,6 +118,40 @@ const wetAt = (tile: TerrainTile, i: number) => tile.waterLevels[i] > tile.heigh
 
 const LATTICE = 2 * TILE_CELLS + 1;
 
+/** A typed array that grows as values are appended. */
+class Growable<T extends Float32Array | Uint32Array> {
+  array: T;
+  length = 0;
+
+  constructor(private readonly make: { new (size: number): T }) {
+    this.array = new make(4096);
+  }
+
+  private room(extra: number): void {
+    if (this.length + extra <= this.array.length) return;
+    const bigger = new this.make(Math.max(this.array.length * 2, this.length + extra));
+    bigger.set(this.array);
+    this.array = bigger;
+  }
+
+  push(value: number): void {
+    this.room(1);
+    this.array[this.length++] = value;
+  }
+
+  push3(a: number, b: number, c: number): void {
+    this.room(3);
+    this.array[this.length++] = a;
+    this.array[this.length++] = b;
+    this.array[this.length++] = c;
+  }
+
+  /** The filled part, as its own array. */
+  done(): T {
+    return this.array.slice(0, this.length) as T;
+  }
+}
+
 /**
  * Collects the surface and wall triangles of all tiles. Surface points lie
  * on a lattice of half cells; each tile keeps a table of the points made on
@@ -125,9 +159,9 @@ const LATTICE = 2 * TILE_CELLS + 1;
  * tiles' tables too, so points are welded by position across the map.
  */
 class WaterBuilder {
-  readonly positions: number[] = [];
-  readonly colours: number[] = [];
-  readonly index: number[] = [];
+  readonly positions = new Growable(Float32Array);
+  readonly colours = new Growable(Float32Array);
+  readonly index = new Growable(Uint32Array);
   private readonly made = new Map<TerrainTile, Int32Array>();
 
   constructor(private readonly tiles: TileMap) {}
@@ -146,16 +180,17 @@ class WaterBuilder {
     const table = this.table(tile);
     const found = table[lz * LATTICE + lx];
     if (found >= 0) {
-      if (y > this.positions[found * 3 + 1]) this.positions[found * 3 + 1] = y;
+      const heights = this.positions.array;
+      if (y > heights[found * 3 + 1]) heights[found * 3 + 1] = y;
       return found;
     }
     const at = this.positions.length / 3;
-    this.positions.push(
+    this.positions.push3(
       TILE_SIZE * tile.x - TILE_SIZE / 2 + lx * HALF,
       y,
       TILE_SIZE * tile.z - TILE_SIZE / 2 + lz * HALF,
     );
-    this.colours.push(r, g, b);
+    this.colours.push3(r, g, b);
     table[lz * LATTICE + lx] = at;
     const last = LATTICE - 1;
     const dxs = lx === 0 ? [0, -1] : lx === last ? [0, 1] : [0];
@@ -182,9 +217,9 @@ export function buildWaterGeometry(tiles: TileMap): BufferGeometry | null {
   for (const tile of tiles.values()) addTileWater(tiles, tile, builder);
   if (builder.positions.length === 0) return null;
   const geometry = new BufferGeometry();
-  geometry.setAttribute("position", new Float32BufferAttribute(builder.positions, 3));
-  geometry.setAttribute("color", new Float32BufferAttribute(builder.colours, 3));
-  geometry.setIndex(new BufferAttribute(Uint32Array.from(builder.index), 1));
+  geometry.setAttribute("position", new BufferAttribute(builder.positions.done(), 3));
+  geometry.setAttribute("color", new BufferAttribute(builder.colours.done(), 3));
+  geometry.setIndex(new BufferAttribute(builder.index.done(), 1));
   geometry.computeVertexNormals();
   return geometry;
 }
@@ -248,8 +283,11 @@ function addTileWater(tiles: TileMap, tile: TerrainTile, builder: WaterBuilder):
         const wx2 = pointWorld(tile.x, c + c2);
         const wz2 = pointWorld(tile.z, r + r2);
         const base = positions.length / 3;
-        positions.push(wx1, level, wz1, wx2, level, wz2, wx1, b1, wz1, wx2, b2, wz2);
-        for (let k = 0; k < 4; k++) colours.push(cr, cg, cb);
+        positions.push3(wx1, level, wz1);
+        positions.push3(wx2, level, wz2);
+        positions.push3(wx1, b1, wz1);
+        positions.push3(wx2, b2, wz2);
+        for (let k = 0; k < 4; k++) colours.push3(cr, cg, cb);
         for (const t of side.triangles) index.push(base + t);
       }
     }

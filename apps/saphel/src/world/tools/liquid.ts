@@ -6,7 +6,7 @@
 import { srgbHexToLinearPacked } from "../terrain/colour";
 import type { TerrainTile, TileMap } from "../terrain/tileGrid";
 import { forEachBrushPoint } from "./brush";
-import { coincidentPoints, neighbours, VisitedPoints, type GridPoint } from "./pointWalk";
+import { coincidentPoints, pointOf, walkPoints, type GridPoint, type PointList } from "./pointWalk";
 import type { BrushSettings } from "./sculpt";
 
 export interface LiquidSettings extends BrushSettings {
@@ -33,16 +33,19 @@ function pointsUnderBrush(tiles: TileMap, x: number, z: number, size: number): G
 export function applyLiquid(tiles: TileMap, x: number, z: number, settings: LiquidSettings): Set<TerrainTile> {
   const under = pointsUnderBrush(tiles, x, z, settings.brushSize);
   const changed = new Set<TerrainTile>();
+  const first = (tile: TerrainTile) => {
+    if (changed.has(tile)) return;
+    settings.touch?.(tile);
+    changed.add(tile);
+  };
   const write: Writer = {
     level(p, value) {
-      settings.touch?.(p.tile);
+      first(p.tile);
       p.tile.waterLevels[p.index] = value;
-      changed.add(p.tile);
     },
     colour(p, value) {
-      settings.touch?.(p.tile);
+      first(p.tile);
       p.tile.waterColors[p.index] = value;
-      changed.add(p.tile);
     },
   };
   if (settings.liquidMode === "remove") drain(tiles, under, settings, write);
@@ -76,31 +79,19 @@ function drain(tiles: TileMap, under: GridPoint[], { brushStrength }: BrushSetti
   }
   if (!start) return;
   const next = Math.max(height(start), top - brushStrength * 0.1);
-  const body = walk(tiles, start, (p) => (hasWater(p) ? "expand" : "skip"));
-  for (const p of body.expanded) {
+  const body = walkPoints(tiles, start, (tile, i) => (tile.waterLevels[i] > -Infinity ? "expand" : "skip"));
+  for (const p of each(body.expanded)) {
     const value = height(p) < next ? next : -Infinity;
     write.level(p, value);
     for (const twin of coincidentPoints(tiles, p)) write.level(twin, value);
   }
 }
 
-type Verdict = "expand" | "note" | "skip";
+const wetAboveAt = (tile: TerrainTile, i: number) => tile.waterLevels[i] > tile.heights[i];
 
-/** Breadth-first walk over the eight neighbours from `start` (always expanded); points are judged once each. */
-function walk(tiles: TileMap, start: GridPoint, judge: (p: GridPoint) => Verdict) {
-  const visited = new VisitedPoints();
-  visited.visit(start);
-  const expanded: GridPoint[] = [start];
-  const noted: GridPoint[] = [];
-  for (let head = 0; head < expanded.length; head++) {
-    for (const next of neighbours(tiles, expanded[head])) {
-      if (!visited.visit(next)) continue;
-      const verdict = judge(next);
-      if (verdict === "expand") expanded.push(next);
-      else if (verdict === "note") noted.push(next);
-    }
-  }
-  return { expanded, noted };
+/** Every point of a list as a grid point, one at a time. */
+function* each(list: PointList, count = list.indices.length): Generator<GridPoint> {
+  for (let k = 0; k < Math.min(count, list.indices.length); k++) yield pointOf(list, k);
 }
 
 function fill(tiles: TileMap, under: GridPoint[], settings: LiquidSettings, write: Writer): void {
@@ -129,16 +120,20 @@ function fill(tiles: TileMap, under: GridPoint[], settings: LiquidSettings, writ
   if (highest - lowest < 0.3) return film(under);
 
   // The pool: water above ground or ground at or below the current level.
-  const basin = walk(tiles, start, (p) => (wetAbove(p) || height(p) <= current ? "expand" : "note"));
-  if (basin.noted.length === 0) return film([start]);
-  const lip = Math.min(...basin.noted.map(height));
+  const basin = walkPoints(tiles, start, (tile, i) =>
+    wetAboveAt(tile, i) || tile.heights[i] <= current ? "expand" : "note",
+  );
+  if (basin.noted.indices.length === 0) return film([start]);
+  let lip = Infinity;
+  basin.noted.indices.forEach((i, k) => (lip = Math.min(lip, basin.noted.tiles[k].heights[i])));
   const next = Math.min(current + rise, lip);
 
   // The body already under water, and the dry ground below the new level around it.
-  const spread = walk(tiles, start, (p) => (wetAbove(p) ? "expand" : height(p) < next ? "note" : "skip"));
-  const take = Math.max(1, Math.floor(0.25 * spread.noted.length));
-  const points = [...spread.expanded, ...spread.noted.slice(0, take)];
-  for (const p of points) {
+  const spread = walkPoints(tiles, start, (tile, i) =>
+    wetAboveAt(tile, i) ? "expand" : tile.heights[i] < next ? "note" : "skip",
+  );
+  const take = Math.max(1, Math.floor(0.25 * spread.noted.indices.length));
+  for (const p of [...each(spread.expanded), ...each(spread.noted, take)]) {
     if (!wetAbove(p)) write.colour(p, colour);
     const value = height(p) < lip ? next : height(p) + FILM;
     write.level(p, value);
