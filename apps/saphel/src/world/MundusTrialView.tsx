@@ -96,11 +96,11 @@ export function MundusTrialView() {
           </select>
         )}
         <span className="mundus-trial-spacer" />
-        <button type="button" title="Undo" aria-label="Undo" disabled={!canUndo} onClick={() => store().undo()}>
-          ↩️
+        <button type="button" disabled={!canUndo} onClick={() => store().undo()}>
+          Undo
         </button>
-        <button type="button" title="Redo" aria-label="Redo" disabled={!canRedo} onClick={() => store().redo()}>
-          ↪️
+        <button type="button" disabled={!canRedo} onClick={() => store().redo()}>
+          Redo
         </button>
         <span className="mundus-trial-ready" data-ready={initialized}>
           {initialized ? "Ready" : "Loading..."}
