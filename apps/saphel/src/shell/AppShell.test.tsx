@@ -56,7 +56,7 @@ describe("AppShell", () => {
     expect(tabBar().querySelectorAll(".is-active")).toHaveLength(0);
     fireEvent.click(within(tabBar()).getByLabelText("Close PDA"));
     expect(within(tabBar()).getByText("DUDEZI")).toBeTruthy();
-    expect(document.querySelector("[data-placeholder-app='mundus']")).not.toBeNull();
+    expect(document.querySelector("[data-mundus-view]")).not.toBeNull();
   });
 
   it("lists only the apps not yet open in the menu, and says when all are open", () => {

@@ -1,11 +1,12 @@
 // A stand-in screen for the "mundus" app until its full screen exists: the
 // 3D view over a small default map, a strip to choose the mode, a terrain
 // tool and its setting, and undo and redo.
-import { useEffect, useRef } from "react";
+import { useEffect, useRef, useState } from "react";
 import type { PointerEvent as ReactPointerEvent } from "react";
 import type { MundusTool } from "./store/mundusState";
 import { useMundusStore } from "./store/useMundusStore";
 import { installFlyKeys } from "./view/flyKeys";
+import { errorText } from "../workspace/errorText";
 import "./mundusTrial.css";
 
 const TOOLS: readonly { id: MundusTool; label: string; ludarium: boolean }[] = [
@@ -24,6 +25,7 @@ export function addStarterTiles(): void {
 
 export function MundusTrialView() {
   const viewport = useRef<HTMLDivElement>(null);
+  const [failure, setFailure] = useState<string | null>(null);
   const initialized = useMundusStore((s) => s.initialized);
   const mode = useMundusStore((s) => s.mode);
   const activeTool = useMundusStore((s) => s.activeTool);
@@ -37,7 +39,14 @@ export function MundusTrialView() {
     if (!element) return;
     const store = useMundusStore.getState();
     if (store.initialized) store.dispose();
-    store.init(element);
+    try {
+      store.init(element);
+    } catch (error) {
+      // No WebGL here (or none left): say so in the view instead of failing the page.
+      console.error("[DUDEZI] Failed to start the 3D view:", error);
+      setFailure(errorText(error));
+      return;
+    }
     addStarterTiles();
     const removeKeys = installFlyKeys(() => useMundusStore.getState());
     return () => {
@@ -115,7 +124,13 @@ export function MundusTrialView() {
         onPointerUp={pointer("handlePointerUp")}
         onPointerLeave={pointer("handlePointerUp")}
         onContextMenu={(e) => e.preventDefault()}
-      />
+      >
+        {failure && (
+          <div className="mundus-trial-failure" role="alert">
+            The 3D view could not start: {failure}
+          </div>
+        )}
+      </div>
     </div>
   );
 }

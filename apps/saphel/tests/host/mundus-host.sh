@@ -21,20 +21,15 @@ cleanup() {
 }
 trap cleanup EXIT
 source "$root/scripts/lib/private-home.sh"
+source "$here/host-test-lib.sh"
 use_private_home "$work"
 mkdir -p "$HOME/workspace" "$HOME/markers"
 artifacts="$root/test-artifacts/host"
 mkdir -p "$artifacts"
 
-(cd "$root/services" && exec node --import tsx src/main.ts --port 0 >"$work/service.out" 2>&1) &
-service_pid=$!
-for _ in $(seq 100); do grep -q "listening on" "$work/service.out" 2>/dev/null && break; sleep 0.1; done
-api_base="$(sed -n 's/.*listening on \(http[^ ]*\).*/\1/p' "$work/service.out" | head -1)"
-[ -n "$api_base" ] || { echo "the service stand-in did not start"; cat "$work/service.out"; exit 1; }
+start_stand_in "$work"
 
-store="$XDG_DATA_HOME/com.halvedrin.tovrinsaphel"
-mkdir -p "$store"
-printf '{"settings": {"workspacePath": "%s"}}' "$HOME/workspace" >"$store/settings.json"
+prepare_store
 settings="$(printf '{"apiBase": "%s", "name": "Terra Former", "email": "terra-%s@example.test", "password": "correct horse", "markers": "%s"}' \
   "$api_base" "$$" "$HOME/markers")"
 sed "s|__SETTINGS__|$settings|" "$here/mundus-probe.js" >"$work/probe.js"

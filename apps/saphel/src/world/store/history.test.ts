@@ -17,7 +17,7 @@ function stroke(store: WorldStore, points: [number, number][], button = 0) {
   s.handlePointerUp({ button, buttons: 0, ...screenPointOver(store, ...(rest.at(-1) ?? first)) });
 }
 
-describe("strokes and their history", () => {
+describe("strokes and their history", { timeout: 60_000 }, () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());
 

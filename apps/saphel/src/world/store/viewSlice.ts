@@ -13,8 +13,8 @@ import type { MundusTool, SliceOf, ViewSlice } from "./mundusState";
 const LUDARIUM_TOOLS: readonly MundusTool[] = ["view", "select"];
 const BRUSH_TOOLS: readonly MundusTool[] = ["sculpe", "paint", "liquidum"];
 
-export const createViewSlice: SliceOf<ViewSlice> = (set, get) => ({
-  mode: "forge",
+/** The view's fields while no view exists (at start and after `dispose`). */
+const NO_VIEW = {
   initialized: false,
   renderer: null,
   scene: null,
@@ -24,9 +24,14 @@ export const createViewSlice: SliceOf<ViewSlice> = (set, get) => ({
   _composer: null,
   _desatPass: null,
   _maskTarget: null,
+  _teardown: null,
+} as const;
+
+export const createViewSlice: SliceOf<ViewSlice> = (set, get) => ({
+  ...NO_VIEW,
+  mode: "forge",
   raycaster: new Raycaster(),
   mouse: new Vector2(),
-  _teardown: null,
 
   init(container) {
     if (get().initialized) return;
@@ -81,22 +86,13 @@ export const createViewSlice: SliceOf<ViewSlice> = (set, get) => ({
     state.gridLegend?.dispose();
     state._teardown?.();
     set({
-      initialized: false,
-      renderer: null,
-      scene: null,
-      camera: null,
-      controls: null,
-      container: null,
+      ...NO_VIEW,
       tiles: new Map(),
       objects: new Map(),
       gridMesh: null,
       gridLegend: null,
       brushIndicator: null,
       globalWaterMesh: null,
-      _composer: null,
-      _desatPass: null,
-      _maskTarget: null,
-      _teardown: null,
       _gridUpdateTimeout: null,
       _sculptInterval: null,
       _liquidInterval: null,

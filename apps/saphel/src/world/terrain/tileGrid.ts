@@ -121,14 +121,8 @@ export function tileCoordsAt(x: number, z: number): [number, number] {
   return [Math.floor((x + TILE_SIZE / 2) / TILE_SIZE), Math.floor((z + TILE_SIZE / 2) / TILE_SIZE)];
 }
 
-/** Terrain height at world point (x, z): bilinear between grid points, 0 outside every tile. */
-export function terrainHeightAt(tiles: TileMap, x: number, z: number): number {
-  const u = x + TILE_SIZE / 2;
-  const v = z + TILE_SIZE / 2;
-  const tx = Math.floor(u / TILE_SIZE);
-  const tz = Math.floor(v / TILE_SIZE);
-  const tile = tiles.get(tileKey(tx, tz));
-  if (!tile) return 0;
+/** Bilinear height inside tile (tx, tz) at u = x + 10, v = z + 10 (positions clamped to the tile). */
+function heightInTile(tile: TerrainTile, tx: number, tz: number, u: number, v: number): number {
   const clamp = (n: number) => Math.min(TILE_CELLS, Math.max(0, n));
   const p = clamp(((u - TILE_SIZE * tx) / TILE_SIZE) * TILE_CELLS);
   const q = clamp(((v - TILE_SIZE * tz) / TILE_SIZE) * TILE_CELLS);
@@ -144,6 +138,16 @@ export function terrainHeightAt(tiles: TileMap, x: number, z: number): number {
   return top * (1 - fz) + bottom * fz;
 }
 
+/** Terrain height at world point (x, z): bilinear between grid points, 0 outside every tile. */
+export function terrainHeightAt(tiles: TileMap, x: number, z: number): number {
+  const u = x + TILE_SIZE / 2;
+  const v = z + TILE_SIZE / 2;
+  const tx = Math.floor(u / TILE_SIZE);
+  const tz = Math.floor(v / TILE_SIZE);
+  const tile = tiles.get(tileKey(tx, tz));
+  return tile ? heightInTile(tile, tx, tz, u, v) : 0;
+}
+
 /**
  * A height lookup for many nearby points in a row (grid lines, rulers): the
  * same result as `terrainHeightAt`, remembering the last tile it found.
@@ -152,10 +156,9 @@ export function heightSampler(tiles: TileMap): (x: number, z: number) => number 
   let lastX = Number.NaN;
   let lastZ = Number.NaN;
   let last: TerrainTile | undefined;
-  const half = TILE_SIZE / 2;
   return (x, z) => {
-    const u = x + half;
-    const v = z + half;
+    const u = x + TILE_SIZE / 2;
+    const v = z + TILE_SIZE / 2;
     const tx = Math.floor(u / TILE_SIZE);
     const tz = Math.floor(v / TILE_SIZE);
     if (tx !== lastX || tz !== lastZ) {
@@ -163,19 +166,7 @@ export function heightSampler(tiles: TileMap): (x: number, z: number) => number 
       lastZ = tz;
       last = tiles.get(tileKey(tx, tz));
     }
-    if (!last) return 0;
-    const p = Math.min(TILE_CELLS, Math.max(0, ((u - TILE_SIZE * tx) / TILE_SIZE) * TILE_CELLS));
-    const q = Math.min(TILE_CELLS, Math.max(0, ((v - TILE_SIZE * tz) / TILE_SIZE) * TILE_CELLS));
-    const c0 = Math.floor(p);
-    const r0 = Math.floor(q);
-    const c1 = Math.min(c0 + 1, TILE_CELLS);
-    const r1 = Math.min(r0 + 1, TILE_CELLS);
-    const fx = p - c0;
-    const fz = q - r0;
-    const h = last.heights;
-    const top = h[r0 * TILE_POINTS + c0] * (1 - fx) + h[r0 * TILE_POINTS + c1] * fx;
-    const bottom = h[r1 * TILE_POINTS + c0] * (1 - fx) + h[r1 * TILE_POINTS + c1] * fx;
-    return top * (1 - fz) + bottom * fz;
+    return last ? heightInTile(last, tx, tz, u, v) : 0;
   };
 }
 

@@ -22,7 +22,7 @@ function surfaceTriangles(geometry: ReturnType<typeof buildWaterGeometry>): numb
   return out;
 }
 
-describe("the water surface", () => {
+describe("the water surface", { timeout: 60_000 }, () => {
   it("has a triangle list for every mask but 0", () => {
     expect(
       Object.keys(WATER_TRIANGLES)

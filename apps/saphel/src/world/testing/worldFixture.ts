@@ -17,7 +17,8 @@ export function sceneOnlyStore(): WorldStore {
   const container = {
     getBoundingClientRect: () => ({ left: 0, top: 0, width: 800, height: 600, right: 800, bottom: 600 }),
   } as unknown as HTMLElement;
-  store.setState({ scene: new Scene(), camera, container });
+  // A flat grid: the draped one is 160,000 segments that these checks never look at.
+  store.setState({ scene: new Scene(), camera, container, gridOverlay: false });
   return store;
 }
 

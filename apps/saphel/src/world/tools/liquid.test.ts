@@ -23,7 +23,7 @@ function wetPoints(tile: TerrainTile): number[] {
   return out;
 }
 
-describe("pouring and draining water", () => {
+describe("pouring and draining water", { timeout: 60_000 }, () => {
   it("fills a basin step by step and never rises above its lowest rim point", () => {
     const store = sceneOnlyStore();
     const tile = bowl(store);

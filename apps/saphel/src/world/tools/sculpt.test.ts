@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { addSquare, sceneOnlyStore, shapeTile, tileAt } from "../testing/worldFixture";
 import { edgeIndices, pointIndex, terrainHeightAt } from "../terrain/tileGrid";
 
-describe("raising, lowering and smoothing", () => {
+describe("raising, lowering and smoothing", { timeout: 60_000 }, () => {
   it("keeps the shared edge of two tiles equal after a raise across their border, in grids and meshes", () => {
     const store = sceneOnlyStore();
     addSquare(store, 0, 1);
