@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useAuthStore } from "../frame/account/useAuthStore";
 import { useAppStore } from "../frame/apps/useAppStore";
@@ -45,7 +45,7 @@ describe("AppShell", () => {
     expect(document.querySelector("[data-placeholder-app='pda']")).not.toBeNull();
   });
 
-  it("shows DUDEZI inside the PDA: no DUDEZI tab and no highlighted tab while it is active", () => {
+  it("shows DUDEZI inside the PDA: no DUDEZI tab and no highlighted tab while it is active", async () => {
     act(() => {
       useAppStore.getState().openApp("pda");
       useAppStore.getState().openApp("mundus");
@@ -56,7 +56,7 @@ describe("AppShell", () => {
     expect(tabBar().querySelectorAll(".is-active")).toHaveLength(0);
     fireEvent.click(within(tabBar()).getByLabelText("Close PDA"));
     expect(within(tabBar()).getByText("DUDEZI")).toBeTruthy();
-    expect(document.querySelector("[data-mundus-view]")).not.toBeNull();
+    await waitFor(() => expect(document.querySelector("[data-mundus-view]")).not.toBeNull());
   });
 
   it("lists only the apps not yet open in the menu, and says when all are open", () => {
