@@ -7,7 +7,7 @@ import type { MundusMode, MundusTool, SculptMode } from "../store/mundusState";
 export type ToolGroup = "nav" | "settings" | "terrain" | "object";
 
 export interface MundusToolEntry {
-  id: MundusTool | "properties";
+  id: MundusTool;
   group: ToolGroup;
   glyph: string;
   label: string;
@@ -67,8 +67,8 @@ export const mundusTools: readonly MundusToolEntry[] = [
   },
 ];
 
-/** The strips of the tool bar, left to right. */
-export const TOOL_STRIPS: readonly (readonly ToolGroup[])[] = [["nav"], ["terrain", "object", "settings"]];
+/** The strips of the tool bar, left to right; a strip without a visible tool is left out. */
+export const TOOL_GROUPS: readonly ToolGroup[] = ["nav", "terrain", "object", "settings"];
 
 /** The panels that choosing a tool closes first. */
 export const TOOL_PANELS: readonly SatelliteId[] = ["sculpe", "paint", "liquidum", "properties"];

@@ -20,7 +20,7 @@ import type { TerrainTile } from "../terrain/tileGrid";
 import type { TerrainSnapshot } from "../tools/terrainSnapshot";
 
 export type MundusMode = "forge" | "ludarium";
-export type MundusTool = "view" | "select" | "expand" | "sculpe" | "paint" | "liquidum" | "fabricate";
+export type MundusTool = "view" | "select" | "properties" | "expand" | "sculpe" | "paint" | "liquidum" | "fabricate";
 export type SculptMode = "raise" | "lower" | "smooth";
 export type LiquidMode = "fill" | "remove";
 

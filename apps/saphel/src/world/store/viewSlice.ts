@@ -10,7 +10,7 @@ import { createView, panButtonFor } from "../view/viewSetup";
 import { runFrame } from "./frameLoop";
 import type { MundusTool, SliceOf, ViewSlice } from "./mundusState";
 
-const LUDARIUM_TOOLS: readonly MundusTool[] = ["view", "select"];
+const LUDARIUM_TOOLS: readonly MundusTool[] = ["view", "select", "properties"];
 const BRUSH_TOOLS: readonly MundusTool[] = ["sculpe", "paint", "liquidum"];
 
 /** The view's fields while no view exists (at start and after `dispose`). */
