@@ -13,7 +13,13 @@ export interface FabricaTypeChoice {
 }
 
 export const FABRICA_TYPE_CHOICES: readonly FabricaTypeChoice[] = [
-  { type: "paper-meeple", label: "Paper Meeple", description: "2D billboard on base", icon: "meeple", pickerIcon: "meeple" },
+  {
+    type: "paper-meeple",
+    label: "Paper Meeple",
+    description: "2D billboard on base",
+    icon: "meeple",
+    pickerIcon: "meeple",
+  },
   {
     type: "sculpted-meeple",
     label: "Sculpted Meeple",
@@ -21,7 +27,13 @@ export const FABRICA_TYPE_CHOICES: readonly FabricaTypeChoice[] = [
     icon: "persona",
     pickerIcon: "persona",
   },
-  { type: "paper-object", label: "Paper Object", description: "2D billboard, no base", icon: "image", pickerIcon: "image" },
+  {
+    type: "paper-object",
+    label: "Paper Object",
+    description: "2D billboard, no base",
+    icon: "image",
+    pickerIcon: "image",
+  },
   {
     type: "sculpted-object",
     label: "Sculpted Object",
