@@ -2,6 +2,7 @@
 // campaign record (which rewrites the campaign file).
 import { useAppStore } from "../../frame/apps/useAppStore";
 import type { FabulaRecord } from "../../frame/campaigns/fabulaRecord";
+import { useP2PStore } from "../../sessions/useP2PStore";
 import { MemberRow } from "./MemberRow";
 import { memberRows, toggledMembers } from "./memberList";
 import { isFabulaHost } from "./roles";
@@ -16,14 +17,18 @@ export function MemberList({
   compact?: boolean;
 }) {
   const updateFabula = useAppStore((s) => s.updateFabula);
+  const joined = useAppStore((s) => s.connection.status === "joined");
+  const hostName = useP2PStore((s) => s.peers.find((p) => p.role === "host")?.name);
   const canToggle = isFabulaHost(fabula, userId);
+  // A player knows the host by the name the relay announced, never by an id.
+  const ownerName = joined ? hostName || "GERENS" : undefined;
   const toggle = (memberId: string) => {
     if (!canToggle) return;
     void updateFabula(fabula.id, { members: toggledMembers(fabula.members, memberId) });
   };
   return (
     <div data-member-list="">
-      {memberRows(fabula, userId).map((member) => (
+      {memberRows(fabula, userId, ownerName).map((member) => (
         <MemberRow key={member.userId} member={member} canToggle={canToggle} onToggle={toggle} compact={compact} />
       ))}
     </div>

@@ -32,7 +32,7 @@ function SessionBanner() {
   return (
     <div className="zoraz-banner" data-zoraz-banner={connection.status}>
       <div className="zoraz-banner-head">
-        <span className={`zoraz-dot is-${hosting ? "hosting" : "joined"}`} />
+        <span className={`zoraz-dot is-${line.tone}`} />
         <span>
           {hosting ? "GERENS" : "ZORAZ"}: {connection.fabula.name || "Unknown"}
         </span>
