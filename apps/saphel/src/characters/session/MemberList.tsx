@@ -1,5 +1,6 @@
 // The participants of a campaign, with the host's role toggle wired to the
 // campaign record (which rewrites the campaign file).
+import { useState } from "react";
 import { useAppStore } from "../../frame/apps/useAppStore";
 import type { FabulaRecord } from "../../frame/campaigns/fabulaRecord";
 import { useP2PStore } from "../../sessions/useP2PStore";
@@ -22,12 +23,21 @@ export function MemberList({
   const canToggle = isFabulaHost(fabula, userId);
   // A player knows the host by the name the relay announced, never by an id.
   const ownerName = joined ? hostName || "GERENS" : undefined;
+  const [problem, setProblem] = useState<string | null>(null);
   const toggle = (memberId: string) => {
     if (!canToggle) return;
-    void updateFabula(fabula.id, { members: toggledMembers(fabula.members, memberId) });
+    setProblem(null);
+    updateFabula(fabula.id, { members: toggledMembers(fabula.members, memberId) }).catch((error: unknown) =>
+      setProblem(error instanceof Error ? error.message : String(error)),
+    );
   };
   return (
     <div data-member-list="">
+      {problem && (
+        <div role="alert" data-member-problem="" className="saphel-member-problem">
+          {problem}
+        </div>
+      )}
       {memberRows(fabula, userId, ownerName).map((member) => (
         <MemberRow key={member.userId} member={member} canToggle={canToggle} onToggle={toggle} compact={compact} />
       ))}
