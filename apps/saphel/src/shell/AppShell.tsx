@@ -1,6 +1,7 @@
 // The signed-in page: the tab bar, the chosen screen, and the floating panels
 // and dock bar over everything.
 import { useEffect } from "react";
+import { SessionNotice } from "../frame/account/SessionNotice";
 import { screenFor } from "../frame/apps/appTabs";
 import { useAppStore } from "../frame/apps/useAppStore";
 import { SatelliteDockBar } from "../frame/panels/SatelliteDockBar";
@@ -48,6 +49,7 @@ export function AppShell() {
   return (
     <div className="saphel-shell">
       <AppTabBar />
+      <SessionNotice />
       <main className="saphel-shell-screen">
         <Screen />
       </main>

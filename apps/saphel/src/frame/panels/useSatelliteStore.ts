@@ -5,7 +5,7 @@ import { create } from "zustand";
 import { createJSONStorage, persist } from "zustand/middleware";
 import { bringIntoView } from "./dragPosition";
 import { STANDALONE_FABRICATOR, type FabricatorContext } from "./fabricatorContext";
-import { currentViewport, defaultSatellitePosition, findFreeSatellitePosition, type PlacedPanel } from "./placement";
+import { currentViewport, defaultSatellitePosition, fitSize, placeSatellite, type PlacedPanel } from "./placement";
 import {
   SATELLITE_DEFAULT_SIZES,
   SATELLITE_IDS,
@@ -163,9 +163,9 @@ export const useSatelliteStore = create<SatelliteStore>()(
           }
           const others = placed(satellites, id, floating);
           const viewport = currentViewport();
-          const start = defaultSatellitePosition(id, others, viewport);
-          const position = findFreeSatellitePosition(id, start, current.size, others, viewport);
-          patch(id, { isOpen: true, isMinimized: false, isDocked: false, position });
+          const start = defaultSatellitePosition(id, others, viewport, fitSize(current.size, viewport));
+          const { position, size } = placeSatellite(id, start, current.size, others, viewport);
+          patch(id, { isOpen: true, isMinimized: false, isDocked: false, position, size });
         },
 
         closeSatellite: (id) => patch(id, { isOpen: false, isMinimized: false, hasUnread: false }),
@@ -176,8 +176,8 @@ export const useSatelliteStore = create<SatelliteStore>()(
           const { satellites } = get();
           const current = satellites[id];
           const others = placed(satellites, id, shown);
-          const position = findFreeSatellitePosition(id, current.position, current.size, others, currentViewport());
-          patch(id, { isMinimized: false, hasUnread: false, position });
+          const { position, size } = placeSatellite(id, current.position, current.size, others);
+          patch(id, { isMinimized: false, hasUnread: false, position, size });
         },
 
         updatePosition: (id, position) => patch(id, { position: { x: position.x, y: position.y } }),
@@ -204,9 +204,9 @@ export const useSatelliteStore = create<SatelliteStore>()(
           if (!current.isDocked) return;
           const others = placed(satellites, id, floating);
           const viewport = currentViewport();
-          const start = defaultSatellitePosition(id, others, viewport);
-          const position = findFreeSatellitePosition(id, start, current.size, others, viewport);
-          patch(id, { isDocked: false, position });
+          const start = defaultSatellitePosition(id, others, viewport, fitSize(current.size, viewport));
+          const { position, size } = placeSatellite(id, start, current.size, others, viewport);
+          patch(id, { isDocked: false, position, size });
         },
 
         setScaenaActive: (active) => set({ scaenaActive: active }),
