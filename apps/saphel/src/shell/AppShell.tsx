@@ -35,6 +35,14 @@ export function AppShell() {
     void useWorkspaceStore.getState().init();
   }, []);
 
+  // A smaller window keeps every floating panel inside it.
+  useEffect(() => {
+    const keep = () => useSatelliteStore.getState().keepInWindow();
+    keep();
+    window.addEventListener("resize", keep);
+    return () => window.removeEventListener("resize", keep);
+  }, []);
+
   useEffect(() => {
     if (workspacePath && !fabulaeLoaded) void useAppStore.getState().loadFabulae();
   }, [workspacePath, fabulaeLoaded]);

@@ -113,7 +113,12 @@ e2eTest(
       assert.match(code, /^[A-Z]{4}$/, "the desktop reported the code on its screen");
       box.put("player-name", player.user.name);
 
-      await joinAsGuest(player.page, code, deskUserId);
+      await joinAsGuest(player.page, code, DESK.name);
+      assert.equal(
+        await player.page.locator("[data-satellite='particeps']").getByText(deskUserId).count(),
+        0,
+        "PARTICIPES shows no id for the desktop host",
+      );
       await taberna(player.page)
         .locator("[data-taberna-peers]", { hasText: `1 connected: ${DESK.name}` })
         .waitFor({ timeout: 20_000 });

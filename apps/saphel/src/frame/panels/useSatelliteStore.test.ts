@@ -78,6 +78,19 @@ describe("a resized panel opens whole inside the window", () => {
     expect(store().satellites[id].size.width).toBe(Math.min(size.width, width - 16));
   });
 
+  it("moved back inside when the window shrinks under it, minimised and docked panels left alone", () => {
+    store().openSatellite("taberna");
+    store().openSatellite("particeps");
+    store().openSatellite("paint");
+    store().minimizeSatellite("paint");
+    const paint = store().satellites.paint;
+    setWindow(800, 600);
+    store().keepInWindow();
+    inside("taberna", 800, 600);
+    inside("particeps", 800, 600);
+    expect(store().satellites.paint).toBe(paint);
+  });
+
   it("restored from the dock bar after the window shrank", () => {
     store().openSatellite("taberna");
     store().updateSize("taberna", { width: 600, height: 700 });

@@ -5,7 +5,14 @@ import { create } from "zustand";
 import { createJSONStorage, persist } from "zustand/middleware";
 import { bringIntoView } from "./dragPosition";
 import { STANDALONE_FABRICATOR, type FabricatorContext } from "./fabricatorContext";
-import { currentViewport, defaultSatellitePosition, fitSize, placeSatellite, type PlacedPanel } from "./placement";
+import {
+  currentViewport,
+  defaultSatellitePosition,
+  fitSize,
+  keepInWindow as keepFrameInWindow,
+  placeSatellite,
+  type PlacedPanel,
+} from "./placement";
 import {
   SATELLITE_DEFAULT_SIZES,
   SATELLITE_IDS,
@@ -49,6 +56,8 @@ export interface SatelliteStore {
   setScaenaActive: (active: boolean) => void;
   clearPendingDrag: (id: SatelliteId) => void;
   setFabricatorContext: (context: FabricatorContext) => void;
+  /** After the window changed size: every floating panel fits and lies inside it again. */
+  keepInWindow: () => void;
 }
 
 export const SATELLITES_STORAGE_KEY = "saphel:satellites";
@@ -218,6 +227,29 @@ export const useSatelliteStore = create<SatelliteStore>()(
           }),
 
         setFabricatorContext: (context) => set({ fabricatorContext: context }),
+
+        keepInWindow: () => {
+          const viewport = currentViewport();
+          const { satellites } = get();
+          let changed = false;
+          const next = { ...satellites };
+          for (const id of SATELLITE_IDS) {
+            const current = satellites[id];
+            if (!floating(current)) continue;
+            const size = fitSize(current.size, viewport);
+            const position = keepFrameInWindow(current.position, size, viewport);
+            if (
+              size.width === current.size.width &&
+              size.height === current.size.height &&
+              position.x === current.position.x &&
+              position.y === current.position.y
+            )
+              continue;
+            next[id] = { ...current, size, position };
+            changed = true;
+          }
+          if (changed) set({ satellites: next });
+        },
       };
     },
     {
