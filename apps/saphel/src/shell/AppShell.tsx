@@ -35,12 +35,19 @@ export function AppShell() {
     void useWorkspaceStore.getState().init();
   }, []);
 
-  // A smaller window keeps every floating panel inside it.
+  // A smaller window keeps every floating panel inside it. The page's own
+  // size is watched too: a web view may tell of a resize before its new size
+  // can be read.
   useEffect(() => {
     const keep = () => useSatelliteStore.getState().keepInWindow();
     keep();
     window.addEventListener("resize", keep);
-    return () => window.removeEventListener("resize", keep);
+    const observer = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(keep);
+    observer?.observe(document.documentElement);
+    return () => {
+      window.removeEventListener("resize", keep);
+      observer?.disconnect();
+    };
   }, []);
 
   useEffect(() => {
