@@ -9,7 +9,7 @@
 // asks this test, through the mailbox, for what only the outside can do.
 // Needs the native build and an X server (scripts/test.d/43-page-host.sh).
 import assert from "node:assert/strict";
-import { execFile, spawn } from "node:child_process";
+import { execFile } from "node:child_process";
 import {
   copyFileSync,
   existsSync,
@@ -24,15 +24,15 @@ import {
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 import { SESSION_NOT_KEPT } from "../../src/frame/account/sessionKeeping";
 import { repoRoot } from "./harness/paths";
 import { startStandIn, type StandIn } from "./harness/standIn";
+import { hostEnvironment, launchProbe } from "./sessions-host/desktopHost";
 import { startMailbox, type Mailbox } from "./sessions-host/mailbox";
+import { writeDeskScript } from "./deskScript";
 
 const run = promisify(execFile);
-const here = fileURLToPath(new URL(".", import.meta.url));
 const buildDir = process.env.SAPHEL_BUILD_DIR ?? join(repoRoot, "build");
 const probeBinary = join(buildDir, "apps", "desktop", "tests", "e2e", "tovrin-saphel-probe");
 const artifacts = join(repoRoot, "test-artifacts", "host");
@@ -60,18 +60,7 @@ after(async () => {
 function newUser(name: string) {
   const base = mkdtempSync(join(tmpdir(), `saphel-page-host-${name}-`));
   folders.push(base);
-  const env: NodeJS.ProcessEnv = { ...process.env, HOME: join(base, "home") };
-  for (const [key, folder] of [
-    ["XDG_CONFIG_HOME", "config"],
-    ["XDG_DATA_HOME", "data"],
-    ["XDG_CACHE_HOME", "cache"],
-    ["XDG_STATE_HOME", "state"],
-    ["XDG_RUNTIME_DIR", "runtime"],
-  ]) {
-    env[key] = join(base, folder);
-    mkdirSync(env[key]!, { recursive: true, mode: 0o700 });
-  }
-  mkdirSync(env.HOME!, { recursive: true });
+  const env = hostEnvironment(base);
   delete env.DBUS_SESSION_BUS_ADDRESS;
   const store = join(env.XDG_DATA_HOME!, "com.halvedrin.tovrinsaphel");
   return {
@@ -162,10 +151,7 @@ async function launch({ label, phase, user, keyring, settings = {} }: Launch): P
   const shots = join(user.base, "shots");
   mkdirSync(shots, { recursive: true });
   const fields = { mailbox: box.url, label, phase, user: user.account, notice: SESSION_NOT_KEPT, shots, ...settings };
-  writeFileSync(
-    probe,
-    readFileSync(join(here, "page-host", "desk-probe.js"), "utf8").replace("__SETTINGS__", JSON.stringify(fields)),
-  );
+  writeDeskScript(probe, "page-host/desk-probe.js", fields);
   const start = join(user.base, "start.js");
   writeFileSync(
     start,
@@ -179,53 +165,47 @@ async function launch({ label, phase, user, keyring, settings = {} }: Launch): P
   const script = `${daemon}\nexport DISPLAY="$SAPHEL_DISPLAY"\nexec "$@"`;
   const env: NodeJS.ProcessEnv = { ...user.env, SAPHEL_DISPLAY: process.env.DISPLAY };
   if (keyring === "refuses") delete env.DISPLAY;
-  const child = spawn("dbus-run-session", ["--", "bash", "-c", script, "keyring", probeBinary, probe, start], {
-    env,
-    stdio: ["ignore", "pipe", "pipe"],
-    detached: true,
-  });
-  let output = "";
-  child.stdout!.setEncoding("utf8").on("data", (chunk: string) => (output += chunk));
-  child.stderr!.setEncoding("utf8").on("data", (chunk: string) => (output += chunk));
-  const exited = new Promise<number | null>((resolve) => child.once("exit", (code) => resolve(code)));
-  const stop = () => {
-    try {
-      process.kill(-child.pid!, "SIGKILL");
-    } catch {
-      // Gone already.
-    }
-  };
+  const host = launchProbe(probeBinary, [probe, start], env, [
+    "dbus-run-session",
+    "--",
+    "bash",
+    "-c",
+    script,
+    "keyring",
+  ]);
+  const output = () => host.output();
 
   try {
     for (let n = 1; ; n++) {
       const asked = await Promise.race([
         box.get(`ask-${label}-${n}`, 90_000),
-        exited.then((status) => Promise.reject(new Error(`the host ended early (status ${status})\n${output}`))),
+        host.exited.then((status) => Promise.reject(new Error(`the host ended early (status ${status})\n${output()}`))),
       ]);
       const request = JSON.parse(asked) as Record<string, unknown>;
       const action = actions[String(request.action)];
       const reply = action
-        ? await action(request, () => output).catch((error: unknown) => `failed: ${String(error)}`)
+        ? await action(request, output).catch((error: unknown) => `failed: ${String(error)}`)
         : "unknown";
       box.put(`reply-${label}-${n}`, reply);
       if (request.action === "done") break;
     }
     const status = await Promise.race([
-      exited,
+      host.exited,
       new Promise<"timeout">((resolve) => setTimeout(() => resolve("timeout"), 30_000)),
     ]);
-    const lines = output.split("\n").filter((line) => /^(ok {2}|FAIL) /.test(line));
-    if (process.env.SAPHEL_SHOW_HOST_OUTPUT) console.log(output);
+    const lines = output()
+      .split("\n")
+      .filter((line) => /^(ok {2}|FAIL) /.test(line));
+    if (process.env.SAPHEL_SHOW_HOST_OUTPUT) console.log(output());
     assert.deepEqual(
       lines.filter((line) => line.startsWith("FAIL")),
       [],
-      output,
+      output(),
     );
-    assert.equal(status, 0, `the host's exit: ${status}\n${output}`);
+    assert.equal(status, 0, `the host's exit: ${status}\n${output()}`);
     return lines;
   } finally {
-    stop();
-    await exited;
+    await host.stop();
   }
 }
 

@@ -3,16 +3,13 @@
 // picker, the sign-in forms, ZORAZ, the tab bar. What needs a hand from
 // outside the page (typing into the real folder picker, answering the
 // keyring's prompt, resizing the window, taking its picture) it asks of the
-// test through the mailbox, and waits for the answer. The test fills in the
-// settings below.
+// test through the mailbox, and waits for the answer. The test puts the desk
+// kit (desk-kit.js) ahead of it and fills in the settings below.
 (async function () {
   "use strict";
   const SETTINGS = __SETTINGS__;
 
-  const report = (message) => window.webkit.messageHandlers.saphelProbe.postMessage(message);
-  const results = [];
-  const check = (name, ok, detail) => results.push({ name, ok: Boolean(ok), detail: String(detail ?? "") });
-  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const { report, check, sleep, waitFor, $, all, button, type, done } = window.__desk;
   const host = window.__SAPHEL_HOST__;
 
   let asked = 0;
@@ -31,27 +28,6 @@
     return text;
   }
 
-  async function waitFor(what, find, ms = 15000) {
-    const until = Date.now() + ms;
-    for (;;) {
-      const found = find();
-      if (found) return found;
-      if (Date.now() > until)
-        throw new Error(`timed out waiting for ${what}; the page shows: ${document.body.innerText.slice(0, 400)}`);
-      await sleep(50);
-    }
-  }
-  const $ = (selector, within = document) => within.querySelector(selector);
-  const all = (selector, within = document) => [...within.querySelectorAll(selector)];
-  const button = (label, within = document) =>
-    [...within.querySelectorAll("button")].find(
-      (b) => b.textContent.trim() === label || b.textContent.trim().endsWith(` ${label}`),
-    );
-  function type(input, value) {
-    const prototype = input instanceof HTMLTextAreaElement ? HTMLTextAreaElement : HTMLInputElement;
-    Object.getOwnPropertyDescriptor(prototype.prototype, "value").set.call(input, value);
-    input.dispatchEvent(new Event("input", { bubbles: true }));
-  }
   const body = () => document.body.innerText;
   const shell = () => $("nav[aria-label='Apps']");
   const exists = (path) => host.invoke("plugin:fs|exists", { path });
@@ -367,5 +343,5 @@
     check("probe ran to the end", false, error && error.message ? `${error.message} ${error.stack}` : error);
   }
   await ask("done").catch(() => {});
-  report({ type: "done", results });
+  done();
 })();
