@@ -14,7 +14,7 @@ import { build } from "vite";
 import type { Face } from "../../src/props/gizmo/FaceHandles";
 import { serveWithPolicy, type PolicySite } from "./drawplane-support";
 import { CHROMIUM, CHROMIUM_FLAGS } from "./harness/browser";
-import type { Setup } from "./face-handles-page/main";
+import type { Setup } from "./props-editing-page/main";
 
 const appRoot = fileURLToPath(new URL("../../", import.meta.url));
 let outDir = "";
@@ -22,10 +22,10 @@ let site: PolicySite;
 let browser: Browser;
 
 before(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "saphel-face-handles-page-"));
+  outDir = mkdtempSync(join(tmpdir(), "saphel-props-editing-page-"));
   await build({
     configFile: join(appRoot, "vite.config.ts"),
-    root: join(appRoot, "tests", "e2e", "face-handles-page"),
+    root: join(appRoot, "tests", "e2e", "props-editing-page"),
     logLevel: "error",
     build: { outDir, emptyOutDir: true },
   });

@@ -1,8 +1,10 @@
-// Test-only page for the face-handle gizmo: a prop of one primitive shown as
-// its ghost preview under a parent that may be turned and scaled, with the
-// gizmo on the primitive's mesh, wired to the prop editor store the way the
-// editors wire it (the mesh's transform is written back when a drag ends,
-// and the preview is rebuilt from the record after each change). Rendered
+// Test-only page for prop editing: the prop editor store's prop shown as its
+// ghost preview (rebuilt from the record after each change, as the editors
+// do) under a parent that may be turned and scaled. For a sculpted prop of
+// one primitive the face-handle gizmo sits on the primitive's mesh, wired to
+// the store the way the editors wire it (the mesh's transform is written
+// back when a drag ends). For a paper prop the store also keeps its own
+// meshes in the scene, so previews and store share the pictures. Rendered
 // with software WebGL when a test reads back what the user sees; between
 // those reads nothing is drawn (software drawing is slow, and the gizmo
 // places its handles itself on every press and move).
@@ -18,10 +20,11 @@ import {
   type Mesh,
   type Object3D,
 } from "three";
-import type { FabricaType, Vec3 } from "../../../src/props/fabricaRecord";
+import type { FabricaRecord, FabricaType, PaperSide, Vec3 } from "../../../src/props/fabricaRecord";
 import { FaceHandles, faceDirection, measureTarget, type Face } from "../../../src/props/gizmo/FaceHandles";
 import { writeBackPrimitiveTransform } from "../../../src/props/gizmo/primitiveWriteBack";
 import { createFabricaPreview } from "../../../src/props/preview/fabricaPreview";
+import { livePropTextureCount } from "../../../src/props/preview/propTextures";
 import { disposeObjectTree } from "../../../src/props/shapes/primitiveMesh";
 import { useFabricaStore } from "../../../src/props/store/useFabricaStore";
 
@@ -97,11 +100,16 @@ function render() {
   renderer.render(scene, camera);
 }
 
+function aim(position: Vec3, at: Vec3) {
+  camera.position.set(...position);
+  camera.lookAt(...at);
+  camera.updateMatrixWorld(true);
+}
+
 const api = {
   setup(setup: Setup) {
-    camera.position.set(...setup.camera);
-    camera.lookAt(0, 0, 0);
-    camera.updateMatrixWorld(true);
+    store().setScene(null, null);
+    aim(setup.camera, [0, 0, 0]);
     parent.rotation.set(...setup.parentRotation);
     parent.scale.setScalar(setup.parentScale);
     parent.updateMatrixWorld(true);
@@ -136,8 +144,56 @@ const api = {
     };
   },
   undo: () => store().undo(),
+
+  /** A picture of one colour, as reading an image file gives it. */
+  picture(colour: string, type = "image/png"): string {
+    const canvas = document.createElement("canvas");
+    canvas.width = canvas.height = 16;
+    const context = canvas.getContext("2d")!;
+    context.fillStyle = colour;
+    context.fillRect(0, 0, 16, 16);
+    return canvas.toDataURL(type);
+  },
+  /** A paper meeple with the pictures set through the store, seen from the front; the store keeps its meshes here too. */
+  paper(images: Partial<Record<PaperSide, string>>): string | null {
+    parent.rotation.set(0, 0, 0);
+    parent.scale.setScalar(1);
+    aim([0, 1.1, 3], [0, 1.1, 0]);
+    store().setScene(scene, camera);
+    store().newFabrica("paper-meeple");
+    for (const [side, image] of Object.entries(images)) store().setSideImage(side as PaperSide, image);
+    render();
+    return store().error;
+  },
+  /** Opens a record as given (as from a file or a peer) and draws it. */
+  open(record: FabricaRecord) {
+    store().setScene(scene, camera);
+    store().loadFabrica(record);
+    render();
+  },
+  /** Edits the prop's height `count` times, drawing after each edit. */
+  editHeight(count: number) {
+    for (let i = 1; i <= count; i++) {
+      store().updateSize({ height: 2 + i / 100 });
+      render();
+    }
+  },
+  /** Whether every picture on the previewed prop has been decoded. */
+  picturesDecoded(): boolean {
+    let decoded = true;
+    scene.traverse((object) => {
+      const material = (object as Mesh).material as (Mesh["material"] & { map?: { image?: unknown } }) | undefined;
+      if (material && !Array.isArray(material) && material.map && !material.map.image) decoded = false;
+    });
+    return decoded;
+  },
+  textures: () => ({ held: livePropTextureCount(), drawn: renderer.info.memory.textures }),
+  startSculpted() {
+    store().newFabrica("sculpted-object");
+    render();
+  },
   /** The rendered colour at a client point with only the given handles shown. */
-  pixel(point: [number, number], faces: Face[]): number[] {
+  pixel(point: [number, number], faces: Face[] = []): number[] {
     for (const [face, handle] of handles.handles) handle.visible = faces.includes(face);
     render();
     const gl = renderer.getContext();
