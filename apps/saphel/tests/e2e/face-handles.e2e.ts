@@ -4,45 +4,13 @@
 // drawn on screen, stretching with and without Ctrl, stretching under a
 // turned and scaled parent, and one undo step per drag.
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
-import { chromium, type Browser, type Page } from "playwright-core";
-import { build } from "vite";
+import { test } from "node:test";
+import type { Page } from "playwright-core";
 import type { Face } from "../../src/props/gizmo/FaceHandles";
-import { serveWithPolicy, type PolicySite } from "./drawplane-support";
-import { CHROMIUM, CHROMIUM_FLAGS } from "./harness/browser";
 import type { Setup } from "./props-editing-page/main";
+import { propsEditingPage, type PageCall } from "./props-editing-support";
 
-const appRoot = fileURLToPath(new URL("../../", import.meta.url));
-let outDir = "";
-let site: PolicySite;
-let browser: Browser;
-
-before(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "saphel-props-editing-page-"));
-  await build({
-    configFile: join(appRoot, "vite.config.ts"),
-    root: join(appRoot, "tests", "e2e", "props-editing-page"),
-    logLevel: "error",
-    build: { outDir, emptyOutDir: true },
-  });
-  site = await serveWithPolicy(outDir);
-  // Headless Chromium has no GPU here: WebGL runs on its software renderer.
-  browser = await chromium.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    args: [...CHROMIUM_FLAGS, "--enable-unsafe-swiftshader"],
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
-  if (outDir) rmSync(outDir, { recursive: true, force: true });
-});
+const openPage = propsEditingPage();
 
 type Vec = [number, number, number];
 interface State {
@@ -54,13 +22,7 @@ interface State {
   drags: number;
 }
 
-function gizmoPage(page: Page) {
-  const call = <T>(name: string, ...args: unknown[]) =>
-    page.evaluate(
-      ([fn, values]) =>
-        (window as unknown as { __gizmo: Record<string, (...a: unknown[]) => unknown> }).__gizmo[fn](...values),
-      [name, args] as const,
-    ) as Promise<T>;
+function gizmoPage(call: PageCall) {
   return {
     setup: (setup: Setup) => call<void>("setup", setup),
     client: (point: number[]) => call<[number, number]>("client", point),
@@ -75,18 +37,7 @@ function gizmoPage(page: Page) {
 }
 
 async function withPage(run: (page: Page, gizmo: ReturnType<typeof gizmoPage>) => Promise<void>) {
-  const context = await browser.newContext({ viewport: { width: 800, height: 800 } });
-  try {
-    const page = await context.newPage();
-    const errors: string[] = [];
-    page.on("pageerror", (e) => errors.push(String(e)));
-    await page.goto(site.url);
-    await page.waitForFunction(() => "__gizmo" in window);
-    await run(page, gizmoPage(page));
-    assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  await openPage(({ page, call }) => run(page, gizmoPage(call)));
 }
 
 const CUBE: Setup = {

@@ -4,52 +4,13 @@
 // preview and released with them, and addresses on a prop from a file or a
 // peer are never fetched.
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
-import { chromium, type Browser, type Page } from "playwright-core";
-import { build } from "vite";
+import { test } from "node:test";
 import { createFabricaRecord, type FabricaRecord, type PaperSide } from "../../src/props/fabricaRecord";
-import { serveWithPolicy, type PolicySite } from "./drawplane-support";
-import { CHROMIUM, CHROMIUM_FLAGS } from "./harness/browser";
+import { propsEditingPage, type PageCall, type PropsEditingPage } from "./props-editing-support";
 
-const appRoot = fileURLToPath(new URL("../../", import.meta.url));
-let outDir = "";
-let site: PolicySite;
-let browser: Browser;
+const openPage = propsEditingPage();
 
-before(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "saphel-prop-preview-page-"));
-  await build({
-    configFile: join(appRoot, "vite.config.ts"),
-    root: join(appRoot, "tests", "e2e", "props-editing-page"),
-    logLevel: "error",
-    build: { outDir, emptyOutDir: true },
-  });
-  site = await serveWithPolicy(outDir);
-  // Headless Chromium has no GPU here: WebGL runs on its software renderer.
-  browser = await chromium.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    args: [...CHROMIUM_FLAGS, "--enable-unsafe-swiftshader"],
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
-  if (outDir) rmSync(outDir, { recursive: true, force: true });
-});
-
-function pageApi(page: Page) {
-  const call = <T>(name: string, ...args: unknown[]) =>
-    page.evaluate(
-      ([fn, values]) =>
-        (window as unknown as { __gizmo: Record<string, (...a: unknown[]) => unknown> }).__gizmo[fn](...values),
-      [name, args] as const,
-    ) as Promise<T>;
+function pageApi({ page, call }: { page: PropsEditingPage["page"]; call: PageCall }) {
   return {
     picture: (colour: string, type?: string) => call<string>("picture", colour, type),
     paper: (images: Partial<Record<PaperSide, string>>) => call<string | null>("paper", images),
@@ -60,29 +21,13 @@ function pageApi(page: Page) {
     pixel: (point: [number, number]) => call<number[]>("pixel", point),
     decoded: () =>
       page.waitForFunction(() =>
-        (window as unknown as { __gizmo: { picturesDecoded(): boolean } }).__gizmo.picturesDecoded(),
+        (window as unknown as { __propsEditing: { picturesDecoded(): boolean } }).__propsEditing.picturesDecoded(),
       ),
   };
 }
 
-/** Opens the page and collects every request it makes beyond the page's own files. */
 async function withPage(run: (api: ReturnType<typeof pageApi>, foreign: string[]) => Promise<void>) {
-  const context = await browser.newContext({ viewport: { width: 800, height: 800 } });
-  try {
-    const page = await context.newPage();
-    const errors: string[] = [];
-    const foreign: string[] = [];
-    page.on("pageerror", (e) => errors.push(String(e)));
-    page.on("request", (r) => {
-      if (!r.url().startsWith(site.url) && !r.url().startsWith("data:")) foreign.push(r.url());
-    });
-    await page.goto(site.url);
-    await page.waitForFunction(() => "__gizmo" in window);
-    await run(pageApi(page), foreign);
-    assert.deepEqual(errors, []);
-  } finally {
-    await context.close();
-  }
+  await openPage((opened) => run(pageApi(opened), opened.foreign));
 }
 
 test("pictures from files show on the card; each is one texture for the store and every rebuilt preview, released with them", async () => {

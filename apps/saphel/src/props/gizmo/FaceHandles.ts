@@ -26,6 +26,7 @@ import {
   type Camera,
   type Object3D,
 } from "three";
+import { contentBox } from "../preview/contentBox";
 
 export const FACES = ["+x", "-x", "+y", "-y", "+z", "-z"] as const;
 export type Face = (typeof FACES)[number];
@@ -41,9 +42,6 @@ export function faceDirection(face: Face): Vector3 {
   const { axis, sign } = faceAxis(face);
   return new Vector3().setComponent(axis, sign);
 }
-
-/** Meshes that mark a prop rather than belong to it, left out of its box. */
-const NOT_MEASURED = new Set(["selection-ring", "meeple-base"]);
 
 /** Smallest size a drag leaves along its axis, in the parent's units. */
 export const MIN_SIZE = 0.01;
@@ -76,20 +74,7 @@ export function measureTarget(target: Object3D): Box3 {
     mesh.geometry.computeBoundingBox();
     return mesh.geometry.boundingBox!.clone();
   }
-  target.updateWorldMatrix(true, true);
-  const toTarget = new Matrix4().copy(target.matrixWorld).invert();
-  const box = new Box3();
-  const part = new Box3();
-  const relative = new Matrix4();
-  target.traverse((child) => {
-    const m = child as Mesh;
-    if (child === target || !m.isMesh || NOT_MEASURED.has(child.name)) return;
-    const position = m.geometry?.getAttribute("position");
-    if (!position || position.count === 0) return;
-    if (!m.geometry.boundingBox) m.geometry.computeBoundingBox();
-    part.copy(m.geometry.boundingBox!).applyMatrix4(relative.multiplyMatrices(toTarget, m.matrixWorld));
-    box.union(part);
-  });
+  const box = contentBox(target);
   return box.isEmpty() ? unitBox() : box;
 }
 

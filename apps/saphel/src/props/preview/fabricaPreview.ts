@@ -10,7 +10,8 @@ import { buildMeepleBaseGeometry } from "./meepleBase";
 import { buildPaperDisplay, sideImage } from "./paperDisplay";
 import { NEUTRAL_GREY, PLACEHOLDER_VIOLET, applyGhostLook, lookMaterial } from "./previewLooks";
 import { buildPrimitiveMeshes } from "./safePrimitiveMeshes";
-import { MEEPLE_BASE, createSelectionRing } from "./selectionRing";
+import { MEEPLE_BASE } from "./contentBox";
+import { createSelectionRing } from "./selectionRing";
 
 export const FABRICA_PREVIEW = "fabrica-preview";
 export const PLACEHOLDER = "placeholder";

@@ -1,30 +1,9 @@
 // The flat ring under a previewed prop that marks it as the one being
 // designed, fitted to the prop's meshes.
-import { Box3, DoubleSide, Matrix4, Mesh, MeshBasicMaterial, RingGeometry, Vector3, type Object3D } from "three";
+import { DoubleSide, Mesh, MeshBasicMaterial, RingGeometry, Vector3, type Object3D } from "three";
 import type { FabricaRecord } from "../fabricaRecord";
+import { contentBox, SELECTION_RING } from "./contentBox";
 import { HIGHLIGHT } from "./previewLooks";
-
-export const SELECTION_RING = "selection-ring";
-export const MEEPLE_BASE = "meeple-base";
-
-/** The box of the group's meshes in the group's own space, leaving out the ring and the base. */
-export function contentBox(group: Object3D): Box3 {
-  group.updateMatrixWorld(true);
-  const toGroup = new Matrix4().copy(group.matrixWorld).invert();
-  const box = new Box3();
-  const part = new Box3();
-  const relative = new Matrix4();
-  group.traverse((child) => {
-    const mesh = child as Mesh;
-    if (child === group || !mesh.isMesh || child.name === SELECTION_RING || child.name === MEEPLE_BASE) return;
-    const geometry = mesh.geometry;
-    if (!geometry.getAttribute("position")) return;
-    if (!geometry.boundingBox) geometry.computeBoundingBox();
-    part.copy(geometry.boundingBox!).applyMatrix4(relative.multiplyMatrices(toGroup, mesh.matrixWorld));
-    box.union(part);
-  });
-  return box;
-}
 
 /** A new ring fitted to the group's meshes, or to the record's size when it has none. */
 export function createSelectionRing(group: Object3D, record: FabricaRecord): Mesh {

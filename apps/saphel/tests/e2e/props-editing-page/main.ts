@@ -207,4 +207,4 @@ const api = {
   },
 };
 
-Object.assign(window, { __gizmo: api });
+Object.assign(window, { __propsEditing: api });
