@@ -8,10 +8,11 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before } from "node:test";
 import { fileURLToPath } from "node:url";
-import { chromium, type Browser, type Page } from "playwright-core";
+import type { Browser, Page } from "playwright-core";
 import { build } from "vite";
 import { serveWithPolicy, type PolicySite } from "./drawplane-support";
-import { CHROMIUM, CHROMIUM_FLAGS } from "./harness/browser";
+import { launchChromium } from "./harness/browser";
+import { SOFTWARE_WEBGL_FLAGS } from "./world-support";
 
 const appRoot = fileURLToPath(new URL("../../", import.meta.url));
 
@@ -40,11 +41,7 @@ export function propsEditingPage(): (run: (opened: PropsEditingPage) => Promise<
     });
     site = await serveWithPolicy(outDir);
     // Headless Chromium has no GPU here: WebGL runs on its software renderer.
-    browser = await chromium.launch({
-      executablePath: CHROMIUM,
-      headless: true,
-      args: [...CHROMIUM_FLAGS, "--enable-unsafe-swiftshader"],
-    });
+    browser = await launchChromium(SOFTWARE_WEBGL_FLAGS);
   });
 
   after(async () => {
