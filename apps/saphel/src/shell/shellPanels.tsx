@@ -7,7 +7,6 @@ import { ErrorBoundary } from "../frame/errors/ErrorBoundary";
 import type { SatelliteId } from "../frame/panels/satelliteCatalog";
 import { useSatelliteStore } from "../frame/panels/useSatelliteStore";
 import { TabernaPanel } from "../sessions/TabernaPanel";
-import { PendingPanel } from "./PendingPanel";
 
 /** A panel whose code loads on its first opening; a failure inside it stays in it. */
 function loadedWhenOpen(id: SatelliteId, label: string, Panel: ComponentType): ComponentType {
@@ -46,16 +45,10 @@ export const PropertiesPanel = loadedWhenOpen(
   "PROPERTIES",
   lazy(() => import("../world/panels/PropertiesPanel").then((m) => ({ default: m.PropertiesPanel }))),
 );
-export const FabricatorSatellite: ComponentType = () => (
-  <PendingPanel
-    id="fabricator"
-    title="ZUZUDAVEDO"
-    glyph="meeple"
-    minWidth={300}
-    minHeight={300}
-    maxWidth={900}
-    maxHeight={900}
-  />
+export const FabricatorSatellite = loadedWhenOpen(
+  "fabricator",
+  "ZUZUDAVEDO",
+  lazy(() => import("../props/screens/FabricatorSatellite").then((m) => ({ default: m.FabricatorSatellite }))),
 );
 
 export const SHELL_PANELS: readonly ComponentType[] = [

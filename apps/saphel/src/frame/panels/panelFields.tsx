@@ -93,3 +93,26 @@ export function NumberField({
     />
   );
 }
+
+export interface ColourFieldProps extends InputAttributes {
+  value: string;
+  onCommit: (value: string) => void;
+}
+
+/** A colour field ("#rrggbb"); a value that is no colour shows as black and is left as it is until a pick. */
+export function ColourField({ value, onCommit, onBlur, ...attributes }: ColourFieldProps) {
+  const { draft, push, flush } = useThrottledCommit(onCommit);
+  const shown = draft ?? value;
+  return (
+    <input
+      {...attributes}
+      type="color"
+      value={/^#[0-9a-fA-F]{6}$/.test(shown) ? shown.toLowerCase() : "#000000"}
+      onChange={(event) => push(event.target.value)}
+      onBlur={(event) => {
+        flush();
+        onBlur?.(event);
+      }}
+    />
+  );
+}
