@@ -11,6 +11,18 @@ import "./panels.css";
 
 const LOG_MIN = Math.log10(METRICA_MIN);
 const LOG_MAX = Math.log10(METRICA_MAX);
+const LOG_STEP = 0.01;
+
+/**
+ * The scale at a position of the logarithmic slider. Its steps count from the
+ * minimum, so the last one falls just short of the maximum: within a step of
+ * an end is that end.
+ */
+export function metricaAtSlider(value: number): number {
+  if (value >= LOG_MAX - LOG_STEP) return METRICA_MAX;
+  if (value <= LOG_MIN + LOG_STEP / 2) return METRICA_MIN;
+  return 10 ** value;
+}
 
 export function PropertiesPanel() {
   const metrica = useMundusStore((s) => s.metrica);
@@ -45,9 +57,9 @@ export function PropertiesPanel() {
             aria-label="Metrica Scale (logarithmic)"
             min={LOG_MIN}
             max={LOG_MAX}
-            step={0.01}
+            step={LOG_STEP}
             value={Math.log10(metrica)}
-            onCommit={(value) => setMetrica(10 ** value)}
+            onCommit={(value) => setMetrica(metricaAtSlider(value))}
           />
           <div className="mundus-panel-marks">
             <span>{METRICA_MIN}m</span>

@@ -1,0 +1,113 @@
+// Test-only page for the browser tests of the world's tool panels and the
+// prop editor (and the prop editing benchmark): the app's own components,
+// mounted on request, with their stores open to the test. Built by those
+// tests themselves; never part of the app bundle.
+import { createRoot, type Root } from "react-dom/client";
+import { flushSync } from "react-dom";
+import "../../../src/styles/index.css";
+import { defaultSatellites, useSatelliteStore } from "../../../src/frame/panels/useSatelliteStore";
+import type { Vec3 } from "../../../src/props/fabricaRecord";
+import { FabricatorCore } from "../../../src/props/screens/FabricatorCore";
+import { useFabricaStore } from "../../../src/props/store/useFabricaStore";
+import { LiquidumPanel } from "../../../src/world/panels/LiquidumPanel";
+import { PaintPanel } from "../../../src/world/panels/PaintPanel";
+import { PropertiesPanel } from "../../../src/world/panels/PropertiesPanel";
+import { SculpePanel } from "../../../src/world/panels/SculpePanel";
+import { useMundusStore } from "../../../src/world/store/useMundusStore";
+
+const host = document.getElementById("root")!;
+let root: Root | null = null;
+
+function show(node: React.ReactNode): void {
+  flushSync(() => root?.unmount());
+  root = createRoot(host);
+  flushSync(() => root!.render(node));
+}
+
+/** Watches the main thread's long tasks (50 ms or more); gives the longest, or 0 when none. */
+function watchMainThread(): () => number {
+  let longest = 0;
+  const observer = new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) longest = Math.max(longest, entry.duration);
+  });
+  observer.observe({ type: "longtask" });
+  return () => {
+    for (const entry of observer.takeRecords()) longest = Math.max(longest, entry.duration);
+    observer.disconnect();
+    return longest;
+  };
+}
+
+const solids = () => {
+  const scene = useFabricaStore.getState().scene;
+  const found: import("three").Object3D[] = [];
+  scene?.traverse((o) => {
+    if (o.name === "csg-result-group") found.push(o);
+  });
+  return found;
+};
+const frame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
+
+const api = {
+  showPanels() {
+    useSatelliteStore.setState({ satellites: defaultSatellites() });
+    // Side by side, so that none covers another.
+    (["sculpe", "paint", "liquidum", "properties"] as const).forEach((id, i) => {
+      useSatelliteStore.getState().openSatellite(id);
+      useSatelliteStore.getState().updatePosition(id, { x: 10 + 310 * i, y: 10 });
+    });
+    show(
+      <>
+        <SculpePanel />
+        <PaintPanel />
+        <LiquidumPanel />
+        <PropertiesPanel />
+      </>,
+    );
+  },
+  world: () => {
+    const s = useMundusStore.getState();
+    return { paintColor: s.paintColor, metrica: s.metrica, brushSize: s.brushSize };
+  },
+  setPaintColor: (colour: string) => useMundusStore.getState().setPaintColor(colour),
+
+  /** The standalone editor on a new sculpted prop. */
+  showEditor() {
+    useFabricaStore.getState().newFabrica("sculpted-object");
+    show(<FabricatorCore onSave={() => {}} onBack={() => {}} />);
+  },
+  primitives: () => useFabricaStore.getState().current?.sculpted?.primitives.map((p) => p.type) ?? [],
+  solidCount: () => solids().length,
+  /** The x of the combined solid's centre (its group is raised, never moved sideways). */
+  solidCentreX: () => {
+    const [group] = solids();
+    const mesh = group?.getObjectByName("csg-combined") as import("three").Mesh | undefined;
+    if (!mesh) return null;
+    mesh.geometry.computeBoundingBox();
+    const box = mesh.geometry.boundingBox!;
+    return (box.min.x + box.max.x) / 2;
+  },
+  moveSelected(position: Vec3) {
+    const { selectedPrimitiveId, updatePrimitive } = useFabricaStore.getState();
+    if (selectedPrimitiveId) updatePrimitive(selectedPrimitiveId, { position });
+  },
+  /** Moves the selected primitive and waits until the rebuilt solid has been drawn; times both. */
+  async timedEdit(x: number): Promise<{ ms: number; longestTaskMs: number }> {
+    const before = solids()[0];
+    const stop = watchMainThread();
+    const start = performance.now();
+    api.moveSelected([x, 0.5, 0]);
+    for (;;) {
+      await frame();
+      const now = solids()[0];
+      if (now && now !== before) break;
+      if (performance.now() - start > 20_000) throw new Error("no new solid");
+    }
+    await frame(); // the frame that draws it
+    const ms = performance.now() - start;
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    return { ms, longestTaskMs: stop() };
+  },
+};
+
+(window as unknown as { __screens: typeof api }).__screens = api;
