@@ -79,6 +79,8 @@ export class FabricatorView {
   private frame = 0;
   private pressAt: { x: number; y: number } | null = null;
   private readonly ray = new Raycaster();
+  /** Objects taken out of the scene, released after the next frame is drawn. */
+  private retired: Object3D[] = [];
 
   constructor(
     private readonly container: HTMLElement,
@@ -171,8 +173,26 @@ export class FabricatorView {
       this.controls.update();
       if (this.faceHandles.visible) this.faceHandles.updateHandlePositions();
       this.renderer.render(this.scene, this.camera);
+      this.releaseRetired();
     };
     this.frame = requestAnimationFrame(tick);
+  }
+
+  /**
+   * Takes an object out of the scene now and releases it once the next frame
+   * has been drawn: by then its successor holds the same shader programs,
+   * which a release before that frame would throw away and compile again.
+   */
+  private retire(object: Object3D | null): void {
+    if (!object) return;
+    object.removeFromParent();
+    this.retired.push(object);
+  }
+
+  private releaseRetired(): void {
+    if (this.retired.length === 0) return;
+    for (const object of this.retired) disposeObjectTree(object);
+    this.retired = [];
   }
 
   /** Whether a combined solid is still being built (or waits to be). */
@@ -202,7 +222,7 @@ export class FabricatorView {
     this.record = record;
     this.transform.detach();
     this.faceHandles.detachTarget();
-    release(this.preview);
+    this.retire(this.preview);
     this.preview = null;
     try {
       this.preview = createFabricaPreview(record);
@@ -216,13 +236,13 @@ export class FabricatorView {
       this.rebuild.request(record);
     } else {
       this.rebuild.cancel();
-      release(this.solid);
+      this.retire(this.solid);
       this.solid = null;
     }
   }
 
   private showSolid(group: Group | null): void {
-    release(this.solid);
+    this.retire(this.solid);
     this.solid = null;
     if (group && this.record) {
       group.position.y = baseHeightOf(this.record);
@@ -346,6 +366,7 @@ export class FabricatorView {
     this.controls.dispose();
     release(this.preview);
     release(this.solid);
+    this.releaseRetired();
     this.scene.traverse((object) => {
       const mesh = object as Mesh;
       if (mesh.isMesh) {

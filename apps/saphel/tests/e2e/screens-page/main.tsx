@@ -76,6 +76,21 @@ const api = {
     useFabricaStore.getState().newFabrica("sculpted-object");
     show(<FabricatorCore onSave={() => {}} onBack={() => {}} />);
   },
+  /** A cube with a sphere cut out of it and a cylinder on top; the cube stays selected. */
+  seedSolid() {
+    const fabrica = useFabricaStore.getState();
+    const base = { rotation: [0, 0, 0] as Vec3, scale: [1, 1, 1] as Vec3, color: "#4a90d9" };
+    const cube = fabrica.addPrimitive({ ...base, type: "cube", operation: "union", position: [0, 0.5, 0] });
+    fabrica.addPrimitive({ ...base, type: "sphere", operation: "subtract", position: [0.4, 0.8, 0.4] });
+    fabrica.addPrimitive({
+      ...base,
+      type: "cylinder",
+      operation: "union",
+      position: [0, 1.2, 0],
+      scale: [0.5, 0.6, 0.5],
+    });
+    fabrica.selectPrimitive(cube);
+  },
   primitives: () => useFabricaStore.getState().current?.sculpted?.primitives.map((p) => p.type) ?? [],
   solidCount: () => solids().length,
   /** The x of the combined solid's centre (its group is raised, never moved sideways). */
@@ -91,22 +106,33 @@ const api = {
     const { selectedPrimitiveId, updatePrimitive } = useFabricaStore.getState();
     if (selectedPrimitiveId) updatePrimitive(selectedPrimitiveId, { position });
   },
-  /** Moves the selected primitive and waits until the rebuilt solid has been drawn; times both. */
-  async timedEdit(x: number): Promise<{ ms: number; longestTaskMs: number }> {
+  /** The longest main-thread task while nothing changes for `ms` (the cost of drawing frames alone). */
+  async idleLongestTask(ms: number): Promise<number> {
+    const stop = watchMainThread();
+    await new Promise((resolve) => setTimeout(resolve, ms));
+    return stop();
+  },
+  /**
+   * Moves the selected primitive and times it: until the rebuilt solid is in
+   * the scene (polled every few milliseconds), and until the frame after
+   * that, which draws it.
+   */
+  async timedEdit(x: number): Promise<{ readyMs: number; ms: number; longestTaskMs: number }> {
     const before = solids()[0];
     const stop = watchMainThread();
     const start = performance.now();
     api.moveSelected([x, 0.5, 0]);
     for (;;) {
-      await frame();
+      await new Promise((resolve) => setTimeout(resolve, 4));
       const now = solids()[0];
       if (now && now !== before) break;
       if (performance.now() - start > 20_000) throw new Error("no new solid");
     }
+    const readyMs = performance.now() - start;
     await frame(); // the frame that draws it
     const ms = performance.now() - start;
     await new Promise((resolve) => setTimeout(resolve, 20));
-    return { ms, longestTaskMs: stop() };
+    return { readyMs, ms, longestTaskMs: stop() };
   },
 };
 
