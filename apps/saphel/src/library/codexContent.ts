@@ -1,0 +1,87 @@
+// A pack's content as the content library keeps it, where it came from, and
+// the aggregates over the packs that are loaded and enabled.
+import type {
+  ArsRecord,
+  DictionaryTermRecord,
+  GambitRecord,
+  ModuleRecord,
+  TagRecord,
+  VirtusRecord,
+} from "../workspace/records";
+
+export interface CodexContent {
+  tags: TagRecord[];
+  dictionary: DictionaryTermRecord[];
+  gambits: GambitRecord[];
+  virtutes: VirtusRecord[];
+  artes: ArsRecord[];
+  modules: ModuleRecord[];
+}
+
+export const CONTENT_KEYS = ["tags", "dictionary", "gambits", "virtutes", "artes", "modules"] as const;
+
+export type FragmentumSourceType = "local" | "official";
+
+export interface FragmentumSource {
+  type: FragmentumSourceType;
+  fragmentumId: string;
+  fragmentumName: string;
+}
+
+export interface LoadedFragmentum {
+  source: FragmentumSource;
+  content: CodexContent;
+}
+
+export interface CodexAggregates {
+  allTags: TagRecord[];
+  allDictionary: DictionaryTermRecord[];
+  allGambits: GambitRecord[];
+  allVirtutes: VirtusRecord[];
+  allArtes: ArsRecord[];
+  allModules: ModuleRecord[];
+}
+
+const AGGREGATE_OF: Record<(typeof CONTENT_KEYS)[number], keyof CodexAggregates> = {
+  tags: "allTags",
+  dictionary: "allDictionary",
+  gambits: "allGambits",
+  virtutes: "allVirtutes",
+  artes: "allArtes",
+  modules: "allModules",
+};
+
+/** The six lists of a loaded pack, each empty when the pack has none. */
+export function contentOf(pack: Partial<CodexContent>): CodexContent {
+  return {
+    tags: pack.tags ?? [],
+    dictionary: pack.dictionary ?? [],
+    gambits: pack.gambits ?? [],
+    virtutes: pack.virtutes ?? [],
+    artes: pack.artes ?? [],
+    modules: pack.modules ?? [],
+  };
+}
+
+/** Each aggregate: the matching lists of the enabled packs, concatenated in loading order. */
+export function aggregate(
+  loaded: ReadonlyMap<string, LoadedFragmentum>,
+  enabled: ReadonlySet<string>,
+): CodexAggregates {
+  const out = {
+    allTags: [],
+    allDictionary: [],
+    allGambits: [],
+    allVirtutes: [],
+    allArtes: [],
+    allModules: [],
+  } as CodexAggregates;
+  for (const [id, { content }] of loaded) {
+    if (!enabled.has(id)) continue;
+    for (const key of CONTENT_KEYS) {
+      const list = out[AGGREGATE_OF[key]] as unknown[];
+      for (const record of content[key]) list.push(record);
+    }
+  }
+  return out;
+}
