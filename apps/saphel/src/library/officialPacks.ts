@@ -78,3 +78,16 @@ export function parseOfficialList(answer: unknown): OfficialPackEntry[] {
   });
   return entries;
 }
+
+export interface PackLabels {
+  name: string;
+  id: string;
+  version: string;
+}
+
+/** What a pack list shows of a pack: its manifest's name, id and version as text (a manifest read from disk may hold anything). */
+export function packLabels(pack: CodexPackDescriptor): PackLabels {
+  const text = (value: unknown) => (typeof value === "string" ? value : "");
+  const { name, id, version } = pack.manifest as Record<string, unknown>;
+  return { name: text(name) || text(id) || pack.path, id: text(id), version: text(version) };
+}

@@ -2,6 +2,8 @@
 // landed yet shows its placeholder; each app's own screen replaces its entry.
 import type { ComponentType } from "react";
 import type { AppId } from "../frame/apps/appRegistry";
+import { ArchivaScreen } from "../library/archiva/ArchivaScreen";
+import { CodexScreen } from "../library/codex/CodexScreen";
 import { NexusScreen } from "../sessions/zoraz/NexusScreen";
 import { PlaceholderScreen } from "./PlaceholderScreen";
 
@@ -15,8 +17,8 @@ export const appScreens: Readonly<Record<AppId, ComponentType>> = {
   nexus: NexusScreen,
   reride: placeholder("reride"),
   pda: placeholder("pda"),
-  codex: placeholder("codex"),
-  archiva: placeholder("archiva"),
+  codex: CodexScreen,
+  archiva: ArchivaScreen,
   mundus: placeholder("mundus"),
   manuscripta: placeholder("manuscripta"),
   fabricator: placeholder("fabricator"),
