@@ -68,8 +68,10 @@ function loadUnzip(): Promise<Unzip> {
 
 const describe = (failure: unknown) => (failure instanceof Error ? failure.message : String(failure));
 
+const utf8 = new TextDecoder("utf-8", { fatal: true });
+
 function parseJson(bytes: Uint8Array): unknown {
-  return JSON.parse(new TextDecoder("utf-8", { fatal: true }).decode(bytes));
+  return JSON.parse(utf8.decode(bytes));
 }
 
 function isPlainObject(value: unknown): value is Record<string, unknown> {
