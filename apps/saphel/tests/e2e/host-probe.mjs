@@ -4,7 +4,7 @@
 // Needs the native build (scripts/build.sh).
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { existsSync, mkdirSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { build } from "vite";
@@ -12,7 +12,17 @@ import { build } from "vite";
 const here = dirname(fileURLToPath(import.meta.url));
 const repoRoot = join(here, "..", "..", "..", "..");
 const buildDir = process.env.SAPHEL_BUILD_DIR ?? join(repoRoot, "build");
-const probeBinary = join(buildDir, "apps", "desktop", "tests", "e2e", "tovrin-saphel-probe");
+export const probeBinary = join(buildDir, "apps", "desktop", "tests", "e2e", "tovrin-saphel-probe");
+
+const distAssets = join(here, "..", "..", "dist", "assets");
+
+// The address of the one file of the page build (embedded by the host)
+// whose name matches `pattern`, such as "/assets/teddy-AbC123.js".
+export function oneDistAsset(pattern, what) {
+  const found = readdirSync(distAssets).filter((f) => pattern.test(f));
+  assert.equal(found.length, 1, `one ${what} in the page build: ${found}`);
+  return `/assets/${found[0]}`;
+}
 
 export function assertHostBuilt() {
   assert.ok(
@@ -41,8 +51,8 @@ export async function bundleProbe({ entry, name, outDir, define, rollupOptions }
   return join(outDir, "probe.js");
 }
 
-// Runs the host on `probeScript` with HOME at `home` and the XDG folders in `work`.
-export function runProbe(probeScript, { home, work }) {
+// The environment of a host run: HOME at `home`, the XDG folders made in `work`.
+export function probeEnv({ home, work }) {
   const env = { ...process.env, HOME: home };
   mkdirSync(home, { recursive: true });
   for (const [key, folder] of [
@@ -55,6 +65,12 @@ export function runProbe(probeScript, { home, work }) {
     env[key] = join(work, folder);
     mkdirSync(env[key], { recursive: true, mode: 0o700 });
   }
+  return env;
+}
+
+// Runs the host on `probeScript` with HOME at `home` and the XDG folders in `work`.
+export function runProbe(probeScript, { home, work }) {
+  const env = probeEnv({ home, work });
   return spawnSync("xvfb-run", ["-a", "-s", "-screen 0 1920x1080x24", probeBinary, probeScript], {
     env,
     encoding: "utf8",
