@@ -1,36 +1,22 @@
 // CODEX and DEDEZAV inside the real desktop host (its test build under Xvfb)
 // against the service stand-in: the workspace and its pack lie in a folder on
-// disk named by the settings; the probe (library-host/desk-probe.js) signs
+// disk named by the settings; the probe (library-host/probe.ts) signs
 // up, sees the library, and in CODEX downloads and reads an official archive
 // inside WebKit, searches it and follows its links.
 // Needs the native build. Run: scripts/test.d/82-library-host.sh
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { fileURLToPath } from "node:url";
 import { e2eTest } from "./harness/fixtures";
-import { repoRoot } from "./harness/paths";
+// @ts-expect-error: a plain JavaScript helper of the host tests
+import { assertHostBuilt, bundleProbe, probeBinary, probeEnv } from "./host-probe.mjs";
 import { hostFindings, launchProbe } from "./sessions-host/desktopHost";
-
-const here = fileURLToPath(new URL(".", import.meta.url));
-const buildDir = process.env.SAPHEL_BUILD_DIR ?? join(repoRoot, "build");
-const probeBinary = join(buildDir, "apps", "desktop", "tests", "e2e", "tovrin-saphel-probe");
 
 /** A home whose settings name a workspace holding one local pack, as a user who chose it earlier left it. */
 function prepareHome(work: string, localRecord: string): NodeJS.ProcessEnv {
   const home = join(work, "home");
-  const env: NodeJS.ProcessEnv = { ...process.env, HOME: home };
-  for (const [key, folder] of [
-    ["XDG_CONFIG_HOME", "config"],
-    ["XDG_DATA_HOME", "data"],
-    ["XDG_CACHE_HOME", "cache"],
-    ["XDG_STATE_HOME", "state"],
-    ["XDG_RUNTIME_DIR", "runtime"],
-  ]) {
-    env[key] = join(work, folder);
-    mkdirSync(env[key]!, { recursive: true, mode: 0o700 });
-  }
+  const env: NodeJS.ProcessEnv = probeEnv({ home, work });
   const pack = join(home, "workspace", "localfrag", "desk-pack");
   mkdirSync(join(pack, "gambits"), { recursive: true });
   writeFileSync(
@@ -56,7 +42,7 @@ function prepareHome(work: string, localRecord: string): NodeJS.ProcessEnv {
 e2eTest(
   "inside the desktop host CODEX lists the workspace's pack from disk and reads an official archive from the service",
   async (e2e) => {
-    assert.ok(existsSync(probeBinary), `the host's test build is missing (${probeBinary}): build it first`);
+    assertHostBuilt();
     const work = mkdtempSync(join(tmpdir(), "saphel-library-host-"));
     const localRecord = "Desk Strike";
     const env = prepareHome(work, localRecord);
@@ -66,14 +52,12 @@ e2eTest(
       password: "correct horse",
       localRecord,
     };
-    const probe = join(work, "desk-probe.js");
-    writeFileSync(
-      probe,
-      readFileSync(join(here, "library-host", "desk-probe.js"), "utf8").replace(
-        "__SETTINGS__",
-        JSON.stringify(settings),
-      ),
-    );
+    const probe = await bundleProbe({
+      entry: "library-host/probe.ts",
+      name: "saphelLibraryProbe",
+      outDir: join(work, "probe"),
+      define: { __SETTINGS__: JSON.stringify(settings) },
+    });
     const start = join(work, "start.js");
     writeFileSync(
       start,
@@ -101,6 +85,7 @@ e2eTest(
         "a word of a description finds its record",
         "links and Back lead through the records",
         "the page raised no errors",
+        "the host's policy refused nothing",
       ];
       for (const name of probeChecks) {
         assert.ok(
