@@ -1,22 +1,10 @@
 // A pack's content as the content library keeps it, where it came from, and
 // the aggregates over the packs that are loaded and enabled.
-import type {
-  ArsRecord,
-  DictionaryTermRecord,
-  GambitRecord,
-  ModuleRecord,
-  TagRecord,
-  VirtusRecord,
-} from "../workspace/records";
+import type { PackIndex } from "../workspace/records";
+import type { WorkspaceIndexFields } from "../workspace/useWorkspaceStore";
 
-export interface CodexContent {
-  tags: TagRecord[];
-  dictionary: DictionaryTermRecord[];
-  gambits: GambitRecord[];
-  virtutes: VirtusRecord[];
-  artes: ArsRecord[];
-  modules: ModuleRecord[];
-}
+/** The six kinds of a pack the library keeps: the all-packs index's kinds without vivora. */
+export type CodexContent = Omit<PackIndex, "vivora">;
 
 export const CONTENT_KEYS = ["tags", "dictionary", "gambits", "virtutes", "artes", "modules"] as const;
 
@@ -33,14 +21,8 @@ export interface LoadedFragmentum {
   content: CodexContent;
 }
 
-export interface CodexAggregates {
-  allTags: TagRecord[];
-  allDictionary: DictionaryTermRecord[];
-  allGambits: GambitRecord[];
-  allVirtutes: VirtusRecord[];
-  allArtes: ArsRecord[];
-  allModules: ModuleRecord[];
-}
+/** The six aggregates: the workspace index's fields without vivora. */
+export type CodexAggregates = Omit<WorkspaceIndexFields, "allVivora">;
 
 const AGGREGATE_OF: Record<(typeof CONTENT_KEYS)[number], keyof CodexAggregates> = {
   tags: "allTags",

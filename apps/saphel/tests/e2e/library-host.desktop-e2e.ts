@@ -11,7 +11,7 @@ import { join } from "node:path";
 import { e2eTest } from "./harness/fixtures";
 // @ts-expect-error: a plain JavaScript helper of the host tests
 import { assertHostBuilt, bundleProbe, probeBinary, probeEnv } from "./host-probe.mjs";
-import { hostFindings, launchProbe } from "./sessions-host/desktopHost";
+import { hostFindings, launchProbe, writeStartScript } from "./sessions-host/desktopHost";
 
 /** A home whose settings name a workspace holding one local pack, as a user who chose it earlier left it. */
 function prepareHome(work: string, localRecord: string): NodeJS.ProcessEnv {
@@ -58,16 +58,7 @@ e2eTest(
       outDir: join(work, "probe"),
       define: { __SETTINGS__: JSON.stringify(settings) },
     });
-    const start = join(work, "start.js");
-    writeFileSync(
-      start,
-      [
-        `window.__SAPHEL_API_BASE__ = ${JSON.stringify(e2e.service.baseUrl)};`,
-        "window.__deskErrors = [];",
-        "window.addEventListener('error', (e) => window.__deskErrors.push(String(e.message)));",
-        "window.addEventListener('unhandledrejection', (e) => window.__deskErrors.push(String(e.reason && e.reason.message || e.reason)));",
-      ].join("\n"),
-    );
+    const start = writeStartScript(join(work, "start.js"), e2e.service.baseUrl);
     const host = launchProbe(probeBinary, [probe, start], env);
     try {
       const { status, lines } = await hostFindings(host, 80_000);
