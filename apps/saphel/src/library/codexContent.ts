@@ -1,7 +1,7 @@
 // A pack's content as the content library keeps it, where it came from, and
 // the aggregates over the packs that are loaded and enabled.
 import type { PackIndex } from "../workspace/records";
-import type { WorkspaceIndexFields } from "../workspace/useWorkspaceStore";
+import { INDEX_FIELD, type WorkspaceIndexFields } from "../workspace/useWorkspaceStore";
 
 /** The six kinds of a pack the library keeps: the all-packs index's kinds without vivora. */
 export type CodexContent = Omit<PackIndex, "vivora">;
@@ -23,15 +23,6 @@ export interface LoadedFragmentum {
 
 /** The six aggregates: the workspace index's fields without vivora. */
 export type CodexAggregates = Omit<WorkspaceIndexFields, "allVivora">;
-
-const AGGREGATE_OF: Record<(typeof CONTENT_KEYS)[number], keyof CodexAggregates> = {
-  tags: "allTags",
-  dictionary: "allDictionary",
-  gambits: "allGambits",
-  virtutes: "allVirtutes",
-  artes: "allArtes",
-  modules: "allModules",
-};
 
 /** The six lists of a loaded pack, each empty when the pack has none. */
 export function contentOf(pack: Partial<CodexContent>): CodexContent {
@@ -61,7 +52,7 @@ export function aggregate(
   for (const [id, { content }] of loaded) {
     if (!enabled.has(id)) continue;
     for (const key of CONTENT_KEYS) {
-      const list = out[AGGREGATE_OF[key]] as unknown[];
+      const list = out[INDEX_FIELD[key] as keyof CodexAggregates] as unknown[];
       for (const record of content[key]) list.push(record);
     }
   }
