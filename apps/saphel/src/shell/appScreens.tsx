@@ -1,11 +1,31 @@
 // App id → the screen the shell shows for it. An app whose screen has not
 // landed yet shows its placeholder; each app's own screen replaces its entry.
-import type { ComponentType } from "react";
-import type { AppId } from "../frame/apps/appRegistry";
+// Every screen sits inside an error boundary, so a failure in one shows in
+// that screen and never blanks the app.
+import { lazy, Suspense, type ComponentType } from "react";
+import { APP_REGISTRY, type AppId } from "../frame/apps/appRegistry";
+import { ErrorBoundary } from "../frame/errors/ErrorBoundary";
 import { ArchivaScreen } from "../library/archiva/ArchivaScreen";
 import { CodexScreen } from "../library/codex/CodexScreen";
 import { NexusScreen } from "../sessions/zoraz/NexusScreen";
 import { PlaceholderScreen } from "./PlaceholderScreen";
+
+// RERIDE brings the rich-text editor with it: it loads when first opened.
+const RerideScreen = lazy(() =>
+  import("../authoring/screen/RerideScreen").then((module) => ({ default: module.RerideScreen })),
+);
+
+const guarded = (app: AppId, Screen: ComponentType): ComponentType => {
+  const Guarded = () => (
+    <ErrorBoundary label={APP_REGISTRY[app].name}>
+      <Suspense fallback={null}>
+        <Screen />
+      </Suspense>
+    </ErrorBoundary>
+  );
+  Guarded.displayName = `Guarded(${app})`;
+  return Guarded;
+};
 
 const placeholder = (app: AppId): ComponentType => {
   const Screen = () => <PlaceholderScreen app={app} />;
@@ -13,9 +33,9 @@ const placeholder = (app: AppId): ComponentType => {
   return Screen;
 };
 
-export const appScreens: Readonly<Record<AppId, ComponentType>> = {
+const screens: Readonly<Record<AppId, ComponentType>> = {
   nexus: NexusScreen,
-  reride: placeholder("reride"),
+  reride: RerideScreen,
   pda: placeholder("pda"),
   codex: CodexScreen,
   archiva: ArchivaScreen,
@@ -23,3 +43,7 @@ export const appScreens: Readonly<Record<AppId, ComponentType>> = {
   manuscripta: placeholder("manuscripta"),
   fabricator: placeholder("fabricator"),
 };
+
+export const appScreens = Object.fromEntries(
+  (Object.keys(screens) as AppId[]).map((app) => [app, guarded(app, screens[app])]),
+) as Readonly<Record<AppId, ComponentType>>;

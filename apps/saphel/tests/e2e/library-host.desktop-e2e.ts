@@ -59,7 +59,9 @@ e2eTest(
       define: { __SETTINGS__: JSON.stringify(settings) },
     });
     const start = writeStartScript(join(work, "start.js"), e2e.service.baseUrl);
-    const host = launchProbe(probeBinary, [probe, start], env);
+    // The session goes to the Secret Service on the bus the stage gives the host only.
+    const bus = process.env.SAPHEL_HOST_BUS;
+    const host = launchProbe(probeBinary, [probe, start], bus ? { ...env, DBUS_SESSION_BUS_ADDRESS: bus } : env);
     try {
       const { status, lines } = await hostFindings(host, 80_000);
       if (process.env.SAPHEL_SHOW_HOST_OUTPUT) console.log(host.output());
