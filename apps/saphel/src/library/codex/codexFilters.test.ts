@@ -60,7 +60,12 @@ describe("the list's rows", () => {
 describe("vivorumCategoryLabel", () => {
   it.each([
     ["tovrinborn", "Tovrinborn"],
+    ["construct", "Construct"],
+    ["beast", "Beast"],
+    ["eldritch", "Eldritch"],
+    ["undead", "Undead"],
     ["celestial", "Celestial"],
+    ["other", "Other"],
     ["dragonkin", "dragonkin"],
     ["toString", "toString"],
     [undefined, ""],

@@ -1,5 +1,6 @@
 // The type filters and search of the item list, and the rows it shows:
 // one type's items by name, or every type under its own header.
+import { VIVORUM_CATEGORIES } from "../../authoring/editors/vivorumCategories";
 import { ITEM_TYPE_ORDER, type CodexItem, type CodexItemType } from "./codexItems";
 
 export type CodexFilterType = "all" | CodexItemType;
@@ -26,15 +27,9 @@ export const FILTER_OF: Readonly<Record<CodexFilterType, CodexTypeFilter>> = Obj
   CODEX_TYPE_FILTERS.map((filter) => [filter.type, filter]),
 ) as Record<CodexFilterType, CodexTypeFilter>;
 
-export const VIVORUM_CATEGORY_LABELS: Readonly<Record<string, string>> = {
-  tovrinborn: "Tovrinborn",
-  construct: "Construct",
-  beast: "Beast",
-  eldritch: "Eldritch",
-  undead: "Undead",
-  celestial: "Celestial",
-  other: "Other",
-};
+export const VIVORUM_CATEGORY_LABELS: Readonly<Record<string, string>> = Object.fromEntries(
+  VIVORUM_CATEGORIES.map((category) => [category.value, category.label]),
+);
 
 /** The label of a vivorum category; any other value is shown as it is. */
 export function vivorumCategoryLabel(category: unknown): string {
