@@ -1,21 +1,14 @@
 // A stand-in screen for the "mundus" app until its full screen exists: the
 // 3D view over a small default map, a strip to choose the mode, a terrain
-// tool and its setting, and undo and redo.
+// tool (which opens its panel) and its setting, and undo and redo.
 import { useEffect, useRef, useState } from "react";
 import type { PointerEvent as ReactPointerEvent } from "react";
-import type { MundusTool } from "./store/mundusState";
+import { chooseTool } from "./screen/chooseTool";
+import { visibleTools } from "./screen/mundusTools";
 import { useMundusStore } from "./store/useMundusStore";
 import { installFlyKeys } from "./view/flyKeys";
 import { errorText } from "../workspace/errorText";
 import "./mundusTrial.css";
-
-const TOOLS: readonly { id: MundusTool; label: string; ludarium: boolean }[] = [
-  { id: "view", label: "View", ludarium: true },
-  { id: "expand", label: "Expand", ludarium: false },
-  { id: "sculpe", label: "Sculpe!", ludarium: false },
-  { id: "paint", label: "Paint", ludarium: false },
-  { id: "liquidum", label: "Līquidum", ludarium: false },
-];
 
 /** The default map: three by three tiles around the origin. */
 export function addStarterTiles(): void {
@@ -72,13 +65,13 @@ export function MundusTrialView() {
           Ludarium
         </button>
         <span className="mundus-trial-divider" />
-        {TOOLS.filter((t) => mode === "forge" || t.ludarium).map((tool) => (
+        {visibleTools(mode).map((tool) => (
           <button
             key={tool.id}
             type="button"
             data-tool={tool.id}
             aria-pressed={activeTool === tool.id}
-            onClick={() => store().setTool(tool.id)}
+            onClick={() => chooseTool(tool)}
           >
             {tool.label}
           </button>

@@ -2,30 +2,12 @@
 // tool strips, undo and redo, the map scale, the frame rate and readiness.
 import type { DragEvent } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
-import { useSatelliteStore } from "../../frame/panels/useSatelliteStore";
 import { metricaReadout } from "../panels/scaleText";
 import { useMundusStore } from "../store/useMundusStore";
+import { chooseTool } from "./chooseTool";
 import { MapMenu, type MapMenuProps } from "./MapMenu";
-import {
-  FABRICATE_DRAG_VALUE,
-  MUNDUS_TOOL_DRAG_TYPE,
-  TOOL_GROUPS,
-  TOOL_PANELS,
-  toolTitle,
-  visibleTools,
-  type MundusToolEntry,
-} from "./mundusTools";
+import { FABRICATE_DRAG_VALUE, MUNDUS_TOOL_DRAG_TYPE, TOOL_GROUPS, toolTitle, visibleTools } from "./mundusTools";
 import { frameRateColour, useFrameRate } from "./useFrameRate";
-
-/** Choosing a tool closes the tool panels, then opens the tool's own panel (if any). */
-export function chooseTool(tool: MundusToolEntry): void {
-  const panels = useSatelliteStore.getState();
-  for (const id of TOOL_PANELS) panels.closeSatellite(id);
-  useMundusStore.getState().setTool(tool.id);
-  if (!tool.satellite) return;
-  if (tool.satellite === "fabricator") panels.setFabricatorContext({ mode: "mundus" });
-  panels.openSatellite(tool.satellite);
-}
 
 function startToolDrag(event: DragEvent<HTMLButtonElement>) {
   event.dataTransfer.setData(MUNDUS_TOOL_DRAG_TYPE, FABRICATE_DRAG_VALUE);
