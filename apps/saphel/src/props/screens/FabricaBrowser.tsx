@@ -7,6 +7,7 @@ import { errorText } from "../../workspace/errorText";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { isPaperType, type FabricaRecord, type FabricaType } from "../fabricaRecord";
 import { useFabricaStore } from "../store/useFabricaStore";
+import { FabricaTypeChoices } from "./FabricaTypeChoices";
 import { FABRICA_TYPE_CHOICES, filterFabricae, typeLabel, type TypeFilter } from "./fabricaTypes";
 import "./fabricator.css";
 
@@ -50,21 +51,11 @@ function CreateDialog({
             </div>
           </div>
         )}
-        <div className="fabricator-type-grid">
-          {FABRICA_TYPE_CHOICES.map((choice) => (
-            <button
-              key={choice.type}
-              type="button"
-              className="fabricator-type"
-              data-type={choice.type}
-              onClick={() => onPick(choice.type, fromMundus && inWorld)}
-            >
-              <Glyph name={choice.icon} size={2} />
-              <strong>{choice.label}</strong>
-              <span className="fabricator-muted">{choice.description}</span>
-            </button>
-          ))}
-        </div>
+        <FabricaTypeChoices
+          choices={FABRICA_TYPE_CHOICES}
+          iconOf={(choice) => choice.icon}
+          onPick={(type) => onPick(type, fromMundus && inWorld)}
+        />
         <button type="button" onClick={onCancel}>
           Cancel
         </button>

@@ -3,6 +3,7 @@
 import { useState } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
 import type { FabricaType } from "../fabricaRecord";
+import { FabricaTypeChoices } from "./FabricaTypeChoices";
 import { FABRICA_TYPE_CHOICES } from "./fabricaTypes";
 
 export interface FabricaTypePickerProps {
@@ -35,24 +36,14 @@ export function FabricaTypePicker({
           </button>
         </div>
       )}
-      <div className="fabricator-type-grid">
-        {choices.map((choice) => (
-          <button
-            key={choice.type}
-            type="button"
-            className="fabricator-type"
-            data-type={choice.type}
-            onClick={() => {
-              onSetInWorld(inWorld);
-              onSelect(choice.type);
-            }}
-          >
-            <Glyph name={choice.pickerIcon} size={2} />
-            <strong>{choice.label}</strong>
-            <span className="fabricator-muted">{choice.description}</span>
-          </button>
-        ))}
-      </div>
+      <FabricaTypeChoices
+        choices={choices}
+        iconOf={(choice) => choice.pickerIcon}
+        onPick={(type) => {
+          onSetInWorld(inWorld);
+          onSelect(type);
+        }}
+      />
       <button type="button" onClick={onCancel}>
         Cancel
       </button>
