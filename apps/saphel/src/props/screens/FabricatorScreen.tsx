@@ -7,7 +7,11 @@ import { savePrefabNow } from "./savePrefabNow";
 import "./fabricator.css";
 
 export function FabricatorScreen() {
-  const [view, setView] = useState<"browser" | "editor">("browser");
+  // Back from another app with unsaved changes: straight back into them.
+  const [view, setView] = useState<"browser" | "editor">(() => {
+    const { current, isDirty } = useFabricaStore.getState();
+    return current && isDirty ? "editor" : "browser";
+  });
   const back = () => {
     setView("browser");
     useFabricaStore.getState().setContext("browser");

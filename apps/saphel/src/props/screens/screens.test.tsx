@@ -146,6 +146,15 @@ describe("the standalone editor", () => {
     expect(document.querySelector("[data-fabricator-screen=editor]")).not.toBeNull();
   });
 
+  it("comes back to unsaved changes after another app was shown", async () => {
+    await openNewSculpted();
+    fireEvent.click(screen.getByRole("button", { name: "Add Cube" }));
+    cleanup();
+    render(<FabricatorScreen />);
+    expect(document.querySelector("[data-fabricator-screen=editor]")).not.toBeNull();
+    expect(screen.getByText("Objects (1)")).toBeTruthy();
+  });
+
   it("asks before leaving with unsaved changes, by Escape or the back button", async () => {
     await openNewSculpted();
     fireEvent.click(screen.getByRole("button", { name: "Add Cube" }));
