@@ -6,6 +6,7 @@ import { useAppStore } from "../../frame/apps/useAppStore";
 import { useP2PStore } from "../../sessions/useP2PStore";
 import { errorText } from "../../workspace/errorText";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
+import { FabricaPropertiesPanel } from "../panels/FabricaPropertiesPanel";
 import { useMundusStore } from "../store/useMundusStore";
 import { installFlyKeys } from "../view/flyKeys";
 import { DeleteMapDialog, NewMapDialog, RenameMapDialog, type MapDialog } from "./MapDialogs";
@@ -103,6 +104,7 @@ export function MundusScreen() {
         <RenameMapDialog map={currentMap} mapList={mapList} onClose={() => setDialog(null)} />
       )}
       {dialog === "delete" && currentMap && <DeleteMapDialog map={currentMap} onClose={() => setDialog(null)} />}
+      <FabricaPropertiesPanel />
     </div>
   );
 }
