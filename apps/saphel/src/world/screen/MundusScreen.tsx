@@ -6,6 +6,9 @@ import { useAppStore } from "../../frame/apps/useAppStore";
 import { useP2PStore } from "../../sessions/useP2PStore";
 import { errorText } from "../../workspace/errorText";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
+import { InWorldEditorPanel } from "../../props/screens/InWorldEditorPanel";
+import { worldEditing } from "../../props/screens/worldEditing";
+import { useFabricaStore } from "../../props/store/useFabricaStore";
 import { FabricaPropertiesPanel } from "../panels/FabricaPropertiesPanel";
 import { useMundusStore } from "../store/useMundusStore";
 import { installFlyKeys } from "../view/flyKeys";
@@ -35,6 +38,8 @@ export function MundusScreen() {
   const currentMap = useMundusStore((s) => s.currentMap);
   const mapList = useMundusStore((s) => s.mapList);
   const fabulaPath = useMundusStore((s) => s.fabulaPath);
+  const editingInPlace = useMundusStore((s) => s.editingPreview !== null);
+  const metrica = useMundusStore((s) => s.metrica);
   const joined = connectionStatus === "joined" || (sessionStatus === "connected" && sessionRole === "client");
 
   // The view first, so that a campaign's last map loads into a ready scene.
@@ -97,6 +102,19 @@ export function MundusScreen() {
           hasCampaign={hasCampaign}
           onCreateMap={() => setDialog("new")}
         />
+        {editingInPlace && (
+          <InWorldEditorPanel
+            metricaScale={metrica}
+            onPlace={() => {
+              worldEditing().commitEditingPreview();
+              useFabricaStore.getState().setContext("browser");
+            }}
+            onCancel={() => {
+              worldEditing().clearEditingPreview();
+              useFabricaStore.getState().setContext("browser");
+            }}
+          />
+        )}
       </div>
       <MundusStatusBars />
       {dialog === "new" && <NewMapDialog fabulaPath={fabulaPath} onClose={() => setDialog(null)} />}

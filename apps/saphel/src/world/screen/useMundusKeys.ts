@@ -1,5 +1,6 @@
 // The screen's keys on the window while it is shown (see `handleMundusKey`).
 import { useEffect } from "react";
+import { useFabricaStore } from "../../props/store/useFabricaStore";
 import { useMundusStore } from "../store/useMundusStore";
 import { handleMundusKey, type MundusKeyTarget } from "./mundusKeys";
 
@@ -19,8 +20,14 @@ function keyTarget(canEdit: boolean): MundusKeyTarget {
     removeObject: (id) => (world.removeObject ?? missing)(id),
     setWorldTransformMode: (mode) => (world.setWorldTransformMode ?? missing)(mode),
     setEditingTool: (tool) => (world.setEditingTool ?? missing)(tool),
-    commitEditing: () => (world.commitEditingPreview ?? missing)(),
-    cancelEditing: () => (world.clearEditingPreview ?? missing)(),
+    commitEditing: () => {
+      (world.commitEditingPreview ?? missing)();
+      useFabricaStore.getState().setContext("browser");
+    },
+    cancelEditing: () => {
+      (world.clearEditingPreview ?? missing)();
+      useFabricaStore.getState().setContext("browser");
+    },
   };
 }
 
