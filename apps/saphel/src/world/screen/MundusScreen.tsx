@@ -17,6 +17,7 @@ import { mapActions } from "./mapActions";
 import { MundusStatusBars } from "./MundusStatusBars";
 import { MundusTopBar } from "./MundusTopBar";
 import { MundusViewport } from "./MundusViewport";
+import { SketchObjectPanel } from "./SketchObjectPanel";
 import { useMundusKeys } from "./useMundusKeys";
 import "./mundusScreen.css";
 
@@ -115,6 +116,7 @@ export function MundusScreen() {
             }}
           />
         )}
+        <SketchObjectPanel />
       </div>
       <MundusStatusBars />
       {dialog === "new" && <NewMapDialog fabulaPath={fabulaPath} onClose={() => setDialog(null)} />}

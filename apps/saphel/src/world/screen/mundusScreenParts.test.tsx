@@ -11,6 +11,7 @@ import { useMundusStore } from "../store/useMundusStore";
 import { NewMapDialog, RenameMapDialog } from "./MapDialogs";
 import { MapMenu } from "./MapMenu";
 import { MundusTopBar } from "./MundusTopBar";
+import { SketchObjectPanel } from "./SketchObjectPanel";
 import { useMundusKeys } from "./useMundusKeys";
 
 const map = (id: string, name: string): MapMetadata => ({
@@ -147,5 +148,21 @@ describe("the top bar", () => {
     const open = useSatelliteStore.getState().satellites;
     expect([open.paint.isOpen, open.properties.isOpen]).toEqual([false, true]);
     expect(useMundusStore.getState().activeTool).toBe("properties");
+  });
+});
+
+describe("the sketch object panel", () => {
+  it("shows the selected object's type, position and colour, deletes it, and is gone without a selection", () => {
+    const removeObject = vi.fn();
+    const object = { id: "o1", type: "teddy", position: { x: 1.26, y: 0, z: -3.04 }, color: "#ff8800" };
+    useMundusStore.setState({ objects: new Map([["o1", object]]), selectedObjectId: "o1", removeObject } as never);
+    render(<SketchObjectPanel />);
+    expect(screen.getByText("Teddy")).toBeTruthy();
+    expect(screen.getByText("X: 1.3 Y: 0.0 Z: -3.0")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Delete" }));
+    expect(removeObject).toHaveBeenCalledWith("o1");
+    act(() => useMundusStore.setState({ selectedObjectId: null }));
+    expect(document.querySelector("[data-object-panel]")).toBeNull();
+    useMundusStore.setState({ objects: new Map() });
   });
 });
