@@ -3,8 +3,9 @@
 // a finished prop, and where a prop goes when no spot was chosen. These
 // belong to the world store's placement and in-world editing parts; this is
 // the prop screens' view of them.
-import { Vector3, type Camera } from "three";
+import type { Camera } from "three";
 import type { WorldPoint } from "../../frame/panels/fabricatorContext";
+import { pointAheadOfCamera } from "../../world/screen/dropPoint";
 import { useMundusStore } from "../../world/store/useMundusStore";
 import type { FabricaRecord } from "../fabricaRecord";
 
@@ -57,10 +58,5 @@ export function worldGizmoDragging(world: WorldEditing): boolean {
  */
 export function placementPoint(pending: WorldPoint | null, camera: Camera | null): WorldPoint {
   if (pending) return { ...pending };
-  if (!camera) return { x: 0, y: 0, z: 0 };
-  const ahead = camera.getWorldDirection(new Vector3());
-  ahead.y = 0;
-  if (ahead.lengthSq() === 0) return { x: camera.position.x, y: 0, z: camera.position.z };
-  ahead.normalize().multiplyScalar(5);
-  return { x: camera.position.x + ahead.x, y: 0, z: camera.position.z + ahead.z };
+  return camera ? pointAheadOfCamera(camera) : { x: 0, y: 0, z: 0 };
 }
