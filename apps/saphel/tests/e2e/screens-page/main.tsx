@@ -5,6 +5,7 @@
 import { createRoot, type Root } from "react-dom/client";
 import { flushSync } from "react-dom";
 import "../../../src/styles/index.css";
+import "../../../src/world/screen/mundusScreen.css";
 import { defaultSatellites, useSatelliteStore } from "../../../src/frame/panels/useSatelliteStore";
 import type { Vec3 } from "../../../src/props/fabricaRecord";
 import { FabricatorCore } from "../../../src/props/screens/FabricatorCore";
@@ -14,6 +15,14 @@ import { PaintPanel } from "../../../src/world/panels/PaintPanel";
 import { PropertiesPanel } from "../../../src/world/panels/PropertiesPanel";
 import { SculpePanel } from "../../../src/world/panels/SculpePanel";
 import { useMundusStore } from "../../../src/world/store/useMundusStore";
+import { addStarterTiles } from "../../../src/world/MundusTrialView";
+import { FabricaPropertiesPanel } from "../../../src/world/panels/FabricaPropertiesPanel";
+import { RenameMapDialog } from "../../../src/world/screen/MapDialogs";
+import { MundusTopBar } from "../../../src/world/screen/MundusTopBar";
+import { MundusViewport } from "../../../src/world/screen/MundusViewport";
+import { useMundusKeys } from "../../../src/world/screen/useMundusKeys";
+import type { MapMetadata } from "../../../src/world/store/mundusState";
+import { useEffect, useRef, useState } from "react";
 
 const host = document.getElementById("root")!;
 let root: Root | null = null;
@@ -48,6 +57,70 @@ const solids = () => {
 };
 const frame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
 
+/** What the placed props' part of the world store was asked to do, recorded for the test. */
+const calls: [string, ...unknown[]][] = [];
+const record =
+  (name: string) =>
+  (...args: unknown[]) =>
+    calls.push([name, ...args]);
+
+const HARBOUR: MapMetadata = {
+  id: "m1",
+  name: "Harbour",
+  createdAt: "2026-01-01T00:00:00.000Z",
+  updatedAt: "2026-01-01T00:00:00.000Z",
+  version: 1,
+  metrica: 1,
+};
+
+/** The DUDEZI screen's parts over a live 3D view with the starter tiles, without a campaign. */
+function WorldParts({ joined }: { joined: boolean }) {
+  const viewport = useRef<HTMLDivElement>(null);
+  const [menuOpen, setMenuOpen] = useState(false);
+  const [renaming, setRenaming] = useState(false);
+  useMundusKeys(!joined);
+  useEffect(() => {
+    const store = useMundusStore.getState();
+    if (store.initialized) store.dispose();
+    store.init(viewport.current!);
+    addStarterTiles();
+    return () => useMundusStore.getState().dispose();
+  }, []);
+  return (
+    <div style={{ display: "flex", flexDirection: "column", width: "100%", height: "100%" }}>
+      <MundusTopBar
+        joined={joined}
+        menu={{
+          open: menuOpen,
+          setOpen: setMenuOpen,
+          hasCampaign: false,
+          onRename: () => {},
+          onDelete: () => {},
+          onNew: () => {},
+          onLoad: () => {},
+        }}
+      />
+      <div style={{ flex: 1, display: "flex", minHeight: 0, position: "relative" }}>
+        <MundusViewport ref={viewport} failure={null} hasCampaign={false} onCreateMap={() => {}} />
+      </div>
+      <button type="button" data-open-rename="" onClick={() => setRenaming(true)}>
+        rename
+      </button>
+      {renaming && (
+        <RenameMapDialog
+          map={HARBOUR}
+          mapList={[
+            { id: "m1", name: "Harbour" },
+            { id: "m2", name: "Keep" },
+          ]}
+          onClose={() => setRenaming(false)}
+        />
+      )}
+      <FabricaPropertiesPanel />
+    </div>
+  );
+}
+
 const api = {
   showPanels() {
     useSatelliteStore.setState({ satellites: defaultSatellites() });
@@ -65,6 +138,55 @@ const api = {
       </>,
     );
   },
+  showWorldParts(joined: boolean) {
+    useSatelliteStore.setState({ satellites: defaultSatellites() });
+    calls.length = 0;
+    // The placed props' part of the world store, as these parts see it.
+    useMundusStore.setState({
+      fabricae: new Map(),
+      selectedFabricaId: null,
+      selectFabrica: (id: string | null) => useMundusStore.setState({ selectedFabricaId: id }),
+      removeFabrica: record("removeFabrica"),
+      updateFabricaTransform: record("updateFabricaTransform"),
+      updateFabricaProperties: record("updateFabricaProperties"),
+      setWorldTransformMode: record("setWorldTransformMode"),
+    } as never);
+    if (joined) useMundusStore.getState().setMode("ludarium");
+    show(<WorldParts joined={joined} />);
+  },
+  /** A placed prop turned a quarter about y, selected. */
+  placeAndSelect() {
+    const prop = {
+      id: "p1",
+      name: "Old Well",
+      position: { x: 0, y: 0, z: 0 },
+      rotation: { x: 0, y: Math.PI / 2, z: 0 },
+      scale: 1,
+    };
+    useMundusStore.setState({ fabricae: new Map([["p1", prop]]), selectedFabricaId: "p1" });
+  },
+  dropPropOfTheWorld: () => useMundusStore.setState({ fabricae: new Map() }),
+  calls: () => calls,
+  /** The camera's position and viewing direction. */
+  camera: () => {
+    const camera = useMundusStore.getState().camera!;
+    const d = camera.getWorldDirection(camera.position.clone());
+    return { position: camera.position.toArray(), direction: d.toArray() };
+  },
+  /** Drops the ZUZUDAVEDO tool at fractions of the view's size, as a drag from the tool bar does. */
+  dropTool(fx: number, fy: number) {
+    const view = document.querySelector("[data-mundus-viewport]")!;
+    const rect = view.getBoundingClientRect();
+    const data = new DataTransfer();
+    data.setData("application/x-mundus-tool", "fabricate");
+    const at = { clientX: rect.left + rect.width * fx, clientY: rect.top + rect.height * fy };
+    const over = new DragEvent("dragover", { ...at, dataTransfer: data, bubbles: true, cancelable: true });
+    view.dispatchEvent(over);
+    view.dispatchEvent(new DragEvent("drop", { ...at, dataTransfer: data, bubbles: true, cancelable: true }));
+    return over.defaultPrevented;
+  },
+  pending: () => useMundusStore.getState()._pendingFabricaPosition,
+  panelOpen: (id: "fabricator" | "fabricaproperties") => useSatelliteStore.getState().satellites[id].isOpen,
   world: () => {
     const s = useMundusStore.getState();
     return { paintColor: s.paintColor, metrica: s.metrica, brushSize: s.brushSize };
