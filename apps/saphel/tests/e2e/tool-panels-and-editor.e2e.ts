@@ -13,7 +13,7 @@ import type { Browser, Page } from "playwright-core";
 import { launchChromium } from "./harness/browser";
 import type { StaticServer } from "./harness/staticServer";
 import { serveTestPage } from "./harness/testPage";
-import { SOFTWARE_WEBGL_FLAGS } from "./world-support";
+import { keepPicture, near, pixelAt, SOFTWARE_WEBGL_FLAGS } from "./world-support";
 
 const appRoot = fileURLToPath(new URL("../../", import.meta.url));
 let site: StaticServer;
@@ -115,6 +115,15 @@ test("the prop editor builds a solid, keeps keys typed in the name out of the pr
     await page.getByRole("button", { name: "Add Cube" }).click();
     await page.getByRole("button", { name: "Add Sphere" }).click();
     await page.waitForFunction(() => (window as unknown as { __screens: Api }).__screens.solidCount() === 1);
+    // The view is drawn when something changed: the new solid shows where the camera looks.
+    const canvas = core.locator("canvas");
+    await page.waitForTimeout(800);
+    await keepPicture(page, canvas, "solid");
+    const centre = await pixelAt(page, "solid", 0.5, 0.5);
+    assert.ok(
+      !near(centre, [0x1a, 0x1a, 0x2e], 12) && !near(centre, [0x2a, 0x2a, 0x4a], 12),
+      `the solid at the centre: ${centre}`,
+    );
 
     const name = page.getByPlaceholder("Name");
     await name.click();

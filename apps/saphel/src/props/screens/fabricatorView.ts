@@ -33,6 +33,8 @@ import { disposeObjectTree } from "../shapes/primitiveMesh";
 import { createLatestRebuild, type LatestRebuild } from "./latestRebuild";
 
 export const SOLID_REBUILD_DELAY_MS = 150;
+/** While nothing changes the view is drawn this often (a picture that decodes late shows by then). */
+export const IDLE_REDRAW_MS = 500;
 export type GizmoTool = "move" | "rotate" | "scale" | "paint" | "teddy" | "select";
 
 /** What the view reports to its owner. */
@@ -79,6 +81,9 @@ export class FabricatorView {
   private frame = 0;
   private pressAt: { x: number; y: number } | null = null;
   private readonly ray = new Raycaster();
+  /** Frames still to draw for changes made since; the view is drawn only when something changed. */
+  private pendingFrames = 2;
+  private lastDrawn = 0;
   /** Objects taken out of the scene, released after the next frame is drawn. */
   private retired: Object3D[] = [];
 
@@ -165,18 +170,34 @@ export class FabricatorView {
 
     element.addEventListener("pointerdown", this.onPointerDown);
     element.addEventListener("pointerup", this.onPointerUp);
+    // Pointer and wheel work may move the camera or a gizmo, or light up a handle under the pointer.
+    for (const type of ["pointermove", "pointerdown", "pointerup", "wheel"] as const)
+      element.addEventListener(type, this.onActivity);
+    this.transform.addEventListener("change", this.onActivity);
     this.observer = new ResizeObserver(() => this.resize());
     this.observer.observe(container);
     this.resize();
     const tick = () => {
       this.frame = requestAnimationFrame(tick);
-      this.controls.update();
+      // True while the camera still moves (damping after a drag).
+      const moving = this.controls.update();
       if (this.faceHandles.visible) this.faceHandles.updateHandlePositions();
+      const now = performance.now();
+      if (!moving && !this.plane && this.pendingFrames === 0 && now - this.lastDrawn < IDLE_REDRAW_MS) return;
       this.renderer.render(this.scene, this.camera);
+      this.lastDrawn = now;
+      this.pendingFrames = Math.max(0, this.pendingFrames - 1);
       this.releaseRetired();
     };
     this.frame = requestAnimationFrame(tick);
   }
+
+  /** Asks for the next frames to be drawn. */
+  invalidate(frames = 2): void {
+    this.pendingFrames = Math.max(this.pendingFrames, frames);
+  }
+
+  private readonly onActivity = (): void => this.invalidate();
 
   /**
    * Takes an object out of the scene now and releases it once the next frame
@@ -207,6 +228,7 @@ export class FabricatorView {
     this.camera.aspect = width / height;
     this.camera.updateProjectionMatrix();
     this.renderer.setSize(width, height);
+    this.invalidate();
   }
 
   private endDrag(object: Object3D | null): void {
@@ -242,6 +264,7 @@ export class FabricatorView {
   }
 
   private showSolid(group: Group | null): void {
+    this.invalidate();
     this.retire(this.solid);
     this.solid = null;
     if (group && this.record) {
@@ -274,6 +297,7 @@ export class FabricatorView {
   }
 
   private attach(): void {
+    this.invalidate();
     const target = this.target();
     if (!target) {
       this.transform.detach();
@@ -357,6 +381,9 @@ export class FabricatorView {
     const element = this.renderer.domElement;
     element.removeEventListener("pointerdown", this.onPointerDown);
     element.removeEventListener("pointerup", this.onPointerUp);
+    for (const type of ["pointermove", "pointerdown", "pointerup", "wheel"] as const)
+      element.removeEventListener(type, this.onActivity);
+    this.transform.removeEventListener("change", this.onActivity);
     this.closePlane(false);
     this.transform.detach();
     this.transform.getHelper().removeFromParent();
