@@ -26,6 +26,9 @@ export function createNodeFsHost(options: NodeFsHostOptions): FakeHost {
     return resolved;
   };
   const stores = new Map<string, Map<string, unknown>>();
+  // Line readers by resource id: the lines not yet handed out.
+  const readers = new Map<number, string[]>();
+  let nextRid = 1;
   const storeOf = (args: Record<string, unknown>) => {
     const file = text(args, "path");
     let store = stores.get(file);
@@ -58,6 +61,26 @@ export function createNodeFsHost(options: NodeFsHostOptions): FakeHost {
     "plugin:fs|read_text_file": async (args) => [...(await fsp.readFile(scoped(args)))],
     "plugin:fs|write_text_file": async (args) => {
       await fsp.writeFile(scoped(args), text(args, "contents"), "utf8");
+      return null;
+    },
+    "plugin:fs|read_text_file_lines": async (args) => {
+      const lines = (await fsp.readFile(scoped(args), "utf8")).split(/\r?\n/);
+      const rid = nextRid++;
+      readers.set(rid, lines);
+      return rid;
+    },
+    "plugin:fs|read_text_file_lines_next": (args) => {
+      const lines = readers.get(args.rid as number);
+      if (!lines) throw new Error(`no line reader with resource id ${String(args.rid)}`);
+      const line = lines.shift();
+      if (line === undefined) {
+        readers.delete(args.rid as number);
+        return { line: null, done: true };
+      }
+      return { line, done: false };
+    },
+    "plugin:resources|close": (args) => {
+      readers.delete(args.rid as number);
       return null;
     },
     "plugin:fs|remove": async (args) => {

@@ -1,20 +1,9 @@
-// Fields of placed props, sketch objects and in-world prop editing, at their
-// starting values. Their actions come with the props and editing slices.
+// Fields of in-world prop editing, at their starting values. Their actions
+// come with the editing slice.
 import type { PlacementFields } from "./mundusState";
 
 export function placementDefaults(): PlacementFields {
   return {
-    objects: new Map(),
-    selectedObjectId: null,
-    fabricae: new Map(),
-    selectedFabricaId: null,
-    _pendingFabricaPosition: null,
-    _draggingFabricaId: null,
-    _dragOffset: null,
-    worldTransformMode: "none",
-    worldTransformControls: null,
-    _transformControlsClicked: false,
-    sketchPoints: [],
     editingPreview: null,
     editingTransformControls: null,
     editingFaceHandles: null,

@@ -1,10 +1,13 @@
-// The world store: the 3D view, the terrain, its tools and history, put
+// The world store: the 3D view, the terrain, its tools and history, the
+// open map, placed props and sketch objects, put
 // together from one slice per concern. The three.js objects it holds live
 // beside React, never in component state.
 import { create } from "zustand";
+import { createFabricaSlice } from "./fabricaSlice";
 import { createHistorySlice } from "./historySlice";
 import { createMapSlice } from "./mapSlice";
 import type { MundusState } from "./mundusState";
+import { createObjectSlice } from "./objectSlice";
 import { placementDefaults } from "./placementFields";
 import { createPointerSlice } from "./pointerSlice";
 import { createTerrainSlice } from "./terrainSlice";
@@ -23,6 +26,8 @@ export function createMundusStore() {
     ...createToolSlice(history.touch)(set, get),
     ...history.slice(set, get),
     ...createPointerSlice(set, get),
+    ...createFabricaSlice(set, get),
+    ...createObjectSlice(set, get),
     ...placementDefaults(),
   }));
 }
