@@ -153,9 +153,11 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
           .catch(() => undefined);
         clearWorld(get, set);
         const metadata = createMapDocument(name);
-        set({ currentMap: metadata, _mapFromPeer: false, mapGeneration: get().mapGeneration + 1 });
+        set({ currentMap: metadata, _mapFromPeer: false });
         rememberMapId(metadata.id);
         startEmpty(get);
+        // The new map is complete: players may be sent it now.
+        set({ mapGeneration: get().mapGeneration + 1 });
         await get().saveCurrentMap();
         await refresh();
       });
@@ -215,9 +217,10 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
           throw error;
         }
         clearWorld(get, set);
-        set({ currentMap: null, mapError: null, mapGeneration: get().mapGeneration + 1 });
-        await refresh();
+        set({ currentMap: null, mapError: null });
         startEmpty(get);
+        set({ mapGeneration: get().mapGeneration + 1 });
+        await refresh();
       });
     },
 

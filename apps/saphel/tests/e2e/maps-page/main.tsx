@@ -1,0 +1,128 @@
+// Test-only page for the map sync browser tests and benchmark: the app's
+// world store (with a scene and no renderer), its campaign folder in memory,
+// and the real session store over the relay and the browser's WebRTC.
+// Built by those tests themselves; never part of the app bundle.
+import { PerspectiveCamera, Scene } from "three";
+import { useAppStore } from "../../../src/frame/apps/useAppStore";
+import * as record from "../../../src/props/fabricaRecord";
+import { normalizeClavisZoraz } from "../../../src/sessions/clavisZoraz";
+import * as relay from "../../../src/sessions/relayRequests";
+import { useP2PStore } from "../../../src/sessions/useP2PStore";
+import * as contents from "../../../src/world/maps/mapContents";
+import { useMundusStore } from "../../../src/world/store/useMundusStore";
+import * as sync from "../../../src/world/sync/mapSync";
+import { memoryFsHost } from "./memoryFs";
+
+// Read on every file call, so it only has to be in place before the first one.
+const host = memoryFsHost();
+window.__SAPHEL_HOST__ = host;
+
+type FabulaRecord = Parameters<ReturnType<typeof useAppStore.getState>["hostFabula"]>[0];
+
+function campaign(id: string, name: string): FabulaRecord {
+  return {
+    id,
+    name,
+    description: "",
+    ownerId: "",
+    fragmenta: [],
+    members: [],
+    createdAt: new Date().toISOString(),
+    path: "",
+  };
+}
+
+// The world as the view makes it, without drawing: a scene, a camera, a container.
+const camera = new PerspectiveCamera(60, 4 / 3, 0.1, 1000);
+camera.position.set(0, 40, 0.001);
+camera.lookAt(0, 0, 0);
+const container = document.getElementById("root")!;
+useMundusStore.setState({ scene: new Scene(), camera, container, initialized: true, gridOverlay: false });
+
+let stopSync: () => void = () => {};
+
+/** A picture of about `bytes` bytes as a PNG data URL (noise does not compress). */
+function noisePicture(bytes: number): string {
+  const side = Math.ceil(Math.sqrt(bytes / 3));
+  const canvas = document.createElement("canvas");
+  canvas.width = canvas.height = side;
+  const context = canvas.getContext("2d")!;
+  const image = context.createImageData(side, side);
+  for (let i = 0; i < image.data.length; i++) image.data[i] = i % 4 === 3 ? 255 : (Math.random() * 256) | 0;
+  context.putImageData(image, 0, 0);
+  return canvas.toDataURL("image/png");
+}
+
+const api = {
+  world: useMundusStore,
+  files: () => Object.fromEntries(host.files),
+  async host(peerId: string, name: string, fabulaId: string): Promise<string> {
+    useP2PStore.getState().setPeerInfo(peerId, name);
+    const fabula = campaign(fabulaId, `Campaign ${fabulaId}`);
+    const code = await relay.requestClavisZoraz(fabula, { id: peerId, name });
+    useAppStore.getState().hostFabula(fabula, code);
+    await useP2PStore.getState().host(code);
+    return code;
+  },
+  async join(peerId: string, name: string, typed: string): Promise<string> {
+    useP2PStore.getState().setPeerInfo(peerId, name);
+    const code = normalizeClavisZoraz(typed)!;
+    const answer = await relay.validateClavisZoraz(code);
+    if (answer.kind !== "valid") return answer.kind;
+    useAppStore.getState().joinFabula(campaign(answer.fabula_id ?? code, `Session ${code}`), answer.host_id ?? "host");
+    await useP2PStore.getState().join(code);
+    return "joined";
+  },
+  /** What the world screen does when it opens during a session. */
+  startSync(): void {
+    stopSync();
+    stopSync = sync.installMapSync(
+      useP2PStore.getState().manager,
+      useAppStore.getState().connection.status,
+      useMundusStore,
+    );
+  },
+  connectedPeers: () => useP2PStore.getState().manager?.getConnectedPeers().length ?? 0,
+  send(type: string, payload: unknown, to?: string): void {
+    useP2PStore.getState().sendData(type, payload, to);
+  },
+  /** A 3 × 3 map sculpted and painted, with a picture token of about `pictureBytes` and a cube. */
+  async sculptedMap(name: string, pictureBytes: number): Promise<string[]> {
+    const s = () => useMundusStore.getState();
+    await s().setFabulaPath("/home/gm/campaign");
+    await s().newMap(name);
+    for (let z = -1; z <= 1; z++) for (let x = -1; x <= 1; x++) s().addTile(x, z);
+    for (let i = 0; i < 40; i++) s().modifyTerrain(-25 + i * 1.3, Math.sin(i) * 12, 0.6);
+    s().paintTerrain(5, 5, "#aa3311");
+    const token = record.createFabricaRecord("paper-meeple");
+    token.name = "Picture token";
+    token.paper = { front: pictureBytes > 0 ? noisePicture(pictureBytes) : null };
+    const cube = record.createFabricaRecord("sculpted-object");
+    cube.name = "Crate";
+    return [s().placeFabrica(token, { x: 2, y: 0, z: 3 }, true), s().placeFabrica(cube, { x: -4, y: 0, z: 1 }, true)];
+  },
+  summary() {
+    const state = useMundusStore.getState();
+    const document = contents.buildMapDocument(state);
+    return {
+      name: state.currentMap?.name ?? null,
+      tiles: JSON.stringify(document?.tiles ?? []),
+      fabricae: [...state.fabricae.values()].map((e) => ({
+        id: e.id,
+        name: e.name,
+        position: e.position,
+        rotation: e.rotation,
+        scale: e.scale,
+        dataLength: e.fabricaData?.length ?? 0,
+      })),
+    };
+  },
+  fabricaRecord: record,
+};
+
+declare global {
+  interface Window {
+    __maps: typeof api;
+  }
+}
+window.__maps = api;
