@@ -1,6 +1,8 @@
 // The shape of the world store, gathered from its slices. Each slice file
 // owns one concern and its fields; `useMundusStore` puts them together.
 import type {
+  Box3Helper,
+  Euler,
   Group,
   LineSegments,
   Mesh,
@@ -9,6 +11,7 @@ import type {
   Raycaster,
   Scene,
   Vector2,
+  Vector3,
   WebGLRenderer,
   WebGLRenderTarget,
 } from "three";
@@ -18,6 +21,8 @@ import type { ShaderPass } from "three/examples/jsm/postprocessing/ShaderPass.js
 import type { TransformControls } from "three/examples/jsm/controls/TransformControls.js";
 import type { StoreApi } from "zustand";
 import type { FabricaRecord } from "../../props/fabricaRecord";
+import type { FaceHandles } from "../../props/gizmo/FaceHandles";
+import type { TeddyBuildResult, TeddyDrawingPlane } from "../../sketch/TeddyDrawingPlane";
 import type { GridLegend } from "../grid/GridLegend";
 import type { MapListEntry, MapMetadata, MapObject, MapSnapshot, PlacedFabrica, Vec3Record } from "../maps/mapDocument";
 import type { CheckedMap } from "../maps/mapShape";
@@ -221,18 +226,50 @@ export interface ObjectSlice {
   cancelSketch(): void;
 }
 
-/** Fields of in-world prop editing, at their defaults. */
-export interface PlacementFields {
-  editingPreview: Object3D | null;
-  editingTransformControls: Object3D | null;
-  editingFaceHandles: Object3D | null;
-  editingTeddyPlane: Object3D | null;
-  editingBoundingBox: Object3D | null;
-  editingCSGMesh: Object3D | null;
+export type EditingTool = "move" | "rotate" | "scale" | "sketch";
+
+/** The prop being built or changed in place. */
+export interface EditingPreview {
+  fabrica: FabricaRecord;
+  position: Vector3;
+  rotation: Euler;
+  /** Uniform multiplier; the group is scaled by it over metrica. */
+  scale: number;
+  mesh: Group;
+}
+
+export interface EditingSlice {
+  editingPreview: EditingPreview | null;
+  editingTransformControls: TransformControls | null;
+  editingFaceHandles: FaceHandles | null;
+  editingTeddyPlane: TeddyDrawingPlane | null;
+  editingBoundingBox: Box3Helper | null;
+  editingCSGMesh: Mesh | null;
   editingCSGPending: boolean;
   _editingCSGDebounce: ReturnType<typeof setTimeout> | null;
-  editingTool: "move" | "rotate" | "scale";
+  editingTool: EditingTool;
   editingSelectedPrimitiveId: string | null;
+  setEditingPreview(record: FabricaRecord, point: Vec3Record): void;
+  updateEditingPreview(record: FabricaRecord): void;
+  moveEditingPreview(point: Vec3Record): void;
+  rotateEditingPreview(euler: Euler): void;
+  scaleEditingPreview(multiplier: number): void;
+  setEditingTool(tool: EditingTool): void;
+  selectEditingPrimitive(id: string | null, syncToFabricator?: boolean): void;
+  syncEditingPrimitiveTransform(): void;
+  showEditingPrimitives(): void;
+  debouncedRegenerateCSG(): void;
+  regenerateEditingCSG(): Promise<void>;
+  startTeddyDrawing(): void;
+  setTeddyPlaneOrientation(orientation: unknown): void;
+  clearTeddyDrawing(): void;
+  cancelTeddyDrawing(): void;
+  paintEditingPrimitiveAt(clientX: number, clientY: number, colour: string): void;
+  clearEditingPreview(): void;
+  commitEditingPreview(): string | null;
+  /** Keeps the drawing plane over the preview at 0.75 of the visible height. */
+  _fitTeddyPlane(): void;
+  _addSketchedPrimitive(result: TeddyBuildResult): void;
 }
 
 export type MundusState = ViewSlice &
@@ -244,7 +281,7 @@ export type MundusState = ViewSlice &
   PointerSlice &
   FabricaSlice &
   ObjectSlice &
-  PlacementFields;
+  EditingSlice;
 
 export type MundusSet = StoreApi<MundusState>["setState"];
 export type MundusGet = StoreApi<MundusState>["getState"];

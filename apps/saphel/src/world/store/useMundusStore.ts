@@ -3,12 +3,12 @@
 // together from one slice per concern. The three.js objects it holds live
 // beside React, never in component state.
 import { create } from "zustand";
+import { createEditingSlice } from "./editingSlice";
 import { createFabricaSlice } from "./fabricaSlice";
 import { createHistorySlice } from "./historySlice";
 import { createMapSlice } from "./mapSlice";
 import type { MundusState } from "./mundusState";
 import { createObjectSlice } from "./objectSlice";
-import { placementDefaults } from "./placementFields";
 import { createPointerSlice } from "./pointerSlice";
 import { createTerrainSlice } from "./terrainSlice";
 import { createToolSlice } from "./toolSlice";
@@ -28,7 +28,7 @@ export function createMundusStore() {
     ...createPointerSlice(set, get),
     ...createFabricaSlice(set, get),
     ...createObjectSlice(set, get),
-    ...placementDefaults(),
+    ...createEditingSlice(set, get),
   }));
 }
 

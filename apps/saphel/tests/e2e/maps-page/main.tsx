@@ -2,7 +2,7 @@
 // world store (with a scene and no renderer), its campaign folder in memory,
 // and the real session store over the relay and the browser's WebRTC.
 // Built by those tests themselves; never part of the app bundle.
-import { PerspectiveCamera, Scene } from "three";
+import { Vector3, PerspectiveCamera, Scene, type Object3D } from "three";
 import { useAppStore } from "../../../src/frame/apps/useAppStore";
 import * as record from "../../../src/props/fabricaRecord";
 import { normalizeClavisZoraz } from "../../../src/sessions/clavisZoraz";
@@ -11,6 +11,7 @@ import { useP2PStore } from "../../../src/sessions/useP2PStore";
 import * as contents from "../../../src/world/maps/mapContents";
 import { useMundusStore } from "../../../src/world/store/useMundusStore";
 import * as sync from "../../../src/world/sync/mapSync";
+import { useFabricaStore } from "../../../src/props/store/useFabricaStore";
 import { memoryFsHost } from "./memoryFs";
 
 // Read on every file call, so it only has to be in place before the first one.
@@ -36,8 +37,30 @@ function campaign(id: string, name: string): FabulaRecord {
 const camera = new PerspectiveCamera(60, 4 / 3, 0.1, 1000);
 camera.position.set(0, 40, 0.001);
 camera.lookAt(0, 0, 0);
+camera.updateMatrixWorld();
 const container = document.getElementById("root")!;
-useMundusStore.setState({ scene: new Scene(), camera, container, initialized: true, gridOverlay: false });
+container.style.cssText = "position:fixed;left:0;top:0;width:400px;height:300px";
+// The gizmos need the view's element and camera controls; nothing is drawn.
+const renderer = { domElement: container } as unknown as NonNullable<
+  ReturnType<typeof useMundusStore.getState>["renderer"]
+>;
+const controls = { enabled: true, mouseButtons: {} } as unknown as NonNullable<
+  ReturnType<typeof useMundusStore.getState>["controls"]
+>;
+useMundusStore.setState({
+  scene: new Scene(),
+  camera,
+  container,
+  renderer,
+  controls,
+  initialized: true,
+  gridOverlay: false,
+});
+// What the prop panel does while a prop is edited in place: every change of the record rebuilds the preview.
+useFabricaStore.subscribe((state, previous) => {
+  if (state.current && state.current !== previous.current && useMundusStore.getState().editingPreview)
+    useMundusStore.getState().updateEditingPreview(state.current);
+});
 
 let stopSync: () => void = () => {};
 
@@ -118,6 +141,23 @@ const api = {
     };
   },
   fabricaRecord: record,
+  fabrica: useFabricaStore,
+  /** Where an object's world position shows in the page. */
+  screenPoint(object: Object3D): { x: number; y: number } {
+    const point = object.getWorldPosition(new Vector3()).project(camera);
+    return { x: ((point.x + 1) / 2) * 400, y: ((1 - point.y) / 2) * 300 };
+  },
+  /** Every combined solid in the scene that belongs to no placed prop. */
+  straySolids(): number {
+    let count = 0;
+    useMundusStore.getState().scene!.traverse((node) => {
+      if (node.name !== "csg-result") return;
+      let owner: Object3D | null = node.parent;
+      while (owner && !owner.name.startsWith("fabrica_")) owner = owner.parent;
+      if (!owner) count++;
+    });
+    return count;
+  },
 };
 
 declare global {
