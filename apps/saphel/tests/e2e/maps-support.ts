@@ -28,7 +28,14 @@ export async function openMapsPeer(browser: Browser, siteUrl: string, apiBase: s
   const consoleLines: string[] = [];
   const pageErrors: string[] = [];
   page.on("pageerror", (error) => pageErrors.push(String(error)));
-  page.on("console", (message) => consoleLines.push(`${message.type()}: ${message.text()}`));
+  const started = Date.now();
+  page.on("console", (message) =>
+    consoleLines.push(
+      process.env.WORLD_MAPS_TRACE
+        ? `${Date.now() - started} ${message.type()}: ${message.text()}`
+        : `${message.type()}: ${message.text()}`,
+    ),
+  );
   await page.goto(siteUrl);
   await page.waitForFunction(() => "__maps" in window);
   return { context, page, consoleLines, pageErrors, close: () => context.close() };

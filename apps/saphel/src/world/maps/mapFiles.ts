@@ -5,10 +5,10 @@
 // loads as, or overwrites, another map. Writes of one file run in order.
 import { isDesktop } from "../../host/isDesktop";
 import { loadFs } from "../../host/plugins";
-import { formatDocument } from "../../workspace/documentFormat";
 import { createKeyedQueue } from "../../workspace/keyedQueue";
 import { MAPS_FOLDER, MAP_EXTENSION, nowStamp, type MapDocument, type MapListEntry } from "./mapDocument";
 import { MAX_HEAD_LENGTH, metadataFromHead } from "./mapHead";
+import { formatMapDocument } from "./mapText";
 import { checkMapDocument, checkMetadata, MapShapeError, type CheckedMap } from "./mapShape";
 
 export const DESKTOP_ONLY = "Map persistence requires desktop app";
@@ -109,7 +109,7 @@ export async function writeMap(fabulaPath: string, document: MapDocument): Promi
     return;
   }
   document.metadata.updatedAt = nowStamp();
-  const text = formatDocument(document);
+  const text = formatMapDocument(document);
   await inFile(path, async () => {
     const fs = await loadFs();
     await fs.mkdir(mapsFolderPath(fabulaPath), { recursive: true });

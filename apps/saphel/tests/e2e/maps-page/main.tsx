@@ -12,6 +12,7 @@ import * as contents from "../../../src/world/maps/mapContents";
 import { useMundusStore } from "../../../src/world/store/useMundusStore";
 import * as sync from "../../../src/world/sync/mapSync";
 import { useFabricaStore } from "../../../src/props/store/useFabricaStore";
+import { clearSolidCache } from "../../../src/world/placement/solidCache";
 import { memoryFsHost } from "./memoryFs";
 
 // Read on every file call, so it only has to be in place before the first one.
@@ -146,6 +147,69 @@ const api = {
   screenPoint(object: Object3D): { x: number; y: number } {
     const point = object.getWorldPosition(new Vector3()).project(camera);
     return { x: ((point.x + 1) / 2) * 400, y: ((1 - point.y) / 2) * 300 };
+  },
+  /** Benchmark: a campaign with a map of n × n sculpted tiles. */
+  async bigMap(name: string, n: number): Promise<void> {
+    const s = () => useMundusStore.getState();
+    await s().setFabulaPath("/home/gm/campaign");
+    await s().newMap(name);
+    const half = Math.floor(n / 2);
+    for (let z = 0; z < n; z++) for (let x = 0; x < n; x++) s().addTile(x - half, z - half);
+    for (let i = 0; i < 400; i++) s().modifyTerrain(Math.sin(i) * 20 * half, Math.cos(i * 1.3) * 20 * half, 0.8);
+  },
+  /** Benchmark: the largest buffered amount of the host's channels, sampled every few ms until stopped. */
+  sampleBuffered(): () => number {
+    let peak = 0;
+    const timer = setInterval(() => {
+      for (const channel of useP2PStore.getState().manager?.dataChannels.values() ?? [])
+        peak = Math.max(peak, channel.bufferedAmount ?? 0);
+    }, 2);
+    return () => {
+      clearInterval(timer);
+      return peak;
+    };
+  },
+  /** Benchmark: n copies of one sculpted prop, saved; then the map loaded anew with no kept solids. Answers ms until every copy shows its solid. */
+  async solidsAfterLoad(n: number): Promise<number> {
+    const s = () => useMundusStore.getState();
+    const prop = record.createFabricaRecord("sculpted-object");
+    prop.sculpted = {
+      primitives: [
+        {
+          id: "prim_1_a",
+          type: "cube",
+          operation: "union",
+          position: [0, 0.5, 0],
+          rotation: [0, 0, 0],
+          scale: [1, 1, 1],
+          color: "#996633",
+        },
+        {
+          id: "prim_1_b",
+          type: "sphere",
+          operation: "subtract",
+          position: [0.4, 0.8, 0],
+          rotation: [0, 0, 0],
+          scale: [0.8, 0.8, 0.8],
+          color: "#996633",
+        },
+      ],
+    };
+    for (let i = 0; i < n; i++)
+      s().placeFabrica(prop, { x: (i % 10) * 3 - 15, y: 0, z: Math.floor(i / 10) * 3 - 15 }, true);
+    await s().saveCurrentMap();
+    clearSolidCache();
+    const start = performance.now();
+    await s().loadMapById(s().currentMap!.id);
+    await new Promise<void>((resolve) => {
+      const check = () => {
+        const all = [...s().fabricae.values()];
+        if (all.length === n && all.every((e) => e.mesh.getObjectByName("csg-result"))) resolve();
+        else setTimeout(check, 5);
+      };
+      check();
+    });
+    return performance.now() - start;
   },
   /** Every combined solid in the scene that belongs to no placed prop. */
   straySolids(): number {
