@@ -8,6 +8,7 @@ import type { MundusTool } from "./store/mundusState";
 import { useMundusStore } from "./store/useMundusStore";
 import { installFlyKeys } from "./view/flyKeys";
 import { installWorldKeys } from "./view/worldKeys";
+import { PERSONA_MEEPLE_TYPE, placeDroppedMeeple } from "./view/meepleDrop";
 import { installMapSync } from "./sync/mapSync";
 import { errorText } from "../workspace/errorText";
 import { useAppStore } from "../frame/apps/useAppStore";
@@ -154,6 +155,18 @@ export function MundusTrialView() {
         onPointerUp={pointer("handlePointerUp")}
         onPointerLeave={pointer("handlePointerUp")}
         onContextMenu={(e) => e.preventDefault()}
+        onDragOver={(e) => {
+          if (e.dataTransfer.types.includes(PERSONA_MEEPLE_TYPE)) {
+            e.preventDefault();
+            e.dataTransfer.dropEffect = "copy";
+          }
+        }}
+        onDrop={(e) => {
+          const text = e.dataTransfer.getData(PERSONA_MEEPLE_TYPE);
+          if (!text) return;
+          e.preventDefault();
+          placeDroppedMeeple(store(), text, e.clientX, e.clientY);
+        }}
       >
         {mapError && (
           <div className="mundus-trial-failure" role="alert">
