@@ -7,6 +7,7 @@ import type { MessageHandler, PeerMessage } from "../../sessions/peerMessage";
 import { addSquare, sceneOnlyStore, tileAt, type WorldStore } from "../testing/worldFixture";
 import { buildMapDocument } from "../maps/mapContents";
 import type { WorldSession } from "../store/mundusState";
+import { readMapData } from "./mapMessages";
 import { installHostSync, installPlayerSync, type SyncManager } from "./mapSync";
 
 interface End extends SyncManager {
@@ -209,6 +210,20 @@ describe("map sync", () => {
     await settle();
     expect(buildMapDocument(player.getState())).toEqual(before);
     expect(console.warn).toHaveBeenCalledWith("[DUDEZI] Dropped", message.type, "from", "host:", expect.any(String));
+  });
+
+  it("putting a whole map in place on the host announces no single prop", async () => {
+    const sent: string[] = [];
+    const host = world({ status: () => "hosting", send: (type) => sent.push(type) });
+    const source = world(hosting);
+    source.setState({ currentMap: { id: "m2", name: "Two", createdAt: "", updatedAt: "", version: 1, metrica: 1 } });
+    source.getState().addTile(0, 0);
+    source.getState().placeFabrica(cube("a"), { x: 0, y: 0, z: 0 }, true);
+    source.getState().placeFabrica(cube("b"), { x: 2, y: 0, z: 0 }, true);
+    await host.getState().applyMapSnapshot(readMapData(source.getState().mapSnapshot()));
+    expect(host.getState().fabricae.size).toBe(2);
+    expect(sent).toEqual([]);
+    expect(host.getState()._saveTimeout).toBeNull();
   });
 
   it("the host refuses a player's placed prop", async () => {
