@@ -98,12 +98,6 @@ async function syncPart() {
           }),
         );
         const seconds = (Date.now() - start) / 1000;
-        if (process.env.WORLD_MAPS_TRACE) {
-          for (const line of others[0].consoleLines.filter((l) =>
-            /Data channel open|requesting map|Received map/.test(l),
-          ))
-            console.log("   ", line);
-        }
         const peak = await gm.page.evaluate(() => (window as unknown as { stopSampling: () => number }).stopSampling());
         report(
           `sync a 100-tile map to ${players} player${players > 1 ? "s" : ""}, join to shown (s)`,

@@ -17,7 +17,8 @@ import {
 import { isMeepleType, isPaperType, isSculptedType, type FabricaRecord } from "../../props/fabricaRecord";
 import { combinedColor, createPrimitiveMesh, disposeObjectTree } from "../../props/meshBuilding";
 import { primitiveMaterial } from "../../props/shapes/primitiveMesh";
-import { meepleBaseGeometry, paperTexture } from "./propPieces";
+import { buildMeepleBaseGeometry } from "../../props/preview/meepleBase";
+import { propTexture } from "../../props/preview/propTextures";
 
 export const FABRICA_GROUP_PREFIX = "fabrica_";
 export const SELECTED_GLOW = 0x333366;
@@ -38,7 +39,7 @@ function layoutOf(group: Object3D): GroupLayout {
 function paperCard(record: FabricaRecord): Mesh | null {
   const { length, height } = record.size;
   const material = new MeshStandardMaterial({ side: DoubleSide, transparent: true, alphaTest: 0.1 });
-  const texture = paperTexture(record.paper?.front, material);
+  const texture = propTexture(record.paper?.front, material);
   if (!texture) {
     material.dispose();
     return null;
@@ -54,7 +55,7 @@ function meepleBase(record: FabricaRecord): Mesh | null {
   if (!isMeepleType(record.type) || !record.meeple) return null;
   const { baseShape, baseColor, baseHeight } = record.meeple;
   const base = new Mesh(
-    meepleBaseGeometry(baseShape, baseHeight, record.size.length, record.size.width),
+    buildMeepleBaseGeometry(baseShape, baseHeight, record.size.length, record.size.width),
     new MeshStandardMaterial({ color: baseColor }),
   );
   base.name = "meeple-base";

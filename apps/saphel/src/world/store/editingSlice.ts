@@ -65,6 +65,18 @@ function targetOf(get: MundusGet, set: MundusSet): Object3D | null {
   return editingPreview.mesh;
 }
 
+/** The editing fields while no prop is edited in place. */
+const NOT_EDITING = {
+  editingPreview: null,
+  editingTransformControls: null,
+  editingFaceHandles: null,
+  editingTeddyPlane: null,
+  editingBoundingBox: null,
+  editingCSGMesh: null,
+  editingCSGPending: false,
+  _editingCSGDebounce: null,
+} as const;
+
 export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
   const refit = () => {
     const { editingBoundingBox: box } = get();
@@ -160,14 +172,7 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
   };
 
   return {
-    editingPreview: null,
-    editingTransformControls: null,
-    editingFaceHandles: null,
-    editingTeddyPlane: null,
-    editingBoundingBox: null,
-    editingCSGMesh: null,
-    editingCSGPending: false,
-    _editingCSGDebounce: null,
+    ...NOT_EDITING,
     editingTool: "move",
     editingSelectedPrimitiveId: null,
 
@@ -503,16 +508,7 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
       }
       if (state.controls) state.controls.enabled = true;
       if (state.activeTool === "view") setLeftButton(get, true);
-      set({
-        editingPreview: null,
-        editingTransformControls: null,
-        editingFaceHandles: null,
-        editingTeddyPlane: null,
-        editingBoundingBox: null,
-        editingCSGMesh: null,
-        editingCSGPending: false,
-        _editingCSGDebounce: null,
-      });
+      set(NOT_EDITING);
     },
 
     commitEditingPreview() {

@@ -16,6 +16,7 @@ import { readMap } from "../../../src/world/maps/mapFiles";
 import { useMundusStore } from "../../../src/world/store/useMundusStore";
 import { installMapSync } from "../../../src/world/sync/mapSync";
 import { box, check, report, results, say, until } from "../sessions-host/probeKit";
+import { noisePicture } from "../maps-page/noisePicture";
 import { MAPS_GM } from "./script";
 
 declare const __CAMPAIGN__: string;
@@ -36,18 +37,6 @@ function summary() {
       dataLength: e.fabricaData?.length ?? 0,
     })),
   };
-}
-
-/** A picture of about `bytes` bytes as a PNG data URL (noise does not compress). */
-function noisePicture(bytes: number): string {
-  const side = Math.ceil(Math.sqrt(bytes / 3));
-  const canvas = document.createElement("canvas");
-  canvas.width = canvas.height = side;
-  const context = canvas.getContext("2d")!;
-  const image = context.createImageData(side, side);
-  for (let i = 0; i < image.data.length; i++) image.data[i] = i % 4 === 3 ? 255 : (Math.random() * 256) | 0;
-  context.putImageData(image, 0, 0);
-  return canvas.toDataURL("image/png");
 }
 
 async function gameMaster(): Promise<void> {

@@ -14,6 +14,7 @@ import * as sync from "../../../src/world/sync/mapSync";
 import { useFabricaStore } from "../../../src/props/store/useFabricaStore";
 import { clearSolidCache } from "../../../src/world/placement/solidCache";
 import { memoryFsHost } from "./memoryFs";
+import { noisePicture } from "./noisePicture";
 
 // Read on every file call, so it only has to be in place before the first one.
 const host = memoryFsHost();
@@ -64,18 +65,6 @@ useFabricaStore.subscribe((state, previous) => {
 });
 
 let stopSync: () => void = () => {};
-
-/** A picture of about `bytes` bytes as a PNG data URL (noise does not compress). */
-function noisePicture(bytes: number): string {
-  const side = Math.ceil(Math.sqrt(bytes / 3));
-  const canvas = document.createElement("canvas");
-  canvas.width = canvas.height = side;
-  const context = canvas.getContext("2d")!;
-  const image = context.createImageData(side, side);
-  for (let i = 0; i < image.data.length; i++) image.data[i] = i % 4 === 3 ? 255 : (Math.random() * 256) | 0;
-  context.putImageData(image, 0, 0);
-  return canvas.toDataURL("image/png");
-}
 
 const api = {
   world: useMundusStore,
