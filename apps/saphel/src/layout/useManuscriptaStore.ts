@@ -5,9 +5,12 @@ import { createDocumentSlice } from "./documentSlice";
 import { createElementSlice } from "./elementSlice";
 import type { ManuscriptaState } from "./manuscriptaState";
 import { createSpreadSlice } from "./spreadSlice";
+import { guardUnsavedLayouts } from "./unsavedLayoutsGuard";
 
 export const useManuscriptaStore = create<ManuscriptaState>()((...a) => ({
   ...createDocumentSlice(...a),
   ...createSpreadSlice(...a),
   ...createElementSlice(...a),
 }));
+
+if (typeof window !== "undefined") guardUnsavedLayouts(useManuscriptaStore, window);

@@ -2,6 +2,7 @@
 // landed yet shows its placeholder; each app's own screen replaces its entry.
 import type { ComponentType } from "react";
 import type { AppId } from "../frame/apps/appRegistry";
+import { ManuscriptaScreen } from "../layout/screen/ManuscriptaScreen";
 import { NexusScreen } from "../sessions/zoraz/NexusScreen";
 import { PlaceholderScreen } from "./PlaceholderScreen";
 
@@ -18,6 +19,6 @@ export const appScreens: Readonly<Record<AppId, ComponentType>> = {
   codex: placeholder("codex"),
   archiva: placeholder("archiva"),
   mundus: placeholder("mundus"),
-  manuscripta: placeholder("manuscripta"),
+  manuscripta: ManuscriptaScreen,
   fabricator: placeholder("fabricator"),
 };
