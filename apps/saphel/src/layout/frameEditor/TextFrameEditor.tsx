@@ -3,7 +3,7 @@
 // and writes every change into the layout store.
 import type { Editor } from "@tiptap/core";
 import { EditorContent, useEditor } from "@tiptap/react";
-import { useEffect, useMemo } from "react";
+import { memo, useEffect, useMemo } from "react";
 import type { RichTextDocument } from "../manuscriptaDocument";
 import { useManuscriptaStore } from "../useManuscriptaStore";
 import { releaseActiveEditor, useActiveEditor } from "./ActiveEditorContext";
@@ -22,7 +22,7 @@ function storeChange(elementId: string) {
   };
 }
 
-export function TextFrameEditor({ elementId, content, editable }: TextFrameEditorProps) {
+function FrameEditor({ elementId, content, editable }: TextFrameEditorProps) {
   const { setActiveEditor } = useActiveEditor();
   const extensions = useMemo(frameEditorExtensions, []);
   const editor = useEditor(
@@ -66,3 +66,16 @@ export function TextFrameEditor({ elementId, content, editable }: TextFrameEdito
     />
   );
 }
+
+/**
+ * While editable the editor itself is the source of the text: the content it
+ * has just written into the store comes back as a new prop on every
+ * keystroke and needs no render.
+ */
+export const TextFrameEditor = memo(
+  FrameEditor,
+  (prev, next) =>
+    prev.elementId === next.elementId &&
+    prev.editable === next.editable &&
+    (next.editable || prev.content === next.content),
+);
