@@ -124,6 +124,16 @@ e2eTest("a pasted font size keeps only the length, quotes removed", async (e2e) 
   assert.equal(await sized.count(), 1);
   assert.equal(await page.getByTitle("Font Size").inputValue(), "12");
 
+  // A pasted link is not followed by a click while editing.
+  await page.keyboard.press("Enter");
+  await paste(`<p><a href="https://example.test/away">away</a></p>`);
+  const opened: string[] = [];
+  page.context().on("page", (p) => opened.push(p.url()));
+  const before = page.url();
+  await editor.locator("a", { hasText: "away" }).click();
+  await page.waitForTimeout(300);
+  assert.deepEqual([page.url(), opened], [before, []]);
+
   // The size survives the frame being rebuilt from the store.
   await showSpread(page, 0);
   await showSpread(page, 1);
@@ -247,39 +257,59 @@ const PNG = Buffer.from(
   "base64",
 );
 
-e2eTest("an image from a file is inserted; a file too large or not an image is reported", async (e2e) => {
-  const { page, pageErrors } = await openLayoutEditor(e2e);
-  const insertFile = async (file: { name: string; mimeType: string; buffer: Buffer }) => {
+e2eTest(
+  "the insert menu adds text frames and images from files, and reports a file too large or not an image",
+  async (e2e) => {
+    const { page, pageErrors } = await openLayoutEditor(e2e);
+    const insertFile = async (file: { name: string; mimeType: string; buffer: Buffer }) => {
+      await page.getByRole("button", { name: "+ Insert" }).click();
+      const [chooser] = await Promise.all([
+        page.waitForEvent("filechooser"),
+        page.getByRole("menuitem", { name: /Image from File/ }).click(),
+      ]);
+      await chooser.setFiles(file);
+    };
+    const images = pageSheet(page, "right").locator("img.manuscripta-image");
+
+    await insertFile({ name: "huge.png", mimeType: "image/png", buffer: Buffer.alloc(10 * 1024 * 1024 + 1) });
+    await page.getByRole("alert").getByText('"huge.png" is larger than 10 MB').waitFor();
+    await insertFile({ name: "notes.png", mimeType: "image/png", buffer: Buffer.from("not a picture") });
+    await page.getByRole("alert").getByText('"notes.png" is not an image this app can show.').waitFor();
+    assert.equal(await images.count(), 0);
+
+    // A text frame inserted on a left page sits at the document's left margin, not mirrored.
+    await showSpread(page, 1);
+    await clickPageMargin(page, "left");
     await page.getByRole("button", { name: "+ Insert" }).click();
-    const [chooser] = await Promise.all([
-      page.waitForEvent("filechooser"),
-      page.getByRole("menuitem", { name: /Image from File/ }).click(),
-    ]);
-    await chooser.setFiles(file);
-  };
-  const images = pageSheet(page, "right").locator("img.manuscripta-image");
+    await page.getByRole("menuitem", { name: /Text Frame/ }).click();
+    const frames = pageSheet(page, "left").locator("[data-element-type='textFrame']");
+    assert.deepEqual(
+      await frames.evaluateAll((els) =>
+        els.map((el) => [(el as HTMLElement).style.left, (el as HTMLElement).style.width]),
+      ),
+      [
+        ["54px", "486px"],
+        ["72px", "486px"],
+      ],
+    );
 
-  await insertFile({ name: "huge.png", mimeType: "image/png", buffer: Buffer.alloc(10 * 1024 * 1024 + 1) });
-  await page.getByRole("alert").getByText('"huge.png" is larger than 10 MB').waitFor();
-  await insertFile({ name: "notes.png", mimeType: "image/png", buffer: Buffer.from("not a picture") });
-  await page.getByRole("alert").getByText('"notes.png" is not an image this app can show.').waitFor();
-  assert.equal(await images.count(), 0);
-
-  await insertFile({ name: "dot.png", mimeType: "image/png", buffer: PNG });
-  await images.waitFor();
-  assert.match((await images.getAttribute("src")) ?? "", /^data:image\/png;base64,/);
-  assert.equal(await page.getByRole("alert").count(), 0);
-  const box = await pageSheet(page, "right")
-    .locator("[data-element-type='image']")
-    .evaluate((el) => ({
-      left: el.style.left,
-      top: el.style.top,
-      width: el.style.width,
-      height: el.style.height,
-    }));
-  assert.deepEqual(box, { left: "153px", top: "198px", width: "306px", height: "237.6px" });
-  assert.deepEqual(pageErrors, []);
-});
+    await clickPageMargin(page, "right");
+    await insertFile({ name: "dot.png", mimeType: "image/png", buffer: PNG });
+    await images.waitFor();
+    assert.match((await images.getAttribute("src")) ?? "", /^data:image\/png;base64,/);
+    assert.equal(await page.getByRole("alert").count(), 0);
+    const box = await pageSheet(page, "right")
+      .locator("[data-element-type='image']")
+      .evaluate((el) => ({
+        left: el.style.left,
+        top: el.style.top,
+        width: el.style.width,
+        height: el.style.height,
+      }));
+    assert.deepEqual(box, { left: "153px", top: "198px", width: "306px", height: "237.6px" });
+    assert.deepEqual(pageErrors, []);
+  },
+);
 
 e2eTest("closing the page with a layout asks first; without one it does not", async (e2e) => {
   const { page } = await openLayoutEditor(e2e);
