@@ -99,7 +99,7 @@ e2eTest("an @ mention of a virtus becomes a chip that is kept in the document", 
   assert.deepEqual(pageErrors, []);
 });
 
-e2eTest("a pasted font size keeps only the length, quotes removed", async (e2e) => {
+e2eTest("a pasted font size keeps only its length, and a pasted link does not open while editing", async (e2e) => {
   const { page, pageErrors } = await openLayoutEditor(e2e);
   await showSpread(page, 1);
   const editor = await editFrame(page, "left");
@@ -127,12 +127,14 @@ e2eTest("a pasted font size keeps only the length, quotes removed", async (e2e) 
   // A pasted link is not followed by a click while editing.
   await page.keyboard.press("Enter");
   await paste(`<p><a href="https://example.test/away">away</a></p>`);
-  const opened: string[] = [];
-  page.context().on("page", (p) => opened.push(p.url()));
   const before = page.url();
+  const popup = page.waitForEvent("popup", { timeout: 2000 }).then(
+    (p) => p.url(),
+    () => null,
+  );
   await editor.locator("a", { hasText: "away" }).click();
-  await page.waitForTimeout(300);
-  assert.deepEqual([page.url(), opened], [before, []]);
+  assert.equal(await popup, null, "a click on a link while editing opens nothing");
+  assert.equal(page.url(), before);
 
   // The size survives the frame being rebuilt from the store.
   await showSpread(page, 0);
@@ -281,7 +283,7 @@ e2eTest(
     await showSpread(page, 1);
     await clickPageMargin(page, "left");
     await page.getByRole("button", { name: "+ Insert" }).click();
-    await page.getByRole("menuitem", { name: /Text Frame/ }).click();
+    await page.getByRole("menuitem", { name: /^Text Frame/ }).click();
     const frames = pageSheet(page, "left").locator("[data-element-type='textFrame']");
     assert.deepEqual(
       await frames.evaluateAll((els) =>
