@@ -1,6 +1,6 @@
 // The signed-in page: the tab bar, the chosen screen, and the floating panels
 // and dock bar over everything.
-import { useEffect } from "react";
+import { Suspense, useEffect } from "react";
 import { screenFor } from "../frame/apps/appTabs";
 import { useAppStore } from "../frame/apps/useAppStore";
 import { SatelliteDockBar } from "../frame/panels/SatelliteDockBar";
@@ -49,7 +49,9 @@ export function AppShell() {
     <div className="saphel-shell">
       <AppTabBar />
       <main className="saphel-shell-screen">
-        <Screen />
+        <Suspense fallback={null}>
+          <Screen />
+        </Suspense>
       </main>
       <SatelliteDockBar />
       {SHELL_PANELS.map((Panel, index) => (

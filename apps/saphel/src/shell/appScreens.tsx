@@ -1,10 +1,14 @@
 // App id → the screen the shell shows for it. An app whose screen has not
 // landed yet shows its placeholder; each app's own screen replaces its entry.
-import type { ComponentType } from "react";
+// Screens built on large libraries are loaded when first shown.
+import { lazy, type ComponentType } from "react";
 import type { AppId } from "../frame/apps/appRegistry";
-import { ManuscriptaScreen } from "../layout/screen/ManuscriptaScreen";
 import { NexusScreen } from "../sessions/zoraz/NexusScreen";
 import { PlaceholderScreen } from "./PlaceholderScreen";
+
+const ManuscriptaScreen = lazy(() =>
+  import("../layout/screen/ManuscriptaScreen").then((m) => ({ default: m.ManuscriptaScreen })),
+);
 
 const placeholder = (app: AppId): ComponentType => {
   const Screen = () => <PlaceholderScreen app={app} />;
