@@ -14,6 +14,7 @@ import { answerPreflight, applyCorsHeaders, corsVerdict } from "./http/cors.ts";
 import { isAllowedOrigin } from "./http/origins.ts";
 import { answer, HttpError, sendBinary, sendJson, sendText, type JsonAnswer } from "./http/io.ts";
 import { loadStateFile, StateFileWriter } from "./persistence/stateFile.ts";
+import { DEFAULT_RELAY_LIMITS, type RelayLimits } from "./relay/limits.ts";
 import { Relay } from "./relay/relay.ts";
 import * as relayRoutes from "./relay/routes.ts";
 import { createRelaySocketServer } from "./relay/socketServer.ts";
@@ -30,8 +31,9 @@ export interface ServiceOptions {
   testControls?: boolean;
   accessTtlMs?: number;
   refreshTtlMs?: number;
-  reservationTtlMs?: number;
   heartbeatMs?: number;
+  /** What one client may take of the relay; each limit left out keeps its default. */
+  relayLimits?: Partial<RelayLimits>;
   log?: (line: string) => void;
 }
 
@@ -45,7 +47,6 @@ export interface RunningService {
 export const DEFAULTS = {
   accessTtlMs: 60 * 60 * 1000,
   refreshTtlMs: 30 * 24 * 60 * 60 * 1000,
-  reservationTtlMs: 10 * 60 * 1000,
   heartbeatMs: 30 * 1000,
 };
 
@@ -79,8 +80,13 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     );
   }
 
-  const relay = new Relay({ reservationTtlMs: options.reservationTtlMs ?? DEFAULTS.reservationTtlMs });
-  const relaySockets = createRelaySocketServer(relay, options.heartbeatMs ?? DEFAULTS.heartbeatMs);
+  const relayLimits: RelayLimits = { ...DEFAULT_RELAY_LIMITS, ...options.relayLimits };
+  const relay = new Relay({ limits: relayLimits });
+  const relaySockets = createRelaySocketServer(relay, {
+    heartbeatMs: options.heartbeatMs ?? DEFAULTS.heartbeatMs,
+    sendBufferBytes: relayLimits.sendBufferBytes,
+    log,
+  });
 
   const health: Route = async () => {
     // Unreferenced: a delayed answer never keeps a stopping process alive.

@@ -12,7 +12,7 @@ const origins: Array<[string, boolean]> = [
   ["http://localhost", true],
   ["http://[::1]:8080", true],
   ["saphel://localhost", true],
-  ["null", true],
+  ["null", false],
   ["https://example.org", false],
   ["http://localhost.example.org", false],
   ["http://127.0.0.1.example.org:80", false],

@@ -1,5 +1,6 @@
 // The page origins allowed to call the service from a browser or the desktop
-// host's web view. This list is the one place to change them.
+// host's web view. This list is the one place to change them. The opaque
+// origin "null" is not among them: any sandboxed frame or local file sends it.
 export interface OriginRule {
   readonly match: RegExp;
   readonly why: string;
@@ -13,7 +14,6 @@ export const ALLOWED_ORIGINS: readonly OriginRule[] = [
   },
   { match: /^http:\/\/\[::1\](:\d{1,5})?$/, why: "the same on the IPv6 loopback address" },
   { match: /^saphel:\/\/localhost$/, why: "the desktop host's asset scheme" },
-  { match: /^null$/, why: "an opaque origin, as a web view page on a custom scheme may send" },
 ];
 
 export function isAllowedOrigin(origin: string): boolean {

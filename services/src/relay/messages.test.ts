@@ -1,6 +1,12 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { parseIncoming } from "./messages.ts";
+import { MAX_PAYLOAD_DEPTH, parseIncoming } from "./messages.ts";
+
+/** An answer whose payload nests `depth` levels, with brackets inside strings to mislead a careless count. */
+function answerNested(depth: number): string {
+  const level = String.raw`{"a":"\"[[{{","b":`;
+  return `{"type":"answer","to":"h","payload":${level.repeat(depth - 1)}{"sdp":"]}"}${"}".repeat(depth - 1)}}`;
+}
 
 const refused: Array<[string, string, RegExp]> = [
   ["text that is not JSON", "{nope", /not valid JSON/],
@@ -18,6 +24,12 @@ const refused: Array<[string, string, RegExp]> = [
   ["offer without to", '{"type":"offer","payload":{"type":"offer","sdp":"x"}}', /"to"/],
   ["answer with a text payload", '{"type":"answer","to":"h","payload":"sdp"}', /payload/],
   ["ice-candidate without payload", '{"type":"ice-candidate","to":"h"}', /payload/],
+  ["a payload one level too deep", answerNested(MAX_PAYLOAD_DEPTH + 1), /nested too deeply/],
+  [
+    "a payload 100,000 levels deep",
+    `{"type":"offer","to":"p","payload":${"[".repeat(100_000)}${"]".repeat(100_000)}}`,
+    /nested/,
+  ],
 ];
 for (const [name, frame, error] of refused) {
   test(`refused: ${name}`, () => {
@@ -26,6 +38,11 @@ for (const [name, frame, error] of refused) {
     if (!result.ok) assert.match(result.error, error);
   });
 }
+
+test("a payload as deep as allowed is accepted, brackets inside its strings not counted", () => {
+  const result = parseIncoming(answerNested(MAX_PAYLOAD_DEPTH));
+  assert.equal(result.ok, true, JSON.stringify(result));
+});
 
 test("accepted messages keep their fields and drop any others, such as a forged from", () => {
   const result = parseIncoming(

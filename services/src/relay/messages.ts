@@ -28,12 +28,44 @@ export type ForwardedType = (typeof FORWARDED_TYPE)[SignalMessage["type"]];
 
 export const MAX_ID_LENGTH = 128;
 export const MAX_NAME_LENGTH = 200;
+/** Levels of objects and arrays a forwarded payload may nest, itself included. */
+export const MAX_PAYLOAD_DEPTH = 32;
 
 function text(value: unknown, max: number): value is string {
   return typeof value === "string" && value.length > 0 && value.length <= max;
 }
 
+/**
+ * Whether the objects and arrays of a JSON text nest deeper than `limit`.
+ * Read without recursion, before parsing: a message nested too deeply for the
+ * relay to write out again is refused as it comes in.
+ */
+export function nestsDeeperThan(text: string, limit: number): boolean {
+  let depth = 0;
+  let inString = false;
+  for (let i = 0; i < text.length; i += 1) {
+    const c = text.charCodeAt(i);
+    if (inString) {
+      if (c === 0x5c)
+        i += 1; // a backslash: skip the escaped character
+      else if (c === 0x22) inString = false;
+    } else if (c === 0x22) {
+      inString = true;
+    } else if (c === 0x7b || c === 0x5b) {
+      depth += 1;
+      if (depth > limit) return true;
+    } else if (c === 0x7d || c === 0x5d) {
+      depth -= 1;
+    }
+  }
+  return false;
+}
+
 export function parseIncoming(frame: string): ParseResult {
+  // The message itself is one level around its payload.
+  if (nestsDeeperThan(frame, MAX_PAYLOAD_DEPTH + 1)) {
+    return { ok: false, error: `Message is nested too deeply: a payload may nest ${MAX_PAYLOAD_DEPTH} levels` };
+  }
   let value: unknown;
   try {
     value = JSON.parse(frame);

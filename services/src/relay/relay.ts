@@ -7,7 +7,13 @@
 // of its players, player to its host. Malformed or refused frames get a
 // non-fatal error and the socket stays; a refusal that ends the session for
 // that socket is fatal.
-import { allocateCode, CODE_LENGTH, type RandomIndex } from "./codes.ts";
+//
+// Limits per client (one remote address): how many issued codes it holds
+// unhosted, and how many attempts that find no session it makes per window
+// (join checks, joins and hosting of codes someone else holds), so codes can
+// neither be hoarded nor guessed.
+import { CODE_LENGTH, CodePool, type RandomIndex } from "./codes.ts";
+import type { RelayLimits } from "./limits.ts";
 import {
   forwardedType,
   parseIncoming,
@@ -15,6 +21,7 @@ import {
   type OutgoingMessage,
   type SignalMessage,
 } from "./messages.ts";
+import { MissCounter } from "./missCounter.ts";
 
 export interface RelayConnection {
   send(message: OutgoingMessage): void;
@@ -25,8 +32,23 @@ interface Reservation {
   fabulaId: string;
   hostId?: string;
   hostName: string;
+  client: string;
   expiresAt: number;
 }
+
+export interface CodeRequest {
+  fabulaId: string;
+  hostId?: string | undefined;
+  hostName: string;
+}
+
+export type ReserveResult = { ok: true; code: string } | { ok: false; reason: "client-limit" | "exhausted" };
+
+/** A join check: refused (the client has used up its attempts), absent, or live with what the code was issued for. */
+export type JoinCheck =
+  { kind: "refused" } | { kind: "absent" } | { kind: "live"; fabulaId?: string; hostUserId?: string };
+
+export const TOO_MANY_ATTEMPTS = "Too many attempts to join; try again later";
 
 interface Peer {
   readonly id: string;
@@ -45,23 +67,30 @@ interface LiveSession {
   ended: boolean;
 }
 
-export type Validation = { valid: false } | { valid: true; fabulaId?: string; hostId?: string };
-
 export interface RelayOptions {
-  reservationTtlMs: number;
+  limits: RelayLimits;
   now?: () => number;
   random?: RandomIndex;
 }
 
 export class Relay {
+  // In the order they were issued, which with one lifetime is the order they lapse.
   private readonly reservations = new Map<string, Reservation>();
+  private readonly reservedBy = new Map<string, number>();
   private readonly sessions = new Map<string, LiveSession>();
   private readonly peers = new Map<RelayConnection, Peer>();
-  private readonly connections = new Set<RelayConnection>();
+  private readonly connections = new Map<RelayConnection, string>();
+  private readonly pool: CodePool;
+  private readonly misses: MissCounter;
   private readonly now: () => number;
 
   constructor(private readonly options: RelayOptions) {
     this.now = options.now ?? Date.now;
+    this.pool = new CodePool(options.random);
+    this.misses = new MissCounter(
+      { max: options.limits.missesPerWindow, windowMs: options.limits.missWindowMs },
+      this.now,
+    );
   }
 
   get stats(): { sessions: number; peers: number; reservations: number; connections: number } {
@@ -74,29 +103,41 @@ export class Relay {
     };
   }
 
-  /** Issues a code that is neither reserved nor hosted; null when every code is taken. */
-  reserve(fabulaId: string, hostId: string | undefined, hostName: string): string | null {
+  /** Issues a code that is neither reserved nor hosted, unless the client holds its share or none is free. */
+  reserve(request: CodeRequest, client: string): ReserveResult {
     this.purgeReservations();
-    const code = allocateCode((c) => this.reservations.has(c) || this.sessions.has(c), this.options.random);
-    if (code === null) return null;
-    const reservation: Reservation = { fabulaId, hostName, expiresAt: this.now() + this.options.reservationTtlMs };
-    if (hostId !== undefined) reservation.hostId = hostId;
+    const held = this.reservedBy.get(client) ?? 0;
+    if (held >= this.options.limits.reservationsPerClient) return { ok: false, reason: "client-limit" };
+    const code = this.pool.take();
+    if (code === null) return { ok: false, reason: "exhausted" };
+    const reservation: Reservation = {
+      fabulaId: request.fabulaId,
+      hostName: request.hostName,
+      client,
+      expiresAt: this.now() + this.options.limits.reservationTtlMs,
+    };
+    if (request.hostId !== undefined) reservation.hostId = request.hostId;
     this.reservations.set(code, reservation);
-    return code;
+    this.reservedBy.set(client, held + 1);
+    return { ok: true, code };
   }
 
-  /** Whether a live host holds the code, with the campaign and host user it was issued for. */
-  validate(code: string): Validation {
+  /** Whether a live host holds the code; a miss counts against the client. */
+  checkJoin(code: string, client: string): JoinCheck {
+    if (this.misses.blocked(client)) return { kind: "refused" };
     const session = this.sessions.get(code);
-    if (session === undefined) return { valid: false };
-    const result: Validation = { valid: true };
-    if (session.fabulaId !== undefined) result.fabulaId = session.fabulaId;
-    if (session.hostUserId !== undefined) result.hostId = session.hostUserId;
-    return result;
+    if (session === undefined) {
+      this.misses.miss(client);
+      return { kind: "absent" };
+    }
+    const live: JoinCheck = { kind: "live" };
+    if (session.fabulaId !== undefined) live.fabulaId = session.fabulaId;
+    if (session.hostUserId !== undefined) live.hostUserId = session.hostUserId;
+    return live;
   }
 
-  open(connection: RelayConnection): void {
-    this.connections.add(connection);
+  open(connection: RelayConnection, client: string): void {
+    this.connections.set(connection, client);
   }
 
   receive(connection: RelayConnection, frame: string): void {
@@ -118,7 +159,10 @@ export class Relay {
     const session = peer.session;
     if (peer.role === "host") {
       session.ended = true;
-      if (this.sessions.get(session.code) === session) this.sessions.delete(session.code);
+      if (this.sessions.get(session.code) === session) {
+        this.sessions.delete(session.code);
+        this.pool.release(session.code);
+      }
       for (const player of session.players.values()) player.connection.send({ type: "peer-left", peerId: peer.id });
       return;
     }
@@ -131,16 +175,23 @@ export class Relay {
 
   /** Drops every session and reservation and closes every socket. */
   reset(): void {
-    for (const connection of [...this.connections]) connection.terminate();
+    for (const connection of [...this.connections.keys()]) connection.terminate();
     this.connections.clear();
     this.peers.clear();
     this.sessions.clear();
     this.reservations.clear();
+    this.reservedBy.clear();
+    this.pool.clear();
+    this.misses.clear();
   }
 
   private announce(connection: RelayConnection, message: AnnounceMessage): void {
     if (this.peers.has(connection)) {
       connection.send({ type: "error", message: "This connection has already joined a session", fatal: false });
+      return;
+    }
+    if (this.misses.blocked(this.clientOf(connection))) {
+      connection.send({ type: "error", message: TOO_MANY_ATTEMPTS, fatal: true });
       return;
     }
     const code = message.clavisZoraz;
@@ -153,7 +204,9 @@ export class Relay {
   }
 
   private host(connection: RelayConnection, message: AnnounceMessage, code: string): void {
+    // Both refusals tell that somebody holds the code, so they count as misses, as a failed join does.
     if (this.sessions.has(code)) {
+      this.misses.miss(this.clientOf(connection));
       connection.send({ type: "error", message: `Session code ${code} is already hosted`, fatal: true });
       return;
     }
@@ -161,10 +214,12 @@ export class Relay {
     const reservation = this.reservations.get(code);
     // A code issued for a signed-in host is claimed only by that host's peer id.
     if (reservation?.hostId !== undefined && reservation.hostId !== message.peerId) {
+      this.misses.miss(this.clientOf(connection));
       connection.send({ type: "error", message: `Session code ${code} was issued to another host`, fatal: true });
       return;
     }
-    this.reservations.delete(code);
+    if (reservation !== undefined) this.dropReservation(code, reservation);
+    else this.pool.claim(code);
     const session: LiveSession = { code, players: new Map(), ended: false };
     if (reservation !== undefined) {
       session.fabulaId = reservation.fabulaId;
@@ -180,6 +235,7 @@ export class Relay {
   private join(connection: RelayConnection, message: AnnounceMessage, code: string): void {
     const session = this.sessions.get(code);
     if (session === undefined || session.host === undefined) {
+      this.misses.miss(this.clientOf(connection));
       connection.send({ type: "error", message: `No session is hosted under code ${code}`, fatal: true });
       return;
     }
@@ -222,10 +278,25 @@ export class Relay {
     target.connection.send({ type: forwardedType(message.type), from: sender.id, payload: message.payload });
   }
 
+  private clientOf(connection: RelayConnection): string {
+    return this.connections.get(connection) ?? "";
+  }
+
+  /** Forgets a reservation; the code itself stays taken (the caller frees it or hosts it). */
+  private dropReservation(code: string, reservation: Reservation): void {
+    this.reservations.delete(code);
+    const held = (this.reservedBy.get(reservation.client) ?? 1) - 1;
+    if (held > 0) this.reservedBy.set(reservation.client, held);
+    else this.reservedBy.delete(reservation.client);
+  }
+
+  /** Frees the codes whose reservation has lapsed, oldest first, stopping at the first still valid. */
   private purgeReservations(): void {
     const now = this.now();
     for (const [code, reservation] of this.reservations) {
-      if (reservation.expiresAt <= now) this.reservations.delete(code);
+      if (reservation.expiresAt > now) return;
+      this.dropReservation(code, reservation);
+      this.pool.release(code);
     }
   }
 }

@@ -2,6 +2,7 @@ import assert from "node:assert/strict";
 import { test } from "node:test";
 import { post, RelayClient } from "../testing/service.ts";
 import { serviceForTests } from "../testing/serviceForTests.ts";
+import { joinAnswer } from "./routes.ts";
 
 const service = serviceForTests({ resetEachTest: true });
 const api = service.api;
@@ -19,7 +20,7 @@ test("/relay/host issues distinct four-letter codes", async () => {
   assert.equal(codes.size, 40);
 });
 
-test("/relay/join is valid only while a host holds the code, with the campaign and host user", async () => {
+test("/relay/join is valid only while a host holds the code, and never names the host's account", async () => {
   const { clavis_zoraz: code } = (
     await post(api("/relay/host"), { fabula_id: "user-7:tales", host_id: "user-7", host_name: "GM" })
   ).json as { clavis_zoraz: string };
@@ -30,7 +31,9 @@ test("/relay/join is valid only while a host holds the code, with the campaign a
   assert.equal((await host.next()).type, "session-ready");
   const joined = await post(api("/relay/join"), { clavis_zoraz: code.toLowerCase() });
   assert.equal(joined.status, 200);
-  assert.deepEqual(joined.json, { valid: true, fabula_id: "user-7:tales", host_id: "user-7" });
+  // The campaign id begins with the account id, so it is left out too.
+  assert.deepEqual(joined.json, { valid: true });
+  assert.doesNotMatch(joined.text, /user-7/);
 
   await host.close();
   await waitUntil(
@@ -57,6 +60,26 @@ test("a host without a signed-in user, or with a code made locally, joins withou
   assert.deepEqual((await post(api("/relay/join"), { clavis_zoraz: "QQQQ" })).json, { valid: true });
   await Promise.all([host.close(), local.close()]);
 });
+
+const answers: Array<[string, { fabulaId?: string; hostUserId?: string }, Record<string, unknown>]> = [
+  ["issued without a host", { fabulaId: "local:tales" }, { valid: true, fabula_id: "local:tales" }],
+  [
+    "issued for a host, the campaign id carrying the account",
+    { fabulaId: "u-7:tales", hostUserId: "u-7" },
+    { valid: true },
+  ],
+  [
+    "issued for a host, the campaign id free of it",
+    { fabulaId: "campaign-9", hostUserId: "u-7" },
+    { valid: true, fabula_id: "campaign-9" },
+  ],
+  ["hosted without being issued", {}, { valid: true }],
+];
+for (const [name, live, expected] of answers) {
+  test(`the join answer for a code ${name}`, () => {
+    assert.deepEqual(joinAnswer({ kind: "live", ...live }), expected);
+  });
+}
 
 const badBodies: Array<[string, string, unknown]> = [
   ["host without fabula_id", "/relay/host", { host_name: "GM" }],

@@ -1,9 +1,13 @@
 // The relay over real WebSocket clients.
 import assert from "node:assert/strict";
+import { createServer } from "node:http";
+import type { AddressInfo } from "node:net";
 import { beforeEach, describe, test } from "node:test";
 import WebSocket from "ws";
 import { openSession, post, RelayClient, startTestService } from "../testing/service.ts";
 import { serviceForTests } from "../testing/serviceForTests.ts";
+import type { RelayConnection } from "./relay.ts";
+import { createRelaySocketServer, type RelayEndpoint } from "./socketServer.ts";
 
 const service = serviceForTests();
 const clients: RelayClient[] = [];
@@ -224,6 +228,44 @@ describe("heartbeat", () => {
       await host.close();
     } finally {
       await quick.close();
+    }
+  });
+});
+
+describe("a message the relay fails on", () => {
+  test("gets a non-fatal error and a log line; the socket goes on", async () => {
+    const lines: string[] = [];
+    const failing: RelayEndpoint = {
+      open() {},
+      close() {},
+      receive(connection: RelayConnection, frame: string) {
+        if (frame === "fail") throw new Error("a fault inside the relay");
+        connection.send({ type: "session-ready", clavisZoraz: frame });
+      },
+    };
+    const sockets = createRelaySocketServer(failing, {
+      heartbeatMs: 0,
+      sendBufferBytes: 1 << 20,
+      log: (line) => lines.push(line),
+    });
+    const server = createServer();
+    server.on("upgrade", (req, socket, head) => sockets.handleUpgrade(req, socket, head));
+    await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+    try {
+      const client = await RelayClient.connect(`http://127.0.0.1:${(server.address() as AddressInfo).port}/api`);
+      client.send("fail");
+      assert.deepEqual(await client.next(), {
+        type: "error",
+        message: "The relay could not handle this message",
+        fatal: false,
+      });
+      assert.match(lines.join("\n"), /could not handle a message: Error: a fault inside the relay/);
+      client.send("NEXT");
+      assert.deepEqual(await client.next(), { type: "session-ready", clavisZoraz: "NEXT" });
+      await client.close();
+    } finally {
+      await sockets.close();
+      await new Promise((resolve) => server.close(resolve));
     }
   });
 });

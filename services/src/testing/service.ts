@@ -1,5 +1,6 @@
 // Test helpers: a service on 127.0.0.1 with any free port, JSON requests to
 // it, and relay clients over real WebSockets that queue what they receive.
+import { request, type Agent } from "node:http";
 import { fileURLToPath } from "node:url";
 import WebSocket from "ws";
 import { startService, type RunningService, type ServiceOptions } from "../server.ts";
@@ -36,6 +37,44 @@ export function post(url: string, body: unknown, headers: Record<string, string>
   return call(url, { method: "POST", body: JSON.stringify(body), headers });
 }
 
+/**
+ * A JSON POST sent from a chosen loopback address (any of 127.0.0.0/8), or
+ * through an agent that holds its connections, so a test can play several
+ * clients of the service from one machine.
+ */
+export function postFrom(from: string | Agent, url: string, body: unknown): Promise<ApiReply> {
+  const text = JSON.stringify(body);
+  return new Promise((resolve, reject) => {
+    const req = request(
+      url,
+      {
+        method: "POST",
+        ...(typeof from === "string" ? { localAddress: from } : { agent: from }),
+        headers: { "Content-Type": "application/json", "Content-Length": Buffer.byteLength(text) },
+      },
+      (res) => {
+        const chunks: Buffer[] = [];
+        res.on("data", (chunk: Buffer) => chunks.push(chunk));
+        res.on("end", () => {
+          const answer = Buffer.concat(chunks).toString("utf8");
+          let json: unknown;
+          try {
+            json = JSON.parse(answer);
+          } catch {
+            json = undefined;
+          }
+          const headers = new Headers();
+          for (const [name, value] of Object.entries(res.headers))
+            if (typeof value === "string") headers.set(name, value);
+          resolve({ status: res.statusCode ?? 0, statusText: res.statusMessage ?? "", headers, text: answer, json });
+        });
+      },
+    );
+    req.on("error", reject);
+    req.end(text);
+  });
+}
+
 export type RelayMessage = Record<string, unknown> & { type: string };
 
 /** One peer's socket to the relay. Every received message is queued in order. */
@@ -54,8 +93,16 @@ export class RelayClient {
     this.closed = new Promise((resolve) => socket.once("close", () => resolve()));
   }
 
-  static async connect(baseUrl: string, headers: Record<string, string> = {}): Promise<RelayClient> {
-    const socket = new WebSocket(`${baseUrl.replace(/^http/, "ws")}/relay/ws`, { headers });
+  /** A socket to the relay; `localAddress` picks the loopback address it comes from. */
+  static async connect(
+    baseUrl: string,
+    headers: Record<string, string> = {},
+    localAddress?: string,
+  ): Promise<RelayClient> {
+    const socket = new WebSocket(`${baseUrl.replace(/^http/, "ws")}/relay/ws`, {
+      headers,
+      ...(localAddress !== undefined ? { localAddress } : {}),
+    });
     await new Promise<void>((resolve, reject) => {
       socket.once("open", () => resolve());
       socket.once("error", reject);
@@ -100,14 +147,15 @@ export async function openSession(
   baseUrl: string,
   code: string,
   playerIds: string[],
+  localAddress?: string,
 ): Promise<{ host: RelayClient; players: RelayClient[] }> {
-  const host = await RelayClient.connect(baseUrl);
+  const host = await RelayClient.connect(baseUrl, {}, localAddress);
   host.send({ type: "host-session", clavisZoraz: code, peerId: "host-1", peerName: "Game Master" });
   const ready = await host.next();
   if (ready.type !== "session-ready") throw new Error(`host got ${JSON.stringify(ready)}`);
   const players: RelayClient[] = [];
   for (const id of playerIds) {
-    const player = await RelayClient.connect(baseUrl);
+    const player = await RelayClient.connect(baseUrl, {}, localAddress);
     player.send({ type: "join-session", clavisZoraz: code, peerId: id, peerName: `Name of ${id}` });
     const info = await player.next();
     if (info.type !== "host-info") throw new Error(`player got ${JSON.stringify(info)}`);

@@ -58,11 +58,24 @@ function withRid(args: Record<string, unknown>, rid: unknown): Record<string, un
   return typeof rid === "number" ? { ...args, rid } : args;
 }
 
+export interface FileFilter {
+  name: string;
+  extensions: string[];
+}
+
+export interface SaveDialogOptions {
+  title: string;
+  /** A suggested file name, or a path whose folder the dialog opens in. */
+  defaultPath?: string;
+  filters?: FileFilter[];
+}
+
 export const dialogWire = {
   openFolder: (title: string): WireCall => ({
     command: "plugin:dialog|open",
     args: { options: { directory: true, multiple: false, title } },
   }),
+  saveFile: (options: SaveDialogOptions): WireCall => ({ command: "plugin:dialog|save", args: { options } }),
 };
 
 /** A directory listing: entries without a text name are dropped. */

@@ -12,7 +12,7 @@ import { build } from "vite";
 const here = dirname(fileURLToPath(import.meta.url));
 const repoRoot = join(here, "..", "..", "..", "..");
 const buildDir = process.env.SAPHEL_BUILD_DIR ?? join(repoRoot, "build");
-const probeBinary = join(buildDir, "apps", "desktop", "tests", "e2e", "tovrin-saphel-probe");
+export const probeBinary = join(buildDir, "apps", "desktop", "tests", "e2e", "tovrin-saphel-probe");
 
 export function assertHostBuilt() {
   assert.ok(
@@ -41,8 +41,8 @@ export async function bundleProbe({ entry, name, outDir, define, rollupOptions }
   return join(outDir, "probe.js");
 }
 
-// Runs the host on `probeScript` with HOME at `home` and the XDG folders in `work`.
-export function runProbe(probeScript, { home, work }) {
+// The environment of a host run: HOME at `home`, the XDG folders made in `work`.
+export function probeEnv({ home, work }) {
   const env = { ...process.env, HOME: home };
   mkdirSync(home, { recursive: true });
   for (const [key, folder] of [
@@ -55,6 +55,12 @@ export function runProbe(probeScript, { home, work }) {
     env[key] = join(work, folder);
     mkdirSync(env[key], { recursive: true, mode: 0o700 });
   }
+  return env;
+}
+
+// Runs the host on `probeScript` with HOME at `home` and the XDG folders in `work`.
+export function runProbe(probeScript, { home, work }) {
+  const env = probeEnv({ home, work });
   return spawnSync("xvfb-run", ["-a", "-s", "-screen 0 1920x1080x24", probeBinary, probeScript], {
     env,
     encoding: "utf8",

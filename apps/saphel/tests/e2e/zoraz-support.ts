@@ -67,7 +67,8 @@ export const sessionLine = (page: Page) => page.locator("[data-zoraz-session-lin
 /**
  * A player joins through the join dialog with the code typed in lower case, as
  * a person reading it off another screen might, and then sees the host's
- * campaign as a guest: connected, one DM, and the host's row under its id.
+ * campaign as a guest: connected, one DM, and the host's row, which does not
+ * show the host's account id (the relay's join answer does not give it).
  */
 export async function joinAsGuest(page: Page, code: string, hostUserId: string): Promise<void> {
   await typeJoinCode(page, code.toLowerCase());
@@ -80,6 +81,8 @@ export async function joinAsGuest(page: Page, code: string, hostUserId: string):
   await participes(page).locator("[data-particeps-session]", { hasText: "Connected to host" }).waitFor();
   assert.equal(await participes(page).locator("[data-particeps-counts]").textContent(), "1 DM • 0 players");
   assert.equal(await participes(page).locator(".saphel-particeps-foot [data-role-badge]").textContent(), "GUEST");
-  assert.deepEqual(await texts(page, "[data-satellite='particeps'] [data-member-name]"), [hostUserId]);
+  const names = await texts(page, "[data-satellite='particeps'] [data-member-name]");
+  assert.equal(names.length, 1, names.join(", "));
+  assert.ok(!names[0]!.includes(hostUserId), `the host's row shows the host's account id: ${names[0]}`);
   assert.deepEqual(await texts(page, "[data-satellite='particeps'] [data-member-role]"), ["HOST"]);
 }

@@ -1,0 +1,199 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { useState } from "react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { ContentPack, TagRecord, TagReference } from "../../workspace/records";
+import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
+import { BlurCommitInput, InstantTextInput } from "./BlurCommitInput";
+import { ColorPicker } from "./ColorPicker";
+import { IdListPicker } from "./IdListPicker";
+import { IdMultiSelect } from "./IdMultiSelect";
+import { TagReferencePicker } from "./TagReferencePicker";
+
+const initial = useWorkspaceStore.getState();
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  useWorkspaceStore.setState(initial, true);
+});
+
+const TAGS: TagRecord[] = [
+  { id: "t-fire", name: "FIRE", class: "Form", order: 0, color: "#ff0000" },
+  { id: "t-fist", name: "FIST", class: "Modifier", order: 0 },
+  { id: "t-ice", name: "ICE", class: "Element", lowConsensus: "Frost" },
+];
+
+function openPackWith(tags: TagRecord[]) {
+  useWorkspaceStore.setState({ activePack: { tags } as unknown as ContentPack });
+}
+
+describe("BlurCommitInput", () => {
+  it("shows the transform at once and commits once per blur, also unchanged", () => {
+    const onChange = vi.fn();
+    render(<BlurCommitInput value="OLD" onChange={onChange} transform={(v) => v.toUpperCase()} placeholder="Name" />);
+    const input = screen.getByPlaceholderText("Name") as HTMLInputElement;
+    fireEvent.change(input, { target: { value: "fire" } });
+    expect(input.value).toBe("FIRE");
+    expect(onChange).not.toHaveBeenCalled();
+    fireEvent.blur(input);
+    fireEvent.blur(input);
+    expect(onChange.mock.calls).toEqual([["FIRE"], ["FIRE"]]);
+  });
+
+  it("keeps typing that came after a commit while the commit is still on its way", () => {
+    function Slow() {
+      const [value, setValue] = useState("A");
+      return (
+        <>
+          <BlurCommitInput value={value} onChange={() => {}} placeholder="Name" />
+          <button onClick={() => setValue("AB")}>echo</button>
+          <button onClick={() => setValue("Z")}>other</button>
+        </>
+      );
+    }
+    render(<Slow />);
+    const input = screen.getByPlaceholderText("Name") as HTMLInputElement;
+    fireEvent.change(input, { target: { value: "AB" } });
+    fireEvent.blur(input);
+    fireEvent.change(input, { target: { value: "ABC" } });
+    fireEvent.click(screen.getByText("echo"));
+    expect(input.value).toBe("ABC");
+    fireEvent.click(screen.getByText("other"));
+    expect(input.value).toBe("Z");
+  });
+
+  it("reports every keystroke of an instant field and ignores its own late echoes", () => {
+    const sent: string[] = [];
+    const { rerender } = render(<InstantTextInput value="5" onChange={(v) => sent.push(v)} placeholder="Cost" />);
+    const input = screen.getByPlaceholderText("Cost") as HTMLInputElement;
+    fireEvent.change(input, { target: { value: "5x" } });
+    fireEvent.change(input, { target: { value: "5x+" } });
+    rerender(<InstantTextInput value="5x" onChange={(v) => sent.push(v)} placeholder="Cost" />);
+    expect(input.value).toBe("5x+");
+    expect(sent).toEqual(["5x", "5x+"]);
+  });
+});
+
+describe("ColorPicker", () => {
+  it("writes red, green and blue entries as a lower-case code, clamped, and shows the code", () => {
+    const onChange = vi.fn();
+    render(<ColorPicker value={undefined} onChange={onChange} />);
+    fireEvent.click(screen.getByTitle("Click to pick color"));
+    expect(screen.getByText("#6366F1")).toBeTruthy();
+    fireEvent.change(screen.getByLabelText("R"), { target: { value: "300" } });
+    expect(onChange).toHaveBeenLastCalledWith("#ff66f1");
+    fireEvent.change(screen.getByLabelText("G"), { target: { value: "" } });
+    expect(onChange).toHaveBeenLastCalledWith("#ff00f1");
+    fireEvent.change(screen.getByLabelText("Hue"), { target: { value: "120" } });
+    expect(onChange).toHaveBeenLastCalledWith("#00ff00");
+    fireEvent.mouseDown(document.body);
+    expect(screen.queryByText("#00FF00")).toBeNull();
+  });
+
+  it("follows a new record's colour and never takes a hostile one", () => {
+    const { rerender } = render(<ColorPicker value="#00ff00" onChange={() => {}} />);
+    const swatch = screen.getByTitle("Click to pick color");
+    expect(swatch.style.background).toBe("rgb(0, 255, 0)");
+    rerender(<ColorPicker value="url(javascript:1)" onChange={() => {}} />);
+    expect(swatch.style.background).toBe("rgb(99, 102, 241)");
+  });
+});
+
+describe("TagReferencePicker", () => {
+  beforeEach(() => openPackWith(TAGS));
+
+  function Harness({ start }: { start: TagReference[] }) {
+    const [refs, setRefs] = useState(start);
+    return (
+      <>
+        <TagReferencePicker value={refs} onChange={setRefs} />
+        <output data-testid="refs">{JSON.stringify(refs)}</output>
+      </>
+    );
+  }
+  const refs = () => JSON.parse(screen.getByTestId("refs").textContent!) as TagReference[];
+
+  it("picks the first match in class order with a comma, and Backspace removes the last", () => {
+    render(<Harness start={[]} />);
+    const search = screen.getByPlaceholderText("Type to search tags...") as HTMLInputElement;
+    fireEvent.focus(search);
+    fireEvent.change(search, { target: { value: "fi" } });
+    // FIST is a Modifier, which comes before Form.
+    expect(screen.getAllByRole("option").map((o) => o.textContent)).toEqual(["[FIST]", "[FIRE]"]);
+    fireEvent.keyDown(search, { key: "," });
+    expect(refs()).toEqual([{ tagId: "t-fist" }]);
+    expect(search.value).toBe("");
+    fireEvent.change(search, { target: { value: "fr" } });
+    fireEvent.keyDown(search, { key: "Enter" });
+    fireEvent.change(search, { target: { value: "fire" } });
+    fireEvent.keyDown(search, { key: "Enter" });
+    expect(refs().map((r) => r.tagId)).toEqual(["t-fist", "t-fire", "t-ice"]);
+    fireEvent.keyDown(search, { key: "Backspace" });
+    expect(refs().map((r) => r.tagId)).toEqual(["t-fist", "t-fire"]);
+    fireEvent.change(search, { target: { value: "zzz" } });
+    expect(screen.getByText("No matching tags found")).toBeTruthy();
+  });
+
+  it("groups chips Modifier first, shows a missing tag by id, and edits a value", () => {
+    render(<Harness start={[{ tagId: "t-fire", value: "2" }, { tagId: "t-fist" }, { tagId: "gone" }]} />);
+    const chips = [...document.querySelectorAll(".tag-chip-text")].map((c) => c.textContent);
+    expect(chips).toEqual(["[FIST]", "[FIRE: 2]", "[gone]"]);
+    fireEvent.doubleClick(screen.getByText("[FIRE: 2]"));
+    const field = screen.getByPlaceholderText("value") as HTMLInputElement;
+    fireEvent.change(field, { target: { value: "" } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    expect(refs()).toEqual([{ tagId: "t-fire" }, { tagId: "t-fist" }, { tagId: "gone" }]);
+    fireEvent.doubleClick(screen.getByText("[FIST]"));
+    fireEvent.change(screen.getByPlaceholderText("value"), { target: { value: "x" } });
+    fireEvent.keyDown(screen.getByPlaceholderText("value"), { key: "Escape" });
+    expect(refs()[1]).toEqual({ tagId: "t-fist" });
+  });
+});
+
+describe("id pickers", () => {
+  const items = [
+    { id: "a", name: "Alpha", color: "#112233" },
+    { id: "b", name: "Beta" },
+  ];
+
+  it("disables adding when every item is chosen and enables it after a removal", () => {
+    function Harness() {
+      const [ids, setIds] = useState<string[]>([]);
+      return (
+        <IdListPicker label="Gambits" items={items} selected={ids} onChange={setIds} emptyText="No gambits assigned" />
+      );
+    }
+    render(<Harness />);
+    expect(screen.getByText("No gambits assigned")).toBeTruthy();
+    for (const id of ["a", "b"]) {
+      fireEvent.click(screen.getByText("+ Add Gambit"));
+      fireEvent.change(screen.getByLabelText("Gambits"), { target: { value: id } });
+    }
+    expect((screen.getByText("+ Add Gambit") as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.click(screen.getByLabelText("Remove Alpha"));
+    expect((screen.getByText("+ Add Gambit") as HTMLButtonElement).disabled).toBe(false);
+  });
+
+  it("offers unchosen options by name and keeps chosen ids it cannot show", () => {
+    vi.useFakeTimers();
+    const onChange = vi.fn();
+    render(
+      <IdMultiSelect
+        label="Grants"
+        selected={["b", "lost"]}
+        options={items}
+        onChange={onChange}
+        placeholder="Search"
+      />,
+    );
+    const search = screen.getByPlaceholderText("Search");
+    fireEvent.focus(search);
+    fireEvent.change(search, { target: { value: "AL" } });
+    expect(screen.getAllByRole("option").map((o) => o.textContent)).toEqual(["Alpha"]);
+    fireEvent.click(screen.getByRole("option"));
+    expect(onChange).toHaveBeenCalledWith(["b", "lost", "a"]);
+    fireEvent.blur(search);
+    act(() => void vi.advanceTimersByTime(200));
+    expect(screen.queryByRole("option")).toBeNull();
+  });
+});

@@ -1,0 +1,99 @@
+// The rules-text field: paragraphs of text with mentions as coloured chips,
+// inserted through the "@" list. It reports the whole rules text after every
+// change and follows its value when that changes from outside.
+import { EditorContent, useEditor } from "@tiptap/react";
+import { useEffect, useMemo, useRef, useState } from "react";
+import { createEchoGuard } from "./echoGuard";
+import { documentToRulesText, rulesTextToDocument } from "./rulesDocument";
+import { rulesEditorExtensions } from "./rulesEditorExtensions";
+import { useEditorTermLookup } from "./useEditorTermLookup";
+import "./rules.css";
+
+export interface RulesTextEditorProps {
+  value: string | undefined;
+  onChange: (text: string) => void;
+  placeholder?: string;
+  className?: string;
+  minHeight?: string;
+}
+
+export function RulesTextEditor({
+  value,
+  onChange,
+  placeholder = "",
+  className,
+  minHeight = "80px",
+}: RulesTextEditorProps) {
+  const text = value ?? "";
+  const lookup = useEditorTermLookup();
+  const onChangeRef = useRef(onChange);
+  const lookupRef = useRef(lookup);
+  const [guard] = useState(createEchoGuard);
+  const [isEmpty, setIsEmpty] = useState(text === "");
+
+  useEffect(() => {
+    onChangeRef.current = onChange;
+    lookupRef.current = lookup;
+  });
+
+  // Options that stay the same object from render to render, so the editor
+  // is neither rebuilt nor reconfigured on every render.
+  const [extensions] = useState(rulesEditorExtensions);
+  const [initialContent] = useState(() => ({ type: "doc", content: rulesTextToDocument(text, lookup) }));
+  const editorProps = useMemo(
+    () => ({
+      attributes: {
+        class: ["rules-editor-content", className].filter(Boolean).join(" "),
+        style: `min-height: ${minHeight}`,
+      },
+    }),
+    [className, minHeight],
+  );
+
+  const editor = useEditor({
+    extensions,
+    content: initialContent,
+    immediatelyRender: true,
+    shouldRerenderOnTransaction: false,
+    editorProps,
+    onUpdate: ({ editor: current }) => {
+      const next = documentToRulesText(current.state.doc);
+      setIsEmpty(next === "");
+      guard.sent(next);
+      onChangeRef.current(next);
+    },
+  });
+
+  // Follow the value (and the lookup) when they change from outside. The
+  // field's own texts coming back leave document and caret alone; the
+  // replacement waits until the editor's current update has finished.
+  useEffect(() => {
+    if (!editor) return;
+    let cancelled = false;
+    queueMicrotask(() => {
+      if (cancelled || editor.isDestroyed) return;
+      const current = documentToRulesText(editor.state.doc);
+      if (!guard.shouldReplace(text, current)) return;
+      editor.commands.setContent(
+        { type: "doc", content: rulesTextToDocument(text, lookupRef.current) },
+        { emitUpdate: false },
+      );
+      setIsEmpty(text === "");
+    });
+    return () => {
+      cancelled = true;
+    };
+  }, [editor, guard, text, lookup]);
+
+  return (
+    <div className="rules-editor">
+      <div className="rules-editor-box">
+        <EditorContent editor={editor} />
+        {isEmpty && placeholder ? <div className="rules-editor-placeholder">{placeholder}</div> : null}
+      </div>
+      <div className="rules-editor-hint">
+        Type <code>@</code> to insert Tags or Dictionary terms
+      </div>
+    </div>
+  );
+}

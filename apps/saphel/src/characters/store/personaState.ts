@@ -1,0 +1,134 @@
+// The shape of the PDA's store, gathered from its slices.
+import type { CreationSystem } from "../rules/creationSystem";
+import type { PersonaSparkle, SparkleId } from "../rules/sparkle";
+import type { ExportOutcome } from "../persona/personaExport";
+import type { PersonaEquipment, PersonaName, PersonaRecord } from "../persona/personaRecord";
+import type { CohorsController, CohorsRecord } from "../scene/cohorsRecord";
+import type { PersonaSceneState, PersonaStates } from "../scene/personaStateFile";
+
+export type PersonaView = "list" | "create" | "sheet";
+export type PdaTab = "persona" | "scaena";
+
+/** A file the user chose to import: a File, or anything that reads the same way. */
+export interface PersonaFileSource {
+  readonly size: number;
+  text(): Promise<string>;
+}
+
+export interface ViewSlice {
+  view: PersonaView;
+  activeTab: PdaTab;
+  creationStep: number;
+  setView(view: PersonaView): void;
+  setActiveTab(tab: PdaTab): void;
+  setCreationStep(step: number): void;
+  nextCreationStep(): void;
+  prevCreationStep(): void;
+}
+
+export interface PersonaeSlice {
+  personae: PersonaRecord[];
+  isLoading: boolean;
+  error: string | null;
+  activePersona: PersonaRecord | null;
+  hasUnsavedChanges: boolean;
+  playerId: string;
+  /** Why the last export failed, shown on the sheet; cleared by the next export and by opening or closing. */
+  exportError: string | null;
+  init(): Promise<void>;
+  loadPersonae(): Promise<void>;
+  createPersona(
+    name: PersonaName,
+    race: string,
+    creation: CreationSystem,
+    sparkle?: PersonaSparkle,
+  ): Promise<PersonaRecord>;
+  openPersona(id: string): Promise<void>;
+  savePersona(): Promise<void>;
+  deletePersona(id: string): Promise<void>;
+  closePersona(): void;
+  importPersona(file: PersonaFileSource): Promise<void>;
+  exportPersona(): Promise<ExportOutcome | null>;
+}
+
+export interface EditsSlice {
+  updateName(name: PersonaName): void;
+  updateRace(race: string): void;
+  updateSparkle(attribute: SparkleId, value: number, subId?: string): void;
+  setSparkle(sparkle: PersonaSparkle): void;
+  setSparklePoints(points: number): void;
+  updateEquipment(equipment: PersonaEquipment): void;
+  updateCreation(creation: CreationSystem): void;
+  updateBackstory(backstory: string): void;
+  updateNotes(notes: string): void;
+  setMeeple(fabricaId: string, fabricaData: string): void;
+  clearMeeple(): void;
+}
+
+export interface SceneFilesSlice {
+  cohortesLoaded: boolean;
+  loadedPersonaStates: PersonaStates;
+  personaStatesLoaded: boolean;
+  /** Why the campaign's party file could not be read or written, or null. */
+  cohortesFileError: string | null;
+  /** Why the campaign's scene-state file could not be read or written, or null. */
+  personaStateFileError: string | null;
+  loadCohortes(workspacePath: string, campaignPath: string): Promise<void>;
+  saveCohortes(workspacePath: string, campaignPath: string): Promise<void>;
+  clearCohortes(): void;
+  loadPersonaStates(workspacePath: string, campaignPath: string): Promise<void>;
+  savePersonaStates(workspacePath: string, campaignPath: string): Promise<void>;
+  clearPersonaStates(): void;
+}
+
+export interface CohortesSlice {
+  cohortes: CohorsRecord[];
+  activeCohorsId: string | null;
+  scenePersonaIds: string[];
+  createCohors(name: string, controller: CohorsController, color?: string, icon?: string): string;
+  updateCohors(id: string, fields: Partial<CohorsRecord>): void;
+  deleteCohors(id: string): void;
+  selectCohors(id: string | null): void;
+  addToCohors(cohorsId: string, personaId: string): void;
+  removeFromCohors(cohorsId: string, personaId: string): void;
+  moveToCohors(personaId: string, fromId: string | null, toId: string | null): void;
+  reorderInCohors(cohorsId: string, personaId: string, index: number): void;
+  addToScene(personaId: string): void;
+  removeFromScene(personaId: string): void;
+}
+
+export interface MomentumSlice {
+  setMtm(personaId: string, value: number): void;
+  accrvePersona(personaId: string): void;
+  accrveCohors(cohorsId: string): void;
+  accrveAll(): void;
+  adjustMomentvm(personaId: string, delta: number): void;
+  setMomentvm(personaId: string, value: number): void;
+  resetMomentvm(personaId: string): void;
+  resetCohortsMomentvm(cohorsId: string): void;
+  resetAllMomentvm(): void;
+}
+
+export interface QueriesSlice {
+  getPersona(id: string): PersonaRecord | undefined;
+  getPersonaCohors(personaId: string): CohorsRecord | undefined;
+  getReadyPersonae(): PersonaRecord[];
+  getCohorsMembers(cohorsId: string): PersonaRecord[];
+  getLoneOperatives(): PersonaRecord[];
+  getAvailablePersonae(): PersonaRecord[];
+}
+
+export type PersonaState = ViewSlice &
+  PersonaeSlice &
+  EditsSlice &
+  SceneFilesSlice &
+  CohortesSlice &
+  MomentumSlice &
+  QueriesSlice;
+
+export type SetPersonaState = (
+  partial: Partial<PersonaState> | ((state: PersonaState) => Partial<PersonaState>),
+) => void;
+export type GetPersonaState = () => PersonaState;
+
+export type { PersonaSceneState };

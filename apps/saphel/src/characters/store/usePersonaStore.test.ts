@@ -1,0 +1,408 @@
+// The persona store against a real workspace folder.
+import { existsSync, readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { useSettingsStore } from "../../frame/settings/useSettingsStore";
+import { createFabricaRecord, fabricaData } from "../../props/fabricaRecord";
+import { serializePersona } from "../persona/personaDocument";
+import type { PersonaRecord } from "../persona/personaRecord";
+import { defaultSparkle } from "../rules/sparkle";
+import {
+  personaeFolder,
+  personaWorkspaceForEachTest,
+  readPerFile,
+  samplePersona,
+  writePersona,
+} from "../testing/personaWorkspace";
+import { usePersonaStore } from "./usePersonaStore";
+
+const ws = personaWorkspaceForEachTest("saphel-persona-store-");
+const store = usePersonaStore.getState;
+const CREATION = { type: "complexity-buy", budget: 50, spent: 0 } as const;
+const fileOf = (text: string, size = new TextEncoder().encode(text).length) => ({ size, text: async () => text });
+const perFiles = () =>
+  existsSync(personaeFolder(ws.root)) ? readdirSync(personaeFolder(ws.root)).filter((n) => n.endsWith(".per")) : [];
+
+describe("personae on the sheet", () => {
+  it("creates, edits, saves, closes and reopens a persona through its file", async () => {
+    const sparkle = defaultSparkle();
+    sparkle.luck.generalized = 2;
+    const created = await store().createPersona(
+      { nomen: "Rook", cognomen: "of the Wind" },
+      "tidekin",
+      CREATION,
+      sparkle,
+    );
+    expect(created.id).toBe(`local-player:${created.personaId}`);
+    expect(created.personaId).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    expect(Object.keys(created)).toEqual([
+      "id",
+      "playerId",
+      "personaId",
+      "name",
+      "race",
+      "sparkle",
+      "skills",
+      "points",
+      "equipment",
+      "creation",
+      "createdAt",
+      "updatedAt",
+      "mtm",
+      "momentvm",
+    ]);
+    sparkle.luck.generalized = 5; // the store keeps its own copy
+    expect(store()).toMatchObject({
+      view: "sheet",
+      hasUnsavedChanges: false,
+      activePersona: created,
+      personae: [created],
+    });
+    expect(created.sparkle.luck.generalized).toBe(2);
+    expect(readPerFile(ws.root, created.personaId)).toEqual({ version: "1.0", persona: created });
+
+    store().updateBackstory("Born at sea");
+    store().updateSparkle("strength", 3);
+    store().updateSparkle("strength", 2, "brute");
+    store().updateSparkle("strength", 9, "stealth"); // not a sub-attribute of strength
+    store().setSparklePoints(4);
+    expect(store().hasUnsavedChanges).toBe(true);
+    expect(store().personae[0]).toBe(created); // edits touch only the sheet's persona
+    expect(store().activePersona?.sparkle.strength).toEqual({ generalized: 3, specialized: { brute: 2 } });
+
+    await store().savePersona();
+    const saved = store().activePersona!;
+    expect(store().hasUnsavedChanges).toBe(false);
+    expect(store().personae).toEqual([saved]);
+    expect(readPerFile(ws.root, created.personaId)?.persona).toEqual(saved);
+    expect(saved.points).toEqual({ abilityPoints: 0, skillPoints: 0, sparklePoints: 4 });
+
+    store().closePersona();
+    expect(store()).toMatchObject({ view: "list", activePersona: null });
+    await store().openPersona(created.id);
+    expect(store().activePersona).toEqual(saved);
+  });
+
+  it("says a persona is not found when its file is missing or unreadable", async () => {
+    await store().openPersona(samplePersona().id);
+    expect(store()).toMatchObject({ error: "Persona not found", activePersona: null, isLoading: false });
+  });
+
+  it("gives a create that cannot save to the caller and changes nothing", async () => {
+    useSettingsStore.setState({ workspacePath: null });
+    await expect(store().createPersona({ nomen: "Rook" }, "tidekin", CREATION)).rejects.toThrow("No workspace open");
+    expect(store()).toMatchObject({ personae: [], activePersona: null, view: "list", error: null });
+  });
+
+  it("reports a save without a workspace and keeps the sheet unsaved", async () => {
+    const persona = samplePersona();
+    writePersona(ws.root, persona);
+    await store().openPersona(persona.id);
+    store().updateNotes("n");
+    useSettingsStore.setState({ workspacePath: null });
+    await store().savePersona();
+    expect(store()).toMatchObject({ error: "Error: No workspace open", hasUnsavedChanges: true });
+  });
+
+  it("deletes a persona: its file goes, and the sheet closes only when it was the one shown", async () => {
+    const [a, b] = [samplePersona(), samplePersona()];
+    writePersona(ws.root, a);
+    writePersona(ws.root, b);
+    await store().loadPersonae();
+    await store().openPersona(a.id);
+    await store().deletePersona(b.id);
+    expect(store()).toMatchObject({ view: "sheet", activePersona: a, personae: [a] });
+    await store().deletePersona(a.id);
+    expect(store()).toMatchObject({ view: "list", activePersona: null, personae: [], error: null });
+    expect(perFiles()).toEqual([]);
+    await store().deletePersona(a.id); // already gone: no failure
+    expect(store().error).toBeNull();
+  });
+
+  it("gives a token to the sheet's persona only when its data is a prop record", async () => {
+    const persona = samplePersona();
+    writePersona(ws.root, persona);
+    await store().openPersona(persona.id);
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
+    const token = createFabricaRecord("paper-meeple");
+    store().setMeeple(token.id, "{ broken");
+    expect(store().activePersona).not.toHaveProperty("meeple");
+    expect(error).toHaveBeenCalled();
+    store().setMeeple(token.id, JSON.stringify({ id: token.id }));
+    expect(store().activePersona).not.toHaveProperty("meeple");
+    store().setMeeple(token.id, fabricaData(token));
+    expect(store().activePersona?.meeple).toEqual({ fabricaId: token.id, fabricaData: fabricaData(token) });
+    store().clearMeeple();
+    expect(store().activePersona).not.toHaveProperty("meeple");
+    expect(store().hasUnsavedChanges).toBe(true);
+  });
+});
+
+describe("importing", () => {
+  it("imports the same exported file twice as two new personae, the first file untouched by the second", async () => {
+    const original = samplePersona({ name: { nomen: "Rook" }, mtm: 3, momentvm: 12, backstory: "x" });
+    const text = serializePersona(original);
+    await store().importPersona(fileOf(text));
+    const first = store().activePersona!;
+    const firstFile = readFileSync(join(personaeFolder(ws.root), `${first.personaId}.per`), "utf8");
+    await store().importPersona(fileOf(text));
+    const second = store().activePersona!;
+
+    expect(perFiles().sort()).toEqual([`${first.personaId}.per`, `${second.personaId}.per`].sort());
+    expect(second.personaId).not.toBe(first.personaId);
+    expect(first.personaId).not.toBe(original.personaId);
+    expect(readFileSync(join(personaeFolder(ws.root), `${first.personaId}.per`), "utf8")).toBe(firstFile);
+    for (const imported of [first, second]) {
+      expect(imported).toEqual({
+        ...original,
+        id: `local-player:${imported.personaId}`,
+        personaId: imported.personaId,
+        updatedAt: imported.updatedAt,
+      });
+    }
+    expect(store()).toMatchObject({ view: "sheet", hasUnsavedChanges: false, personae: [first, second], error: null });
+  });
+
+  it("re-keys a persona of another player to this one", async () => {
+    await store().importPersona(fileOf(serializePersona(samplePersona({ playerId: "friend" }))));
+    expect(store().activePersona).toMatchObject({ playerId: "local-player" });
+    expect(store().activePersona!.id.startsWith("local-player:")).toBe(true);
+  });
+
+  it.each([
+    [
+      "a newer version",
+      serializePersona(samplePersona()).replace('"1.0"', '"2.0"'),
+      /^Import failed: Unsupported \.per file version: 2\.0$/,
+    ],
+    ["text that is not JSON", "not json", /^Import failed: The file is not valid JSON \(.+\)$/],
+    ["a persona of null", '{"version":"1.0","persona":null}', /^Import failed: The file holds no persona$/],
+    [
+      "a persona without a name",
+      '{"version":"1.0","persona":{"race":"tidekin"}}',
+      /^Import failed: The persona has no name$/,
+    ],
+  ])("refuses %s and adds nothing", async (_, text, expected) => {
+    await store().importPersona(fileOf(text));
+    expect(store().error).toMatch(expected);
+    expect(store().personae).toEqual([]);
+    expect(store().activePersona).toBeNull();
+    expect(perFiles()).toEqual([]);
+  });
+
+  it("refuses a file over the size limit without reading it", async () => {
+    const text = vi.fn(async () => serializePersona(samplePersona()));
+    await store().importPersona({ size: 32 * 1024 * 1024 + 1, text });
+    expect(store().error).toBe("Import failed: The file is larger than 32 MiB");
+    expect(text).not.toHaveBeenCalled();
+  });
+
+  it("reports an import without a workspace", async () => {
+    useSettingsStore.setState({ workspacePath: null });
+    await store().importPersona(fileOf(serializePersona(samplePersona())));
+    expect(store().error).toBe("Import failed: No workspace open");
+  });
+});
+
+describe("parties, the scene and momentum", () => {
+  async function listed(...personae: PersonaRecord[]) {
+    for (const p of personae) writePersona(ws.root, p);
+    await store().loadPersonae();
+  }
+
+  it("accrues everyone, readies at 20, and saves only the scene's momentum", async () => {
+    const a = samplePersona({ mtm: 2, momentvm: 19 });
+    const b = samplePersona({ mtm: 1, momentvm: 0 });
+    await listed(a, b);
+    vi.spyOn(console, "log").mockImplementation(() => {});
+    await store().loadCohortes(ws.root, "fabulae/tale");
+    await store().loadPersonaStates(ws.root, "fabulae/tale");
+    store().addToScene(a.id);
+    store().accrveAll();
+    expect(store().getPersona(a.id)?.momentvm).toBe(21);
+    expect(store().getPersona(b.id)?.momentvm).toBe(1);
+    expect(
+      store()
+        .getReadyPersonae()
+        .map((p) => p.id),
+    ).toEqual([a.id]);
+    await store().savePersonaStates(ws.root, "fabulae/tale");
+    const file = JSON.parse(readFileSync(join(ws.root, "fabulae", "tale", "persona-state.json"), "utf8"));
+    expect(file.states).toEqual({ [a.id]: { mtm: 2, momentvm: 21 } });
+  });
+
+  it("clamps momentum at 0 and counts text from files as numbers", async () => {
+    const p = samplePersona({ momentvm: 7 });
+    await listed(p);
+    store().adjustMomentvm(p.id, -20);
+    expect(store().getPersona(p.id)?.momentvm).toBe(0);
+    store().setMtm(p.id, -3);
+    expect(store().getPersona(p.id)?.mtm).toBe(0);
+    store().setMtm(p.id, "1" as unknown as number);
+    store().accrvePersona(p.id);
+    store().accrvePersona(p.id);
+    expect(store().getPersona(p.id)?.momentvm).toBe(2);
+    store().setMomentvm(p.id, Number.NaN);
+    expect(store().getPersona(p.id)?.momentvm).toBe(0);
+  });
+
+  it("moves personae between parties, the lone operatives and out of the scene", async () => {
+    const [a, b, c] = [samplePersona(), samplePersona(), samplePersona()];
+    await listed(a, b, c);
+    const red = store().createCohors("Red", { type: "player", playerId: "local-player" });
+    const blue = store().createCohors("Blue", { type: "dm" });
+    for (const p of [a, b]) store().addToScene(p.id);
+    store().addToScene(a.id);
+    expect(store().scenePersonaIds).toEqual([a.id, b.id]);
+    expect(
+      store()
+        .getLoneOperatives()
+        .map((p) => p.id),
+    ).toEqual([a.id, b.id]);
+
+    store().moveToCohors(a.id, null, red); // a lone operative joins Red
+    store().addToCohors(blue, a.id); // nothing stops a second party
+    store().addToCohors(blue, a.id);
+    store().addToCohors(blue, c.id); // a member need not be in the scene
+    expect(store().getPersonaCohors(a.id)?.id).toBe(red);
+    expect(
+      store()
+        .getCohorsMembers(blue)
+        .map((p) => p.id),
+    ).toEqual([a.id, c.id]);
+    expect(
+      store()
+        .getAvailablePersonae()
+        .map((p) => p.id),
+    ).toEqual([c.id]);
+    expect(
+      store()
+        .getLoneOperatives()
+        .map((p) => p.id),
+    ).toEqual([b.id]);
+
+    store().reorderInCohors(blue, c.id, 0);
+    expect(store().cohortes.find((x) => x.id === blue)?.members).toEqual([{ personaId: c.id }, { personaId: a.id }]);
+    store().reorderInCohors(blue, c.id, 99);
+    expect(
+      store()
+        .cohortes.find((x) => x.id === blue)
+        ?.members.map((m) => m.personaId),
+    ).toEqual([a.id, c.id]);
+    store().reorderInCohors(blue, b.id, 0); // not a member: nothing
+    expect(store().cohortes.find((x) => x.id === blue)?.members).toHaveLength(2);
+
+    store().moveToCohors(a.id, red, null); // back to lone operative, still in the scene
+    expect(
+      store()
+        .getLoneOperatives()
+        .map((p) => p.id),
+    ).toEqual([b.id]); // a is still in Blue
+    store().removeFromScene(a.id);
+    expect(store().cohortes.every((x) => x.members.every((m) => m.personaId !== a.id))).toBe(true);
+    expect(
+      store()
+        .getAvailablePersonae()
+        .map((p) => p.id),
+    ).toEqual([a.id, c.id]);
+
+    store().accrveCohors("no such party");
+    store().resetCohortsMomentvm("no such party");
+    store().selectCohors(blue);
+    store().deleteCohors(blue);
+    expect(store().activeCohorsId).toBeNull();
+    expect(store().getCohorsMembers(blue)).toEqual([]);
+  });
+
+  it("gives a new party the first free colour and the icon of its controller", () => {
+    store().createCohors("One", { type: "player", playerId: "p" }, "#4CAF50");
+    const dm = store().createCohors("  Two  ", { type: "dm" });
+    const shared = store().createCohors("Three", { type: "shared", playerIds: ["p"] }, undefined, "*");
+    expect(store().cohortes.map((c) => [c.name, c.color, c.icon])).toEqual([
+      ["One", "#4CAF50", "[!]"],
+      ["Two", "#F44336", "[DM]"],
+      ["Three", "#2196F3", "*"],
+    ]);
+    store().updateCohors(dm, { name: "Renamed", id: "stolen" } as never);
+    expect(store().cohortes[1]).toMatchObject({ id: dm, name: "Renamed" });
+    expect(store().cohortes[2].id).toBe(shared);
+  });
+
+  it("accrues and resets a party's members, and everyone", async () => {
+    const [a, b] = [samplePersona({ mtm: 4, momentvm: 1 }), samplePersona({ mtm: 2, momentvm: 3 })];
+    await listed(a, b);
+    const party = store().createCohors("P", { type: "dm" });
+    store().addToCohors(party, b.id);
+    store().accrveCohors(party);
+    expect(store().personae.map((p) => p.momentvm)).toEqual([1, 5]);
+    store().resetCohortsMomentvm(party);
+    expect(store().personae.map((p) => p.momentvm)).toEqual([1, 0]);
+    store().resetAllMomentvm();
+    expect(store().personae.map((p) => p.momentvm)).toEqual([0, 0]);
+    store().resetMomentvm(a.id);
+    expect(store().activePersona).toBeNull();
+  });
+});
+
+describe("the chosen tab", () => {
+  afterEach(() => {
+    vi.unstubAllGlobals();
+    vi.resetModules();
+  });
+
+  it.each([
+    ["scaena", "scaena"],
+    ["sheet", "persona"],
+    [null, "persona"],
+  ])("a stored %s starts the page on %s", async (stored, expected) => {
+    const values = new Map<string, string>();
+    if (stored !== null) values.set("pda-active-tab", stored);
+    vi.stubGlobal("localStorage", {
+      getItem: (k: string) => values.get(k) ?? null,
+      setItem: (k: string, v: string) => values.set(k, v),
+    });
+    vi.resetModules();
+    const fresh = (await import("./usePersonaStore")).usePersonaStore;
+    expect(fresh.getState().activeTab).toBe(expected);
+  });
+
+  it("keeps the tab chosen over a reload, and still changes it when storage fails", async () => {
+    const values = new Map<string, string>();
+    vi.stubGlobal("localStorage", {
+      getItem: (k: string) => values.get(k) ?? null,
+      setItem: (k: string, v: string) => values.set(k, v),
+    });
+    vi.resetModules();
+    (await import("./usePersonaStore")).usePersonaStore.getState().setActiveTab("scaena");
+    expect(values.get("pda-active-tab")).toBe("scaena");
+    vi.resetModules();
+    expect((await import("./usePersonaStore")).usePersonaStore.getState().activeTab).toBe("scaena");
+
+    vi.stubGlobal("localStorage", {
+      getItem: () => {
+        throw new Error("denied");
+      },
+      setItem: () => {
+        throw new Error("full");
+      },
+    });
+    vi.resetModules();
+    const broken = (await import("./usePersonaStore")).usePersonaStore;
+    expect(broken.getState().activeTab).toBe("persona");
+    broken.getState().setActiveTab("scaena");
+    expect(broken.getState().activeTab).toBe("scaena");
+  });
+});
+
+describe("views", () => {
+  it("starts the wizard at step 0 and steps it, never below 0", () => {
+    store().setCreationStep(3);
+    store().setView("create");
+    expect(store()).toMatchObject({ view: "create", creationStep: 0 });
+    store().prevCreationStep();
+    expect(store().creationStep).toBe(0);
+    store().nextCreationStep();
+    store().nextCreationStep();
+    expect(store().creationStep).toBe(2);
+  });
+});
