@@ -23,7 +23,8 @@ const RECORDS: SeedRecord[] = [
   { folder: "artes", id: "0a1b2c3d-0000-4000-8000-000000000005", name: "Swordplay", color: "#f43f5e" },
 ];
 
-const suggestionRows = (page: Page) => page.locator("[data-mention-popup] [role=option]");
+const mentionPopup = (page: Page) => page.locator(".saphel-popup-box", { has: page.locator("[data-mention-list]") });
+const suggestionRows = (page: Page) => mentionPopup(page).locator("[role=option]");
 const highlighted = async (page: Page) =>
   (
     await page
@@ -60,7 +61,7 @@ e2eTest("an @ mention of a virtus becomes a chip that is kept in the document", 
   // Highlight Courage and choose it.
   while ((await highlighted(page)) !== "Courage") await page.keyboard.press("ArrowUp");
   await page.keyboard.press("Enter");
-  await page.locator("[data-mention-popup]").waitFor({ state: "detached" });
+  await mentionPopup(page).waitFor({ state: "detached" });
   await page.keyboard.type("!");
 
   const chip = editor.locator("span.term-mention[data-manuscripta-mention]");
@@ -90,11 +91,11 @@ e2eTest("an @ mention of a virtus becomes a chip that is kept in the document", 
   await editFrame(page, "right");
   await page.keyboard.press("End");
   await page.keyboard.type(" @zzz");
-  assert.equal(await page.locator("[data-mention-popup]").innerText(), "No results");
+  assert.equal(await mentionPopup(page).innerText(), "No results");
   await page.keyboard.type(" @sword");
   await suggestionRows(page).first().waitFor();
   await page.keyboard.press("Escape");
-  assert.equal(await page.locator("[data-mention-popup]").isVisible(), false);
+  assert.equal(await mentionPopup(page).isVisible(), false);
   assert.equal(await frameEditor(page, "right").innerText(), "Hail Courage! @zzz @sword");
   assert.deepEqual(pageErrors, []);
 });

@@ -54,10 +54,14 @@ export function MentionList({ items, command, ref }: MentionListProps) {
   );
 
   if (items.length === 0) {
-    return <div className="manuscripta-mention-empty">No results</div>;
+    return (
+      <div className="manuscripta-mention-empty" data-mention-list="">
+        No results
+      </div>
+    );
   }
   return (
-    <div className="manuscripta-mention-list" role="listbox">
+    <div className="manuscripta-mention-list" role="listbox" data-mention-list="">
       {items.map((item, i) => (
         <button
           type="button"

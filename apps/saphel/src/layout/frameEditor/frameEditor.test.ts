@@ -66,8 +66,9 @@ describe("the mention chip", () => {
   it.each([
     ["red; background: url(https://example.test/x)", "#6366f1"],
     ["javascript:alert(1)", "#6366f1"],
-    ["#0f0", "#0f0"],
-  ])("keeps only a hexadecimal colour from pasted HTML: %s", (color, expected) => {
+    ["#0f0", "#6366f1"],
+    ["#00FF00", "#00ff00"],
+  ])("keeps only a colour code from pasted HTML: %s", (color, expected) => {
     const span = document.createElement("span");
     span.setAttribute("data-manuscripta-mention", "");
     span.setAttribute("data-color", color);

@@ -1,38 +1,19 @@
 // The "@" suggestion of a text frame: items from the workspace, the list in
 // a popup under the caret, and the chosen record inserted as a chip.
-import { computePosition, flip, shift } from "@floating-ui/dom";
 import { ReactRenderer } from "@tiptap/react";
-import type { SuggestionOptions, SuggestionProps } from "@tiptap/suggestion";
+import type { SuggestionOptions } from "@tiptap/suggestion";
+import { createSuggestionPopup, type SuggestionPopup } from "../../authoring/rules/suggestionPopup";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { filterMentionItems, mentionItems, type MentionItem } from "./mentionItems";
 import { MentionList, type MentionListHandle, type MentionListProps } from "./MentionList";
 
 type MentionSuggestion = Omit<SuggestionOptions<MentionItem, MentionItem>, "editor">;
 
-function placePopup(popup: HTMLElement, clientRect: (() => DOMRect | null) | null | undefined) {
-  const rect = clientRect?.();
-  if (!rect) {
-    popup.style.display = "none";
-    return;
-  }
-  popup.style.display = "";
-  const anchor = { getBoundingClientRect: () => rect };
-  void computePosition(anchor, popup, {
-    placement: "bottom-start",
-    strategy: "fixed",
-    middleware: [flip(), shift()],
-  }).then(({ x, y }) => Object.assign(popup.style, { left: `${x}px`, top: `${y}px` }));
-}
-
 function renderPopup(): ReturnType<NonNullable<MentionSuggestion["render"]>> {
   let renderer: ReactRenderer<MentionListHandle, MentionListProps> | null = null;
-  let popup: HTMLDivElement | null = null;
+  let popup: SuggestionPopup | null = null;
+  // After Escape the list stays hidden until the next "@".
   let hidden = false;
-
-  const show = (props: SuggestionProps<MentionItem, MentionItem>) => {
-    if (!popup || hidden) return;
-    placePopup(popup, props.clientRect);
-  };
 
   return {
     onStart(props) {
@@ -41,29 +22,24 @@ function renderPopup(): ReturnType<NonNullable<MentionSuggestion["render"]>> {
         editor: props.editor,
         props: { items: props.items, command: props.command },
       });
-      popup = document.createElement("div");
-      popup.className = "saphel-popup-box manuscripta-mention-popup";
-      popup.dataset.mentionPopup = "";
-      Object.assign(popup.style, { position: "fixed", left: "0px", top: "0px", zIndex: "1000" });
-      popup.appendChild(renderer.element);
-      document.body.appendChild(popup);
-      show(props);
+      popup = createSuggestionPopup(renderer.element);
+      popup.anchor(props.clientRect);
     },
     onUpdate(props) {
       renderer?.updateProps({ items: props.items, command: props.command });
-      show(props);
+      if (!hidden) popup?.anchor(props.clientRect);
     },
     onKeyDown({ event }) {
       if (hidden || !popup) return false;
       if (event.key === "Escape") {
         hidden = true;
-        popup.style.display = "none";
+        popup.destroy();
         return true;
       }
       return renderer?.ref?.onKeyDown(event) ?? false;
     },
     onExit() {
-      popup?.remove();
+      popup?.destroy();
       renderer?.destroy();
       popup = null;
       renderer = null;

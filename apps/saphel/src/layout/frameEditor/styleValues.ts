@@ -1,16 +1,13 @@
 // Checks for the style values that reach inline styles from pasted or stored
-// text: only a plain hexadecimal colour and a plain length get through.
+// text: only a colour code and a plain length get through.
+import { safeColor } from "../../authoring/controls/colorCode";
+import { DEFAULT_TERM_COLOR } from "../../authoring/rules/termTokens";
 
-export const DEFAULT_MENTION_COLOR = "#6366f1";
+export const DEFAULT_MENTION_COLOR = DEFAULT_TERM_COLOR;
 
-/** "#" with three or six hexadecimal digits. */
-export function isHexColor(value: unknown): value is string {
-  return typeof value === "string" && /^#(?:[0-9a-fA-F]{3}|[0-9a-fA-F]{6})$/.test(value);
-}
-
-/** The colour when it is a plain hexadecimal colour, the mention default otherwise. */
+/** The colour when it is a colour code ("#" and six hexadecimal digits), the mention default otherwise. */
 export function mentionColor(value: unknown): string {
-  return isHexColor(value) ? value : DEFAULT_MENTION_COLOR;
+  return safeColor(value, DEFAULT_MENTION_COLOR);
 }
 
 /** A positive number with a CSS length unit, such as 14pt or 1.5em. */

@@ -2,7 +2,7 @@
 // as HTML text), for polygon text frames.
 import type { CSSProperties, ReactNode } from "react";
 import type { RichTextNode } from "../manuscriptaDocument";
-import { isHexColor } from "../frameEditor/styleValues";
+import { isColorCode } from "../../authoring/controls/colorCode";
 
 const HEADINGS = ["h1", "h2", "h3", "h4", "h5", "h6"] as const;
 
@@ -12,7 +12,7 @@ function children(node: RichTextNode): ReactNode[] {
 
 function chip(node: RichTextNode, key: number): ReactNode {
   const attrs = node.attrs ?? {};
-  const color = isHexColor(attrs.color) ? attrs.color : null;
+  const color = isColorCode(attrs.color) ? attrs.color : null;
   const style: CSSProperties = color
     ? { color, background: `${color}20` }
     : { color: "var(--saphel-accent)", background: "color-mix(in srgb, var(--saphel-accent) 12.5%, transparent)" };
