@@ -58,30 +58,17 @@ export function boundsOf(path: readonly Point[]): { x: number; y: number; width:
   return { x, y, width: Math.max(...xs) - x, height: Math.max(...ys) - y };
 }
 
+/** The fields of an element drawn as an outline: its box is the outline's bounding box. */
+function outlined(id: string, path: readonly Point[]) {
+  return { id, ...boundsOf(path), locked: false, path: path.map((p) => ({ x: p.x, y: p.y })) };
+}
+
 export function createExclusionZone(id: string, path: readonly Point[]): ExclusionElement {
-  return {
-    id,
-    type: "exclusion",
-    name: "Exclusion Zone",
-    ...boundsOf(path),
-    zIndex: 100,
-    locked: false,
-    path: path.map((p) => ({ x: p.x, y: p.y })),
-    linkedTextFrames: [],
-  };
+  return { ...outlined(id, path), type: "exclusion", name: "Exclusion Zone", zIndex: 100, linkedTextFrames: [] };
 }
 
 export function createPolyTextFrame(id: string, path: readonly Point[]): PolyTextElement {
-  return {
-    id,
-    type: "polyText",
-    name: "Poly Text",
-    ...boundsOf(path),
-    zIndex: 0,
-    locked: false,
-    path: path.map((p) => ({ x: p.x, y: p.y })),
-    content: emptyRichText(),
-  };
+  return { ...outlined(id, path), type: "polyText", name: "Poly Text", zIndex: 0, content: emptyRichText() };
 }
 
 export function createPage(): ManuscriptaPage {

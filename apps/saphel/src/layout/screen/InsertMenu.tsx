@@ -24,7 +24,14 @@ function addImage(src: string) {
   useManuscriptaStore.getState().addElement(createImageElement(newId(), 0.25 * w, 0.25 * h, 0.5 * w, 0.3 * h, src));
 }
 
-function MenuEntry(props: { title: string; subtitle: string; icon: string; onPick(): void }) {
+interface Entry {
+  title: string;
+  subtitle: string;
+  icon: string;
+  onPick(): void;
+}
+
+function MenuEntry(props: Entry) {
   return (
     <button type="button" role="menuitem" className="manuscripta-menu-entry" onClick={props.onPick}>
       <Glyph name={props.icon} size={1.25} />
@@ -52,6 +59,37 @@ export function InsertMenu({ onDraw, onNotice }: InsertMenuProps) {
   }, [open]);
 
   if (!hasPage) return null;
+  const entries: (Entry | "separator")[] = [
+    {
+      title: "Text Frame",
+      subtitle: "Full-page text with margins",
+      icon: "canvas2d",
+      onPick: () => {
+        const { width, height, margins } = pageBox();
+        useManuscriptaStore.getState().addElement(createTextFrame(newId(), width, height, margins));
+      },
+    },
+    { title: "Image Placeholder", subtitle: "Empty image frame", icon: "image", onPick: () => addImage("") },
+    {
+      title: "Image from File",
+      subtitle: "Upload and insert image",
+      icon: "folder",
+      onPick: () => fileInput.current?.click(),
+    },
+    "separator",
+    {
+      title: "Poly Text Frame",
+      subtitle: "Draw freeform text shape",
+      icon: "pencil",
+      onPick: () => onDraw("polyText"),
+    },
+    {
+      title: "Exclusion Zone",
+      subtitle: "Draw text wrap-around area",
+      icon: "block",
+      onPick: () => onDraw("exclusion"),
+    },
+  ];
   const pick = (action: () => void) => () => {
     setOpen(false);
     action();
@@ -84,40 +122,13 @@ export function InsertMenu({ onDraw, onNotice }: InsertMenuProps) {
       {open && (
         <div className="manuscripta-menu" role="menu">
           <div className="manuscripta-menu-heading">Add Element</div>
-          <MenuEntry
-            title="Text Frame"
-            subtitle="Full-page text with margins"
-            icon="canvas2d"
-            onPick={pick(() => {
-              const { width, height, margins } = pageBox();
-              useManuscriptaStore.getState().addElement(createTextFrame(newId(), width, height, margins));
-            })}
-          />
-          <MenuEntry
-            title="Image Placeholder"
-            subtitle="Empty image frame"
-            icon="image"
-            onPick={pick(() => addImage(""))}
-          />
-          <MenuEntry
-            title="Image from File"
-            subtitle="Upload and insert image"
-            icon="folder"
-            onPick={pick(() => fileInput.current?.click())}
-          />
-          <div className="manuscripta-menu-separator" role="separator" />
-          <MenuEntry
-            title="Poly Text Frame"
-            subtitle="Draw freeform text shape"
-            icon="pencil"
-            onPick={pick(() => onDraw("polyText"))}
-          />
-          <MenuEntry
-            title="Exclusion Zone"
-            subtitle="Draw text wrap-around area"
-            icon="block"
-            onPick={pick(() => onDraw("exclusion"))}
-          />
+          {entries.map((entry) =>
+            entry === "separator" ? (
+              <div key="separator" className="manuscripta-menu-separator" role="separator" />
+            ) : (
+              <MenuEntry key={entry.title} {...entry} onPick={pick(entry.onPick)} />
+            ),
+          )}
         </div>
       )}
     </div>
