@@ -27,8 +27,9 @@ const mentionPopup = (page: Page) => page.locator(".saphel-popup-box", { has: pa
 const suggestionRows = (page: Page) => mentionPopup(page).locator("[role=option]");
 const highlighted = async (page: Page) =>
   (
-    await page
-      .locator("[data-mention-popup] [role=option][aria-selected=true] .manuscripta-mention-label")
+    await suggestionRows(page)
+      .and(page.locator("[aria-selected=true]"))
+      .locator(".manuscripta-mention-label")
       .textContent()
   )?.trim();
 
