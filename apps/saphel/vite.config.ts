@@ -5,13 +5,14 @@ import react from "@vitejs/plugin-react";
 
 const appRoot = fileURLToPath(new URL(".", import.meta.url));
 
-// The sketch-inflation bridge is an entry of its own in the page build, so
-// that its loader and .wasm are part of every build (and embedded by the
-// host) while nothing loads them before a sketch needs them. Builds of other
+// The sketch-inflation bridge and the prop mesh building (with its mesh
+// worker) are entries of their own in the page build, so that their code,
+// .wasm and worker are part of every build (and embedded by the host) while
+// nothing loads them before a sketch or a prop needs them. Builds of other
 // roots (test pages) keep their own single entry.
-function sketchInflationEntry(): Plugin {
+function lazyEntries(): Plugin {
   return {
-    name: "saphel-sketch-inflation-entry",
+    name: "saphel-lazy-entries",
     apply: "build",
     config(config) {
       if (config.root !== undefined && resolve(config.root) !== resolve(appRoot)) return;
@@ -19,7 +20,11 @@ function sketchInflationEntry(): Plugin {
       return {
         build: {
           rollupOptions: {
-            input: { index: resolve(appRoot, "index.html"), teddy: resolve(appRoot, "src/sketch/teddyBridge.ts") },
+            input: {
+              index: resolve(appRoot, "index.html"),
+              teddy: resolve(appRoot, "src/sketch/teddyBridge.ts"),
+              "props-mesh": resolve(appRoot, "src/props/meshBuilding.ts"),
+            },
             preserveEntrySignatures: "exports-only",
           },
         },
@@ -30,7 +35,7 @@ function sketchInflationEntry(): Plugin {
 
 // The host embeds dist/ into its executable; file names carry content hashes.
 export default defineConfig({
-  plugins: [react(), sketchInflationEntry()],
+  plugins: [react(), lazyEntries()],
   define: {
     __SAPHEL_TURN_CREDENTIAL__: JSON.stringify(process.env.SAPHEL_TURN_CREDENTIAL ?? ""),
   },

@@ -10,20 +10,5 @@ set -euo pipefail
 root="${SAPHEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 . "$root/scripts/lib/loopback-namespace.sh"
 run_in_loopback_namespace "${BASH_SOURCE[0]}" "$root"
-cd "$root/apps/saphel"
-[ -f dist/index.html ] || { echo "the built page is missing (apps/saphel/dist): build it first (scripts/build.sh)"; exit 1; }
-tsx="$(node -e 'console.log(require("node:url").pathToFileURL(require.resolve("tsx/esm", { paths: [process.argv[1]] })).href)' "$root/services")"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-source "$root/scripts/lib/private-home.sh"
-use_private_home "$work"
-export XDG_STATE_HOME="$work/state" TSX_LOADER="$tsx"
-# The bus daemon's chatter (services the host's web processes ask for) goes
-# to a file; the test's own errors still reach this script's error output.
-exec 3>&2
-timeout 120 dbus-run-session -- bash -c '
-  printf "saphel-test" | gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null 2>&1
-  # Only the host uses this bus: Chromium gets none.
-  export SAPHEL_HOST_BUS="$DBUS_SESSION_BUS_ADDRESS"
-  unset DBUS_SESSION_BUS_ADDRESS
-  exec node --import "$TSX_LOADER" --test tests/e2e/zoraz-host.desktop-e2e.ts 2>&3' 2>"$work/bus.log"
+source "$root/scripts/lib/host-test.sh"
+run_host_test tests/e2e/zoraz-host.desktop-e2e.ts 120

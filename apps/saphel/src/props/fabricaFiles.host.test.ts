@@ -13,6 +13,7 @@ import {
   saveFabricaFile,
 } from "./fabricaFiles";
 import { createFabricaRecord, type FabricaRecord } from "./fabricaRecord";
+import { samplePrimitive } from "./testing/samplePrimitive";
 
 const ws = tempWorkspaceForEachTest("saphel-fabricae-");
 let root: string;
@@ -30,16 +31,13 @@ function sculpted(name: string, id?: string): FabricaRecord {
   const record = createFabricaRecord("sculpted-meeple");
   record.name = name;
   if (id) record.id = id;
-  record.sculpted!.primitives.push({
-    id: "prim_1_abc",
-    type: "teddy",
-    operation: "union",
-    position: [0, 0.5, 0],
-    rotation: [0, 0, 0],
-    scale: [1, 1, 1],
-    color: "#aa0000",
-    teddyPath: "M0.0000 0.0000 L1.0000 0.0000 L0.0000 1.0000 Z",
-  });
+  record.sculpted!.primitives.push(
+    samplePrimitive("teddy", "union", {
+      position: [0, 0.5, 0],
+      color: "#aa0000",
+      teddyPath: "M0.0000 0.0000 L1.0000 0.0000 L0.0000 1.0000 Z",
+    }),
+  );
   return record;
 }
 
@@ -176,7 +174,7 @@ describe("listing", () => {
         fabrica: {
           ...good.fabrica,
           sculpted: {
-            primitives: [{ ...good.fabrica.sculpted.primitives[0], teddyPath: "M0 0" + " L1 1".repeat(2500) + " Z" }],
+            primitives: [{ ...good.fabrica.sculpted.primitives[0], teddyPath: "M0 0" + " L1 1".repeat(10_001) + " Z" }],
           },
         },
       }),

@@ -1,22 +1,22 @@
 import { describe, expect, it } from "vitest";
 import { createFabricaRecord, fabricaData } from "./fabricaRecord";
 import { parseFabricaData, parseFabricaDocument } from "./fabricaShape";
+import { samplePrimitive } from "./testing/samplePrimitive";
 
 function sample() {
   const record = createFabricaRecord("sculpted-meeple");
   record.description = "A crate";
   record.tags = ["wood"];
-  record.sculpted!.primitives.push({
-    id: "prim_1_abc",
-    type: "teddy",
-    operation: "smoothunion",
-    position: [0, 0.5, 0],
-    rotation: [0, 1, 0],
-    scale: [1, 2, 1],
-    color: "#12ab9F",
-    teddyPath: "M0.0000 0.0000 L1.0000 0.0000 L0.0000 1.0000 Z",
-    smoothness: 0.5,
-  });
+  record.sculpted!.primitives.push(
+    samplePrimitive("teddy", "smoothunion", {
+      position: [0, 0.5, 0],
+      rotation: [0, 1, 0],
+      scale: [1, 2, 1],
+      color: "#12ab9F",
+      teddyPath: "M0.0000 0.0000 L1.0000 0.0000 L0.0000 1.0000 Z",
+      smoothness: 0.5,
+    }),
+  );
   return record;
 }
 
@@ -66,8 +66,8 @@ describe("prop data from outside", () => {
     ["a sketch with a bad point", edit((r) => (prim(r).teddyPath = "M0 0 L1 x L0 1 Z")), "has a point that is not"],
     [
       "a sketch of too many points",
-      edit((r) => (prim(r).teddyPath = "M0 0" + " L1 1".repeat(2000))),
-      "has more than 2000 points",
+      edit((r) => (prim(r).teddyPath = "M0 0" + " L1 1".repeat(10_000))),
+      "has more than 10000 points",
     ],
     [
       "a paper side that is a web address",
@@ -75,6 +75,11 @@ describe("prop data from outside", () => {
       "is neither null nor a data URL",
     ],
     ["tags that are not text", edit((r) => (r.tags = [1])), "fabrica.tags[0] is not text"],
+    [
+      "a sketch path too long to read",
+      edit((r) => (prim(r).teddyPath = "M0 0 " + " ".repeat(400_000))),
+      "is longer than",
+    ],
   ])("refuses %s", (_, text, message) => {
     expect(() => parseFabricaData(text)).toThrow(message);
   });

@@ -25,9 +25,9 @@ import { parseTeddyPath } from "./teddyPath";
 /** Most primitives one sculpted prop may hold. */
 export const MAX_PRIMITIVES = 256;
 /** Most points of one sketched outline. */
-export const MAX_SKETCH_POINTS = 2000;
+export const MAX_SKETCH_POINTS = 10_000;
 /** Longest text of one sketched outline. */
-export const MAX_SKETCH_PATH_LENGTH = 100_000;
+export const MAX_SKETCH_PATH_LENGTH = 400_000;
 /** Longest primitive id, type or operation text. */
 const MAX_SHORT_TEXT = 200;
 

@@ -1,6 +1,6 @@
 // The signed-in page: the tab bar, the chosen screen, and the floating panels
 // and dock bar over everything.
-import { Suspense, useEffect } from "react";
+import { useEffect } from "react";
 import { screenFor } from "../frame/apps/appTabs";
 import { useAppStore } from "../frame/apps/useAppStore";
 import { SatelliteDockBar } from "../frame/panels/SatelliteDockBar";
@@ -49,9 +49,7 @@ export function AppShell() {
     <div className="saphel-shell">
       <AppTabBar />
       <main className="saphel-shell-screen">
-        <Suspense fallback={null}>
-          <Screen />
-        </Suspense>
+        <Screen />
       </main>
       <SatelliteDockBar />
       {SHELL_PANELS.map((Panel, index) => (

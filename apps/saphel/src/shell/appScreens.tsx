@@ -1,14 +1,33 @@
 // App id → the screen the shell shows for it. An app whose screen has not
 // landed yet shows its placeholder; each app's own screen replaces its entry.
-// Screens built on large libraries are loaded when first shown.
-import { lazy, type ComponentType } from "react";
-import type { AppId } from "../frame/apps/appRegistry";
+// Every screen sits inside an error boundary, so a failure in one shows in
+// that screen and never blanks the app.
+import { lazy, Suspense, type ComponentType } from "react";
+import { APP_REGISTRY, type AppId } from "../frame/apps/appRegistry";
+import { ErrorBoundary } from "../frame/errors/ErrorBoundary";
 import { NexusScreen } from "../sessions/zoraz/NexusScreen";
 import { PlaceholderScreen } from "./PlaceholderScreen";
 
-const ManuscriptaScreen = lazy(() =>
-  import("../layout/screen/ManuscriptaScreen").then((m) => ({ default: m.ManuscriptaScreen })),
+// RERIDE and DOZUZADORIZ bring the rich-text editor with them: they load
+// when first opened.
+const RerideScreen = lazy(() =>
+  import("../authoring/screen/RerideScreen").then((module) => ({ default: module.RerideScreen })),
 );
+const ManuscriptaScreen = lazy(() =>
+  import("../layout/screen/ManuscriptaScreen").then((module) => ({ default: module.ManuscriptaScreen })),
+);
+
+const guarded = (app: AppId, Screen: ComponentType): ComponentType => {
+  const Guarded = () => (
+    <ErrorBoundary label={APP_REGISTRY[app].name}>
+      <Suspense fallback={null}>
+        <Screen />
+      </Suspense>
+    </ErrorBoundary>
+  );
+  Guarded.displayName = `Guarded(${app})`;
+  return Guarded;
+};
 
 const placeholder = (app: AppId): ComponentType => {
   const Screen = () => <PlaceholderScreen app={app} />;
@@ -16,9 +35,9 @@ const placeholder = (app: AppId): ComponentType => {
   return Screen;
 };
 
-export const appScreens: Readonly<Record<AppId, ComponentType>> = {
+const screens: Readonly<Record<AppId, ComponentType>> = {
   nexus: NexusScreen,
-  reride: placeholder("reride"),
+  reride: RerideScreen,
   pda: placeholder("pda"),
   codex: placeholder("codex"),
   archiva: placeholder("archiva"),
@@ -26,3 +45,7 @@ export const appScreens: Readonly<Record<AppId, ComponentType>> = {
   manuscripta: ManuscriptaScreen,
   fabricator: placeholder("fabricator"),
 };
+
+export const appScreens = Object.fromEntries(
+  (Object.keys(screens) as AppId[]).map((app) => [app, guarded(app, screens[app])]),
+) as Readonly<Record<AppId, ComponentType>>;

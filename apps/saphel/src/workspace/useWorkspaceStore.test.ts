@@ -239,6 +239,21 @@ describe("records", () => {
     expect(s().allTags[0]).toEqual({ id, name: "FIRE", color: "#ff0000", order: 2 });
   });
 
+  it("builds a change of nested values on the record as the earlier writes left it", async () => {
+    const dir = await openNewPack();
+    const id = await s().addGambit();
+    const setOutcome = (key: "triumphus" | "clades", text: string) =>
+      s().updateGambit(id, (stored) => ({ outcomes: { ...stored.outcomes, [key]: { text } } }));
+    // Both start before either write is done; the second must see the first.
+    await Promise.all([setOutcome("triumphus", "Win big"), setOutcome("clades", "Lose")]);
+    const outcomes = readJson(dir, "gambits", `${id}.json`).outcomes;
+    expect([outcomes.triumphus.text, outcomes.clades.text, outcomes.successus.text]).toEqual([
+      "Win big",
+      "Lose",
+      "You succeed.",
+    ]);
+  });
+
   it("keeps the state as on disk when a write fails", async () => {
     await openNewPack();
     const id = await s().addVirtus({ name: "Calm" });

@@ -71,10 +71,18 @@ type KnownKeys<T> = keyof { [K in keyof T as string extends K ? never : number e
 /** Fields an add or update takes: the kind's named fields (typed) and any others; never the id. */
 export type RecordFields<R> = Partial<Pick<R, Exclude<KnownKeys<R>, "id">>> & Record<string, unknown>;
 type Fields<R> = RecordFields<R>;
+/**
+ * What an update applies: fields, or a function that makes them from the
+ * record as it is stored when the update's turn comes (after every earlier
+ * write of the record). Edits of nested values (a gambit's outcomes, an ars's
+ * abilities) use the function, so a second edit made while the first is being
+ * written builds on the first instead of overwriting it.
+ */
+export type RecordChange<R> = Fields<R> | ((stored: R) => Fields<R>);
 
 interface KindActions<Name extends string, R> {
   add: { [K in `add${Name}`]: (fields?: Fields<R>) => Promise<string> };
-  update: { [K in `update${Name}`]: (id: string, fields: Fields<R>) => Promise<void> };
+  update: { [K in `update${Name}`]: (id: string, change: RecordChange<R>) => Promise<void> };
   delete: { [K in `delete${Name}`]: (id: string) => Promise<void> };
 }
 type Actions<Name extends string, R> = KindActions<Name, R>["add"] &
@@ -212,7 +220,7 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
       return id;
     }
 
-    async function update(id: string, fields: Record<string, unknown>): Promise<void> {
+    async function update(id: string, change: RecordChange<PackRecord>): Promise<void> {
       const pack = get().activeFragmentum;
       if (!pack || !get().activePack) return;
       await queue(recordKey(pack, kind, id), async () => {
@@ -220,17 +228,18 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
         if (!samePack(state.activeFragmentum, pack) || !state.activePack) return;
         const stored = (state.activePack[info.packKey] as PackRecord[]).find((r) => r.id === id);
         if (!stored) return;
+        const fields = typeof change === "function" ? change(stored) : change;
         const merged = mergeRecord(stored, fields);
         await writePackRecord(pack, info.folder, id, merged);
         const after = get();
         if (!samePack(after.activeFragmentum, pack) || !after.activePack) return;
         const replace = (list: PackRecord[]) => list.map((r) => (r.id === id ? merged : r));
-        const change: Partial<WorkspaceFields> = {
+        const next: Partial<WorkspaceFields> = {
           activePack: { ...after.activePack, [info.packKey]: replace(after.activePack[info.packKey]) },
           lastSaved: Date.now(),
         };
-        if (indexField) (change as Record<string, unknown>)[indexField] = replace(after[indexField]);
-        set(change);
+        if (indexField) (next as Record<string, unknown>)[indexField] = replace(after[indexField]);
+        set(next);
       });
     }
 

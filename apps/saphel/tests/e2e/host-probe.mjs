@@ -4,7 +4,7 @@
 // Needs the native build (scripts/build.sh).
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { existsSync, mkdirSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { build } from "vite";
@@ -13,6 +13,16 @@ const here = dirname(fileURLToPath(import.meta.url));
 const repoRoot = join(here, "..", "..", "..", "..");
 const buildDir = process.env.SAPHEL_BUILD_DIR ?? join(repoRoot, "build");
 export const probeBinary = join(buildDir, "apps", "desktop", "tests", "e2e", "tovrin-saphel-probe");
+
+const distAssets = join(here, "..", "..", "dist", "assets");
+
+// The address of the one file of the page build (embedded by the host)
+// whose name matches `pattern`, such as "/assets/teddy-AbC123.js".
+export function oneDistAsset(pattern, what) {
+  const found = readdirSync(distAssets).filter((f) => pattern.test(f));
+  assert.equal(found.length, 1, `one ${what} in the page build: ${found}`);
+  return `/assets/${found[0]}`;
+}
 
 export function assertHostBuilt() {
   assert.ok(

@@ -26,10 +26,13 @@ export function listedOrder(tag: Pick<TagRecord, "order"> | undefined): number {
   return typeof tag?.order === "number" && Number.isFinite(tag.order) ? tag.order : UNORDERED;
 }
 
+/** Locale order of names (one collator: far quicker than localeCompare over thousands of tags). */
+export const compareNames = new Intl.Collator().compare;
+
 const nameOf = (tag: { name?: unknown } | undefined): string => (typeof tag?.name === "string" ? tag.name : "");
 
 export function compareTagsInClass(a: TagRecord, b: TagRecord): number {
-  return listedOrder(a) - listedOrder(b) || nameOf(a).localeCompare(nameOf(b));
+  return listedOrder(a) - listedOrder(b) || compareNames(nameOf(a), nameOf(b));
 }
 
 export interface TagGroup<T extends TagRecord = TagRecord> {
@@ -64,6 +67,6 @@ export function sortTagReferences(references: readonly TagReference[], tags: rea
   return [...references].sort((a, b) => {
     const ta = byId.get(a.tagId);
     const tb = byId.get(b.tagId);
-    return classRank(ta) - classRank(tb) || listedOrder(ta) - listedOrder(tb) || nameOf(ta).localeCompare(nameOf(tb));
+    return classRank(ta) - classRank(tb) || listedOrder(ta) - listedOrder(tb) || compareNames(nameOf(ta), nameOf(tb));
   });
 }

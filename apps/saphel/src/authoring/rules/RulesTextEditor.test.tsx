@@ -61,6 +61,21 @@ describe("RulesTextEditor", () => {
     expect(sent).toEqual(["a", "ab", "abc", "abcd"]);
   });
 
+  it("keeps newer text when the lookup changes while its own older text is still the value", async () => {
+    const { editor, setValue } = mount("");
+    act(() => {
+      editor.commands.insertContent("a");
+      editor.commands.insertContent("b");
+    });
+    await setValue("a");
+    // Another record's write changes the aggregates; the value is still the field's older text.
+    await act(async () => {
+      useWorkspaceStore.setState({ allGambits: [] });
+      await Promise.resolve();
+    });
+    expect(editor.getText()).toBe("ab");
+  });
+
   it("turns a hard line break into a paragraph break, so nothing joins on save", () => {
     const { editor, sent } = mount("one");
     act(() => {

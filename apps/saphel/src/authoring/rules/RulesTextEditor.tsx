@@ -2,7 +2,7 @@
 // inserted through the "@" list. It reports the whole rules text after every
 // change and follows its value when that changes from outside.
 import { EditorContent, useEditor } from "@tiptap/react";
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { createEchoGuard } from "./echoGuard";
 import { documentToRulesText, rulesTextToDocument } from "./rulesDocument";
 import { rulesEditorExtensions } from "./rulesEditorExtensions";
@@ -64,11 +64,15 @@ export function RulesTextEditor({
     },
   });
 
-  // Follow the value (and the lookup) when they change from outside. The
-  // field's own texts coming back leave document and caret alone; the
-  // replacement waits until the editor's current update has finished.
+  // Follow the value when it changes from outside. The field's own texts
+  // coming back leave document and caret alone; the replacement waits until
+  // the editor's current update has finished. A change of the lookup alone
+  // rebuilds nothing: the value it comes with was weighed when it arrived
+  // (while writes are slow it may still be an older text of the field's own).
+  const weighed = useRef(text);
   useEffect(() => {
-    if (!editor) return;
+    if (!editor || weighed.current === text) return;
+    weighed.current = text;
     let cancelled = false;
     queueMicrotask(() => {
       if (cancelled || editor.isDestroyed) return;
@@ -83,7 +87,19 @@ export function RulesTextEditor({
     return () => {
       cancelled = true;
     };
-  }, [editor, guard, text, lookup]);
+  }, [editor, guard, text]);
+
+  // Typing is read from the page a moment after the keys (the editor watches
+  // its DOM for changes). When the field goes away first, because the author
+  // switched records at once, the last keys are read now, before the field's
+  // DOM leaves the page, so their text is still reported and saved.
+  useLayoutEffect(() => {
+    if (!editor) return;
+    return () => {
+      if (editor.isDestroyed) return;
+      (editor.view as unknown as { domObserver?: { flush(): void } }).domObserver?.flush();
+    };
+  }, [editor]);
 
   return (
     <div className="rules-editor">

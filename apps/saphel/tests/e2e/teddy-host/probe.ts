@@ -4,6 +4,15 @@
 // builds a mesh. Reports through the test build's message handler. Bundled
 // by teddy-host.spec.mjs with the entry's path fixed at build time; never
 // part of the app.
+import {
+  createChecks,
+  evalIsRefused,
+  otherThanEval,
+  report,
+  watchPolicyViolations,
+  type Result,
+} from "../host-probe-page";
+
 declare const __TEDDY_ENTRY__: string;
 declare const __TEDDY_WASM__: string;
 
@@ -16,34 +25,12 @@ interface Bridge {
   ): { getAttribute(name: string): { count: number }; getIndex(): { count: number } | null };
 }
 
-interface Result {
-  name: string;
-  ok: boolean;
-  detail: string;
-}
-
-const report = (message: unknown) =>
-  (
-    window as unknown as { webkit: { messageHandlers: { saphelProbe: { postMessage(m: unknown): void } } } }
-  ).webkit.messageHandlers.saphelProbe.postMessage(message);
-
 async function run(): Promise<Result[]> {
-  const results: Result[] = [];
-  const check = (name: string, ok: boolean, detail: unknown = "") =>
-    results.push({ name, ok, detail: typeof detail === "string" ? detail : JSON.stringify(detail) });
-  const violations: string[] = [];
-  document.addEventListener("securitypolicyviolation", (e) =>
-    violations.push(`${e.violatedDirective} ${e.blockedURI}`),
-  );
+  const { results, check } = createChecks();
+  const violations = watchPolicyViolations();
 
   // The policy is in force: script text cannot be evaluated.
-  let evalRefused = false;
-  try {
-    (0, eval)("1");
-  } catch (error) {
-    evalRefused = error instanceof EvalError;
-  }
-  check("the host's policy refuses eval", evalRefused);
+  check("the host's policy refuses eval", evalIsRefused());
 
   // Start-up put nothing of the inflation module into the document.
   const early = Array.from(
@@ -80,8 +67,7 @@ async function run(): Promise<Result[]> {
     check("the inflation module works in the host", false, String(error));
   }
   // The one refusal provoked above, and nothing else.
-  const others = violations.filter((v) => v !== "script-src eval");
-  check("no other policy violations", others.length === 0, violations);
+  check("no other policy violations", otherThanEval(violations).length === 0, violations);
   return results;
 }
 

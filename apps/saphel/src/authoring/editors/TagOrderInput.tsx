@@ -1,0 +1,46 @@
+// The tag's place within its class: a number field committed on blur.
+import { useState } from "react";
+
+export interface TagOrderInputProps {
+  value: number;
+  maxOrder: number;
+  onChange: (order: number) => void;
+}
+
+export function TagOrderInput({ value, maxOrder, onChange }: TagOrderInputProps) {
+  const [text, setText] = useState(String(value));
+  const [shown, setShown] = useState(value);
+  if (shown !== value) {
+    setShown(value);
+    setText(String(value));
+  }
+  const commit = () => {
+    const trimmed = text.trim();
+    const parsed = /^[+-]?\d+$/.test(trimmed) ? parseInt(trimmed, 10) : Number.NaN;
+    if (Number.isNaN(parsed) || parsed < 0) {
+      setText(String(value));
+      return;
+    }
+    const next = Math.min(parsed, maxOrder);
+    setText(String(next));
+    if (next !== value) onChange(next);
+  };
+  return (
+    <label className="tag-order">
+      Order
+      <input
+        type="number"
+        min={0}
+        max={maxOrder}
+        aria-label="Order"
+        value={text}
+        onChange={(event) => setText(event.target.value)}
+        onBlur={commit}
+        onKeyDown={(event) => {
+          if (event.key === "Enter") event.currentTarget.blur();
+        }}
+      />
+      <span className="editor-muted">/ {maxOrder}</span>
+    </label>
+  );
+}

@@ -1,0 +1,58 @@
+// Writes of the record an editor shows, through the workspace store's update
+// and delete actions of its kind. A failed write is shown in the editor.
+import { useCallback, useState } from "react";
+import { errorText } from "../../workspace/errorText";
+import type { PackRecord } from "../../workspace/records";
+import { useWorkspaceStore, type RecordChange, type WorkspaceState } from "../../workspace/useWorkspaceStore";
+
+export type EditorKind = "gambit" | "tag" | "dictionary" | "virtus" | "ars" | "module" | "vivorum";
+
+const ACTION_NAME: Record<EditorKind, string> = {
+  gambit: "Gambit",
+  tag: "Tag",
+  dictionary: "Dictionary",
+  virtus: "Virtus",
+  ars: "Ars",
+  module: "Module",
+  vivorum: "Vivorum",
+};
+
+type Update<R> = (id: string, change: RecordChange<R>) => Promise<void>;
+type Remove = (id: string) => Promise<void>;
+
+function action<T>(state: WorkspaceState, name: string): T {
+  return (state as unknown as Record<string, T>)[name];
+}
+
+/** The store's update action of a kind. */
+export function updateAction<R extends PackRecord>(kind: EditorKind): Update<R> {
+  return action<Update<R>>(useWorkspaceStore.getState(), `update${ACTION_NAME[kind]}`);
+}
+
+export interface RecordWriter<R> {
+  /** Writes fields, or fields made from the record as stored when the write's turn comes. */
+  write: (change: RecordChange<R>) => void;
+  remove: () => void;
+  /** Shows the failure of other writes made for this editor (a renumbering). */
+  track: (work: Promise<unknown>) => void;
+  /** The last failure, until a later write succeeds. */
+  error: string | null;
+}
+
+export function useRecordWriter<R extends PackRecord>(kind: EditorKind, id: string): RecordWriter<R> {
+  const [error, setError] = useState<string | null>(null);
+  const track = useCallback((work: Promise<unknown>) => {
+    work.then(
+      () => setError(null),
+      (failure: unknown) => setError(`Could not save: ${errorText(failure)}`),
+    );
+  }, []);
+  const write = useCallback((change: RecordChange<R>) => track(updateAction<R>(kind)(id, change)), [kind, id, track]);
+  const remove = useCallback(() => {
+    action<Remove>(
+      useWorkspaceStore.getState(),
+      `delete${ACTION_NAME[kind]}`,
+    )(id).catch((failure: unknown) => setError(`Could not delete: ${errorText(failure)}`));
+  }, [kind, id]);
+  return { write, remove, track, error };
+}

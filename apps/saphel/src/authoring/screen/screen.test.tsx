@@ -1,0 +1,83 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it } from "vitest";
+import type { PackRecord } from "../../workspace/records";
+import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
+import { packForEachTest } from "../testing/openTestPack";
+import { fragmentumNameProblem } from "./CreateFragmentumDialog";
+import { recordRows } from "./recordRows";
+import { RerideScreen } from "./RerideScreen";
+
+const pack = packForEachTest();
+const s = () => useWorkspaceStore.getState();
+afterEach(cleanup);
+
+describe("RERIDE screen", () => {
+  it.each([
+    [{ isLoading: true }, "Loading workspace..."],
+    [{ workspacePath: null }, "No workspace selected. Sign out and select a workspace folder to get started."],
+  ])("shows %j as %s", (state, text) => {
+    pack.ws.picked = null;
+    useWorkspaceStore.setState(state);
+    render(<RerideScreen />);
+    expect(screen.getByText(text)).toBeTruthy();
+  });
+
+  it("counts records only, clears the selection when the kind changes and says when a record has gone", async () => {
+    await pack.open();
+    await s().addTag({ name: "A", class: "Form" });
+    await s().addTag({ name: "B", class: "Modifier" });
+    const picked = await s().addTag({ name: "C" });
+    render(<RerideScreen />);
+    expect(screen.getByText("Tags (3)")).toBeTruthy();
+    expect(screen.getByTitle("Tags").className).toContain("is-current");
+    fireEvent.click(screen.getByTitle("Gambits"));
+    expect(s().selectedId).toBeNull();
+    expect(screen.getByText("No gambits yet")).toBeTruthy();
+    expect(screen.getByText("Select an item to edit")).toBeTruthy();
+    await s().deleteTag(picked);
+    s().select("tag", picked);
+    expect(await screen.findByText("Item not found")).toBeTruthy();
+    fireEvent.click(screen.getByTitle("Close fragmentum"));
+    expect(screen.getByText("Select a fragmentum from the sidebar")).toBeTruthy();
+    expect(screen.getByText("1 available")).toBeTruthy();
+  });
+});
+
+describe("record rows", () => {
+  it("groups tags Modifier first, Other for no class, unordered after numbered, headers with counts", () => {
+    const tags: PackRecord[] = [
+      { id: "f1", name: "ZED", class: "Form", order: 0 },
+      { id: "f2", name: "ALPHA", class: "Form" },
+      { id: "f3", name: "BETA", class: "Form", order: 1 },
+      { id: "m1", name: "MOD", class: "Modifier", order: 3 },
+      { id: "o1", name: "LOOSE" },
+    ];
+    expect(recordRows("tag", tags).map((r) => (r.kind === "header" ? `${r.label}:${r.count}` : r.id))).toEqual([
+      "MODIFIER:1",
+      "m1",
+      "FORM:3",
+      "f1",
+      "f3",
+      "f2",
+      "OTHER:1",
+      "o1",
+    ]);
+    const gambits: PackRecord[] = [
+      { id: "b", name: "beta" },
+      { id: "a", name: "Alpha" },
+      { id: "c", name: "Ćwik" },
+    ];
+    expect(recordRows("gambit", gambits).map((r) => (r.kind === "item" ? r.id : ""))).toEqual(["a", "b", "c"]);
+  });
+
+  it.each([
+    ["", "Enter a name for the fragmentum."],
+    ["a/b", "That name cannot be a folder name: it contains a path separator."],
+    ["..", 'That name cannot be a folder name: ".." names a folder itself.'],
+    ["Core", 'A fragmentum folder named "Core" already exists.'],
+    ["Core 2", null],
+  ])("refuses the pack name %j with its reason", (name, reason) => {
+    expect(fragmentumNameProblem(name, [{ name: "Core", source: "local" }])).toBe(reason);
+  });
+});

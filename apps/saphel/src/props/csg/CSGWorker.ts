@@ -1,0 +1,161 @@
+// The page's client of the mesh worker. The worker starts on first use. Each
+// request takes the next request number and waits for the reply with that
+// number. A worker that fails, or that answers nothing for a while although
+// requests wait, is stopped: every waiting request fails with
+// "CSG worker error", and the next request starts a fresh worker.
+import { BufferAttribute, BufferGeometry } from "three";
+import {
+  CSG_WORKER_ERROR,
+  type CsgBounds,
+  type CsgBrush,
+  type CsgWorkerReply,
+  type CsgWorkerRequest,
+} from "../mesh/csgMessages";
+
+/** What the client needs of a worker. */
+export interface MeshWorkerLike {
+  onmessage: ((event: MessageEvent<CsgWorkerReply>) => void) | null;
+  onerror: ((event: ErrorEvent | Event) => void) | null;
+  onmessageerror: ((event: MessageEvent) => void) | null;
+  postMessage(message: CsgWorkerRequest): void;
+  terminate(): void;
+}
+
+export interface CSGWorkerOptions {
+  /** Starts a worker; the default is the page's own mesh worker. */
+  createWorker?: () => MeshWorkerLike;
+  /** How long waiting requests may go without any reply before the worker counts as stuck. */
+  stallMs?: number;
+}
+
+/** Long enough for the largest request on a slow machine; a worker silent for longer is stuck. */
+export const DEFAULT_STALL_MS = 60_000;
+
+/** The page's own mesh worker, a module worker served with the page's assets. */
+export function startMeshWorker(): MeshWorkerLike {
+  return new Worker(new URL("../mesh/csg-mesh-worker.ts", import.meta.url), {
+    type: "module",
+    name: "csg-mesh-worker",
+  }) as MeshWorkerLike;
+}
+
+interface Waiting {
+  resolve(geometry: BufferGeometry): void;
+  reject(error: Error): void;
+}
+
+export class CSGWorker {
+  private worker: MeshWorkerLike | null = null;
+  private lastId = 0;
+  private readonly waiting = new Map<number, Waiting>();
+  private stallTimer: ReturnType<typeof setTimeout> | null = null;
+  private readonly createWorker: () => MeshWorkerLike;
+  private readonly stallMs: number;
+
+  constructor(options: CSGWorkerOptions = {}) {
+    this.createWorker = options.createWorker ?? startMeshWorker;
+    this.stallMs = options.stallMs ?? DEFAULT_STALL_MS;
+  }
+
+  /** Meshes the brushes inside the bounds at `resolution` cells per axis. */
+  request(brushes: CsgBrush[], bounds: CsgBounds, resolution: number): Promise<BufferGeometry> {
+    const id = ++this.lastId;
+    return new Promise<BufferGeometry>((resolve, reject) => {
+      let worker: MeshWorkerLike;
+      try {
+        worker = this.ensureWorker();
+      } catch (error) {
+        console.error("[CSGWorker] Error:", error);
+        reject(new Error(CSG_WORKER_ERROR));
+        return;
+      }
+      this.waiting.set(id, { resolve, reject });
+      this.armStallTimer();
+      try {
+        worker.postMessage({ id, request: { brushes, bounds, resolution } });
+      } catch (error) {
+        // The request could not be cloned: it alone fails.
+        this.waiting.delete(id);
+        this.armStallTimer();
+        console.error("[CSGWorker] Error:", error);
+        reject(new Error(`${CSG_WORKER_ERROR}: ${error instanceof Error ? error.message : String(error)}`));
+      }
+    });
+  }
+
+  /** Requests still waiting for their reply. */
+  get pending(): number {
+    return this.waiting.size;
+  }
+
+  /** Stops the worker; waiting requests fail. */
+  dispose(): void {
+    this.failAll();
+  }
+
+  private ensureWorker(): MeshWorkerLike {
+    if (this.worker) return this.worker;
+    const worker = this.createWorker();
+    worker.onmessage = (event) => {
+      if (this.worker === worker) this.onReply(event.data);
+    };
+    worker.onerror = (event) => {
+      console.error("[CSGWorker] Error:", event);
+      if (this.worker === worker) this.failAll();
+    };
+    worker.onmessageerror = (event) => {
+      console.error("[CSGWorker] Error:", event);
+      if (this.worker === worker) this.failAll();
+    };
+    this.worker = worker;
+    return worker;
+  }
+
+  private onReply(reply: CsgWorkerReply): void {
+    const entry = this.waiting.get(reply.id);
+    if (!entry) return;
+    this.waiting.delete(reply.id);
+    this.armStallTimer();
+    if ("error" in reply) {
+      entry.reject(new Error(reply.error));
+      return;
+    }
+    const geometry = new BufferGeometry();
+    geometry.setAttribute("position", new BufferAttribute(reply.vertices, 3));
+    geometry.setAttribute("normal", new BufferAttribute(reply.normals, 3));
+    geometry.setIndex(new BufferAttribute(reply.indices, 1));
+    geometry.computeBoundingBox();
+    geometry.computeBoundingSphere();
+    entry.resolve(geometry);
+  }
+
+  /** Restarts the stall timer while requests wait; stops it when none do. */
+  private armStallTimer(): void {
+    if (this.stallTimer !== null) clearTimeout(this.stallTimer);
+    this.stallTimer = null;
+    if (this.waiting.size === 0) return;
+    this.stallTimer = setTimeout(() => {
+      console.error(`[CSGWorker] Error: no reply for ${this.stallMs} ms; restarting the worker`);
+      this.failAll();
+    }, this.stallMs);
+  }
+
+  /** Stops the worker and fails every waiting request; the next request starts a new worker. */
+  private failAll(): void {
+    const worker = this.worker;
+    this.worker = null;
+    worker?.terminate();
+    const waiting = [...this.waiting.values()];
+    this.waiting.clear();
+    this.armStallTimer();
+    for (const entry of waiting) entry.reject(new Error(CSG_WORKER_ERROR));
+  }
+}
+
+let pageWorker: CSGWorker | null = null;
+
+/** The page's one mesh-worker client. */
+export function getCSGWorker(): CSGWorker {
+  pageWorker ??= new CSGWorker();
+  return pageWorker;
+}

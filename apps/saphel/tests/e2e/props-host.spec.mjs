@@ -1,0 +1,41 @@
+// The prop mesh building in the real desktop host under Xvfb: the host's test
+// build runs the page with a bundled probe (props-host/probe.ts) that loads
+// the page's own prop mesh entry from the embedded assets under the host's
+// content security policy, and has its mesh worker cut a sphere out of a cube.
+// Needs the native build (scripts/build.sh). Run: node --test tests/e2e/props-host.spec.mjs
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { assertHostBuilt, assertProbePassed, bundleProbe, oneDistAsset, runProbe } from "./host-probe.mjs";
+
+let work;
+let run;
+
+before(async () => {
+  assertHostBuilt();
+  // The host embeds the page build it was built with: its prop mesh entry.
+  const entry = oneDistAsset(/^props-mesh-[\w-]+\.js$/, "prop mesh entry");
+  const worker = oneDistAsset(/^csg-mesh-worker-[\w-]+\.js$/, "mesh worker");
+  work = mkdtempSync(join(tmpdir(), "saphel-props-host-"));
+  const probe = await bundleProbe({
+    entry: join("props-host", "probe.ts"),
+    name: "saphelPropsProbe",
+    outDir: join(work, "probe"),
+    define: {
+      __PROPS_ENTRY__: JSON.stringify(entry),
+      __WORKER_ASSET__: JSON.stringify(worker),
+    },
+  });
+  run = runProbe(probe, { home: join(work, "home"), work });
+});
+
+after(() => {
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+describe("prop mesh building in the desktop host", () => {
+  it("runs the mesh worker from the embedded assets and meshes a cube minus a sphere", () => {
+    assertProbePassed(run, "a cube minus a sphere is meshed by the worker");
+  });
+});

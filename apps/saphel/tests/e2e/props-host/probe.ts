@@ -1,0 +1,81 @@
+// Runs inside the real desktop host (its test build injects this script into
+// the page): loads the page's own prop mesh building from the embedded
+// assets, under the host's content security policy, and has its mesh worker
+// cut a sphere out of a cube. Reports through the test build's message
+// handler. Bundled by props-host.spec.mjs with the entry's path fixed at
+// build time; never part of the app.
+import { isInside, openEdges, signedVolume } from "../../../src/props/mesh/testing/meshChecks";
+import {
+  createChecks,
+  evalIsRefused,
+  otherThanEval,
+  report,
+  watchPolicyViolations,
+  type Result,
+} from "../host-probe-page";
+import { CUBE_MINUS_SPHERE, INSIDE, OUTSIDE } from "../props-mesh-cases";
+
+declare const __PROPS_ENTRY__: string;
+declare const __WORKER_ASSET__: string;
+
+interface Geometry {
+  getAttribute(name: string): { array: ArrayLike<number> };
+  getIndex(): { array: ArrayLike<number> } | null;
+}
+interface MeshBuilding {
+  generateCSGGeometry(primitives: unknown): Promise<Geometry | null>;
+}
+async function run(): Promise<Result[]> {
+  const { results, check } = createChecks();
+  const violations = watchPolicyViolations();
+  check("the host's policy refuses eval", evalIsRefused());
+
+  try {
+    // A user script has no base address of its own: resolve against the page.
+    const building = (await import(/* @vite-ignore */ new URL(__PROPS_ENTRY__, location.href).href)) as MeshBuilding;
+    const geometry = await building.generateCSGGeometry(CUBE_MINUS_SPHERE);
+    if (!geometry) throw new Error("no solid");
+    const solid = { vertices: geometry.getAttribute("position").array, indices: geometry.getIndex()!.array };
+    check("the solid is closed", openEdges(solid).length === 0, openEdges(solid).slice(0, 5));
+    const volume = signedVolume(solid);
+    check("the solid has the cube's volume less the cut", volume > 0.8 && volume < 0.95, volume);
+    check(
+      "inside and outside points fall on their sides",
+      INSIDE.every((p) => isInside(solid, p)) && OUTSIDE.every((p) => !isInside(solid, p)),
+    );
+    // The embedded worker script itself answers a request by its number,
+    // with typed arrays and its timing.
+    const reply = await new Promise<Record<string, unknown>>((resolve, reject) => {
+      const worker = new Worker(new URL(__WORKER_ASSET__, location.href), { type: "module" });
+      worker.onmessage = (event) => {
+        resolve(event.data as Record<string, unknown>);
+        worker.terminate();
+      };
+      worker.onerror = () => reject(new Error("the embedded worker failed to start"));
+      const box = { id: "b", type: "box", operation: "union", position: [0, 0, 0], rotation: [0, 0, 0] };
+      const bounds = { min: { x: -0.6, y: -0.6, z: -0.6 }, max: { x: 0.6, y: 0.6, z: 0.6 } };
+      const brush = { ...box, size: [1, 1, 1], smoothness: 0.3, materialId: 3, color: "#fff" };
+      worker.postMessage({ id: 7, request: { brushes: [brush], bounds, resolution: 16 } });
+    });
+    const materials = reply.vertexMaterials as Uint8Array;
+    check(
+      "the embedded worker answers by request number with typed arrays",
+      reply.id === 7 &&
+        reply.vertices instanceof Float32Array &&
+        reply.indices instanceof Uint32Array &&
+        materials instanceof Uint8Array &&
+        materials.length > 0 &&
+        materials.every((m) => m === 3) &&
+        typeof (reply.timing as { totalMs?: unknown })?.totalMs === "number",
+      { id: reply.id, vertices: (reply.vertices as Float32Array | undefined)?.length },
+    );
+    const triangles = solid.indices.length / 3;
+    check("a cube minus a sphere is meshed by the worker", triangles > 100, { triangles });
+  } catch (error) {
+    check("the mesh worker works in the host", false, String(error));
+  }
+  check("no other policy violations", otherThanEval(violations).length === 0, violations);
+  return results;
+}
+
+void run().then((results) => report({ type: "done", results }));

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# The prop mesh building inside the real desktop host (its test build) under
+# Xvfb: its entry and mesh worker loaded from the embedded assets under the
+# host's policy, meshing a cube minus a sphere. Needs the native build.
+set -euo pipefail
+root="${SAPHEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+cd "$root/apps/saphel"
+node --test tests/e2e/props-host.spec.mjs
