@@ -5,7 +5,10 @@
 #     first (cold) launch and the median of the following launches;
 #   - invoke round trip: median and p99 over 1,000 calls each, for a call
 #     answered on the main thread, one run on the asynchronous runtime and one
-#     of the event module.
+#     of the event module;
+#   - idle memory: the shipped executable, its page loaded and left idle for
+#     10 s, as the proportional set size (PSS) of its three processes (host,
+#     web process, network process), goal at most 300 MB together.
 # Usage: bench/host-startup.sh [launches]   (build first: scripts/build.sh)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -18,11 +21,22 @@ trap 'rm -rf "$work"' EXIT
 source "$root/scripts/lib/private-home.sh"
 use_private_home "$work"
 
+host="$build/apps/desktop/tovrin-saphel"
 cat >"$work/run.sh" <<RUN
 set -euo pipefail
 for i in \$(seq 1 $launches); do
   "$probe" "$root/bench/host-invoke.js" 2>/dev/null > "$work/launch-\$i.txt"
 done
+# Idle memory of the shipped executable: PSS (kB) of every process under it.
+"$host" >/dev/null 2>&1 &
+pid=\$!
+timeout 60 xdotool search --sync --onlyvisible --name '^TOVRIN;SAPHEL\$' >/dev/null
+sleep 10
+tree() { echo "\$1"; for c in \$(cat /proc/\$1/task/*/children 2>/dev/null); do tree "\$c"; done; }
+for p in \$(tree \$pid); do
+  printf '%s %s\\n' "\$(cat /proc/\$p/comm)" "\$(awk '/^Pss:/{print \$2}' /proc/\$p/smaps_rollup)"
+done > "$work/pss.txt"
+kill -TERM \$pid; wait \$pid || true
 RUN
 xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/run.sh"
 
@@ -37,3 +51,16 @@ if [ "$launches" -gt 1 ]; then
   printf '%-46s %10s ms\n' "start to page loaded, median of later launches" "$median"
 fi
 grep '^invoke ' "$work/launch-$launches.txt"
+awk -v goal=300 '
+  $1 == "main" || $1 ~ /^tovrin/ { host += $2 }
+  $1 ~ /^WebKitWebProces/ { web += $2 }
+  $1 ~ /^WebKitNetworkPr/ { net += $2 }
+  { all += $2 }
+  END {
+    total = (host + web + net) / 1024
+    printf "%-46s %10.1f MB\n", "idle PSS, host process", host / 1024
+    printf "%-46s %10.1f MB\n", "idle PSS, web process", web / 1024
+    printf "%-46s %10.1f MB\n", "idle PSS, network process", net / 1024
+    printf "%-46s %10.1f MB   (goal <= %d MB: %s)\n", "idle PSS, the three together", total, goal, total <= goal ? "met" : "NOT MET"
+    printf "%-46s %10.1f MB\n", "idle PSS, with the sandbox helpers", all / 1024
+  }' "$work/pss.txt"

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Build time of the sketch inflation for outlines of 50 to 2,000 points,
-# printed as one table. Each runner writes JSON lines {"points", "ms"}; the
-# table has one column per runner (native, and WebAssembly in Chromium when
-# emscripten and Chromium are there), then each column's ratio to the first.
+# Build time of the sketch inflation for outlines of 50 to 2,000 points and
+# for the longest outline a build accepts (a thin strip of 4,000 points, goal
+# under 1 s on the page's path), printed as one table. Each runner writes
+# JSON lines {"points", "ms"}; the table has one column per runner (native,
+# and WebAssembly in Chromium when emscripten and Chromium are there: the
+# core alone, the shipped page's path with its diagnostics as shipped, and
+# that path with the detailed diagnostics switched on), then each column's
+# ratio to the first.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SAPHEL_BUILD_DIR:-$root/build}"
@@ -21,7 +25,15 @@ cmake --build "$build" --parallel 4 --target teddy_bench >/dev/null
 if command -v em++ >/dev/null && [ -x /usr/bin/chromium ]; then
   bash "$root/teddy-wasm/wasm/build.sh" >/dev/null
   tsx_loader="$(cd "$root/services" && node -p 'require.resolve("tsx/esm")')"
-  node --import "file://$tsx_loader" "$root/bench/teddy-bench-wasm.mjs" "${TEDDY_WASM_BUILD_DIR:-$root/build-wasm}" >"$out/2 wasm in chromium (ms)"
+  node --import "file://$tsx_loader" "$root/bench/teddy-bench-wasm.mjs" "${TEDDY_WASM_BUILD_DIR:-$root/build-wasm}" \
+    "$out/2 wasm core (ms)" "$out/3 page as shipped (ms)" "$out/4 page, diagnostics on (ms)"
 fi
 
 node "$root/bench/teddy-table.mjs" "$out"/*
+if [ -f "$out/3 page as shipped (ms)" ]; then
+  node -e '
+    const lines = require("fs").readFileSync(process.argv[1], "utf8").trim().split("\n").map((l) => JSON.parse(l));
+    const strip = lines.find((r) => r.points === "4000 strip");
+    console.log(`longest accepted outline on the page path: ${strip.ms.toFixed(0)} ms (goal under 1000 ms: ${strip.ms < 1000 ? "met" : "NOT MET"})`);
+  ' "$out/3 page as shipped (ms)"
+fi

@@ -12,7 +12,10 @@ const columns = process.argv.slice(2).map((file) => {
   }
   return { name: basename(file).replace(/^\d+ /, ""), rows };
 });
-const sizes = [...new Set(columns.flatMap((c) => [...c.rows.keys()]))].sort((a, b) => a - b);
+// Numbered sizes first, in order; named outlines after them.
+const sizes = [...new Set(columns.flatMap((c) => [...c.rows.keys()]))].sort((a, b) =>
+  typeof a === "number" && typeof b === "number" ? a - b : typeof a === "number" ? -1 : typeof b === "number" ? 1 : 0,
+);
 // Each further column is also given as a ratio to the first (the anchor).
 const anchor = columns[0];
 const ratios = columns.slice(1);

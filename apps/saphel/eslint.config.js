@@ -17,7 +17,7 @@ function below(forbidden, message) {
 }
 
 export default tseslint.config(
-  { ignores: ["dist/**", "node_modules/**", "src/sketch/wasm/**", "test-artifacts/**"] },
+  { ignores: ["dist/**", "dist-test/**", "node_modules/**", "src/sketch/wasm/**", "test-artifacts/**"] },
   js.configs.recommended,
   ...tseslint.configs.recommended,
   {

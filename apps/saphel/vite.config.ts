@@ -33,15 +33,22 @@ function lazyEntries(): Plugin {
   };
 }
 
+/** The mode of the page's test build (`vite build --mode testbuild`, into dist-test). */
+const TEST_BUILD_MODE = "testbuild";
+
 // The host embeds dist/ into its executable; file names carry content hashes.
-export default defineConfig({
+// The test build (dist-test) is the same page that also takes the test
+// harness's overrides; the browser tests serve it and the host's test build
+// embeds it. The shipped page (dist) takes none.
+export default defineConfig(({ mode }) => ({
   plugins: [react(), lazyEntries()],
   define: {
     __SAPHEL_TURN_CREDENTIAL__: JSON.stringify(process.env.SAPHEL_TURN_CREDENTIAL ?? ""),
+    __SAPHEL_TEST_BUILD__: JSON.stringify(mode === TEST_BUILD_MODE),
   },
   base: "/",
   build: {
-    outDir: "dist",
+    outDir: mode === TEST_BUILD_MODE ? "dist-test" : "dist",
     emptyOutDir: true,
     target: "es2022",
     sourcemap: false,
@@ -49,4 +56,4 @@ export default defineConfig({
   },
   worker: { format: "es" },
   server: { port: 5174, strictPort: true },
-});
+}));

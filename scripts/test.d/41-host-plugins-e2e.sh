@@ -15,20 +15,8 @@ export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CA
 unset GNOME_KEYRING_CONTROL DBUS_SESSION_BUS_ADDRESS
 # The bus starts no services on demand (no desktop portals mounting folders
 # in the runtime folder): the keyring daemon is started by hand below.
-cat >"$work/session-bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$work/runtime</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
+source "$root/scripts/lib/session-bus.sh"
+session_bus_config "$work/session-bus.conf" "$work/runtime"
 # dbus-run-session ends the bus, and the keyring daemon with it, when the
 # runner returns. Standard error of the session is shown only when the stage fails.
 status=0

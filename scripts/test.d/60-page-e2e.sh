@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The page's browser tests: Debian's Chromium through playwright-core against
-# the built page (apps/saphel/dist) and the service stand-in, both on
+# the page's test build (apps/saphel/dist-test; the shipped dist where a
+# test says so) and the service stand-in, both on
 # 127.0.0.1 with free ports. Failure screenshots and traces go to test-artifacts/e2e.
 set -euo pipefail
 root="${SAPHEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"

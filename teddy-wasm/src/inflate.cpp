@@ -453,7 +453,8 @@ std::int32_t find_root_joint(const InflationState& st, std::int32_t start) {
   return -1;
 }
 
-Failure triangulate(InflationState& st, const LogSink& log) {
+Failure triangulate(InflationState& st, const Diagnostics& diagnostics) {
+  const LogSink& log = diagnostics.log;
   const IntegerFrame frame(st.outline);
   std::vector<IntPoint> grid;
   grid.reserve(st.outline.size());
@@ -472,7 +473,7 @@ Failure triangulate(InflationState& st, const LogSink& log) {
     mapped[i] = matcher.match(tri.points[i], p);
     if (mapped[i] < 0) {
       ++unmapped;
-      log_line(log, "[Teddy] WARNING: Point ", i, " (", Fixed4{p.x}, ", ", Fixed4{p.y},
+      log_line(diagnostics.detail, "[Teddy] WARNING: Point ", i, " (", Fixed4{p.x}, ", ", Fixed4{p.y},
                ") not found in original contour");
     }
   }
@@ -496,17 +497,18 @@ Failure triangulate(InflationState& st, const LogSink& log) {
   return std::nullopt;
 }
 
-Failure generate_spine(InflationState& st, const LogSink& log) {
+Failure generate_spine(InflationState& st, const Diagnostics& diagnostics) {
+  const LogSink& log = diagnostics.log;
   if (!st.triangulated) return "assertion failed: self.triangulated";
   if (st.spined) return "assertion failed: !self.spined";
   const std::int32_t tcount = st.triangle_count;
   log_line(log, "[Teddy] generate_spine: ", tcount, " triangles");
-  if (log) {
+  if (diagnostics.detail) {
     for (std::int32_t i = 0; i < tcount; ++i) {
       const Triple& t = st.triangles[i];
       const Triple& n = st.neigh[i];
-      log_line(log, "[Teddy] Tri ", i, ": verts=[", t[0], ",", t[1], ",", t[2], "] neighs=[", n[0], ",", n[1], ",",
-               n[2], "] count=", neighbour_count(st, i));
+      log_line(diagnostics.detail, "[Teddy] Tri ", i, ": verts=[", t[0], ",", t[1], ",", t[2], "] neighs=[", n[0], ",",
+               n[1], ",", n[2], "] count=", neighbour_count(st, i));
     }
   }
   std::int32_t root = find_root_joint(st, 0);

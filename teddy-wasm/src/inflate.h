@@ -55,10 +55,10 @@ struct SpineResult {
 
 // Cleans and triangulates the outline (already stored in `outline`), maps the
 // result back onto input points and links neighbouring triangles.
-Failure triangulate(InflationState& st, const LogSink& log);
+Failure triangulate(InflationState& st, const Diagnostics& diagnostics);
 
 // Grows the spine through the triangulation and records the spine triangles.
-Failure generate_spine(InflationState& st, const LogSink& log);
+Failure generate_spine(InflationState& st, const Diagnostics& diagnostics);
 
 // Heights, elliptic arcs and faces; `edgetess` must be even and positive.
 Failure inflate(InflationState& st, std::int64_t edgetess);

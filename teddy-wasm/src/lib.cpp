@@ -2,7 +2,9 @@
 // vertex normals.
 #include <cmath>
 #include <new>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "inflate.h"
 #include "smoothing.h"
@@ -46,11 +48,30 @@ std::vector<float> vertex_normals(const std::vector<float>& vertices, const std:
 BuildResult failed(std::string message) { return BuildResult{std::nullopt, std::move(message), false}; }
 BuildResult internal_failure(std::string message) { return BuildResult{std::nullopt, std::move(message), true}; }
 
-BuildResult run_build(const Settings& settings, std::span<const float> points, const LogSink& log) {
+std::optional<std::string> finite_setting(float v, const char* name) {
+  if (std::isfinite(v)) return std::nullopt;
+  return std::string(name) + " must be a finite number";
+}
+
+std::optional<std::string> edge_tess_setting(std::int32_t v) {
+  if (v <= kMaxEdgeTess) return std::nullopt;
+  return "edge_tess must be at most " + std::to_string(kMaxEdgeTess);
+}
+
+BuildResult run_build(const Settings& settings, std::span<const float> points, const Diagnostics& diagnostics) {
   if (points.size() < 6) return failed("Need at least 3 points (6 floats)");
   if (points.size() % 2 != 0) return failed("Points array must have even length");
   for (const float v : points)
     if (!std::isfinite(v)) return failed("Points array must hold finite numbers only");
+  if (points.size() / 2 > kMaxOutlinePoints)
+    return failed("Outline has " + std::to_string(points.size() / 2) + " points; at most " +
+                  std::to_string(kMaxOutlinePoints) + " can be inflated");
+  for (const float v : points)
+    if (std::fabs(v) > kMaxCoordinate) return failed("Outline coordinates must lie between -1000000 and 1000000");
+  for (const auto& refused :
+       {finite_setting(settings.smoothing_alpha, "smoothing_alpha"),
+        finite_setting(settings.smoothing_beta, "smoothing_beta"), edge_tess_setting(settings.edge_tess)})
+    if (refused) return failed(*refused);
 
   InflationState st;
   st.outline.resize(points.size() / 2);
@@ -58,8 +79,8 @@ BuildResult run_build(const Settings& settings, std::span<const float> points, c
   st.outline_count = static_cast<std::int32_t>(st.outline.size());
   const std::int64_t edgetess = normalised_edgetess(settings.edge_tess);
 
-  if (Failure e = triangulate(st, log)) return failed(std::move(*e));
-  if (Failure e = generate_spine(st, log)) return internal_failure(std::move(*e));
+  if (Failure e = triangulate(st, diagnostics)) return failed(std::move(*e));
+  if (Failure e = generate_spine(st, diagnostics)) return internal_failure(std::move(*e));
   if (Failure e = inflate(st, edgetess)) return internal_failure(std::move(*e));
 
   TeddyMesh mesh;
@@ -81,14 +102,32 @@ std::int64_t normalised_edgetess(std::int32_t edge_tess) {
   return e;
 }
 
-BuildResult build(const Settings& settings, std::span<const float> points, const LogSink& log) {
+BuildResult build(const Settings& settings, std::span<const float> points, const Diagnostics& diagnostics) {
   try {
-    return run_build(settings, points, log);
+    return run_build(settings, points, diagnostics);
   } catch (const std::bad_alloc&) {
     return failed("Out of memory while building the mesh");
   } catch (const std::length_error&) {  // a buffer larger than the address space
     return failed("Out of memory while building the mesh");
   }
+}
+
+std::optional<std::string> TeddyBuilder::smoothing_alpha(float v) {
+  auto refused = finite_setting(v, "smoothing_alpha");
+  if (!refused) settings_.smoothing_alpha = v;
+  return refused;
+}
+
+std::optional<std::string> TeddyBuilder::smoothing_beta(float v) {
+  auto refused = finite_setting(v, "smoothing_beta");
+  if (!refused) settings_.smoothing_beta = v;
+  return refused;
+}
+
+std::optional<std::string> TeddyBuilder::edge_tess(std::int32_t v) {
+  auto refused = edge_tess_setting(v);
+  if (!refused) settings_.edge_tess = v;
+  return refused;
 }
 
 std::optional<std::string> TeddyBuilder::smoothing_method(int v) {

@@ -39,24 +39,47 @@ struct BuildResult {
 // Receives each diagnostic line of a build; may be empty (no diagnostics).
 using LogSink = std::function<void(std::string_view)>;
 
+// Where a build's diagnostic lines go: the summary lines (counts, the root
+// of the spine, errors) to `log`; the lines written for every triangle and
+// every unmatched point, which cost more than the build itself in a browser,
+// only to `detail` (left empty unless diagnostics are switched on).
+struct Diagnostics {
+  LogSink log;
+  LogSink detail;
+};
+
+// What a build accepts, so that input from files and peers never hangs the
+// page or overflows: at most this many outline points (the build's time
+// grows faster than the count; a thin strip of 4,000 points takes well
+// under a second), coordinates within this magnitude, and an edge
+// tessellation up to this value.
+inline constexpr std::size_t kMaxOutlinePoints = 4000;
+inline constexpr double kMaxCoordinate = 1e6;
+inline constexpr std::int32_t kMaxEdgeTess = 32;
+
 // The edge tessellation actually used for a setting: values below 1 count as
 // 4, odd values as the next even value.
 std::int64_t normalised_edgetess(std::int32_t edge_tess);
 
-BuildResult build(const Settings& settings, std::span<const float> points, const LogSink& log = {});
+// Refuses, with a message and before any work, settings that are not finite
+// or out of range and outlines beyond the limits above.
+BuildResult build(const Settings& settings, std::span<const float> points, const Diagnostics& diagnostics = {});
 
 // One builder per build, as the page uses it: setters store, build runs.
+// A setter that refuses a value says why and keeps the setting it had.
 class TeddyBuilder {
  public:
   void smoothing_iterations(std::uint32_t v) { settings_.smoothing_iterations = v; }
-  void smoothing_alpha(float v) { settings_.smoothing_alpha = v; }
-  void smoothing_beta(float v) { settings_.smoothing_beta = v; }
-  void edge_tess(std::int32_t v) { settings_.edge_tess = v; }
+  // Refuse values that are not finite.
+  std::optional<std::string> smoothing_alpha(float v);
+  std::optional<std::string> smoothing_beta(float v);
+  // Refuses values above kMaxEdgeTess.
+  std::optional<std::string> edge_tess(std::int32_t v);
   // Rejects values outside the enumeration with "invalid enum value passed".
   std::optional<std::string> smoothing_method(int v);
   const Settings& settings() const { return settings_; }
-  BuildResult build(std::span<const float> points, const LogSink& log = {}) const {
-    return teddy::build(settings_, points, log);
+  BuildResult build(std::span<const float> points, const Diagnostics& diagnostics = {}) const {
+    return teddy::build(settings_, points, diagnostics);
   }
 
  private:

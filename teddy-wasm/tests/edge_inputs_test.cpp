@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
+#include "inflate.h"
 #include "mesh_checks.h"
 #include "teddy.h"
 
@@ -148,6 +151,27 @@ TEST(EdgeInputs, SelfCrossingDropsOnlyTheCrossingPoint) {
   EXPECT_LE(unused, 34);
 }
 
+TEST(EdgeInputs, LinesForEveryTriangleAndPointOnlyWithDetailedDiagnostics) {
+  Settings s;
+  s.smoothing_method = SmoothingMethod::None;
+  const CapturedBuild detailed = build_logged(s, figure_8(64), true);
+  const CapturedBuild summary = build_logged(s, figure_8(64), false);
+  ASSERT_TRUE(detailed.result && summary.result);
+  EXPECT_EQ(summary.result.mesh->vertices, detailed.result.mesh->vertices);
+  for (const char* line :
+       {"[Teddy] Triangulation: 64 input pts, 66 output pts, 2 unmapped (Steiner)", "[Teddy] generate_spine: ",
+        "[Teddy] find_root_joint returned: ", "[Teddy] Starting gen_spine_tris from root_joint="}) {
+    EXPECT_TRUE(summary.logged(line)) << line;
+    EXPECT_TRUE(detailed.logged(line)) << line;
+  }
+  for (const char* line : {"[Teddy] Tri 0: verts=[", "[Teddy] WARNING: Point "}) {
+    EXPECT_FALSE(summary.logged(line)) << line;
+    EXPECT_TRUE(detailed.logged(line)) << line;
+  }
+  EXPECT_LT(summary.log.size(), 10u);
+  EXPECT_GT(detailed.log.size(), 60u);
+}
+
 TEST(EdgeInputs, TwoThousandPointCircleUsesEveryOutlinePoint) {
   const auto pts = circle(2000, 0.4);
   const BuildResult r = build(Settings{}, pts);
@@ -191,9 +215,11 @@ TEST(EdgeInputs, JitteredStrokesGiveClosedOutwardMeshes) {
   }
 }
 
-TEST(EdgeInputs, LongStripBeyondTenThousandTrianglesBuildsWhole) {
+TEST(EdgeInputs, LongStripBeyondTenThousandTrianglesIsRefusedButItsStagesRunWhole) {
   // 12,000 points along a thin wavy band: one chain of about 12,000
-  // triangles walked end to end from a single root.
+  // triangles walked end to end from a single root. A build refuses an
+  // outline this long (it would take seconds); the stages themselves still
+  // handle it whole.
   std::vector<float> pts;
   const int half = 6000;
   for (int i = 0; i < half; ++i) {
@@ -204,14 +230,27 @@ TEST(EdgeInputs, LongStripBeyondTenThousandTrianglesBuildsWhole) {
     const double x = -0.5 + (double(i) + 0.5) / (half - 1);
     pts.insert(pts.end(), {float(x), float(0.05 * std::sin(12 * x) + 0.004)});
   }
-  Settings s;
-  s.smoothing_method = SmoothingMethod::None;
-  const CapturedBuild b = build_logged(s, pts);
-  ASSERT_TRUE(b.result) << b.result.error;
-  EXPECT_FALSE(b.logged("ERROR"));
-  EXPECT_TRUE(closed(*b.result.mesh));
-  const auto used = used_vertices(*b.result.mesh);
-  EXPECT_EQ(std::count(used.begin(), used.begin() + 2 * half, false), 0);
+  EXPECT_EQ(build(Settings{}, pts).error, "Outline has 12000 points; at most 4000 can be inflated");
+
+  InflationState st;
+  for (std::size_t i = 0; i < pts.size(); i += 2) st.outline.push_back({pts[i], pts[i + 1]});
+  st.outline_count = static_cast<std::int32_t>(st.outline.size());
+  std::vector<std::string> log;
+  const LogSink sink = [&](std::string_view line) { log.emplace_back(line); };
+  ASSERT_EQ(triangulate(st, {sink, {}}), std::nullopt);
+  EXPECT_GT(st.triangle_count, 10000);
+  ASSERT_EQ(generate_spine(st, {sink, {}}), std::nullopt);
+  ASSERT_EQ(inflate(st, 6), std::nullopt);
+  for (const auto& line : log) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+  TeddyMesh mesh;
+  for (const double v : st.vertices) mesh.vertices.push_back(static_cast<float>(v));
+  for (const auto& face : st.faces) mesh.indices.insert(mesh.indices.end(), face.begin(), face.end());
+  EXPECT_TRUE(closed(mesh));
+  std::vector<bool> used(st.outline.size(), false);
+  for (const auto& face : st.faces)
+    for (const auto v : face)
+      if (v < used.size()) used[v] = true;
+  EXPECT_EQ(std::count(used.begin(), used.end(), false), 0);
 }
 
 struct BadInput {
@@ -231,6 +270,7 @@ TEST_P(InputError, FailsWithItsMessage) {
 }
 
 const float kNaN = std::nanf("");
+const float kInf = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, InputError,
@@ -244,7 +284,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "Triangulation produced no valid triangles"},
         BadInput{"collinear", {0, 0, 1, 0, 2, 0, 3, 0}, "Triangulation produced no triangles"},
         BadInput{"one_point_repeated", {0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f}, "Triangulation produced no triangles"},
-        BadInput{"not_a_number", {0, 0, 1, 0, kNaN, 1}, "Points array must hold finite numbers only"}),
+        BadInput{"not_a_number", {0, 0, 1, 0, kNaN, 1}, "Points array must hold finite numbers only"},
+        BadInput{"infinite", {0, 0, 1, 0, 0.5f, kInf}, "Points array must hold finite numbers only"},
+        BadInput{"a_coordinate_past_the_limit",
+                 {0, 0, 1, 0, 0.5f, 1000001.0f},
+                 "Outline coordinates must lie between -1000000 and 1000000"},
+        BadInput{"huge_coordinates", circle(16, 3e38), "Outline coordinates must lie between -1000000 and 1000000"},
+        BadInput{"one_point_too_many", circle(4001, 0.4), "Outline has 4001 points; at most 4000 can be inflated"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(EdgeTessellation, SettingsBelowOneOrOddAreNormalised) {
@@ -275,6 +321,62 @@ TEST(EdgeTessellation, SettingsBelowOneOrOddAreNormalised) {
     EXPECT_EQ(m.indices, c.same_as->indices) << "edge_tess " << c.setting;
   }
   EXPECT_EQ(normalised_edgetess(2147483647), 2147483648LL);
+}
+
+TEST(EdgeInputs, OutlinesAtTheLimitsStillBuild) {
+  // The longest thin strip accepted, and coordinates at the largest magnitude.
+  std::vector<float> pts;
+  const int half = static_cast<int>(kMaxOutlinePoints) / 2;
+  for (int i = 0; i < half; ++i) pts.insert(pts.end(), {-0.5f + float(i) / float(half - 1), -0.005f});
+  for (int i = half - 1; i >= 0; --i) pts.insert(pts.end(), {-0.5f + (float(i) + 0.5f) / float(half - 1), 0.005f});
+  ASSERT_EQ(pts.size() / 2, kMaxOutlinePoints);
+  for (const auto& [name, outline] : {std::pair<const char*, std::vector<float>>{"strip", pts},
+                                      {"largest coordinates", circle(48, float(kMaxCoordinate))}}) {
+    const BuildResult r = build(Settings{}, outline);
+    ASSERT_TRUE(r) << name << ": " << r.error;
+    EXPECT_TRUE(all_finite(*r.mesh)) << name;
+    EXPECT_TRUE(closed(*r.mesh)) << name;
+  }
+}
+
+TEST(Builder, SettersRefuseWhatABuildCannotUseAndKeepTheOld) {
+  TeddyBuilder b;
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    std::optional<std::string> refused;
+  };
+  const Case cases[] = {
+      {"alpha NaN", b.smoothing_alpha(kNaN)},
+      {"alpha infinite", b.smoothing_alpha(-inf)},
+      {"beta NaN", b.smoothing_beta(kNaN)},
+      {"beta infinite", b.smoothing_beta(inf)},
+      {"edge_tess one past the limit", b.edge_tess(kMaxEdgeTess + 1)},
+      {"edge_tess largest", b.edge_tess(std::numeric_limits<std::int32_t>::max())},
+  };
+  const std::string expected[] = {"smoothing_alpha must be a finite number",
+                                  "smoothing_alpha must be a finite number",
+                                  "smoothing_beta must be a finite number",
+                                  "smoothing_beta must be a finite number",
+                                  "edge_tess must be at most 32",
+                                  "edge_tess must be at most 32"};
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].refused, expected[i]) << cases[i].name;
+  EXPECT_EQ(b.settings().smoothing_alpha, 0.25f);
+  EXPECT_EQ(b.settings().smoothing_beta, 0.5f);
+  EXPECT_EQ(b.settings().edge_tess, 6);
+  EXPECT_EQ(b.smoothing_alpha(0.1f), std::nullopt);
+  EXPECT_EQ(b.edge_tess(kMaxEdgeTess), std::nullopt);
+  EXPECT_EQ(b.edge_tess(-7), std::nullopt) << "small values still count as 4";
+  EXPECT_EQ(b.settings().smoothing_alpha, 0.1f);
+
+  // Settings that did not come through the setters are checked by the build.
+  const auto pts = circle(20, 0.4);
+  Settings s;
+  s.smoothing_beta = kNaN;
+  EXPECT_EQ(build(s, pts).error, "smoothing_beta must be a finite number");
+  s = Settings{};
+  s.edge_tess = 1000;
+  EXPECT_EQ(build(s, pts).error, "edge_tess must be at most 32");
 }
 
 TEST(Builder, RejectsAnUnknownSmoothingMethodAndKeepsTheOld) {

@@ -122,9 +122,10 @@ bool CapturedBuild::logged(const std::string& piece) const {
   return false;
 }
 
-CapturedBuild build_logged(const Settings& settings, const std::vector<float>& points) {
+CapturedBuild build_logged(const Settings& settings, const std::vector<float>& points, bool detail) {
   CapturedBuild out;
-  out.result = build(settings, points, [&](std::string_view line) { out.log.emplace_back(line); });
+  const LogSink sink = [&](std::string_view line) { out.log.emplace_back(line); };
+  out.result = build(settings, points, Diagnostics{sink, detail ? sink : LogSink{}});
   return out;
 }
 

@@ -32,6 +32,8 @@ struct CapturedBuild {
   std::vector<std::string> log;
   bool logged(const std::string& piece) const;
 };
-CapturedBuild build_logged(const Settings& settings, const std::vector<float>& points);
+// A build with its diagnostics captured, the per-triangle lines too unless
+// `detail` is false.
+CapturedBuild build_logged(const Settings& settings, const std::vector<float>& points, bool detail = true);
 
 }  // namespace teddy::testing

@@ -3,7 +3,9 @@
 // a mesh or a message; the clean-up sees each piece of boundary once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -108,6 +110,58 @@ TEST(ScribbleInputs, TooManyCrossingsAreRefusedWithAMessage) {
   }
   const BuildResult ok = build(Settings{}, loops);
   EXPECT_TRUE(ok) << ok.error;
+}
+
+// Outlines as a file or a peer might send them: any length, any magnitude,
+// now and then a value that is not a number. Each is refused with the
+// message for its first fault, or builds into a finite mesh (or a message),
+// never an internal failure.
+TEST(ScribbleInputs, HostileOutlinesAreRefusedOrBuildFinite) {
+  std::mt19937 rng(20240601);
+  const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+  int refused_count = 0, refused_extent = 0, refused_value = 0, built = 0;
+  for (int round = 0; round < 60; ++round) {
+    const int count = 3 + int(std::pow(2.0, double(rng() % 130) / 10.0));       // 4 .. about 7,500, small ones often
+    const double magnitude = std::pow(10.0, double(rng() % 120) / 10.0 - 3.0);  // 1e-3 .. 1e9
+    std::uniform_real_distribution<float> value(-float(magnitude), float(magnitude));
+    std::vector<float> pts;
+    for (int i = 0; i < 2 * count; ++i) pts.push_back(value(rng));
+    if (rng() % 5 == 0) pts[rng() % pts.size()] = specials[rng() % 3];
+
+    bool finite = true, within = true;
+    for (const float v : pts) {
+      finite = finite && std::isfinite(v);
+      within = within && std::fabs(v) <= float(kMaxCoordinate);
+    }
+    const BuildResult r = build(Settings{}, pts);
+    SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(count) + " points, magnitude " +
+                 std::to_string(magnitude));
+    EXPECT_FALSE(r.internal) << r.error;
+    if (!finite) {
+      EXPECT_EQ(r.error, "Points array must hold finite numbers only");
+      ++refused_value;
+    } else if (std::size_t(count) > kMaxOutlinePoints) {
+      EXPECT_EQ(r.error, "Outline has " + std::to_string(count) + " points; at most 4000 can be inflated");
+      ++refused_count;
+    } else if (!within) {
+      EXPECT_EQ(r.error, "Outline coordinates must lie between -1000000 and 1000000");
+      ++refused_extent;
+    } else if (r) {
+      EXPECT_TRUE(
+          std::all_of(r.mesh->vertices.begin(), r.mesh->vertices.end(), [](float v) { return std::isfinite(v); }));
+      EXPECT_TRUE(
+          std::all_of(r.mesh->normals.begin(), r.mesh->normals.end(), [](float v) { return std::isfinite(v); }));
+      ++built;
+    } else {
+      EXPECT_FALSE(r.error.empty());
+    }
+  }
+  // The rounds reach every kind of refusal and some builds.
+  EXPECT_GT(refused_value, 0);
+  EXPECT_GT(refused_count, 0);
+  EXPECT_GT(refused_extent, 0);
+  EXPECT_GT(built, 0);
 }
 
 }  // namespace

@@ -159,8 +159,8 @@ TEST(Stages, AJunctionFreeStripGetsItsOutlineMidpointAsOutlineVertex) {
   InflationState st = staged(pts);
   std::vector<std::string> log;
   const LogSink sink = [&](std::string_view l) { log.emplace_back(l); };
-  ASSERT_EQ(triangulate(st, sink), std::nullopt);
-  ASSERT_EQ(generate_spine(st, sink), std::nullopt);
+  ASSERT_EQ(triangulate(st, {sink, sink}), std::nullopt);
+  ASSERT_EQ(generate_spine(st, {sink, sink}), std::nullopt);
   const std::int32_t n = static_cast<std::int32_t>(pts.size() / 2);
   EXPECT_EQ(st.outline_count, n + 1);
   EXPECT_NE(std::find(log.begin(), log.end(), "[Teddy] find_root_joint returned: -1"), log.end());

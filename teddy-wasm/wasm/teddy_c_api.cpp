@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "teddy.h"
@@ -21,6 +23,13 @@ struct Result {
 
 const teddy::TeddyMesh* mesh_of(const Result* r) { return r && r->value.mesh ? &*r->value.mesh : nullptr; }
 
+const char* refusal(std::optional<std::string> message) {
+  static std::string last;
+  if (!message) return nullptr;
+  last = std::move(*message);
+  return last.c_str();
+}
+
 }  // namespace
 
 extern "C" {
@@ -34,19 +43,28 @@ EMSCRIPTEN_KEEPALIVE void teddy_builder_free(teddy::TeddyBuilder* b) { std::uniq
 EMSCRIPTEN_KEEPALIVE void teddy_builder_smoothing_iterations(teddy::TeddyBuilder* b, std::uint32_t v) {
   b->smoothing_iterations(v);
 }
-EMSCRIPTEN_KEEPALIVE void teddy_builder_smoothing_alpha(teddy::TeddyBuilder* b, float v) { b->smoothing_alpha(v); }
-EMSCRIPTEN_KEEPALIVE void teddy_builder_smoothing_beta(teddy::TeddyBuilder* b, float v) { b->smoothing_beta(v); }
-EMSCRIPTEN_KEEPALIVE void teddy_builder_edge_tess(teddy::TeddyBuilder* b, std::int32_t v) { b->edge_tess(v); }
+// Each of these returns null when the value was stored, or the message of
+// its refusal (valid until the next refusal).
+EMSCRIPTEN_KEEPALIVE const char* teddy_builder_smoothing_alpha(teddy::TeddyBuilder* b, float v) {
+  return refusal(b->smoothing_alpha(v));
+}
+EMSCRIPTEN_KEEPALIVE const char* teddy_builder_smoothing_beta(teddy::TeddyBuilder* b, float v) {
+  return refusal(b->smoothing_beta(v));
+}
+EMSCRIPTEN_KEEPALIVE const char* teddy_builder_edge_tess(teddy::TeddyBuilder* b, std::int32_t v) {
+  return refusal(b->edge_tess(v));
+}
 // 0 when stored; 1 when the value is not a smoothing method.
 EMSCRIPTEN_KEEPALIVE int teddy_builder_smoothing_method(teddy::TeddyBuilder* b, int v) {
   return b->smoothing_method(v) ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE Result* teddy_builder_build(const teddy::TeddyBuilder* b, const float* points,
-                                                 std::uint32_t count) {
+// `detail` non-zero: the lines for every triangle and unmatched point too.
+EMSCRIPTEN_KEEPALIVE Result* teddy_builder_build(const teddy::TeddyBuilder* b, const float* points, std::uint32_t count,
+                                                 int detail) {
   const teddy::LogSink log = [](std::string_view line) { teddy_console_log(line.data(), int(line.size())); };
   auto r = std::make_unique<Result>();
-  r->value = b->build(std::span<const float>(points, count), log);
+  r->value = b->build(std::span<const float>(points, count), teddy::Diagnostics{log, detail ? log : teddy::LogSink{}});
   return r.release();
 }
 

@@ -2,6 +2,7 @@
 #include "context.h"
 #include "embedded_assets.h"
 #include "lib.h"
+#include "window_icon.h"
 
 namespace tovrin_saphel_desktop_lib {
 
@@ -30,6 +31,8 @@ shell::AppContext generate_context() {
   shell::AppContext c;
   c.identity = {std::string(context::kProductName), std::string(context::kVersion), std::string(context::kIdentifier),
                 std::string(context::kPackageName), std::string(context::kPackageDescription)};
+
+  c.icon = {generated::kWindowIconSize, generated::kWindowIconSize, generated::window_icon_rgba()};
 
   shell::WindowConfig main;
   main.label = "main";

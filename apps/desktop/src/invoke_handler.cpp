@@ -1,5 +1,5 @@
 // The command handler of the nine bridge commands: argument decoding on the
-// asynchronous runtime, then the bridge's bodies.
+// bridge's own asynchronous runtime, then the bridge's bodies.
 #include <array>
 #include <exception>
 #include <limits>
@@ -134,7 +134,7 @@ bool app_invoke_handler(shell::Invoke& call) {
   // arrive here in page order, and each channel's sends run one at a time.
   if (auto lane = send_lane(name, call.args)) {
     static shell::OrderedLanes lanes(
-        [](std::function<void()> t) { shell::AsyncRuntime::shared().spawn(std::move(t)); });
+        [](std::function<void()> t) { shell::AsyncRuntime::bridge().spawn(std::move(t)); });
     lanes.post(*lane, std::move(task));
   } else {
     call.app.spawn(std::move(task));

@@ -8,11 +8,15 @@
 #include <exception>
 #include <system_error>
 
+#include "context.h"
 #include "plugins/plugins.h"
 #include "shell/app.h"
 #include "shell/bootstrap.h"
 #include "shell/context_thread.h"
 #include "shell/z85.h"
+#include "webrtc/diagnostics.h"
+#include "webrtc/ice_config.h"
+#include "webrtc/turn_credential.h"
 #include "webrtc/webrtc.h"
 
 namespace tovrin_saphel_desktop_lib {
@@ -37,9 +41,19 @@ webrtc::EventSink webrtc_event_sink(std::shared_ptr<shell::EventHub> events) {
 
 bool app_setup_hook(const shell::AppHandle&, std::string&) { return true; }
 
-void start_application() { start_application_observed(shell::Observers{}); }
+webrtc::BridgeOptions shipped_bridge_options() {
+  webrtc::BridgeOptions options;
+  const auto credential = webrtc::find_turn_credential(std::getenv("SAPHEL_TURN_CREDENTIAL"),
+                                                       webrtc::turn_credential_file(context::kIdentifier),
+                                                       webrtc::built_in_ice_settings().turn_credential);
+  for (const auto& note : credential.notes) webrtc::log_line(note);
+  options.turn_credential = credential.value;
+  return options;
+}
 
-void start_application_observed(const shell::Observers& observers) {
+void start_application() { start_application_observed(shell::Observers{}, shipped_bridge_options()); }
+
+void start_application_observed(const shell::Observers& observers, const webrtc::BridgeOptions& bridge) {
   // 1. The invoke key (never logged) and 2. the page bootstrap.
   std::string key;
   try {
@@ -55,7 +69,7 @@ void start_application_observed(const shell::Observers& observers) {
   // 4. The one managed state; its events go to the page in order.
   std::shared_ptr<webrtc::WebRTCState> state;
   try {
-    state = webrtc::make_webrtc_state(webrtc_event_sink(builder.events()));
+    state = webrtc::make_webrtc_state(webrtc_event_sink(builder.events()), bridge);
   } catch (const std::exception& e) {
     fail(e.what());
   }

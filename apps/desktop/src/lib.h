@@ -30,7 +30,14 @@ shell::AppContext generate_context();
 // "webrtc-event" as {connection_id, event_type, payload}, in order.
 webrtc::EventSink webrtc_event_sink(std::shared_ptr<shell::EventHub> events);
 
-// start_application with observers, for the end-to-end and benchmark builds.
-void start_application_observed(const shell::Observers& observers);
+// The bridge's settings in the shipped host: the TURN credential given at run
+// time (the environment's SAPHEL_TURN_CREDENTIAL, or the file
+// "turn-credential" in the application's config folder) or at build time.
+// Says on standard error where none is usable, never what it is.
+webrtc::BridgeOptions shipped_bridge_options();
+
+// start_application with observers and bridge settings, for the end-to-end
+// and benchmark builds.
+void start_application_observed(const shell::Observers& observers, const webrtc::BridgeOptions& bridge);
 
 }  // namespace tovrin_saphel_desktop_lib

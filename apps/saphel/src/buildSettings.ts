@@ -4,13 +4,25 @@
 import settings from "../../../config/build-settings.json";
 
 declare const __SAPHEL_TURN_CREDENTIAL__: string;
+/**
+ * False in the shipped page (vite.config.ts, the default mode), true in its
+ * test build (dist-test). Builds that do not define it (unit tests, test
+ * pages and probe bundles) are test builds too.
+ */
+declare const __SAPHEL_TEST_BUILD__: boolean;
 
 declare global {
   interface Window {
-    /** Set only by the test harness before the page's scripts run, to reach a stand-in service on a free port. */
+    /**
+     * Test builds only: set by a test harness before the page's scripts run,
+     * to reach a stand-in service on a free port. The shipped page never reads it.
+     */
     __SAPHEL_API_BASE__?: string;
   }
 }
+
+/** Whether this build takes the test harness's overrides. */
+export const honoursTestOverrides: boolean = typeof __SAPHEL_TEST_BUILD__ === "undefined" || __SAPHEL_TEST_BUILD__;
 
 export interface IceServerSetting {
   urls: string | string[];
@@ -19,7 +31,7 @@ export interface IceServerSetting {
 }
 
 function runTimeOverride(): string | null {
-  if (typeof window === "undefined") return null;
+  if (!honoursTestOverrides || typeof window === "undefined") return null;
   const value = window.__SAPHEL_API_BASE__;
   return typeof value === "string" && /^https?:\/\/[^\s]+\/api$/.test(value) ? value : null;
 }

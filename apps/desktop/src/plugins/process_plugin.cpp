@@ -71,6 +71,8 @@ bool ProcessPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply
     std::call_once(once, [] {
       g_arguments = own_arguments();
       std::atexit(run_pending_restart);
+      // Also when the process ends without waiting for work still running.
+      std::at_quick_exit(run_pending_restart);
     });
     if (g_arguments.empty()) throw CommandError("cannot restart: the program's arguments are unknown");
     g_requested = true;

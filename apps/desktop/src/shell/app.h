@@ -2,6 +2,7 @@
 // The application builder: the invoke key and bootstrap, the plugins in
 // registration order, the managed state, the setup callback and the command
 // handler; then run() builds the window "main" and runs the event loop.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,10 @@
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace tovrin_saphel_desktop_lib::shell {
+
+// How long the process waits, once its window has closed, for work the page
+// started to finish; then it ends whatever still runs.
+inline constexpr std::chrono::seconds kQuitGrace{10};
 
 // Observers for builds that drive the host from outside (end-to-end tests,
 // benchmarks). The shipped executable passes none.
@@ -49,8 +54,9 @@ class Builder {
   std::shared_ptr<EventHub> events() const { return events_; }
 
   // Builds the application and runs the event loop on the calling (main)
-  // thread until the window closes. Returns the error when the application
-  // could not be built.
+  // thread until the window closes, then lets running work finish within
+  // kQuitGrace (past it, the process ends there with status 0). Returns the
+  // error when the application could not be built.
   std::optional<std::string> run(AppContext context);
 
  private:

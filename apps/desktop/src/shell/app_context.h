@@ -3,6 +3,7 @@
 // the content security policy, the plugins' configuration and the embedded
 // assets. Built once at start-up; never changed afterwards.
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,16 @@ struct WindowConfig {
   bool javascript_disabled = false;
 };
 
+// A window icon as RGBA pixels (four bytes a pixel, row by row).
+struct WindowIcon {
+  int width = 0;
+  int height = 0;
+  std::span<const unsigned char> rgba;
+};
+
 struct AppContext {
   Identity identity;
+  WindowIcon icon;  // the default window icon; none when empty
   std::vector<WindowConfig> windows;
   ContentSecurityPolicy csp;
   Json plugins;  // configuration object per plugin identifier

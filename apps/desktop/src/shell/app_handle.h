@@ -1,6 +1,6 @@
 #pragma once
 // What the shell hands the setup callback and the command handler: the
-// managed state and the shared asynchronous runtime.
+// managed state and the command handler's own asynchronous runtime.
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +19,8 @@ class AppHandle {
   std::shared_ptr<T> state() const {
     return state_->get<T>();
   }
-  void spawn(std::function<void()> task) const { AsyncRuntime::shared().spawn(std::move(task)); }
+  // Runs a command on the bridge's runtime, apart from the plugins' work.
+  void spawn(std::function<void()> task) const { AsyncRuntime::bridge().spawn(std::move(task)); }
 
  private:
   std::shared_ptr<ManagedState> state_;

@@ -8,12 +8,12 @@
 
 namespace tovrin_saphel_desktop_lib::shell {
 
-AsyncRuntime::AsyncRuntime(std::size_t workers) {
+AsyncRuntime::AsyncRuntime(std::size_t workers, const char* name) {
   workers = std::max<std::size_t>(workers, 1);
   threads_.reserve(workers);
   for (std::size_t i = 0; i < workers; ++i) {
-    threads_.emplace_back([this] {
-      pthread_setname_np(pthread_self(), "async-runtime");
+    threads_.emplace_back([this, name] {
+      pthread_setname_np(pthread_self(), name);
       work();
     });
   }
@@ -29,9 +29,15 @@ AsyncRuntime::~AsyncRuntime() {
 }
 
 AsyncRuntime& AsyncRuntime::shared() {
-  // Bridge bodies may block on the WebRTC stack, so keep enough workers that
-  // a few slow calls never starve the rest.
-  static AsyncRuntime runtime(std::max(4u, std::thread::hardware_concurrency()));
+  // A keyring call may wait for its prompt: keep enough workers that a few
+  // slow calls never starve the rest.
+  static AsyncRuntime runtime(std::max(4u, std::thread::hardware_concurrency()), "async-runtime");
+  return runtime;
+}
+
+AsyncRuntime& AsyncRuntime::bridge() {
+  // Bridge bodies may block on the WebRTC stack for up to its reply limit.
+  static AsyncRuntime runtime(std::max(4u, std::thread::hardware_concurrency()), "bridge-runtime");
   return runtime;
 }
 
@@ -65,6 +71,11 @@ void AsyncRuntime::work() {
     std::lock_guard lock(mutex_);
     if (--running_ == 0 && queue_.empty()) idle_.notify_all();
   }
+}
+
+bool AsyncRuntime::idle() {
+  std::lock_guard lock(mutex_);
+  return running_ == 0 && queue_.empty();
 }
 
 bool AsyncRuntime::wait_idle(std::chrono::milliseconds limit) {

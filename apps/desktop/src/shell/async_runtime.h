@@ -1,6 +1,9 @@
 #pragma once
-// The shared asynchronous runtime: a fixed pool of worker threads, created on
-// first use, on which every asynchronous command runs (bridge and plugins).
+// The asynchronous runtimes: fixed pools of worker threads, each created on
+// first use. Plugin work (files, the store, the keyring) runs on the shared
+// runtime; the bridge's commands, which may wait on the network for many
+// seconds, run on a runtime of their own, so that a stuck connection never
+// delays a save.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -14,13 +17,16 @@ namespace tovrin_saphel_desktop_lib::shell {
 
 class AsyncRuntime {
  public:
-  explicit AsyncRuntime(std::size_t workers);
+  // `name` names the worker threads (at most 15 characters).
+  explicit AsyncRuntime(std::size_t workers, const char* name = "async-runtime");
   ~AsyncRuntime();  // finishes queued tasks, then joins the workers
   AsyncRuntime(const AsyncRuntime&) = delete;
   AsyncRuntime& operator=(const AsyncRuntime&) = delete;
 
-  // The process-wide runtime; its workers start with the first call.
+  // The process-wide runtime of plugin work; its workers start with the first call.
   static AsyncRuntime& shared();
+  // The bridge commands' own runtime; its workers start with the first call.
+  static AsyncRuntime& bridge();
 
   void spawn(std::function<void()> task);
   std::size_t workers() const { return threads_.size(); }
@@ -31,6 +37,8 @@ class AsyncRuntime {
   // the services their tasks use go away, so that a file still being saved
   // is written whole.
   bool wait_idle(std::chrono::milliseconds limit);
+  // True when no task is queued or running.
+  bool idle();
 
  private:
   void work();

@@ -55,6 +55,45 @@ constexpr std::string_view kTemplate = R"JS((function () {
     return id;
   }
   function unregisterCallback(id) { callbacks.delete(id); }
+  // The page's console warnings and errors, and what it leaves uncaught, go
+  // to the host's standard error as well; ordinary log lines do not.
+  var consoleChannel = handlers.saphelConsole;
+  function consoleText(args) {
+    var parts = [];
+    for (var i = 0; i < args.length; i++) {
+      var a = args[i];
+      if (typeof a === "string") { parts.push(a); continue; }
+      if (a instanceof Error) { parts.push(a.name + ": " + a.message + (a.stack ? "\n" + a.stack : "")); continue; }
+      try {
+        var json = JSON.stringify(a);
+        parts.push(json === undefined ? String(a) : json);
+      } catch (e) {
+        parts.push(String(a));
+      }
+    }
+    return parts.join(" ");
+  }
+  function toHost(level, text) {
+    try { consoleChannel.postMessage({ key: KEY, level: level, text: String(text).slice(0, 8000) }); } catch (e) {}
+  }
+  if (consoleChannel) {
+    ["warn", "error"].forEach(function (level) {
+      var original = console[level];
+      console[level] = function () {
+        toHost(level, consoleText(arguments));
+        return original.apply(console, arguments);
+      };
+    });
+    if (typeof window.addEventListener === "function") {
+      window.addEventListener("error", function (event) {
+        var where = event.filename ? " (" + event.filename + ":" + event.lineno + ")" : "";
+        toHost("error", "Uncaught " + (event.error !== undefined ? consoleText([event.error]) : event.message) + where);
+      });
+      window.addEventListener("unhandledrejection", function (event) {
+        toHost("error", "Unhandled rejection: " + consoleText([event.reason]));
+      });
+    }
+  }
   Object.defineProperty(window, "__SAPHEL_DISPATCH__", {
     value: __PROCESS_MESSAGE__, enumerable: false, writable: false, configurable: false });
   Object.defineProperty(window, "__SAPHEL_HOST__", {

@@ -13,6 +13,7 @@
 #include "shell/bootstrap.h"
 #include "shell/host_services.h"
 #include "shell/main_queue.h"
+#include "shell/page_console.h"
 
 namespace tovrin_saphel_desktop_lib::shell {
 
@@ -64,7 +65,15 @@ std::string page_address(const WindowConfig& config) {
   return std::string(kAssetOrigin) + "/" + url;
 }
 
-void set_icon_from_assets(GtkWindow* window, const AppContext& context) {
+// The context's compiled-in icon; without one, the page's favicon.
+void set_window_icon(GtkWindow* window, const AppContext& context) {
+  const WindowIcon& icon = context.icon;
+  if (icon.width > 0 && icon.height > 0 && icon.rgba.size() == std::size_t(icon.width) * icon.height * 4) {
+    GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                                          icon.height, icon.width * 4, nullptr, nullptr));
+    gtk_window_set_icon(window, pixbuf.get());
+    return;
+  }
   if (context.assets == nullptr) return;
   const AssetEntry* entry = find_asset(*context.assets, "/favicon.png");
   if (entry == nullptr) return;
@@ -73,7 +82,7 @@ void set_icon_from_assets(GtkWindow* window, const AppContext& context) {
   GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
   if (gdk_pixbuf_loader_write(loader.get(), bytes->data(), bytes->size(), nullptr) &&
       gdk_pixbuf_loader_close(loader.get(), nullptr)) {
-    if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader.get())) gtk_window_set_icon(window, icon);
+    if (GdkPixbuf* favicon = gdk_pixbuf_loader_get_pixbuf(loader.get())) gtk_window_set_icon(window, favicon);
   } else {
     gdk_pixbuf_loader_close(loader.get(), nullptr);
   }
@@ -104,6 +113,9 @@ MainWindow::MainWindow(Parts parts) : parts_(std::move(parts)) {
   g_signal_connect(content_.get(), ("script-message-with-reply-received::" + handler).c_str(), G_CALLBACK(on_message),
                    this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(), handler.c_str(), nullptr);
+  const std::string console(kConsoleHandlerName);
+  g_signal_connect(content_.get(), ("script-message-received::" + console).c_str(), G_CALLBACK(on_console), this);
+  webkit_user_content_manager_register_script_message_handler(content_.get(), console.c_str());
 
   // Our scripts run only in our own origin's top frame.
   const std::string allow = std::string(kAssetOrigin) + "/*";
@@ -161,7 +173,7 @@ MainWindow::MainWindow(Parts parts) : parts_(std::move(parts)) {
   gtk_window_set_keep_below(window_, config.always_on_bottom);
   gtk_window_set_skip_taskbar_hint(window_, config.skip_taskbar);
   gtk_window_set_accept_focus(window_, config.focus);
-  set_icon_from_assets(window_, parts_.context);
+  set_window_icon(window_, parts_.context);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
@@ -210,6 +222,16 @@ gboolean MainWindow::on_message(WebKitUserContentManager*, JSCValue* value, WebK
     self->withhold(reply);
   }
   return TRUE;
+}
+
+void MainWindow::on_console(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  GCharPtr text(jsc_value_to_json(webkit_javascript_result_get_js_value(result), 0));
+  const Json message = Json::parse(text ? text.get() : "null", nullptr, false);
+  if (auto line = page_console_line(self->parts_.invoke_key, message)) {
+    std::fwrite(line->data(), 1, line->size(), stderr);
+    std::fflush(stderr);
+  }
 }
 
 gboolean MainWindow::on_decide_policy(WebKitWebView*, gpointer decision, int type, gpointer) {

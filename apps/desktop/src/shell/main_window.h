@@ -17,6 +17,7 @@ typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
 typedef struct _WebKitScriptMessageReply WebKitScriptMessageReply;
 typedef struct _JSCValue JSCValue;
+typedef struct _WebKitJavascriptResult WebKitJavascriptResult;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GAsyncResult GAsyncResult;
 
@@ -28,6 +29,7 @@ class MainWindow {
     const WindowConfig& config;
     const AppContext& context;
     const std::string& bootstrap;
+    const std::string& invoke_key;
     std::vector<std::string> page_scripts;  // after the bootstrap, in plugin order
     CommandRouter& router;
     EventHub& events;
@@ -50,6 +52,7 @@ class MainWindow {
 
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer);
+  static void on_console(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
   static gboolean on_decide_policy(WebKitWebView*, gpointer decision, int type, gpointer);
   static void on_load_changed(WebKitWebView*, int event, gpointer);
   static gboolean on_delete(GtkWidget*, gpointer, gpointer);

@@ -12,7 +12,7 @@ std::shared_ptr<WebRTCState> make_webrtc_state(EventSink sink, const BridgeOptio
 }
 
 std::shared_ptr<WebRTCState> make_webrtc_state(EventSink sink) {
-  return make_webrtc_state(std::move(sink), BridgeOptions::from_environment());
+  return make_webrtc_state(std::move(sink), BridgeOptions{});
 }
 
 }  // namespace tovrin_saphel_desktop_lib::webrtc

@@ -44,6 +44,7 @@ PeerConnection::PeerConnection(Token, std::shared_ptr<ConnectionLink> link) : li
 
 std::variant<std::shared_ptr<PeerConnection>, std::string> PeerConnection::create(
     const WebRtcEngine& engine, std::shared_ptr<ConnectionLink> link) {
+  if (auto failure = engine.load()) return *failure;
   auto connection = std::make_shared<PeerConnection>(Token{}, std::move(link));
   const std::string name = next_element_name();
   GstElement* pipeline = gst_pipeline_new((name + "-pipeline").c_str());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "command_outcome.h"
+#include "webrtc/bridge_options.h"
 
 namespace tovrin_saphel_desktop_lib::webrtc {
 
@@ -35,9 +36,13 @@ using EventSink = std::function<void(const WebRtcEventPayload&)>;
 
 class WebRTCState;
 
-// Builds the one managed state. Throws std::runtime_error("Failed to register
-// interceptors") when the stack cannot be set up.
+// Builds the one managed state with the default settings (no TURN relay).
+// Nothing of the WebRTC stack is loaded until the first connection; when it
+// cannot be loaded, creating a connection fails with "Failed to create peer
+// connection: Failed to register interceptors".
 std::shared_ptr<WebRTCState> make_webrtc_state(EventSink sink);
+// The same with these settings.
+std::shared_ptr<WebRTCState> make_webrtc_state(EventSink sink, const BridgeOptions& options);
 
 // The command bodies. Each may block while the stack works, so the host runs
 // them on its asynchronous runtime, never on the main thread.

@@ -3,10 +3,6 @@
 #include <agent.h>
 #include <gio/gio.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <stdexcept>
-
 namespace tovrin_saphel_desktop_lib::webrtc {
 
 namespace {
@@ -20,25 +16,28 @@ bool element_available(const char* factory_name) {
 
 }  // namespace
 
-BridgeOptions BridgeOptions::from_environment() {
-  BridgeOptions options;
-  const char* loopback = std::getenv("SAPHEL_WEBRTC_LOOPBACK_ONLY");
-  options.loopback_only = loopback != nullptr && std::strcmp(loopback, "1") == 0;
-  return options;
+WebRtcEngine::WebRtcEngine(const BridgeOptions& options) : options_(options) {
+  if (options_.loopback_only) return;
+  IceServerSettings settings = built_in_ice_settings();
+  settings.turn_credential = options_.turn_credential;
+  ice_ = to_webrtcbin_config(settings);
 }
 
-WebRtcEngine::WebRtcEngine(const BridgeOptions& options) : options_(options) {
-  GError* raw = nullptr;
-  const bool initialised = gst_init_check(nullptr, nullptr, &raw);
-  GErrorPtr error(raw);
-  // webrtcbin, its ICE transport (libnice), DTLS and SCTP must all load.
-  if (!initialised || !element_available("webrtcbin") || !element_available("nicesrc") ||
-      !element_available("dtlsenc") || !element_available("sctpenc"))
-    throw std::runtime_error("Failed to register interceptors");
-  if (!options_.loopback_only) ice_ = to_webrtcbin_config(built_in_ice_settings());
+std::optional<std::string> WebRtcEngine::load() const {
+  std::call_once(loaded_, [this] {
+    GError* raw = nullptr;
+    const bool initialised = gst_init_check(nullptr, nullptr, &raw);
+    GErrorPtr error(raw);
+    // webrtcbin, its ICE transport (libnice), DTLS and SCTP must all load.
+    if (!initialised || !element_available("webrtcbin") || !element_available("nicesrc") ||
+        !element_available("dtlsenc") || !element_available("sctpenc"))
+      load_error_ = "Failed to register interceptors";
+  });
+  return load_error_;
 }
 
 GstElement* WebRtcEngine::make_webrtcbin(const char* name) const {
+  if (load()) return nullptr;
   GstElement* bin = gst_element_factory_make("webrtcbin", name);
   if (bin == nullptr) return nullptr;
   configure_agent(bin);

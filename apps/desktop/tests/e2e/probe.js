@@ -44,6 +44,13 @@
           document.title);
     check("main script mounted the root view", root && Object.keys(root).some((k) => k.startsWith("__reactContainer")));
 
+    // Console warnings and errors (and what is left uncaught) also reach the
+    // host's standard error; run_host_e2e.sh reads them there.
+    console.log("probe: an ordinary line");
+    console.warn("probe: a warning", { n: 1 });
+    console.error(new Error("probe: an error"));
+    Promise.reject(new Error("probe: left unhandled"));
+
     const host = window.__SAPHEL_HOST__;
     check("host object", host && host.os === "linux" && Object.isFrozen(host), host && host.os);
     check("invoke key not visible to the page",

@@ -6,13 +6,18 @@
 //   tovrin-saphel-probe <probe script.js> [<start script.js>]
 //
 // The start script, if given, runs at document start, before the page's own
-// scripts (e.g. to point the page at a stand-in service).
+// scripts (e.g. to point the page at a stand-in service). It embeds the
+// page's test build, which takes such overrides.
+//
+// SAPHEL_WEBRTC_LOOPBACK_ONLY=1 in the environment has the bridge gather on
+// 127.0.0.1 only and use no STUN or TURN server; only this build reads it.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -101,6 +106,9 @@ void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
     int w = 0, h = 0;
     gtk_window_get_size(probe.window, &w, &h);
     probe.check("window size 1400x900", w == 1400 && h == 900, std::to_string(w) + "x" + std::to_string(h));
+    GdkPixbuf* icon = gtk_window_get_icon(probe.window);
+    probe.check("window icon 32x32",
+                icon != nullptr && gdk_pixbuf_get_width(icon) == 32 && gdk_pixbuf_get_height(icon) == 32);
     if (message.contains("expectShellOpen")) {
       const Json expected = {{"path", message["expectShellOpen"]}};
       bool seen = false;
@@ -182,7 +190,10 @@ int main(int argc, char** argv) {
     webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(view), TRUE);
     g_timeout_add_seconds(60, on_timeout, nullptr);
   };
-  app::start_application_observed(observers);
+  app::webrtc::BridgeOptions bridge;
+  const char* loopback = std::getenv("SAPHEL_WEBRTC_LOOPBACK_ONLY");
+  bridge.loopback_only = loopback != nullptr && std::string(loopback) == "1";
+  app::start_application_observed(observers, bridge);
   if (!probe.done && !probe.restarting) probe.check("probe reported its results", false);
   std::printf("%d failed\n", probe.failures);
   return probe.failures == 0 ? 0 : 1;

@@ -11,10 +11,19 @@ if ! timeout 120 "$build/apps/desktop/tests/e2e/tovrin-saphel-probe" "$here/prob
   note FAIL "probe build (stderr follows)"; sed 's/^/    /' "$work/probe.err" | tail -20
 fi
 
+echo "--- the page's console on the host's standard error"
+page_lines="$(grep '^\[page\] ' "$work/probe.err")"
+for want in '^\[page\] warning: probe: a warning \{"n":1\}$' '^\[page\] error: Error: probe: an error\\n' \
+            '^\[page\] error: Unhandled rejection: Error: probe: left unhandled'; do
+  grep -qE "$want" <<<"$page_lines" && note ok "stderr has $want" || note FAIL "stderr has $want"
+done
+grep -q 'probe: an ordinary line' <<<"$page_lines" && note FAIL "an ordinary log line reached stderr as [page]" \
+  || note ok "ordinary log lines stay in the web view"
+
 echo "--- local storage across launches"
 for launch in 1 2; do
   timeout 60 "$build/apps/desktop/tests/e2e/tovrin-saphel-probe" "$here/persist.js" 2>>"$work/probe.err" \
-    | grep -E '^(ok|FAIL) ' | grep -vE 'window (title|size)' || note FAIL "persist launch $launch"
+    | grep -E '^(ok|FAIL) ' | grep -vE 'window (title|size|icon)' || note FAIL "persist launch $launch"
 done | tee "$work/persist.out"
 grep -q '^FAIL' "$work/persist.out" && failed=$((failed + 1))
 grep -q '^ok   local storage survives' "$work/persist.out" || { note FAIL "second launch read local storage"; }
@@ -44,6 +53,23 @@ kill -TERM "$pid" 2>/dev/null
 status=0; timeout 20 tail --pid="$pid" -f /dev/null || { kill -KILL "$pid"; }
 wait "$pid"; status=$?
 [ "$status" -eq 0 ] && note ok "SIGTERM closes the window and exits 0" || note FAIL "exit status $status after SIGTERM"
+# Without a TURN credential (none at build time, none in the environment or
+# the config folder) one line at start says so.
+turn_expected=1
+[ -n "${SAPHEL_TURN_CREDENTIAL:-}" ] && turn_expected=0
+grep -q 'kBuiltInTurnCredential = R"saphel()saphel"' \
+  "$build/apps/desktop/src/webrtc/generated/webrtc_ice_settings.h" || turn_expected=0
+turn_lines="$(grep -c 'no TURN credential is set' "$work/host.err")"
+[ "$turn_lines" -eq "$turn_expected" ] && note ok "lines at start saying no TURN credential is set: $turn_lines" \
+  || note FAIL "lines at start saying no TURN credential is set: $turn_lines (want $turn_expected)"
+# The bridge's test switch is not in the shipped executable at all.
+if grep -q SAPHEL_WEBRTC_LOOPBACK_ONLY "$build/apps/desktop/tovrin-saphel"; then
+  note FAIL "the shipped executable holds the switch SAPHEL_WEBRTC_LOOPBACK_ONLY"
+elif grep -q SAPHEL_WEBRTC_LOOPBACK_ONLY "$build/apps/desktop/tests/e2e/tovrin-saphel-probe"; then
+  note ok "only the test build holds the switch SAPHEL_WEBRTC_LOOPBACK_ONLY"
+else
+  note FAIL "the test build lost the switch SAPHEL_WEBRTC_LOOPBACK_ONLY"
+fi
 
 echo "--- without a display"
 env -u DISPLAY -u WAYLAND_DISPLAY "$build/apps/desktop/tovrin-saphel" >"$work/nodisplay.out" 2>&1

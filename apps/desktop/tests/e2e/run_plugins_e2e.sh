@@ -32,7 +32,7 @@ scenario() {
   [ -n "${while_running:-}" ] && $while_running
   wait "$pid"
   local status=$?
-  grep -E '^(ok|FAIL) |^probe-ids ' "$out" | grep -vE '^ok   window (title|size)'
+  grep -E '^(ok|FAIL) |^probe-ids ' "$out" | grep -vE '^ok   window (title|size|icon)'
   # Every run of the probe (a restart runs it twice) ends with "N failed".
   if [ "$status" -ne 0 ] || ! grep -q '^0 failed$' "$out" || grep -qE '^([1-9][0-9]* failed|FAIL )' "$out"; then
     note FAIL "$label: probe build (exit $status)"; tail -15 "$work/$label.err" | sed 's/^/    /'

@@ -22,8 +22,16 @@ class Bootstrap : public ::testing::Test {
     run(R"JS(
       var window = globalThis;
       var sent = [];
+      var consoled = [];
+      var printed = [];
+      var console = {};
+      ["log", "warn", "error"].forEach(function (level) {
+        console[level] = function () { printed.push(level + ":" + Array.prototype.join.call(arguments, "|")); };
+      });
       var answer = function (m) { return Promise.resolve({ echoed: m.cmd }); };
-      window.webkit = { messageHandlers: { saphel: { postMessage: function (m) { sent.push(m); return answer(m); } } } };
+      window.webkit = { messageHandlers: {
+        saphel: { postMessage: function (m) { sent.push(m); return answer(m); } },
+        saphelConsole: { postMessage: function (m) { consoled.push(m); } } } };
     )JS");
     run(shell::bootstrap_script("linux", kKey));
   }
@@ -50,6 +58,26 @@ TEST_F(Bootstrap, InvokeSendsCommandKeyAndArgs) {
   EXPECT_EQ(run("JSON.stringify(result)"), R"({"echoed":"webrtc_is_available"})");
   run("__SAPHEL_HOST__.invoke('x');");
   EXPECT_EQ(run("JSON.stringify(sent[1].args)"), "{}");
+}
+
+TEST_F(Bootstrap, ConsoleWarningsAndErrorsAlsoGoToTheHostWithTheKey) {
+  run(R"JS(
+    console.log("an ordinary line");
+    console.warn("low on", { room: 3 });
+    var cyclic = {}; cyclic.self = cyclic;
+    console.error(new TypeError("boom"), cyclic, 7);
+  )JS");
+  EXPECT_EQ(run("printed.join('\\n')"),
+            "log:an ordinary line\nwarn:low on|[object Object]\nerror:TypeError: boom|[object Object]|7")
+      << "the web view's own console still gets every line";
+  EXPECT_EQ(run("consoled.length"), "2");
+  EXPECT_EQ(run("JSON.stringify([consoled[0].key, consoled[0].level, consoled[0].text])"),
+            std::string(R"([")") + kKey + R"(","warn","low on {\"room\":3}"])");
+  EXPECT_EQ(run("consoled[1].level"), "error");
+  EXPECT_EQ(run("consoled[1].text.split('\\n')[0]"), "TypeError: boom");
+  EXPECT_EQ(run("/\\[object Object\\] 7$/.test(consoled[1].text)"), "true") << run("consoled[1].text");
+  run("console.warn('x'.repeat(20000));");
+  EXPECT_EQ(run("consoled[2].text.length"), "8000");
 }
 
 TEST_F(Bootstrap, RejectionsAreTheErrorText) {

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useAuthStore } from "../frame/account/useAuthStore";
 import { useAppStore } from "../frame/apps/useAppStore";
@@ -45,19 +45,24 @@ describe("AppShell", () => {
     expect(document.querySelector("[data-placeholder-app='pda']")).not.toBeNull();
   });
 
-  it("shows DUDEZI inside the PDA: no DUDEZI tab and no highlighted tab while it is active", () => {
-    act(() => {
-      useAppStore.getState().openApp("pda");
-      useAppStore.getState().openApp("mundus");
-    });
-    render(<AppShell />);
-    expect(within(tabBar()).queryByText("DUDEZI")).toBeNull();
-    expect(document.querySelector("[data-placeholder-app='pda']")).not.toBeNull();
-    expect(tabBar().querySelectorAll(".is-active")).toHaveLength(0);
-    fireEvent.click(within(tabBar()).getByLabelText("Close PDA"));
-    expect(within(tabBar()).getByText("DUDEZI")).toBeTruthy();
-    expect(document.querySelector("[data-placeholder-app='mundus']")).not.toBeNull();
-  });
+  it(
+    "shows DUDEZI inside the PDA: no DUDEZI tab and no highlighted tab while it is active",
+    { timeout: 60_000 },
+    async () => {
+      act(() => {
+        useAppStore.getState().openApp("pda");
+        useAppStore.getState().openApp("mundus");
+      });
+      render(<AppShell />);
+      expect(within(tabBar()).queryByText("DUDEZI")).toBeNull();
+      expect(document.querySelector("[data-placeholder-app='pda']")).not.toBeNull();
+      expect(tabBar().querySelectorAll(".is-active")).toHaveLength(0);
+      fireEvent.click(within(tabBar()).getByLabelText("Close PDA"));
+      expect(within(tabBar()).getByText("DUDEZI")).toBeTruthy();
+      // The world screen loads on first use.
+      await waitFor(() => expect(document.querySelector("[data-mundus-view]")).not.toBeNull(), { timeout: 30_000 });
+    },
+  );
 
   it("lists only the apps not yet open in the menu, and says when all are open", () => {
     render(<AppShell />);

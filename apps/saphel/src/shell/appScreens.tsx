@@ -35,13 +35,16 @@ const placeholder = (app: AppId): ComponentType => {
   return Screen;
 };
 
+// The 3D world (and three.js with it) loads when DUDEZI is first shown.
+const MundusTrialView = lazy(() => import("../world/MundusTrialView").then((m) => ({ default: m.MundusTrialView })));
+
 const screens: Readonly<Record<AppId, ComponentType>> = {
   nexus: NexusScreen,
   reride: RerideScreen,
   pda: placeholder("pda"),
   codex: placeholder("codex"),
   archiva: placeholder("archiva"),
-  mundus: placeholder("mundus"),
+  mundus: MundusTrialView,
   manuscripta: ManuscriptaScreen,
   fabricator: placeholder("fabricator"),
 };

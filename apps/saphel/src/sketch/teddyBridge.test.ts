@@ -9,10 +9,13 @@ vi.mock("./teddyModule", async (importOriginal) => {
   const { readFileSync } = await import("node:fs");
   return {
     ...real,
-    loadTeddyModule: async () => {
+    loadTeddyModule: async (options: Parameters<typeof real.loadTeddyModule>[0] = {}) => {
       control.loads += 1;
       if (control.failWith) throw control.failWith;
-      return real.loadTeddyModule({ wasmBinary: readFileSync(new URL("./wasm/teddy_core.wasm", import.meta.url)) });
+      return real.loadTeddyModule({
+        ...options,
+        wasmBinary: readFileSync(new URL("./wasm/teddy_core.wasm", import.meta.url)),
+      });
     },
   };
 });
@@ -130,6 +133,28 @@ describe("teddy bridge", () => {
     expect(via({ smoothingMethod: "laplacian", smoothingIterations: 0 })).toEqual(direct(0));
     expect(positions(bridge.quickBuildTeddy(pts))).toEqual(direct(2, 5));
     expect(via({ smoothingAlpha: 0.9, smoothingBeta: 0.1 })).not.toEqual(direct(2));
+  });
+
+  it.each([
+    ["as shipped", null, false],
+    ["with diagnostics switched on", "on", true],
+  ])("logs the summary lines %s, and a line per triangle only when switched on", async (_name, stored, perTriangle) => {
+    vi.stubGlobal("localStorage", { getItem: (key: string) => (key === "saphel:diagnostics" ? stored : null) });
+    try {
+      await bridge.initTeddy();
+      bridge.buildTeddyGeometry(square);
+      const lines = vi.mocked(console.log).mock.calls.map((call) => call.map(String).join(" "));
+      for (const summary of [
+        "[Teddy] Triangulation: 4 input pts",
+        "[Teddy] generate_spine: ",
+        "[Teddy WASM] Z range:",
+      ]) {
+        expect(lines.some((line) => line.startsWith(summary))).toBe(true);
+      }
+      expect(lines.some((line) => line.startsWith("[Teddy] Tri 0: verts=["))).toBe(perTriangle);
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 
   it("shares one load between concurrent callers", async () => {

@@ -1,6 +1,7 @@
 // The page's way to the sketch-inflation module: loads it once, lazily, and
 // turns a closed outline into an indexed triangle geometry of the scene.
 import { BufferGeometry, Float32BufferAttribute, Uint32BufferAttribute } from "three";
+import { detailedDiagnosticsOn } from "./detailedDiagnostics";
 import type { TeddyMesh, TeddyModule } from "./teddyModule";
 
 export interface TeddyPoint {
@@ -26,7 +27,7 @@ export function initTeddy(): Promise<void> {
     load = (async () => {
       try {
         const { loadTeddyModule } = await import("./teddyModule");
-        const module = await loadTeddyModule();
+        const module = await loadTeddyModule({ detailedDiagnostics: detailedDiagnosticsOn() });
         module.init();
         teddyModule = module;
         console.log("[Teddy] WASM module loaded");

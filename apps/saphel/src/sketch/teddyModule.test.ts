@@ -108,14 +108,38 @@ describe("teddy module", () => {
     expect(() => b.smoothing_iterations(1)).toThrow(Error);
   });
 
-  it("reports a mesh too big for memory as a message and keeps working", () => {
+  it("refuses settings a build cannot use, keeping the old ones, and keeps working", () => {
     const pts = circle(32, 0.4);
-    const failure = thrown(() => buildWith((b) => b.edge_tess(20_000_000), pts));
-    expect(failure).toBe("Out of memory while building the mesh");
-    expect(thrown(() => buildWith((b) => b.edge_tess(2_000_000_000), pts))).toBe(
-      "The inflated mesh would have more vertices than 32-bit indices can address",
-    );
-    expect(teddy.teddy_build(pts).indices.length).toBeGreaterThan(0);
+    const cases: [string, (b: InstanceType<TeddyModule["TeddyBuilder"]>) => void, string][] = [
+      ["alpha NaN", (b) => b.smoothing_alpha(NaN), "smoothing_alpha must be a finite number"],
+      ["alpha infinite", (b) => b.smoothing_alpha(-Infinity), "smoothing_alpha must be a finite number"],
+      ["beta infinite", (b) => b.smoothing_beta(Infinity), "smoothing_beta must be a finite number"],
+      ["iterations NaN", (b) => b.smoothing_iterations(NaN), "smoothing_iterations must be a finite number"],
+      ["edge_tess infinite", (b) => b.edge_tess(Infinity), "edge_tess must be a finite number"],
+      ["edge_tess past the limit", (b) => b.edge_tess(33), "edge_tess must be at most 32"],
+      // A huge value is not wrapped round into a small one.
+      ["edge_tess far past the limit", (b) => b.edge_tess(4_294_967_302), "edge_tess must be at most 32"],
+    ];
+    const plain = teddy.teddy_build(pts);
+    for (const [name, set, message] of cases) {
+      const b = new teddy.TeddyBuilder();
+      try {
+        expect(() => set(b), name).toThrow(message);
+        expect(b.build(pts), name).toEqual(plain);
+      } finally {
+        b.free();
+      }
+    }
+    expect(buildWith((b) => b.edge_tess(32), pts).vertices.length).toBeGreaterThan(plain.vertices.length);
+  });
+
+  it("refuses outlines past the limits with their message before building", () => {
+    const tooMany = circle(4001, 0.4);
+    expect(thrown(() => teddy.teddy_build(tooMany))).toBe("Outline has 4001 points; at most 4000 can be inflated");
+    const far = circle(8, 0.4);
+    far[3] = 2_000_000;
+    expect(thrown(() => teddy.teddy_build(far))).toBe("Outline coordinates must lie between -1000000 and 1000000");
+    expect(teddy.teddy_build(circle(4000, 0.4)).indices.length).toBeGreaterThan(0);
   });
 
   it("maps smoothing methods by name and by number", () => {

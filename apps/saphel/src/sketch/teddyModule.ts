@@ -38,16 +38,37 @@ export interface TeddyModule {
   teddy_build(points: Float32Array): TeddyMesh;
 }
 
-export type { TeddyCoreOptions };
+export interface TeddyLoadOptions extends TeddyCoreOptions {
+  /**
+   * Also log a line for every triangle and every unmatched point of a build
+   * (they cost more than the build itself); the summary lines are always logged.
+   */
+  detailedDiagnostics?: boolean;
+}
 
 /** Instantiates the module and runs its `init`. */
-export async function loadTeddyModule(options: TeddyCoreOptions = {}): Promise<TeddyModule> {
-  const module = bindTeddyModule(await createTeddyCore(options));
+export async function loadTeddyModule(options: TeddyLoadOptions = {}): Promise<TeddyModule> {
+  const { detailedDiagnostics = false, ...coreOptions } = options;
+  const module = bindTeddyModule(await createTeddyCore(coreOptions), detailedDiagnostics);
   module.init();
   return module;
 }
 
-function bindTeddyModule(core: TeddyCore): TeddyModule {
+/** A setting must be a finite number before it reaches the module. */
+function finite(name: string, value: number): number {
+  if (typeof value !== "number" || !Number.isFinite(value)) throw new Error(`${name} must be a finite number`);
+  return value;
+}
+
+/**
+ * A whole number within the module's integer type; values beyond it take
+ * the nearest end rather than wrapping around (a huge value never turns small).
+ */
+function toRange(value: number, lowest: number, highest: number): number {
+  return Math.min(highest, Math.max(lowest, Math.trunc(value)));
+}
+
+function bindTeddyModule(core: TeddyCore, detailedDiagnostics: boolean): TeddyModule {
   let reportFailures = false;
   const released = new FinalizationRegistry<number>((handle) => core._teddy_builder_free(handle));
 
@@ -55,7 +76,7 @@ function bindTeddyModule(core: TeddyCore): TeddyModule {
     const input = points instanceof Float32Array ? points : Float32Array.from(points);
     const ptr = core._malloc(Math.max(4, input.length * 4));
     core.HEAPF32.set(input, ptr >>> 2);
-    const result = core._teddy_builder_build(handle, ptr, input.length);
+    const result = core._teddy_builder_build(handle, ptr, input.length, detailedDiagnostics ? 1 : 0);
     core._free(ptr);
     try {
       const error = core._teddy_result_error(result);
@@ -81,6 +102,11 @@ function bindTeddyModule(core: TeddyCore): TeddyModule {
     }
   }
 
+  /** Throws the module's message for a refused setting. */
+  function refused(message: number): void {
+    if (message !== 0) throw new Error(core.UTF8ToString(message));
+  }
+
   class Builder implements TeddyBuilder {
     #handle: number;
 
@@ -101,16 +127,19 @@ function bindTeddyModule(core: TeddyCore): TeddyModule {
       }
     }
     smoothing_iterations(value: number): void {
-      core._teddy_builder_smoothing_iterations(this.#live(), value >>> 0);
+      const handle = this.#live();
+      core._teddy_builder_smoothing_iterations(handle, toRange(finite("smoothing_iterations", value), 0, 2 ** 32 - 1));
     }
     smoothing_alpha(value: number): void {
-      core._teddy_builder_smoothing_alpha(this.#live(), value);
+      refused(core._teddy_builder_smoothing_alpha(this.#live(), finite("smoothing_alpha", value)));
     }
     smoothing_beta(value: number): void {
-      core._teddy_builder_smoothing_beta(this.#live(), value);
+      refused(core._teddy_builder_smoothing_beta(this.#live(), finite("smoothing_beta", value)));
     }
     edge_tess(value: number): void {
-      core._teddy_builder_edge_tess(this.#live(), value | 0);
+      refused(
+        core._teddy_builder_edge_tess(this.#live(), toRange(finite("edge_tess", value), -(2 ** 31), 2 ** 31 - 1)),
+      );
     }
     build(points: Float32Array): TeddyMesh {
       return runBuild(this.#live(), points);

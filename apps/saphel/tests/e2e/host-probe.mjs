@@ -14,7 +14,8 @@ const repoRoot = join(here, "..", "..", "..", "..");
 const buildDir = process.env.SAPHEL_BUILD_DIR ?? join(repoRoot, "build");
 export const probeBinary = join(buildDir, "apps", "desktop", "tests", "e2e", "tovrin-saphel-probe");
 
-const distAssets = join(here, "..", "..", "dist", "assets");
+// The host's test build embeds the page's test build (dist-test).
+const distAssets = join(here, "..", "..", "dist-test", "assets");
 
 // The address of the one file of the page build (embedded by the host)
 // whose name matches `pattern`, such as "/assets/teddy-AbC123.js".

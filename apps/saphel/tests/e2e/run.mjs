@@ -1,7 +1,8 @@
 // Runs the page's browser tests: every *.e2e.ts under this folder (the
 // harness folder aside), one file at a time, each with Node's test runner,
 // TypeScript loaded through the service stand-in's tsx. New test files are
-// picked up without changing this runner. Needs the built page (dist/).
+// picked up without changing this runner. Needs the built page (dist/ and
+// its test build dist-test/, both made by scripts/build.sh).
 //   node tests/e2e/run.mjs [name-filter]
 import { spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
@@ -27,8 +28,8 @@ function testFilesUnder(folder) {
   return found.sort();
 }
 
-if (!existsSync(join(pageRoot, "dist", "index.html"))) {
-  console.error("e2e: the built page is missing (apps/saphel/dist): build it first (scripts/build.sh)");
+if (!["dist", "dist-test"].every((folder) => existsSync(join(pageRoot, folder, "index.html")))) {
+  console.error("e2e: the built page is missing (apps/saphel/dist, dist-test): build it first (scripts/build.sh)");
   process.exit(1);
 }
 let tsxLoader;

@@ -15,7 +15,14 @@ const activeTabs = (page: Page) =>
   tabBar(page)
     .locator(".is-active")
     .evaluateAll((items) => items.map((t) => (t as HTMLElement).dataset.tab));
-const shownApp = (page: Page) => page.locator("[data-placeholder-app]").getAttribute("data-placeholder-app");
+/** The app on screen: a placeholder names its app; DUDEZI shows its own view. */
+const shownApp = (page: Page) =>
+  page
+    .locator("[data-placeholder-app], [data-mundus-view]")
+    .first()
+    .evaluate(
+      (e) => (e as HTMLElement).dataset.placeholderApp ?? (e.hasAttribute("data-mundus-view") ? "mundus" : null),
+    );
 
 async function openFromMenu(page: Page, name: string) {
   await page.getByRole("button", { name: "Open App" }).click();
@@ -50,6 +57,7 @@ e2eTest("keeps DUDEZI inside the PDA, closes the active tab, and restores the ta
 
   // Closing the PDA brings the DUDEZI tab back.
   await tabBar(page).getByLabel("Close PDA").click();
+  await page.locator("[data-mundus-view]").waitFor(); // loaded on first use
   assert.deepEqual(await tabNames(page), ["mundus"]);
   assert.equal(await shownApp(page), "mundus");
   assert.deepEqual(await activeTabs(page), ["mundus"]);

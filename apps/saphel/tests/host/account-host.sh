@@ -22,23 +22,18 @@ cleanup() {
 }
 trap cleanup EXIT
 source "$root/scripts/lib/private-home.sh"
+source "$here/host-test-lib.sh"
 use_private_home "$work"
 mkdir -p "$HOME/workspace"
 artifacts="$root/test-artifacts/host"
 mkdir -p "$artifacts"
 
 # The stand-in on any free port.
-(cd "$root/services" && exec node --import tsx src/main.ts --port 0 >"$work/service.out" 2>&1) &
-service_pid=$!
-for _ in $(seq 100); do grep -q "listening on" "$work/service.out" 2>/dev/null && break; sleep 0.1; done
-api_base="$(sed -n 's/.*listening on \(http[^ ]*\).*/\1/p' "$work/service.out" | head -1)"
-[ -n "$api_base" ] || { echo "the service stand-in did not start"; cat "$work/service.out"; exit 1; }
+start_stand_in "$work"
 
 # The store folder as an earlier run left it: a workspace chosen, and an
 # expired session in "auth.json" that the vault takes over.
-store="$XDG_DATA_HOME/com.halvedrin.tovrinsaphel"
-mkdir -p "$store"
-printf '{"settings": {"workspacePath": "%s"}}' "$HOME/workspace" >"$store/settings.json"
+prepare_store
 cat >"$store/auth.json" <<'JSON'
 {"session": {"user": {"id": "old", "name": "Old", "email": "old@example.test", "avatar": "", "tier": ""},
              "accessToken": "old-access", "refreshToken": "old-refresh", "expiresAt": 1000}}

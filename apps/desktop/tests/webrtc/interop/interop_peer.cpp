@@ -10,10 +10,12 @@
 //      event_type, payload}} per bridge event, one JSON object a line.
 // End of input closes every connection and exits.
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -59,10 +61,15 @@ CommandOutcome run(WebRTCState& state, const std::string& cmd, const Json& args)
 }  // namespace
 
 int main() {
-  auto state = make_webrtc_state([](const WebRtcEventPayload& e) {
-    write_line(
-        Json{{"event", {{"connection_id", e.connection_id}, {"event_type", e.event_type}, {"payload", e.payload}}}});
-  });
+  BridgeOptions options;
+  const char* loopback = std::getenv("SAPHEL_WEBRTC_LOOPBACK_ONLY");
+  options.loopback_only = loopback != nullptr && std::string_view(loopback) == "1";
+  auto state = make_webrtc_state(
+      [](const WebRtcEventPayload& e) {
+        write_line(Json{
+            {"event", {{"connection_id", e.connection_id}, {"event_type", e.event_type}, {"payload", e.payload}}}});
+      },
+      options);
   std::mutex queue_mutex;
   std::condition_variable queued;
   std::deque<Json> requests;

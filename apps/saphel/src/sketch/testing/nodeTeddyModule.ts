@@ -9,5 +9,9 @@ type TeddyModuleExports = typeof import("../teddyModule");
 export async function withWasmFromDisk(importOriginal: () => Promise<TeddyModuleExports>): Promise<TeddyModuleExports> {
   const real = await importOriginal();
   const wasmBinary = readFileSync(new URL("../wasm/teddy_core.wasm", import.meta.url));
-  return { ...real, loadTeddyModule: () => real.loadTeddyModule({ wasmBinary }) };
+  return {
+    ...real,
+    // The page's own load options (its diagnostics) pass through.
+    loadTeddyModule: (options = {}) => real.loadTeddyModule({ ...options, wasmBinary }),
+  };
 }

@@ -15,11 +15,13 @@ export interface TeddyCore {
   _teddy_builder_new(): number;
   _teddy_builder_free(builder: number): void;
   _teddy_builder_smoothing_iterations(builder: number, value: number): void;
-  _teddy_builder_smoothing_alpha(builder: number, value: number): void;
-  _teddy_builder_smoothing_beta(builder: number, value: number): void;
-  _teddy_builder_edge_tess(builder: number, value: number): void;
+  /** 0 when stored, else a pointer to the message of the refusal. */
+  _teddy_builder_smoothing_alpha(builder: number, value: number): number;
+  _teddy_builder_smoothing_beta(builder: number, value: number): number;
+  _teddy_builder_edge_tess(builder: number, value: number): number;
   _teddy_builder_smoothing_method(builder: number, value: number): number;
-  _teddy_builder_build(builder: number, points: number, count: number): number;
+  /** `detail` 1: the diagnostic lines of every triangle and unmatched point too. */
+  _teddy_builder_build(builder: number, points: number, count: number, detail: number): number;
   _teddy_result_free(result: number): void;
   _teddy_result_error(result: number): number;
   _teddy_result_internal(result: number): number;

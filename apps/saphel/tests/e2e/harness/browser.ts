@@ -18,8 +18,9 @@ export const CHROMIUM_FLAGS = [
   "--disable-features=WebRtcHideLocalIpsWithMdns",
 ];
 
-export function launchChromium(): Promise<Browser> {
-  return chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
+/** Launches Chromium with the common flags and any a test file adds. */
+export function launchChromium(extraFlags: readonly string[] = []): Promise<Browser> {
+  return chromium.launch({ executablePath: CHROMIUM, headless: true, args: [...CHROMIUM_FLAGS, ...extraFlags] });
 }
 
 /** Chromium on a profile folder of the caller's, kept across reloads and new pages until closed. */

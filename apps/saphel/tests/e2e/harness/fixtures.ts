@@ -50,10 +50,20 @@ interface Shared {
 }
 
 let shared: Promise<Shared> | undefined;
+let extraBrowserFlags: readonly string[] = [];
+
+/** Chromium flags this test file needs besides the common ones; call before the first test runs. */
+export function addBrowserFlags(flags: readonly string[]): void {
+  extraBrowserFlags = flags;
+}
 
 function setUp(): Promise<Shared> {
   shared ??= (async () => {
-    const [service, server, browser] = await Promise.all([startStandIn(), serveStatic(pageDist), launchChromium()]);
+    const [service, server, browser] = await Promise.all([
+      startStandIn(),
+      serveStatic(pageDist),
+      launchChromium(extraBrowserFlags),
+    ]);
     return { service, server, browser };
   })();
   return shared;

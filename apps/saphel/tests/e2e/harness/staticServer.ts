@@ -1,4 +1,4 @@
-// Serves the built page (dist/) on 127.0.0.1, any free port, as the preview
+// Serves a built page (dist-test/ or dist/) on 127.0.0.1, any free port, as the preview
 // server would: files by path, index.html for any other page path.
 import { createReadStream, statSync } from "node:fs";
 import { createServer } from "node:http";

@@ -7,11 +7,23 @@ import { basename, join } from "node:path";
 import { build, type InlineConfig } from "vite";
 import { serveStatic, type StaticServer } from "./staticServer";
 
+/**
+ * The mode of the page's test build (vite.config.ts): a test page built with
+ * the app's configuration takes the harness's overrides, as dist-test does.
+ */
+const TEST_BUILD_MODE = "testbuild";
+
 /** Builds the page whose index.html is in `root`; `config` adds to the Vite configuration (its build folder is ours). */
 export async function serveTestPage(root: string, config: InlineConfig = {}): Promise<StaticServer> {
   const outDir = mkdtempSync(join(tmpdir(), `saphel-${basename(root)}-`));
   try {
-    await build({ ...config, root, logLevel: "error", build: { ...config.build, outDir, emptyOutDir: true } });
+    await build({
+      mode: TEST_BUILD_MODE,
+      ...config,
+      root,
+      logLevel: "error",
+      build: { ...config.build, outDir, emptyOutDir: true },
+    });
     const server = await serveStatic(outDir);
     return {
       url: server.url,

@@ -1,0 +1,136 @@
+// A stand-in screen for the "mundus" app until its full screen exists: the
+// 3D view over a small default map, a strip to choose the mode, a terrain
+// tool and its setting, and undo and redo.
+import { useEffect, useRef, useState } from "react";
+import type { PointerEvent as ReactPointerEvent } from "react";
+import type { MundusTool } from "./store/mundusState";
+import { useMundusStore } from "./store/useMundusStore";
+import { installFlyKeys } from "./view/flyKeys";
+import { errorText } from "../workspace/errorText";
+import "./mundusTrial.css";
+
+const TOOLS: readonly { id: MundusTool; label: string; ludarium: boolean }[] = [
+  { id: "view", label: "View", ludarium: true },
+  { id: "expand", label: "Expand", ludarium: false },
+  { id: "sculpe", label: "Sculpe!", ludarium: false },
+  { id: "paint", label: "Paint", ludarium: false },
+  { id: "liquidum", label: "Līquidum", ludarium: false },
+];
+
+/** The default map: three by three tiles around the origin. */
+export function addStarterTiles(): void {
+  const { addTile } = useMundusStore.getState();
+  for (let z = -1; z <= 1; z++) for (let x = -1; x <= 1; x++) addTile(x, z);
+}
+
+export function MundusTrialView() {
+  const viewport = useRef<HTMLDivElement>(null);
+  const [failure, setFailure] = useState<string | null>(null);
+  const initialized = useMundusStore((s) => s.initialized);
+  const mode = useMundusStore((s) => s.mode);
+  const activeTool = useMundusStore((s) => s.activeTool);
+  const sculptMode = useMundusStore((s) => s.sculptMode);
+  const liquidMode = useMundusStore((s) => s.liquidMode);
+  const canUndo = useMundusStore((s) => s.historyStack.length > 0);
+  const canRedo = useMundusStore((s) => s.redoStack.length > 0);
+
+  useEffect(() => {
+    const element = viewport.current;
+    if (!element) return;
+    const store = useMundusStore.getState();
+    if (store.initialized) store.dispose();
+    try {
+      store.init(element);
+    } catch (error) {
+      // No WebGL here (or none left): say so in the view instead of failing the page.
+      console.error("[DUDEZI] Failed to start the 3D view:", error);
+      setFailure(errorText(error));
+      return;
+    }
+    addStarterTiles();
+    const removeKeys = installFlyKeys(() => useMundusStore.getState());
+    return () => {
+      removeKeys();
+      useMundusStore.getState().dispose();
+    };
+  }, []);
+
+  const store = useMundusStore.getState;
+  const pointer =
+    (handler: "handlePointerDown" | "handlePointerMove" | "handlePointerUp") =>
+    (event: ReactPointerEvent<HTMLDivElement>) =>
+      store()[handler](event);
+
+  return (
+    <div className="mundus-trial" data-mundus-view>
+      <div className="mundus-trial-strip" role="toolbar" aria-label="DUDEZI tools">
+        <span className="mundus-trial-title">DUDEZI</span>
+        <button type="button" aria-pressed={mode === "forge"} onClick={() => store().setMode("forge")}>
+          Forge
+        </button>
+        <button type="button" aria-pressed={mode === "ludarium"} onClick={() => store().setMode("ludarium")}>
+          Ludarium
+        </button>
+        <span className="mundus-trial-divider" />
+        {TOOLS.filter((t) => mode === "forge" || t.ludarium).map((tool) => (
+          <button
+            key={tool.id}
+            type="button"
+            data-tool={tool.id}
+            aria-pressed={activeTool === tool.id}
+            onClick={() => store().setTool(tool.id)}
+          >
+            {tool.label}
+          </button>
+        ))}
+        {activeTool === "sculpe" && (
+          <select
+            aria-label="Sculpt mode"
+            value={sculptMode}
+            onChange={(e) => store().setSculptMode(e.target.value as "raise" | "lower" | "smooth")}
+          >
+            <option value="raise">Raise</option>
+            <option value="lower">Lower</option>
+            <option value="smooth">Smooth</option>
+          </select>
+        )}
+        {activeTool === "liquidum" && (
+          <select
+            aria-label="Liquid mode"
+            value={liquidMode}
+            onChange={(e) => store().setLiquidMode(e.target.value as "fill" | "remove")}
+          >
+            <option value="fill">Fill</option>
+            <option value="remove">Drain</option>
+          </select>
+        )}
+        <span className="mundus-trial-spacer" />
+        <button type="button" disabled={!canUndo} onClick={() => store().undo()}>
+          Undo
+        </button>
+        <button type="button" disabled={!canRedo} onClick={() => store().redo()}>
+          Redo
+        </button>
+        <span className="mundus-trial-ready" data-ready={initialized}>
+          {initialized ? "Ready" : "Loading..."}
+        </span>
+      </div>
+      <div
+        ref={viewport}
+        className="mundus-trial-viewport"
+        data-tool={activeTool}
+        onPointerDown={pointer("handlePointerDown")}
+        onPointerMove={pointer("handlePointerMove")}
+        onPointerUp={pointer("handlePointerUp")}
+        onPointerLeave={pointer("handlePointerUp")}
+        onContextMenu={(e) => e.preventDefault()}
+      >
+        {failure && (
+          <div className="mundus-trial-failure" role="alert">
+            The 3D view could not start: {failure}
+          </div>
+        )}
+      </div>
+    </div>
+  );
+}

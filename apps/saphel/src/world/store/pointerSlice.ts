@@ -1,0 +1,158 @@
+// Pointer input of the view: presses, moves and releases turned into terrain
+// strokes (with their 50 ms repeats while held), tile expansion, the brush
+// ring and the legend's incline indicator.
+import type { LineBasicMaterial, Mesh, Vector3 } from "three";
+import { TILE_SIZE } from "../terrain/tileConstants";
+import { terrainHeightAt } from "../terrain/tileGrid";
+import type { MundusGet, MundusSet, PointerSlice, SliceOf, WorldPointerEvent } from "./mundusState";
+
+export const STROKE_REPEAT_MS = 50;
+const BRUSH_TOOLS = new Set(["sculpe", "paint", "liquidum"]);
+
+/** Points the shared ray from the camera through the pointer; false when the view is not there. */
+function aim(get: MundusGet, event: WorldPointerEvent): boolean {
+  const { container, camera, scene, mouse, raycaster } = get();
+  if (!container || !camera || !scene) return false;
+  const rect = container.getBoundingClientRect();
+  mouse.x = ((event.clientX - rect.left) / rect.width) * 2 - 1;
+  mouse.y = -((event.clientY - rect.top) / rect.height) * 2 + 1;
+  raycaster.setFromCamera(mouse, camera);
+  return true;
+}
+
+/** The first terrain point the ray meets, with its mesh. */
+function terrainHit(get: MundusGet): { point: Vector3; mesh: Mesh } | null {
+  const meshes: Mesh[] = [];
+  for (const tile of get().tiles.values()) if (tile.mesh) meshes.push(tile.mesh);
+  const [hit] = get().raycaster.intersectObjects(meshes, false);
+  return hit ? { point: hit.point, mesh: hit.object as Mesh } : null;
+}
+
+function applyStrokeAt(get: MundusGet, set: MundusSet, point: Vector3): void {
+  const store = get();
+  if (store.activeTool === "sculpe") {
+    set({ _sculptLastPos: { x: point.x, z: point.z } });
+    if (store.sculptMode === "smooth") store.smoothTerrain(point.x, point.z);
+    else store.modifyTerrain(point.x, point.z, store.sculptMode === "raise" ? 0.1 : -0.1);
+  } else if (store.activeTool === "paint") {
+    store.paintTerrain(point.x, point.z, store.paintColor);
+  } else if (store.activeTool === "liquidum") {
+    set({ _liquidLastPos: { x: point.x, z: point.z } });
+    store.applyLiquid(point.x, point.z);
+  }
+}
+
+function updateBrushRing(get: MundusGet, hit: Vector3 | null): void {
+  const { brushIndicator: ring, activeTool, brushSize } = get();
+  if (!ring) return;
+  if (!hit || !BRUSH_TOOLS.has(activeTool)) {
+    ring.visible = false;
+    return;
+  }
+  const radius = activeTool === "paint" ? 0.75 * brushSize : brushSize;
+  ring.position.set(hit.x, hit.y + 0.1, hit.z);
+  ring.scale.set(radius, 1, radius);
+  ((ring as Mesh).material as LineBasicMaterial).color.setHex(activeTool === "liquidum" ? 0x3498db : 0xffffff);
+  ring.visible = true;
+}
+
+function stopRepeats(get: MundusGet, set: MundusSet): void {
+  const { _sculptInterval, _liquidInterval } = get();
+  if (_sculptInterval) clearInterval(_sculptInterval);
+  if (_liquidInterval) clearInterval(_liquidInterval);
+  set({ _sculptInterval: null, _liquidInterval: null, _sculptLastPos: null, _liquidLastPos: null });
+}
+
+/** Repeats a held tool every 50 ms at its last point until the stroke ends or the tool changes. */
+function startRepeat(get: MundusGet, set: MundusSet, tool: "sculpe" | "liquidum"): void {
+  const timer = setInterval(() => {
+    const store = get();
+    if (!store.isDrawing || store.activeTool !== tool) {
+      clearInterval(timer);
+      set(tool === "sculpe" ? { _sculptInterval: null } : { _liquidInterval: null });
+      return;
+    }
+    if (tool === "liquidum") {
+      if (store._liquidLastPos) store.applyLiquid(store._liquidLastPos.x, store._liquidLastPos.z);
+      return;
+    }
+    const at = store._sculptLastPos;
+    if (!at) return;
+    if (store.sculptMode === "smooth") store.smoothTerrain(at.x, at.z);
+    else store.modifyTerrain(at.x, at.z, (store.sculptMode === "raise" ? 0.1 : -0.1) * store.brushStrength);
+  }, STROKE_REPEAT_MS);
+  set(tool === "sculpe" ? { _sculptInterval: timer } : { _liquidInterval: timer });
+}
+
+export const createPointerSlice: SliceOf<PointerSlice> = (set, get) => ({
+  handlePointerDown(event) {
+    if (event.button !== 0) return;
+    if (!aim(get, event)) return;
+    const state = get();
+    if (state.editingPreview) return;
+    if (state._transformControlsClicked) {
+      set({ _transformControlsClicked: false });
+      return;
+    }
+    const legend = state.gridLegend;
+    if (legend && state.gridOverlay && legend.isInclineVisible()) {
+      const axis = legend.raycastAxis(state.raycaster);
+      legend.flipInclineDirection();
+      if (axis) legend.showIncline(axis.point, axis.direction, (x, z) => terrainHeightAt(get().tiles, x, z));
+    }
+
+    const hit = terrainHit(get);
+    switch (state.activeTool) {
+      case "expand": {
+        if (!hit) return;
+        const { tileX, tileZ } = hit.mesh.userData as { tileX: number; tileZ: number };
+        const dx = hit.point.x - TILE_SIZE * tileX;
+        const dz = hit.point.z - TILE_SIZE * tileZ;
+        if (Math.abs(dx) > Math.abs(dz)) state.addTile(tileX + (dx > 0 ? 1 : -1), tileZ);
+        else state.addTile(tileX, tileZ + (dz > 0 ? 1 : -1));
+        return;
+      }
+      case "sculpe":
+      case "paint": {
+        state._beginStroke();
+        set({ isDrawing: true });
+        if (!hit) return;
+        applyStrokeAt(get, set, hit.point);
+        if (state.activeTool === "sculpe") startRepeat(get, set, "sculpe");
+        return;
+      }
+      case "liquidum": {
+        if (!hit) return;
+        state._beginStroke();
+        set({ isDrawing: true });
+        applyStrokeAt(get, set, hit.point);
+        startRepeat(get, set, "liquidum");
+        return;
+      }
+      default:
+        return;
+    }
+  },
+
+  handlePointerMove(event) {
+    if (event.buttons === 2) return;
+    if (!aim(get, event)) return;
+    const hit = terrainHit(get);
+    updateBrushRing(get, hit?.point ?? null);
+    const state = get();
+    const legend = state.gridLegend;
+    if (!state.isDrawing && legend && state.gridOverlay) {
+      const axis = legend.raycastAxis(state.raycaster);
+      if (axis) legend.showIncline(axis.point, axis.direction, (x, z) => terrainHeightAt(get().tiles, x, z));
+      else if (legend.isInclineVisible()) legend.hideIncline();
+    }
+    if (state.isDrawing && hit) applyStrokeAt(get, set, hit.point);
+  },
+
+  handlePointerUp() {
+    stopRepeats(get, set);
+    const { activeTool, isDrawing } = get();
+    if (isDrawing && BRUSH_TOOLS.has(activeTool)) get().pushHistory();
+    set({ isDrawing: false, _pendingHistorySnapshot: null });
+  },
+});

@@ -1,0 +1,128 @@
+// Terrain tiles, the water surface, the measuring grid and the map scale.
+import { buildGridMesh, disposeGridMesh, refreshGridLines } from "../grid/gridMesh";
+import { GRID_SIZE, METRICA_DEFAULT, METRICA_MAX, METRICA_MIN } from "../terrain/tileConstants";
+import { SIDE_STEP, heightSampler, openEdges, seededGrids, tileKey, type TerrainTile } from "../terrain/tileGrid";
+import { buildSkirtMesh, buildTerrainMesh, disposeTileMeshes, rebuildSkirt } from "../terrain/tileMesh";
+import { buildWaterGeometry, buildWaterMesh } from "../terrain/waterMesh";
+import type { SliceOf, TerrainSlice } from "./mundusState";
+
+export const GRID_REFRESH_DELAY_MS = 100;
+
+export const createTerrainSlice: SliceOf<TerrainSlice> = (set, get) => {
+  const heightAt = () => heightSampler(get().tiles);
+
+  return {
+    tiles: new Map(),
+    metrica: METRICA_DEFAULT,
+    gridEnabled: true,
+    gridOverlay: true,
+    gridMesh: null,
+    gridLegend: null,
+    _gridUpdateTimeout: null,
+    globalWaterMesh: null,
+
+    _publishTiles() {
+      set({ tiles: new Map(get().tiles) });
+    },
+
+    addTile(x, z) {
+      const { scene, tiles } = get();
+      const key = tileKey(x, z);
+      if (!scene || tiles.has(key)) return;
+      const grids = seededGrids(tiles, x, z);
+      const tile: TerrainTile = { x, z, ...grids, mesh: null, skirtMesh: null };
+      tile.mesh = buildTerrainMesh(tile);
+      tile.skirtMesh = buildSkirtMesh(tile);
+      scene.add(tile.mesh, tile.skirtMesh);
+      const next = new Map(tiles).set(key, tile);
+      rebuildSkirt(tile, openEdges(next, x, z));
+      for (const [dx, dz] of Object.values(SIDE_STEP)) {
+        const neighbour = next.get(tileKey(x + dx, z + dz));
+        if (neighbour) rebuildSkirt(neighbour, openEdges(next, neighbour.x, neighbour.z));
+      }
+      set({ tiles: next });
+      get()._autoSave();
+    },
+
+    removeTile(x, z) {
+      const { tiles } = get();
+      const key = tileKey(x, z);
+      const tile = tiles.get(key);
+      if (!tile) return;
+      disposeTileMeshes(tile);
+      const next = new Map(tiles);
+      next.delete(key);
+      set({ tiles: next });
+      get()._autoSave();
+    },
+
+    updateGrid() {
+      const { scene, gridMesh, gridOverlay, gridEnabled, gridLegend, metrica } = get();
+      if (!scene) return;
+      if (gridMesh) disposeGridMesh(gridMesh);
+      const mesh = buildGridMesh({ size: GRID_SIZE, overlay: gridOverlay }, heightAt());
+      mesh.visible = gridEnabled;
+      scene.add(mesh);
+      if (gridLegend) {
+        gridLegend.setMetrica(metrica);
+        gridLegend.invalidate();
+        gridLegend.visible = gridOverlay;
+      }
+      set({ gridMesh: mesh });
+    },
+
+    _debouncedGridUpdate() {
+      const { _gridUpdateTimeout, gridMesh } = get();
+      if (_gridUpdateTimeout) clearTimeout(_gridUpdateTimeout);
+      if (!gridMesh) {
+        if (_gridUpdateTimeout) set({ _gridUpdateTimeout: null });
+        return;
+      }
+      const timer = setTimeout(() => {
+        set({ _gridUpdateTimeout: null });
+        const { gridMesh: current, gridOverlay, gridLegend } = get();
+        if (!current) return;
+        refreshGridLines(current, { size: GRID_SIZE, overlay: gridOverlay }, heightAt());
+        gridLegend?.invalidate();
+      }, GRID_REFRESH_DELAY_MS);
+      set({ _gridUpdateTimeout: timer });
+    },
+
+    setGridEnabled(on) {
+      const { gridMesh } = get();
+      if (gridMesh) gridMesh.visible = on;
+      set({ gridEnabled: on });
+    },
+
+    setGridOverlay(on) {
+      set({ gridOverlay: on });
+      get().updateGrid();
+    },
+
+    setMetrica(value) {
+      // An empty number field gives NaN: keep the scale rather than spread it.
+      if (!Number.isFinite(value)) return;
+      set({ metrica: Math.min(METRICA_MAX, Math.max(METRICA_MIN, value)) });
+      get().updateGrid();
+      get()._autoSave();
+    },
+
+    rebuildGlobalWaterMesh() {
+      const { scene, globalWaterMesh, tiles, liquidOpacity } = get();
+      if (!scene) return;
+      if (globalWaterMesh) {
+        globalWaterMesh.removeFromParent();
+        globalWaterMesh.geometry.dispose();
+        (globalWaterMesh.material as { dispose(): void }).dispose();
+      }
+      const geometry = buildWaterGeometry(tiles);
+      if (!geometry) {
+        set({ globalWaterMesh: null });
+        return;
+      }
+      const mesh = buildWaterMesh(geometry, liquidOpacity);
+      scene.add(mesh);
+      set({ globalWaterMesh: mesh });
+    },
+  };
+};

@@ -1,0 +1,30 @@
+// The world store: the 3D view, the terrain, its tools and history, put
+// together from one slice per concern. The three.js objects it holds live
+// beside React, never in component state.
+import { create } from "zustand";
+import { createHistorySlice } from "./historySlice";
+import { createMapSlice } from "./mapSlice";
+import type { MundusState } from "./mundusState";
+import { placementDefaults } from "./placementFields";
+import { createPointerSlice } from "./pointerSlice";
+import { createTerrainSlice } from "./terrainSlice";
+import { createToolSlice } from "./toolSlice";
+import { createViewSlice } from "./viewSlice";
+
+/** A fresh world store (the app has one; tests and benchmarks make their own). */
+export function createMundusStore() {
+  const history = createHistorySlice();
+  return create<MundusState>()((set, get) => ({
+    ...createViewSlice(set, get),
+    isUnderwater: false,
+    underwaterColor: null,
+    ...createMapSlice(set, get),
+    ...createTerrainSlice(set, get),
+    ...createToolSlice(history.touch)(set, get),
+    ...history.slice(set, get),
+    ...createPointerSlice(set, get),
+    ...placementDefaults(),
+  }));
+}
+
+export const useMundusStore = createMundusStore();

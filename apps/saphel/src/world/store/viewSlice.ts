@@ -1,0 +1,135 @@
+// The view and camera: starting and disposing the 3D view, the two modes
+// and choosing a tool.
+import { Raycaster, Vector2 } from "three";
+import { GridLegend } from "../grid/GridLegend";
+import { buildGridMesh, disposeGridMesh } from "../grid/gridMesh";
+import { GRID_SIZE } from "../terrain/tileConstants";
+import { heightSampler } from "../terrain/tileGrid";
+import { disposeTileMeshes } from "../terrain/tileMesh";
+import { createView, panButtonFor } from "../view/viewSetup";
+import { runFrame } from "./frameLoop";
+import type { MundusTool, SliceOf, ViewSlice } from "./mundusState";
+
+const LUDARIUM_TOOLS: readonly MundusTool[] = ["view", "select"];
+const BRUSH_TOOLS: readonly MundusTool[] = ["sculpe", "paint", "liquidum"];
+
+/** The view's fields while no view exists (at start and after `dispose`). */
+const NO_VIEW = {
+  initialized: false,
+  renderer: null,
+  scene: null,
+  camera: null,
+  controls: null,
+  container: null,
+  _composer: null,
+  _desatPass: null,
+  _maskTarget: null,
+  _teardown: null,
+} as const;
+
+export const createViewSlice: SliceOf<ViewSlice> = (set, get) => ({
+  ...NO_VIEW,
+  mode: "forge",
+  raycaster: new Raycaster(),
+  mouse: new Vector2(),
+
+  init(container) {
+    if (get().initialized) return;
+    const view = createView(container, get().activeTool);
+    const { tiles, gridEnabled, gridOverlay, metrica } = get();
+    const gridMesh = buildGridMesh({ size: GRID_SIZE, overlay: gridOverlay }, heightSampler(tiles));
+    gridMesh.visible = gridEnabled;
+    const gridLegend = new GridLegend({ metrica });
+    gridLegend.visible = gridOverlay;
+    view.scene.add(gridMesh, gridLegend);
+
+    let frame = 0;
+    const tick = () => {
+      frame = requestAnimationFrame(tick);
+      runFrame(set, get);
+    };
+    set({
+      scene: view.scene,
+      camera: view.camera,
+      renderer: view.renderer,
+      controls: view.controls,
+      container,
+      initialized: true,
+      gridMesh,
+      gridLegend,
+      brushIndicator: view.brushIndicator,
+      _composer: view.composer,
+      _desatPass: view.desatPass,
+      _maskTarget: view.maskTarget,
+      _teardown: () => {
+        cancelAnimationFrame(frame);
+        view.release();
+      },
+    });
+
+    get().addTile(0, 0);
+    frame = requestAnimationFrame(tick);
+  },
+
+  dispose() {
+    const state = get();
+    // Deferred work first, so nothing runs against a view that is going.
+    for (const timer of [state._gridUpdateTimeout, state._saveTimeout]) if (timer) clearTimeout(timer);
+    for (const timer of [state._sculptInterval, state._liquidInterval]) if (timer) clearInterval(timer);
+    for (const tile of state.tiles.values()) disposeTileMeshes(tile);
+    if (state.globalWaterMesh) {
+      state.globalWaterMesh.removeFromParent();
+      state.globalWaterMesh.geometry.dispose();
+      (state.globalWaterMesh.material as { dispose(): void }).dispose();
+    }
+    if (state.gridMesh) disposeGridMesh(state.gridMesh);
+    state.gridLegend?.dispose();
+    state._teardown?.();
+    set({
+      ...NO_VIEW,
+      tiles: new Map(),
+      objects: new Map(),
+      gridMesh: null,
+      gridLegend: null,
+      brushIndicator: null,
+      globalWaterMesh: null,
+      _gridUpdateTimeout: null,
+      _sculptInterval: null,
+      _liquidInterval: null,
+      _sculptLastPos: null,
+      _liquidLastPos: null,
+      isDrawing: false,
+      _pendingHistorySnapshot: null,
+      // The history names tiles of the terrain just released; a new view
+      // starts a new terrain, so old entries must not be applied to it.
+      historyStack: [],
+      redoStack: [],
+      isUnderwater: false,
+      underwaterColor: null,
+    });
+  },
+
+  setMode(mode) {
+    if (get().mode === mode) return;
+    if (mode === "ludarium") {
+      set({ mode });
+      get().setTool("view");
+      console.log("[DUDEZI] Switched to Ludarium (player view)");
+    } else {
+      set({ mode });
+      console.log("[DUDEZI] Switched to Forge (editor)");
+    }
+  },
+
+  setTool(tool) {
+    if (get().mode === "ludarium" && !LUDARIUM_TOOLS.includes(tool)) {
+      console.warn("[DUDEZI] Tool", tool, "not available in Ludarium mode");
+      return;
+    }
+    const { controls, brushIndicator } = get();
+    if (controls) controls.mouseButtons = { ...controls.mouseButtons, LEFT: panButtonFor(tool) };
+    // The ring shows the brush of the terrain tools only.
+    if (brushIndicator && !BRUSH_TOOLS.includes(tool)) brushIndicator.visible = false;
+    set({ activeTool: tool });
+  },
+});

@@ -1,0 +1,47 @@
+// @vitest-environment jsdom
+import { PerspectiveCamera, Vector3 } from "three";
+import type { OrbitControls } from "three/examples/jsm/controls/OrbitControls.js";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { flyStep, installFlyKeys } from "./flyKeys";
+
+function view() {
+  const camera = new PerspectiveCamera();
+  camera.position.set(0, 10, 10);
+  camera.lookAt(0, 0, 0);
+  camera.updateMatrixWorld();
+  const controls = { target: new Vector3() } as unknown as OrbitControls;
+  return { camera, controls };
+}
+
+describe("fly keys", () => {
+  afterEach(() => vi.useRealTimers());
+
+  it("moves along the ground forward, sideways, and up or down, at 2 % of the distance to the target", () => {
+    const { camera, controls } = view();
+    const speed = Math.hypot(10, 10) * 0.02;
+    const forward = flyStep(new Set(["w"]), camera, controls)!;
+    expect([forward.x, forward.y, forward.z + speed].map((v) => Math.abs(v) < 1e-9)).toEqual([true, true, true]);
+    expect(flyStep(new Set(["d"]), camera, controls)!.x).toBeCloseTo(speed, 9);
+    expect(flyStep(new Set(["e"]), camera, controls)!.y).toBeCloseTo(speed, 9);
+    expect(flyStep(new Set(["w", "s"]), camera, controls)).toBeNull();
+  });
+
+  it("ignores keys typed into a text field and auto-repeats", () => {
+    vi.useFakeTimers();
+    const state = view();
+    const remove = installFlyKeys(() => state);
+    const input = document.createElement("input");
+    document.body.append(input);
+    input.dispatchEvent(new KeyboardEvent("keydown", { key: "w", bubbles: true }));
+    vi.advanceTimersByTime(100);
+    expect(state.camera.position.toArray()).toEqual([0, 10, 10]);
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "W" }));
+    vi.advanceTimersByTime(100);
+    expect(state.camera.position.z).toBeLessThan(10);
+    window.dispatchEvent(new KeyboardEvent("keyup", { key: "w" }));
+    const stopped = state.camera.position.z;
+    vi.advanceTimersByTime(100);
+    expect(state.camera.position.z).toBe(stopped);
+    remove();
+  });
+});

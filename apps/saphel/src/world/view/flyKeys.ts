@@ -1,0 +1,62 @@
+// Flying the camera with w, a, s, d (ground plane) and q, e (down, up) while
+// the keys are held, at a speed that grows with the distance to the orbit
+// target. Keys typed into a text field never move the camera.
+import { Vector3, type PerspectiveCamera } from "three";
+import type { OrbitControls } from "three/examples/jsm/controls/OrbitControls.js";
+import { isTextEntryTarget } from "../../sketch/strokeMath";
+
+const FLY_KEYS = new Set(["w", "a", "s", "d", "q", "e"]);
+const UP = new Vector3(0, 1, 0);
+
+/** The move of one frame for the held keys, or null when they cancel out or none is held. */
+export function flyStep(held: ReadonlySet<string>, camera: PerspectiveCamera, controls: OrbitControls): Vector3 | null {
+  if (held.size === 0) return null;
+  const speed = camera.position.distanceTo(controls.target) * 0.02;
+  const forward = new Vector3();
+  camera.getWorldDirection(forward);
+  forward.y = 0;
+  forward.normalize();
+  const right = new Vector3().crossVectors(forward, UP).normalize();
+  const move = new Vector3();
+  if (held.has("w")) move.add(forward);
+  if (held.has("s")) move.sub(forward);
+  if (held.has("d")) move.add(right);
+  if (held.has("a")) move.sub(right);
+  if (held.has("q")) move.y -= 1;
+  if (held.has("e")) move.y += 1;
+  if (move.lengthSq() === 0) return null;
+  return move.normalize().multiplyScalar(speed);
+}
+
+/** Listens on the window for the fly keys and moves the camera every frame; returns the remover. */
+export function installFlyKeys(
+  view: () => { camera: PerspectiveCamera | null; controls: OrbitControls | null },
+): () => void {
+  const held = new Set<string>();
+  const down = (event: KeyboardEvent) => {
+    if (event.repeat || isTextEntryTarget(event.target)) return;
+    const key = event.key.toLowerCase();
+    if (FLY_KEYS.has(key)) held.add(key);
+  };
+  const up = (event: KeyboardEvent) => held.delete(event.key.toLowerCase());
+  // A key released while the window had no focus never reports its release.
+  const blur = () => held.clear();
+  let frame = requestAnimationFrame(function fly() {
+    frame = requestAnimationFrame(fly);
+    const { camera, controls } = view();
+    if (!camera || !controls) return;
+    const step = flyStep(held, camera, controls);
+    if (!step) return;
+    camera.position.add(step);
+    controls.target.add(step);
+  });
+  window.addEventListener("keydown", down);
+  window.addEventListener("keyup", up);
+  window.addEventListener("blur", blur);
+  return () => {
+    cancelAnimationFrame(frame);
+    window.removeEventListener("keydown", down);
+    window.removeEventListener("keyup", up);
+    window.removeEventListener("blur", blur);
+  };
+}

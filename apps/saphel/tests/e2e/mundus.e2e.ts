@@ -1,0 +1,81 @@
+// The DUDEZI tab of the real page in Chromium: after signing up, the tab
+// shows the terrain of its default map; a raise stroke drawn with the mouse
+// changes what is drawn and Undo puts the picture back; in Ludarium only the
+// view tool is offered.
+import assert from "node:assert/strict";
+import type { Page } from "playwright-core";
+import { addBrowserFlags, e2eTest } from "./harness/fixtures";
+import { freshUser, openSignInPage, reachWelcome, registerThroughPage } from "./shell-support";
+import { differingShare, keepSettledPicture, near, pixelAt, SOFTWARE_WEBGL_FLAGS, type Rgb } from "./world-support";
+
+addBrowserFlags(SOFTWARE_WEBGL_FLAGS);
+
+const CLEAR: Rgb = [0x1a, 0x1a, 0x2e];
+const greenish = ([r, g, b]: Rgb) => g > r + 10 && g > b + 10;
+
+async function openDudezi(page: Page) {
+  await page.getByRole("button", { name: "Open App" }).click();
+  await page.getByRole("menuitem", { name: "DUDEZI" }).click();
+  await page.locator("[data-mundus-view] .mundus-trial-ready", { hasText: "Ready" }).waitFor();
+  const viewport = page.locator(".mundus-trial-viewport");
+  await viewport.locator("canvas").waitFor();
+  return viewport;
+}
+
+e2eTest(
+  "the DUDEZI tab draws its terrain, a mouse stroke raises it and Undo restores the picture",
+  async (e2e) => {
+    const { page, console: lines, pageErrors } = await openSignInPage(e2e, "game master");
+    await reachWelcome(page);
+    await registerThroughPage(page, freshUser());
+    // A smaller window: software WebGL draws every frame on the processor.
+    await page.setViewportSize({ width: 800, height: 560 });
+    const viewport = await openDudezi(page);
+    const strip = page.getByRole("toolbar", { name: "DUDEZI tools" });
+    // Pointer off the view, tool "view": no brush ring, no incline.
+    await page.mouse.move(2, 2);
+    await keepSettledPicture(page, viewport, "before");
+    // Green ground at the centre (the camera looks at the default map's middle tile);
+    // beyond the tiles, in the top corner, the dark background under the grid lines.
+    const centre = await pixelAt(page, "before", 0.5, 0.6);
+    const corner = await pixelAt(page, "before", 0.02, 0.02);
+    assert.ok(!near(centre, CLEAR, 20) && greenish(centre), `terrain at the centre: ${centre}`);
+    assert.ok(!greenish(corner) && corner.every((v) => v < 90), `background in the corner: ${corner}`);
+
+    await strip.getByRole("button", { name: "Sculpe!" }).click();
+    assert.equal(await strip.getByRole("button", { name: "Sculpe!" }).getAttribute("aria-pressed"), "true");
+    const box = (await viewport.boundingBox())!;
+    const cx = box.x + box.width / 2;
+    const cy = box.y + box.height * 0.6;
+    await page.mouse.move(cx - 60, cy);
+    await page.mouse.down();
+    for (let i = 0; i <= 12; i++) await page.mouse.move(cx - 60 + i * 10, cy, { steps: 2 });
+    await page.waitForTimeout(400);
+    await page.mouse.up();
+    await page.mouse.move(2, 2);
+    await strip.getByRole("button", { name: "View" }).click();
+    await keepSettledPicture(page, viewport, "raised");
+    const changed = await differingShare(page, "before", "raised");
+    assert.ok(changed > 0.01, `the stroke changed the picture (${(changed * 100).toFixed(2)} % of pixels)`);
+
+    const undo = strip.getByRole("button", { name: "Undo" });
+    assert.equal(await undo.isEnabled(), true);
+    await undo.click();
+    await page.mouse.move(2, 2);
+    await keepSettledPicture(page, viewport, "restored");
+    const left = await differingShare(page, "before", "restored");
+    assert.ok(left < 0.001, `Undo restored the picture (${(left * 100).toFixed(3)} % of pixels still differ)`);
+    assert.equal(await undo.isEnabled(), false);
+    assert.equal(await strip.getByRole("button", { name: "Redo" }).isEnabled(), true);
+
+    // Ludarium offers only the view tool.
+    await strip.getByRole("button", { name: "Ludarium" }).click();
+    const tools = await strip
+      .locator("button[data-tool]")
+      .evaluateAll((b) => b.map((e) => e.getAttribute("data-tool")));
+    assert.deepEqual(tools, ["view"]);
+    assert.ok(lines.includes("[log] [DUDEZI] Switched to Ludarium (player view)"), lines.join("\n"));
+    assert.deepEqual(pageErrors, []);
+  },
+  { timeoutMs: 300_000 },
+);

@@ -1,0 +1,67 @@
+// Test-only page for the world view's browser tests: the app's own DUDEZI
+// view (the same component the mundus tab shows), mounted and unmounted on
+// request, with the world store and the renderer's counters open to the test.
+// Built by those tests themselves; never part of the app bundle.
+import { createRoot, type Root } from "react-dom/client";
+import { flushSync } from "react-dom";
+import "../../../src/styles/index.css";
+import { MundusTrialView } from "../../../src/world/MundusTrialView";
+import { useMundusStore } from "../../../src/world/store/useMundusStore";
+
+interface Released {
+  geometries: number;
+  textures: number;
+  programs: number;
+}
+
+const host = document.getElementById("root")!;
+let root: Root | null = null;
+/** What each renderer still held on the GPU when the view gave it up. */
+const released: Released[] = [];
+
+function mount(): void {
+  root = createRoot(host);
+  flushSync(() => root!.render(<MundusTrialView />));
+  const renderer = useMundusStore.getState().renderer;
+  if (!renderer) return;
+  const dispose = renderer.dispose.bind(renderer);
+  renderer.dispose = () => {
+    const { memory, programs } = renderer.info;
+    released.push({ geometries: memory.geometries, textures: memory.textures, programs: programs?.length ?? 0 });
+    dispose();
+  };
+}
+
+function unmount(): void {
+  flushSync(() => root?.unmount());
+  root = null;
+}
+
+const api = {
+  mount,
+  unmount,
+  released: () => released,
+  heights: () => [...useMundusStore.getState().tiles.entries()].map(([key, tile]) => [key, Array.from(tile.heights)]),
+  memory: () => {
+    const renderer = useMundusStore.getState().renderer;
+    return renderer ? { ...renderer.info.memory, programs: renderer.info.programs?.length ?? 0 } : null;
+  },
+  state: () => {
+    const s = useMundusStore.getState();
+    return { activeTool: s.activeTool, mode: s.mode, history: s.historyStack.length, tiles: s.tiles.size };
+  },
+  setTool: (tool: Parameters<ReturnType<typeof useMundusStore.getState>["setTool"]>[0]) =>
+    useMundusStore.getState().setTool(tool),
+  setMode: (mode: "forge" | "ludarium") => useMundusStore.getState().setMode(mode),
+  /** Client coordinates of the world point (x, 0, z) in the current view. */
+  screenPoint: (x: number, z: number) => {
+    const { camera, container } = useMundusStore.getState();
+    const rect = container!.getBoundingClientRect();
+    const p = camera!.position.clone().set(x, 0, z).project(camera!);
+    return [rect.left + ((p.x + 1) / 2) * rect.width, rect.top + ((1 - p.y) / 2) * rect.height];
+  },
+  contexts: () => document.querySelectorAll("canvas").length,
+};
+
+(window as unknown as { __world: typeof api }).__world = api;
+mount();

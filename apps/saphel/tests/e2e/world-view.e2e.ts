@@ -1,0 +1,146 @@
+// The world view in Chromium on a test page that mounts the app's DUDEZI
+// view and opens the world store to the test: a terrain tool refused in
+// Ludarium with its warning, a raise stroke drawn with the mouse changing
+// heights that undo restores exactly, and twenty rounds of leaving and
+// entering the view releasing every geometry, texture, program and WebGL
+// context.
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { fileURLToPath } from "node:url";
+import type { Browser, Page } from "playwright-core";
+import { launchChromium } from "./harness/browser";
+import type { StaticServer } from "./harness/staticServer";
+import { serveTestPage } from "./harness/testPage";
+import { keepPicture, near, pixelAt, SOFTWARE_WEBGL_FLAGS } from "./world-support";
+
+const appRoot = fileURLToPath(new URL("../../", import.meta.url));
+let site: StaticServer;
+let browser: Browser;
+
+before(async () => {
+  site = await serveTestPage(join(appRoot, "tests", "e2e", "world-page"), {
+    configFile: join(appRoot, "vite.config.ts"),
+  });
+  browser = await launchChromium(SOFTWARE_WEBGL_FLAGS);
+});
+
+after(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+interface WorldApi {
+  mount(): void;
+  unmount(): void;
+  released(): { geometries: number; textures: number; programs: number }[];
+  heights(): [string, number[]][];
+  memory(): { geometries: number; textures: number; programs: number } | null;
+  state(): { activeTool: string; mode: string; history: number; tiles: number };
+  setTool(tool: string): void;
+  setMode(mode: string): void;
+  screenPoint(x: number, z: number): [number, number];
+  contexts(): number;
+}
+
+function world<T>(page: Page, call: (api: WorldApi) => T): Promise<T> {
+  return page.evaluate(`(${call.toString()})(window.__world)`) as Promise<T>;
+}
+
+async function openWorld(): Promise<{ page: Page; lines: string[]; close(): Promise<void> }> {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
+  const page = await context.newPage();
+  const lines: string[] = [];
+  page.on("console", (m) => lines.push(`[${m.type()}] ${m.text()}`));
+  page.on("pageerror", (e) => lines.push(`[pageerror] ${e.message}`));
+  await page.goto(site.url);
+  await page.locator(".mundus-trial-ready", { hasText: "Ready" }).waitFor();
+  return { page, lines, close: () => context.close() };
+}
+
+test("a terrain tool chosen in Ludarium is refused with its warning and nothing changes", async () => {
+  const { page, lines, close } = await openWorld();
+  try {
+    await world(page, (w) => w.setMode("ludarium"));
+    for (const tool of ["sculpe", "liquidum"]) {
+      await world(page, new Function("w", `w.setTool(${JSON.stringify(tool)})`) as (w: WorldApi) => void);
+      assert.ok(lines.includes(`[warning] [DUDEZI] Tool ${tool} not available in Ludarium mode`), lines.join("\n"));
+    }
+    assert.deepEqual(await world(page, (w) => w.state()), {
+      activeTool: "view",
+      mode: "ludarium",
+      history: 0,
+      tiles: 9,
+    });
+  } finally {
+    await close();
+  }
+});
+
+test("a raise stroke with the mouse changes heights under it, and undo restores them exactly", async () => {
+  const { page, lines, close } = await openWorld();
+  try {
+    const before = await world(page, (w) => w.heights());
+    await page.getByRole("button", { name: "Sculpe!" }).click();
+    // From world (−4, 2) to (4, 2) across the middle tile.
+    const from = await world(page, (w) => w.screenPoint(-4, 2));
+    const to = await world(page, (w) => w.screenPoint(4, 2));
+    await page.mouse.move(from[0], from[1]);
+    await page.mouse.down();
+    await page.mouse.move(to[0], to[1], { steps: 15 });
+    await page.mouse.up();
+    const raised = await world(page, (w) => w.heights());
+    const middle = (h: [string, number[]][]) => h.find(([k]) => k === "0,0")![1];
+    // Under the stroke (point at world (0, 2): column 16, row 19) the ground rose; far from it nothing moved.
+    assert.ok(middle(raised)[19 * 33 + 16] > 0.05, `raised: ${middle(raised)[19 * 33 + 16]}`);
+    assert.deepEqual(
+      raised.filter(([k]) => k !== "0,0"),
+      before.filter(([k]) => k !== "0,0"),
+    );
+    assert.equal((await world(page, (w) => w.state())).history, 1);
+
+    await page.getByRole("button", { name: "Undo" }).click();
+    assert.deepEqual(await world(page, (w) => w.heights()), before);
+    await page.getByRole("button", { name: "Redo" }).click();
+    assert.deepEqual(await world(page, (w) => w.heights()), raised);
+    assert.deepEqual(
+      lines.filter((l) => l.startsWith("[error]") || l.startsWith("[pageerror]")),
+      [],
+    );
+  } finally {
+    await close();
+  }
+});
+
+test("twenty rounds of leaving and entering the view release everything and keep drawing", async () => {
+  const { page, lines, close } = await openWorld();
+  try {
+    await page.waitForTimeout(300);
+    const baseline = await world(page, (w) => w.memory());
+    assert.ok(baseline && baseline.geometries > 0 && baseline.programs > 0, JSON.stringify(baseline));
+    for (let round = 0; round < 20; round++) {
+      await world(page, (w) => w.unmount());
+      assert.equal(await world(page, (w) => w.contexts()), 0, "no canvas is left behind");
+      await world(page, (w) => w.mount());
+      await page.locator(".mundus-trial-ready", { hasText: "Ready" }).waitFor();
+      await page.waitForTimeout(150);
+      assert.deepEqual(await world(page, (w) => w.memory()), baseline, `round ${round + 1}`);
+    }
+    // What a renderer still holds when it is disposed is only its own
+    // internal state, the same small amount every round; a tile, grid,
+    // legend label or water mesh left alive would show here by the dozen.
+    const released = await world(page, (w) => w.released());
+    assert.equal(released.length, 20);
+    for (const held of released) {
+      assert.deepEqual(held, released[0]);
+      assert.equal(held.geometries, 0);
+      assert.ok(held.textures <= 1 && held.programs <= 1, JSON.stringify(held));
+    }
+    await keepPicture(page, page.locator(".mundus-trial-viewport"), "last");
+    assert.ok(!near(await pixelAt(page, "last", 0.5, 0.6), [0x1a, 0x1a, 0x2e], 20), "the 21st view draws its terrain");
+    const contextWarnings = lines.filter((l) => /WebGL|context/i.test(l) && !l.startsWith("[log]"));
+    assert.deepEqual(contextWarnings, []);
+  } finally {
+    await close();
+  }
+});

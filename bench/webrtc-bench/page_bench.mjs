@@ -1,0 +1,59 @@
+// The page's path over the WebRTC bridge: bundles page_probe.ts (the page's
+// own native adapter) and runs it in the desktop host's test build under
+// Xvfb, bridge on loopback only, in a temporary home. Prints one JSON object.
+//
+// Usage: node page_bench.mjs <repo root> [pairs] [messages] [bytes] [pings]
+import { spawnSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+
+const [root, pairs = "10", messages = "20000", bytes = "1024", pings = "300"] = process.argv.slice(2);
+const e2e = path.join(root, "apps/saphel/tests/e2e");
+const { assertHostBuilt, bundleProbe } = await import(pathToFileURL(path.join(e2e, "host-probe.mjs")).href);
+assertHostBuilt();
+const buildDir = process.env.SAPHEL_BUILD_DIR ?? path.join(root, "build");
+const probeBinary = path.join(buildDir, "apps/desktop/tests/e2e/tovrin-saphel-probe");
+
+const work = mkdtempSync(path.join(tmpdir(), "saphel-webrtc-page-bench-"));
+try {
+  const probe = await bundleProbe({
+    entry: path.relative(e2e, path.join(root, "bench/webrtc-bench/page_probe.ts")),
+    name: "saphelWebrtcPageBench",
+    outDir: path.join(work, "probe"),
+    define: {
+      __BENCH_ARGS__: JSON.stringify({
+        pairs: Number(pairs),
+        messages: Number(messages),
+        bytes: Number(bytes),
+        pings: Number(pings),
+      }),
+      "process.env.NODE_ENV": JSON.stringify("production"),
+    },
+  });
+  const env = { ...process.env, HOME: path.join(work, "home"), SAPHEL_WEBRTC_LOOPBACK_ONLY: "1" };
+  for (const [key, folder] of [
+    ["XDG_CONFIG_HOME", "config"],
+    ["XDG_DATA_HOME", "data"],
+    ["XDG_CACHE_HOME", "cache"],
+    ["XDG_RUNTIME_DIR", "runtime"],
+  ]) {
+    env[key] = path.join(work, folder);
+    mkdirSync(env[key], { recursive: true, mode: 0o700 });
+  }
+  mkdirSync(env.HOME, { recursive: true });
+  const run = spawnSync("xvfb-run", ["-a", "-s", "-screen 0 1280x1024x24", probeBinary, probe], {
+    env,
+    encoding: "utf8",
+    timeout: 180_000,
+  });
+  const line = run.stdout.split("\n").find((l) => l.startsWith("{"));
+  if (!line || /^FAIL /m.test(run.stdout)) {
+    console.error(`the page bench did not finish:\n${run.stdout}\n${run.stderr.slice(-2000)}`);
+    process.exit(1);
+  }
+  console.log(line);
+} finally {
+  rmSync(work, { recursive: true, force: true });
+}
