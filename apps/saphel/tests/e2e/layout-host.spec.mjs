@@ -33,12 +33,20 @@ after(() => {
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
-// The findings and questions of a run, without their details.
-const lines = (run) =>
-  run.stdout
+// The findings and questions of a run, without their details; the probe's
+// own checks of the window (title, size, icon…) only need to pass.
+const lines = (run) => {
+  const found = run.stdout
     .split("\n")
     .filter((l) => /^(ok {2}|FAIL|close question)/.test(l))
     .map((l) => l.split(" — ")[0]);
+  assert.deepEqual(
+    found.filter((l) => l.startsWith("FAIL")),
+    [],
+    `host output:\n${run.stdout}`,
+  );
+  return found.filter((l) => !/^ok +window /.test(l));
+};
 
 describe("closing the desktop window with layouts in memory", () => {
   it("asks first: told to stay, the window stays open; told to close, it closes", () => {
@@ -46,8 +54,6 @@ describe("closing the desktop window with layouts in memory", () => {
     assert.equal(run.status, 0, `host output:\n${run.stdout}\n${run.stderr}`);
     assert.deepEqual(lines(run), [
       "ok   the page holds layout document",
-      "ok   window title",
-      "ok   window size 1400x900",
       "close question 1 answered stay",
       "ok   the window stays open when the user stays",
       "close question 2 answered close",
@@ -57,10 +63,6 @@ describe("closing the desktop window with layouts in memory", () => {
   it("closes at once without a layout", () => {
     const run = runs.empty;
     assert.equal(run.status, 0, `host output:\n${run.stdout}\n${run.stderr}`);
-    assert.deepEqual(lines(run), [
-      "ok   the page holds no layout document",
-      "ok   window title",
-      "ok   window size 1400x900",
-    ]);
+    assert.deepEqual(lines(run), ["ok   the page holds no layout document"]);
   });
 });
