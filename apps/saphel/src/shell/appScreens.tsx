@@ -5,6 +5,7 @@
 import { lazy, Suspense, type ComponentType } from "react";
 import { APP_REGISTRY, type AppId } from "../frame/apps/appRegistry";
 import { ErrorBoundary } from "../frame/errors/ErrorBoundary";
+import { ArchivaScreen } from "../library/archiva/ArchivaScreen";
 import { NexusScreen } from "../sessions/zoraz/NexusScreen";
 import { PlaceholderScreen } from "./PlaceholderScreen";
 
@@ -15,6 +16,10 @@ const RerideScreen = lazy(() =>
 );
 const ManuscriptaScreen = lazy(() =>
   import("../layout/screen/ManuscriptaScreen").then((module) => ({ default: module.ManuscriptaScreen })),
+);
+// CODEX brings its virtualised list and the rules-text renderer: it loads when first opened too.
+const CodexScreen = lazy(() =>
+  import("../library/codex/CodexScreen").then((module) => ({ default: module.CodexScreen })),
 );
 
 const guarded = (app: AppId, Screen: ComponentType): ComponentType => {
@@ -42,8 +47,8 @@ const screens: Readonly<Record<AppId, ComponentType>> = {
   nexus: NexusScreen,
   reride: RerideScreen,
   pda: placeholder("pda"),
-  codex: placeholder("codex"),
-  archiva: placeholder("archiva"),
+  codex: CodexScreen,
+  archiva: ArchivaScreen,
   mundus: MundusTrialView,
   manuscripta: ManuscriptaScreen,
   fabricator: placeholder("fabricator"),
