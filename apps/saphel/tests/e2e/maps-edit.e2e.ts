@@ -157,4 +157,50 @@ describe("in-world prop editing", () => {
     assert.deepEqual(left, { pending: true, after: false, stray: 0 });
     assert.deepEqual(gm.pageErrors, []);
   });
+
+  it("a shape drawn on the plane over a token's base is added where it was drawn", async () => {
+    const gm = await peer();
+    await gm.page.evaluate(() => window.__maps.sculptedMap("Sketches", 0));
+    const found = await gm.page.evaluate(() => {
+      const { fabrica, world, fabricaRecord } = window.__maps;
+      const token = fabricaRecord.createFabricaRecord("sculpted-meeple");
+      token.meeple = { baseShape: "circle", baseColor: "#444444", baseHeight: 0.1 };
+      fabrica.getState().loadFabrica(token);
+      world.getState().setEditingPreview(fabrica.getState().current!, { x: 3, y: 0, z: -2 });
+      world.getState().setEditingTool("sketch");
+      const state = world.getState();
+      const planeShown = state.editingTeddyPlane?.parent === state.scene;
+      const tool = state.editingTool;
+      // What the plane hands over when an outline is closed: drawn at (3.2, 0.6, -2).
+      const { Euler, Quaternion, Vector3, BufferGeometry } = window.__maps.three;
+      state._addSketchedPrimitive({
+        geometry: new BufferGeometry(),
+        pathData: "M -0.2 -0.2 L 0.2 -0.2 L 0.2 0.2 L -0.2 0.2 Z",
+        worldPosition: new Vector3(3.2, 0.6, -2),
+        worldRotation: new Euler(),
+        worldQuaternion: new Quaternion(),
+      });
+      const primitive = fabrica.getState().current!.sculpted!.primitives[0];
+      const mesh = world.getState().editingPreview!.mesh.getObjectByName(primitive.id)!;
+      const at = mesh.getWorldPosition(new Vector3());
+      world.getState().cancelTeddyDrawing();
+      return {
+        tool,
+        planeShown,
+        type: primitive.type,
+        at: [at.x, at.y, at.z].map((v) => Math.round(v * 1000) / 1000),
+        toolAfter: world.getState().editingTool,
+        planeAfter: world.getState().editingTeddyPlane,
+      };
+    });
+    assert.deepEqual(found, {
+      tool: "sketch",
+      planeShown: true,
+      type: "teddy",
+      at: [3.2, 0.6, -2],
+      toolAfter: "move",
+      planeAfter: null,
+    });
+    assert.deepEqual(gm.pageErrors, []);
+  });
 });

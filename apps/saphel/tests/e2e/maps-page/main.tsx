@@ -2,7 +2,7 @@
 // world store (with a scene and no renderer), its campaign folder in memory,
 // and the real session store over the relay and the browser's WebRTC.
 // Built by those tests themselves; never part of the app bundle.
-import { Vector3, PerspectiveCamera, Scene, type Object3D } from "three";
+import { BufferGeometry, Euler, PerspectiveCamera, Quaternion, Scene, Vector3, type Object3D } from "three";
 import { useAppStore } from "../../../src/frame/apps/useAppStore";
 import * as record from "../../../src/props/fabricaRecord";
 import { normalizeClavisZoraz } from "../../../src/sessions/clavisZoraz";
@@ -132,6 +132,7 @@ const api = {
   },
   fabricaRecord: record,
   fabrica: useFabricaStore,
+  three: { BufferGeometry, Euler, Quaternion, Vector3 },
   /** Where an object's world position shows in the page. */
   screenPoint(object: Object3D): { x: number; y: number } {
     const point = object.getWorldPosition(new Vector3()).project(camera);
