@@ -9,9 +9,13 @@ import { ArchivaScreen } from "../library/archiva/ArchivaScreen";
 import { NexusScreen } from "../sessions/zoraz/NexusScreen";
 import { PlaceholderScreen } from "./PlaceholderScreen";
 
-// RERIDE brings the rich-text editor with it: it loads when first opened.
+// RERIDE and DOZUZADORIZ bring the rich-text editor with them: they load
+// when first opened.
 const RerideScreen = lazy(() =>
   import("../authoring/screen/RerideScreen").then((module) => ({ default: module.RerideScreen })),
+);
+const ManuscriptaScreen = lazy(() =>
+  import("../layout/screen/ManuscriptaScreen").then((module) => ({ default: module.ManuscriptaScreen })),
 );
 // CODEX brings its virtualised list and the rules-text renderer: it loads when first opened too.
 const CodexScreen = lazy(() =>
@@ -51,7 +55,7 @@ const screens: Readonly<Record<AppId, ComponentType>> = {
   codex: CodexScreen,
   archiva: ArchivaScreen,
   mundus: MundusTrialView,
-  manuscripta: placeholder("manuscripta"),
+  manuscripta: ManuscriptaScreen,
   fabricator: FabricatorScreen,
 };
 

@@ -163,7 +163,8 @@ const api = {
       rotation: { x: 0, y: Math.PI / 2, z: 0 },
       scale: 1,
     };
-    useMundusStore.setState({ fabricae: new Map([["p1", prop]]), selectedFabricaId: "p1" });
+    // Only the fields the panel reads: no scene group here.
+    useMundusStore.setState({ fabricae: new Map([["p1", prop]]) as never, selectedFabricaId: "p1" });
   },
   dropPropOfTheWorld: () => useMundusStore.setState({ fabricae: new Map() }),
   calls: () => calls,
