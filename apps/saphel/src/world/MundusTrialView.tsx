@@ -5,6 +5,9 @@
 // the players.
 import { useEffect, useRef, useState } from "react";
 import type { PointerEvent as ReactPointerEvent } from "react";
+import { InWorldEditorPanel } from "../props/screens/InWorldEditorPanel";
+import { useFabricaStore } from "../props/store/useFabricaStore";
+import { FabricaPropertiesPanel } from "./panels/FabricaPropertiesPanel";
 import { chooseTool } from "./screen/chooseTool";
 import { visibleTools } from "./screen/mundusTools";
 import { useMundusStore } from "./store/useMundusStore";
@@ -40,6 +43,8 @@ export function MundusTrialView() {
   const campaignPath = useAppStore((s) => s.activeFabula?.path ?? "");
   const manager = useP2PStore((s) => s.manager);
   const connectionStatus = useAppStore((s) => s.connection.status);
+  const editingInPlace = useMundusStore((s) => s.editingPreview !== null);
+  const metrica = useMundusStore((s) => s.metrica);
 
   useEffect(() => {
     const path = workspacePath && campaignPath ? `${workspacePath}/${campaignPath}` : null;
@@ -140,39 +145,55 @@ export function MundusTrialView() {
           {initialized ? "Ready" : "Loading..."}
         </span>
       </div>
-      <div
-        ref={viewport}
-        className="mundus-trial-viewport"
-        data-tool={activeTool}
-        onPointerDown={pointer("handlePointerDown")}
-        onPointerMove={pointer("handlePointerMove")}
-        onPointerUp={pointer("handlePointerUp")}
-        onPointerLeave={pointer("handlePointerUp")}
-        onContextMenu={(e) => e.preventDefault()}
-        onDragOver={(e) => {
-          if (e.dataTransfer.types.includes(PERSONA_MEEPLE_TYPE)) {
+      <div className="mundus-trial-main">
+        <div
+          ref={viewport}
+          className="mundus-trial-viewport"
+          data-tool={activeTool}
+          onPointerDown={pointer("handlePointerDown")}
+          onPointerMove={pointer("handlePointerMove")}
+          onPointerUp={pointer("handlePointerUp")}
+          onPointerLeave={pointer("handlePointerUp")}
+          onContextMenu={(e) => e.preventDefault()}
+          onDragOver={(e) => {
+            if (e.dataTransfer.types.includes(PERSONA_MEEPLE_TYPE)) {
+              e.preventDefault();
+              e.dataTransfer.dropEffect = "copy";
+            }
+          }}
+          onDrop={(e) => {
+            const text = e.dataTransfer.getData(PERSONA_MEEPLE_TYPE);
+            if (!text) return;
             e.preventDefault();
-            e.dataTransfer.dropEffect = "copy";
-          }
-        }}
-        onDrop={(e) => {
-          const text = e.dataTransfer.getData(PERSONA_MEEPLE_TYPE);
-          if (!text) return;
-          e.preventDefault();
-          placeDroppedMeeple(store(), text, e.clientX, e.clientY);
-        }}
-      >
-        {mapError && (
-          <div className="mundus-trial-failure" role="alert">
-            {mapError}
-          </div>
-        )}
-        {failure && (
-          <div className="mundus-trial-failure" role="alert">
-            The 3D view could not start: {failure}
-          </div>
+            placeDroppedMeeple(store(), text, e.clientX, e.clientY);
+          }}
+        >
+          {mapError && (
+            <div className="mundus-trial-failure" role="alert">
+              {mapError}
+            </div>
+          )}
+          {failure && (
+            <div className="mundus-trial-failure" role="alert">
+              The 3D view could not start: {failure}
+            </div>
+          )}
+        </div>
+        {editingInPlace && (
+          <InWorldEditorPanel
+            metricaScale={metrica}
+            onPlace={() => {
+              store().commitEditingPreview();
+              useFabricaStore.getState().setContext("browser");
+            }}
+            onCancel={() => {
+              store().clearEditingPreview();
+              useFabricaStore.getState().setContext("browser");
+            }}
+          />
         )}
       </div>
+      <FabricaPropertiesPanel />
     </div>
   );
 }

@@ -16,7 +16,7 @@ import { FabricaTypePicker } from "./FabricaTypePicker";
 import { FabricatorCore } from "./FabricatorCore";
 import { savePrefabNow } from "./savePrefabNow";
 import { useLeaveGuard } from "./useLeaveGuard";
-import { placementPoint, worldCanEditInPlace, worldEditing, worldGizmoDragging } from "./worldEditing";
+import { placementPoint, worldEditing, worldGizmoDragging } from "./worldEditing";
 import "./fabricator.css";
 
 /** Drops the world's editing preview, if one is shown. */
@@ -102,8 +102,7 @@ export function FabricatorSatellite() {
   const leave = useLeaveGuard();
   const meepleMode = context.mode === "meeple-for-persona";
   const personaId = context.mode === "meeple-for-persona" ? context.personaId : null;
-  // Editing in place needs a world that can show and place the prop.
-  const fromMundus = (context.mode === "mundus" || mapOpen) && worldCanEditInPlace();
+  const fromMundus = context.mode === "mundus" || mapOpen;
 
   useWorldPreview(isOpen && storeContext === "editing-inworld");
 

@@ -49,16 +49,17 @@ export function InWorldEditorPanel({ metricaScale, onPlace, onCancel }: InWorldE
   const paintColor = useFabricaStore((s) => s.paintColor);
   const selectedPrimitiveId = useFabricaStore((s) => s.selectedPrimitiveId);
   const sketching = useMundusStore((s) => s.editingTeddyPlane !== null);
-  const place = useRef(onPlace);
+  const actions = useRef({ onPlace, onCancel });
   useEffect(() => {
-    place.current = onPlace;
+    actions.current = { onPlace, onCancel };
   });
 
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (event.defaultPrevented || isTextEntryTarget(event.target) || event.ctrlKey || event.metaKey) return;
       const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
-      if (key === "Enter") place.current();
+      if (key === "Enter") actions.current.onPlace();
+      else if (key === "Escape") actions.current.onCancel();
       else if (key === "g") chooseTool("move");
       else if (key === "r") chooseTool("rotate");
       else if (key === "t") chooseTool("scale");

@@ -140,13 +140,15 @@ describe("editing in place", () => {
 });
 
 describe("the in-place editing panel", () => {
-  it("places with Enter and switches tools by key, but never from the name field", () => {
+  it("places with Enter, cancels with Escape and switches tools by key, but never from the name field", () => {
     fabrica().newFabrica("sculpted-object");
     const onPlace = vi.fn();
-    render(<InWorldEditorPanel metricaScale={1} onPlace={onPlace} onCancel={() => {}} />);
+    const onCancel = vi.fn();
+    render(<InWorldEditorPanel metricaScale={1} onPlace={onPlace} onCancel={onCancel} />);
     const name = screen.getByPlaceholderText("Name");
-    for (const key of ["Enter", "g", "b", "Delete"]) fireEvent.keyDown(name, { key });
+    for (const key of ["Enter", "Escape", "g", "b", "Delete"]) fireEvent.keyDown(name, { key });
     expect(onPlace).not.toHaveBeenCalled();
+    expect(onCancel).not.toHaveBeenCalled();
     expect(world.setEditingTool).not.toHaveBeenCalled();
     fireEvent.keyDown(document.body, { key: "r" });
     expect(world.setEditingTool).toHaveBeenLastCalledWith("rotate");
@@ -155,6 +157,8 @@ describe("the in-place editing panel", () => {
     expect(fabrica().tool).toBe("teddy");
     fireEvent.keyDown(document.body, { key: "Enter" });
     expect(onPlace).toHaveBeenCalledOnce();
+    fireEvent.keyDown(document.body, { key: "Escape" });
+    expect(onCancel).toHaveBeenCalledOnce();
     expect(screen.getByText("G/R/T tools • B sketch • Enter place")).toBeTruthy();
     expect(screen.getByTitle("teddy (B)")).toBeTruthy();
   });

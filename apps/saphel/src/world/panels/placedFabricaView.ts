@@ -1,6 +1,4 @@
 // What the FABRICA panel reads of a placed prop and calls on the world store.
-// The placed props' entries and actions belong to the world store's
-// placement part; this is the panel's view of them.
 import type { MundusState } from "../store/mundusState";
 
 export interface Point3 {
@@ -34,11 +32,11 @@ export interface FabricaPanelActions {
 export function selectedPlacedFabrica(state: MundusState): PlacedFabricaView | null {
   const id = state.selectedFabricaId;
   if (!id) return null;
-  return (state.fabricae.get(id) as PlacedFabricaView | undefined) ?? null;
+  return state.fabricae.get(id) ?? null;
 }
 
 export function fabricaPanelActions(state: MundusState): FabricaPanelActions {
-  return state as unknown as FabricaPanelActions;
+  return state;
 }
 
 export const degrees = (radians: number) => (radians * 180) / Math.PI;

@@ -4,17 +4,9 @@ import { useMundusStore } from "../store/useMundusStore";
 import type { MundusState } from "../store/mundusState";
 import "../panels/panels.css";
 
-interface SketchObjectView {
-  id: string;
-  type: string;
-  position: { x: number; y: number; z: number };
-  color: string;
-}
-
-function selectedSketchObject(state: MundusState): SketchObjectView | null {
+function selectedSketchObject(state: MundusState) {
   const id = state.selectedObjectId;
-  if (!id) return null;
-  return (state.objects.get(id) as SketchObjectView | undefined) ?? null;
+  return id ? (state.objects.get(id) ?? null) : null;
 }
 
 const capitalised = (text: string) => (text ? text[0].toUpperCase() + text.slice(1) : text);

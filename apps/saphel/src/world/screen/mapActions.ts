@@ -10,5 +10,5 @@ export interface MapActions {
 }
 
 export function mapActions(): MapActions {
-  return useMundusStore.getState() as unknown as MapActions;
+  return useMundusStore.getState();
 }

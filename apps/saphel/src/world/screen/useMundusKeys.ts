@@ -6,8 +6,7 @@ import { handleMundusKey, type MundusKeyTarget } from "./mundusKeys";
 
 /** What the keys act on, read from the stores at the moment of the key press. */
 function keyTarget(canEdit: boolean): MundusKeyTarget {
-  const world = useMundusStore.getState() as ReturnType<typeof useMundusStore.getState> & Partial<PlacedActions>;
-  const missing = () => {};
+  const world = useMundusStore.getState();
   return {
     editing: world.editingPreview !== null,
     selectedFabricaId: world.selectedFabricaId,
@@ -16,28 +15,19 @@ function keyTarget(canEdit: boolean): MundusKeyTarget {
     canEdit,
     undo: () => world.undo(),
     redo: () => world.redo(),
-    removeFabrica: (id) => (world.removeFabrica ?? missing)(id),
-    removeObject: (id) => (world.removeObject ?? missing)(id),
-    setWorldTransformMode: (mode) => (world.setWorldTransformMode ?? missing)(mode),
-    setEditingTool: (tool) => (world.setEditingTool ?? missing)(tool),
+    removeFabrica: (id) => world.removeFabrica(id),
+    removeObject: (id) => world.removeObject(id),
+    setWorldTransformMode: (mode) => world.setWorldTransformMode(mode),
+    setEditingTool: (tool) => world.setEditingTool(tool),
     commitEditing: () => {
-      (world.commitEditingPreview ?? missing)();
+      world.commitEditingPreview();
       useFabricaStore.getState().setContext("browser");
     },
     cancelEditing: () => {
-      (world.clearEditingPreview ?? missing)();
+      world.clearEditingPreview();
       useFabricaStore.getState().setContext("browser");
     },
   };
-}
-
-interface PlacedActions {
-  removeFabrica(id: string): void;
-  removeObject(id: string): void;
-  setWorldTransformMode(mode: MundusKeyTarget["worldTransformMode"]): void;
-  setEditingTool(tool: "move" | "rotate" | "scale"): void;
-  commitEditingPreview(): void;
-  clearEditingPreview(): void;
 }
 
 export function useMundusKeys(canEdit: boolean): void {
