@@ -2,7 +2,8 @@
 // panel, a new sculpted prop gets a cube, and saving it in a browser (where
 // props cannot be written) keeps the editor open with the reason; leaving
 // with the unsaved cube asks first, and a click beside the browser closes
-// the panel.
+// the panel. Made from DUDEZI in the world itself, a prop's editing panels
+// show over the view until it is placed.
 import assert from "node:assert/strict";
 import { addBrowserFlags, e2eTest } from "./harness/fixtures";
 import { freshUser, openSignInPage, reachWelcome, registerThroughPage } from "./shell-support";
@@ -26,6 +27,7 @@ e2eTest(
     const panel = page.locator("[data-fabricator-satellite]");
     await panel.locator("[data-fabrica-browser]").getByText("No fabricae yet").waitFor();
     await panel.getByRole("button", { name: "Create New" }).click();
+    await panel.getByRole("button", { name: /Prefab Only/ }).click();
     await panel.locator(".fabricator-type[data-type='sculpted-object']").click();
     await panel.locator("[data-fabricator-core] canvas").waitFor();
     await panel.getByRole("button", { name: "Add Cube" }).click();
@@ -47,6 +49,17 @@ e2eTest(
     await panel.locator("[data-fabrica-browser]").waitFor();
     await page.mouse.click(10, 380);
     await panel.waitFor({ state: "detached" });
+
+    // From DUDEZI a new prop is made in the world itself by default: its panels show over the view, and Place ends it.
+    await page.getByRole("toolbar", { name: "DUDEZI tools" }).getByRole("button", { name: "Zuzudavedo" }).click();
+    await panel.getByRole("button", { name: "Create New" }).click();
+    await panel.locator(".fabricator-type[data-type='sculpted-object']").click();
+    const inWorld = page.locator("[data-in-world-editor]");
+    await inWorld.waitFor();
+    await inWorld.getByRole("button", { name: "Cube" }).click();
+    await inWorld.getByText("Objects (1)").waitFor();
+    await inWorld.getByRole("button", { name: "Place" }).click();
+    await inWorld.waitFor({ state: "detached" });
     assert.deepEqual(pageErrors, []);
   },
   { timeoutMs: 240_000 },
