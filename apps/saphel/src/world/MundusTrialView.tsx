@@ -92,7 +92,12 @@ export function MundusTrialView() {
     <div className="mundus-trial" data-mundus-view>
       <div className="mundus-trial-strip" role="toolbar" aria-label="DUDEZI tools">
         <span className="mundus-trial-title">DUDEZI</span>
-        <button type="button" aria-pressed={mode === "forge"} onClick={() => store().setMode("forge")}>
+        <button
+          type="button"
+          aria-pressed={mode === "forge"}
+          disabled={connectionStatus === "joined"}
+          onClick={() => store().setMode("forge")}
+        >
           Forge
         </button>
         <button type="button" aria-pressed={mode === "ludarium"} onClick={() => store().setMode("ludarium")}>
