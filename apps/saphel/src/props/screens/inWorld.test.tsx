@@ -6,7 +6,7 @@
 // save fails), and the in-place editing panel's keys.
 import { existsSync, readdirSync } from "node:fs";
 import { join } from "node:path";
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, configure, fireEvent, render, screen } from "@testing-library/react";
 import { PerspectiveCamera } from "three";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { defaultSatellites, useSatelliteStore } from "../../frame/panels/useSatelliteStore";
@@ -21,6 +21,8 @@ import { finishFabrica, FabricatorSatellite } from "./FabricatorSatellite";
 import { InWorldEditorPanel } from "./InWorldEditorPanel";
 import { placementPoint } from "./worldEditing";
 
+// Listings go through the file host: on a busy machine they take longer than the default second.
+configure({ asyncUtilTimeout: 10_000 });
 const ws = tempWorkspaceForEachTest("saphel-fabrica-in-world-");
 const fabrica = () => useFabricaStore.getState();
 const world = {

@@ -6,7 +6,7 @@
 // panels work all the same.)
 import { existsSync, readdirSync } from "node:fs";
 import { join } from "node:path";
-import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { usePersonaStore } from "../../characters/store/usePersonaStore";
 import type { PersonaRecord } from "../../characters/persona/personaRecord";
@@ -20,6 +20,8 @@ import { useFabricaStore } from "../store/useFabricaStore";
 import { FabricatorSatellite } from "./FabricatorSatellite";
 import { FabricatorScreen } from "./FabricatorScreen";
 
+// Listings go through the file host: on a busy machine they take longer than the default second.
+configure({ asyncUtilTimeout: 10_000 });
 const ws = tempWorkspaceForEachTest("saphel-fabrica-screens-");
 const fabrica = () => useFabricaStore.getState();
 

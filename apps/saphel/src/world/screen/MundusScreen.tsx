@@ -12,13 +12,13 @@ import { useFabricaStore } from "../../props/store/useFabricaStore";
 import { FabricaPropertiesPanel } from "../panels/FabricaPropertiesPanel";
 import { useMundusStore } from "../store/useMundusStore";
 import { installFlyKeys } from "../view/flyKeys";
+import { installWorldKeys } from "../view/worldKeys";
 import { DeleteMapDialog, NewMapDialog, RenameMapDialog, type MapDialog } from "./MapDialogs";
 import { mapActions } from "./mapActions";
 import { MundusStatusBars } from "./MundusStatusBars";
 import { MundusTopBar } from "./MundusTopBar";
 import { MundusViewport } from "./MundusViewport";
 import { SketchObjectPanel } from "./SketchObjectPanel";
-import { useMundusKeys } from "./useMundusKeys";
 import "./mundusScreen.css";
 
 /** The campaign folder: the workspace path, "/" and the campaign's path, when both are set. */
@@ -58,8 +58,10 @@ export function MundusScreen() {
       return;
     }
     const removeFlyKeys = installFlyKeys(() => useMundusStore.getState());
+    const removeWorldKeys = installWorldKeys(() => useMundusStore.getState());
     return () => {
       removeFlyKeys();
+      removeWorldKeys();
       useMundusStore.getState().dispose();
     };
   }, []);
@@ -75,8 +77,6 @@ export function MundusScreen() {
   useEffect(() => {
     if (joined) useMundusStore.getState().setMode("ludarium");
   }, [joined]);
-
-  useMundusKeys(!joined);
 
   const hasCampaign = fabulaPath !== null;
   return (

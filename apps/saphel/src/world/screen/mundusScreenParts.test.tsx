@@ -12,7 +12,8 @@ import { NewMapDialog, RenameMapDialog } from "./MapDialogs";
 import { MapMenu } from "./MapMenu";
 import { MundusTopBar } from "./MundusTopBar";
 import { SketchObjectPanel } from "./SketchObjectPanel";
-import { useMundusKeys } from "./useMundusKeys";
+import { installWorldKeys } from "../view/worldKeys";
+import { useEffect } from "react";
 
 const map = (id: string, name: string): MapMetadata => ({
   id,
@@ -99,7 +100,7 @@ describe("the map dialogs", () => {
     const realUndo = useMundusStore.getState().undo;
     useMundusStore.setState({ selectedFabricaId: "prop-1", undo, removeFabrica, setWorldTransformMode } as never);
     function Screen() {
-      useMundusKeys(true);
+      useEffect(() => installWorldKeys(() => useMundusStore.getState()), []);
       return <RenameMapDialog map={map("m1", "Harbour")} mapList={[]} onClose={() => {}} />;
     }
     render(<Screen />);

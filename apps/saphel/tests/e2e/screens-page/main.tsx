@@ -20,7 +20,7 @@ import { FabricaPropertiesPanel } from "../../../src/world/panels/FabricaPropert
 import { RenameMapDialog } from "../../../src/world/screen/MapDialogs";
 import { MundusTopBar } from "../../../src/world/screen/MundusTopBar";
 import { MundusViewport } from "../../../src/world/screen/MundusViewport";
-import { useMundusKeys } from "../../../src/world/screen/useMundusKeys";
+import { installWorldKeys } from "../../../src/world/view/worldKeys";
 import type { MapMetadata } from "../../../src/world/store/mundusState";
 import { useEffect, useRef, useState } from "react";
 
@@ -78,7 +78,7 @@ function WorldParts({ joined }: { joined: boolean }) {
   const viewport = useRef<HTMLDivElement>(null);
   const [menuOpen, setMenuOpen] = useState(false);
   const [renaming, setRenaming] = useState(false);
-  useMundusKeys(!joined);
+  useEffect(() => installWorldKeys(() => useMundusStore.getState()), []);
   useEffect(() => {
     const store = useMundusStore.getState();
     if (store.initialized) store.dispose();
