@@ -8,45 +8,18 @@
 // turn as 90 and stores 90 as a quarter turn, and closes when the selected
 // prop is removed.
 import assert from "node:assert/strict";
-import { join } from "node:path";
-import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
-import type { Browser, Page } from "playwright-core";
-import { launchChromium } from "./harness/browser";
-import type { StaticServer } from "./harness/staticServer";
-import { serveTestPage } from "./harness/testPage";
-import { SOFTWARE_WEBGL_FLAGS } from "./world-support";
+import { test } from "node:test";
+import { callScreens, serveScreensPage } from "./screens-support";
 
-const appRoot = fileURLToPath(new URL("../../", import.meta.url));
-let site: StaticServer;
-let browser: Browser;
-
-before(async () => {
-  site = await serveTestPage(join(appRoot, "tests", "e2e", "screens-page"), {
-    configFile: join(appRoot, "vite.config.ts"),
-  });
-  browser = await launchChromium(SOFTWARE_WEBGL_FLAGS);
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
-
-type Api = Record<string, (...args: never[]) => unknown>;
-function call<T>(page: Page, name: string, ...args: unknown[]): Promise<T> {
-  return page.evaluate(
-    ([fn, values]) => (window as unknown as { __screens: Api })["__screens"][fn](...(values as never[])),
-    [name, args] as const,
-  ) as Promise<T>;
-}
+const screens = serveScreensPage();
+const call = callScreens;
 
 async function openParts(joined: boolean) {
-  const context = await browser.newContext({ viewport: { width: 1100, height: 720 } });
+  const context = await screens.browser().newContext({ viewport: { width: 1100, height: 720 } });
   const page = await context.newPage();
   const errors: string[] = [];
   page.on("pageerror", (e) => errors.push(e.message));
-  await page.goto(site.url);
+  await page.goto(screens.site().url);
   await page.waitForFunction(() => "__screens" in window);
   await call(page, "showWorldParts", joined);
   return { page, errors, close: () => context.close() };

@@ -6,41 +6,17 @@
 // keys typed in the name field never edit the prop, Delete outside it does,
 // and a burst of edits leaves one solid, built from the last of them.
 import assert from "node:assert/strict";
-import { join } from "node:path";
-import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
-import type { Browser, Page } from "playwright-core";
-import { launchChromium } from "./harness/browser";
-import type { StaticServer } from "./harness/staticServer";
-import { serveTestPage } from "./harness/testPage";
-import { keepPicture, near, pixelAt, SOFTWARE_WEBGL_FLAGS } from "./world-support";
+import { test } from "node:test";
+import type { Page } from "playwright-core";
+import { callScreens, serveScreensPage } from "./screens-support";
+import { keepPicture, near, pixelAt } from "./world-support";
 
-const appRoot = fileURLToPath(new URL("../../", import.meta.url));
-let site: StaticServer;
-let browser: Browser;
-
-before(async () => {
-  site = await serveTestPage(join(appRoot, "tests", "e2e", "screens-page"), {
-    configFile: join(appRoot, "vite.config.ts"),
-  });
-  browser = await launchChromium(SOFTWARE_WEBGL_FLAGS);
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
-
+const screens = serveScreensPage();
+const call = callScreens;
 type Api = Record<string, (...args: never[]) => unknown>;
-function call<T>(page: Page, name: string, ...args: unknown[]): Promise<T> {
-  return page.evaluate(
-    ([fn, values]) => (window as unknown as { __screens: Api })["__screens"][fn](...(values as never[])),
-    [name, args] as const,
-  ) as Promise<T>;
-}
 
 async function openPage(): Promise<{ page: Page; errors: string[]; close(): Promise<void> }> {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const context = await screens.browser().newContext({ viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
   const errors: string[] = [];
   page.on("pageerror", (e) => errors.push(e.message));
@@ -48,7 +24,7 @@ async function openPage(): Promise<{ page: Page; errors: string[]; close(): Prom
     // The static server has no icon for the page: its 404 is no fault of the page.
     if (m.type() === "error" && !m.text().startsWith("Failed to load resource")) errors.push(m.text());
   });
-  await page.goto(site.url);
+  await page.goto(screens.site().url);
   await page.waitForFunction(() => "__screens" in window);
   return { page, errors, close: () => context.close() };
 }

@@ -6,6 +6,7 @@ import { isMeepleType, isSculptedType, PAPER_SIDES, type FabricaRecord } from ".
 import type { FabricaTool } from "../store/fabricaState";
 import { useFabricaStore } from "../store/useFabricaStore";
 import { ColourField, NumberField } from "../../frame/panels/panelFields";
+import { BaseShapeChoices } from "./BaseShapeChoices";
 import { typeLabel } from "./fabricaTypes";
 import { PartsPanel } from "./PartsPanel";
 import { PrimitivePropertiesPanel } from "./PrimitivePropertiesPanel";
@@ -123,18 +124,7 @@ function PropertiesSide({ record }: { record: FabricaRecord }) {
       {isMeepleType(record.type) && record.meeple && (
         <>
           <div className="fabricator-caption">Base Shape</div>
-          <div className="fabricator-choices">
-            {["circle", "square", "hexagon"].map((shape) => (
-              <button
-                key={shape}
-                type="button"
-                aria-pressed={record.meeple?.baseShape === shape}
-                onClick={() => updateMeepleData({ baseShape: shape })}
-              >
-                {shape}
-              </button>
-            ))}
-          </div>
+          <BaseShapeChoices record={record} />
           <label className="fabricator-caption">
             Base Color
             <ColourField

@@ -10,6 +10,7 @@ import { useMundusStore } from "../../world/store/useMundusStore";
 import { isMeepleType, isSculptedType } from "../fabricaRecord";
 import type { FabricaTool } from "../store/fabricaState";
 import { useFabricaStore } from "../store/useFabricaStore";
+import { BaseShapeChoices } from "./BaseShapeChoices";
 import { typeLabel } from "./fabricaTypes";
 import { PartsPanel } from "./PartsPanel";
 import { PrimitivePropertiesPanel } from "./PrimitivePropertiesPanel";
@@ -129,18 +130,7 @@ export function InWorldEditorPanel({ metricaScale, onPlace, onCancel }: InWorldE
         {isMeepleType(record.type) && record.meeple && (
           <>
             <div className="fabricator-caption">Base</div>
-            <div className="fabricator-choices">
-              {["circle", "square", "hexagon"].map((shape) => (
-                <button
-                  key={shape}
-                  type="button"
-                  aria-pressed={record.meeple?.baseShape === shape}
-                  onClick={() => useFabricaStore.getState().updateMeepleData({ baseShape: shape })}
-                >
-                  {shape}
-                </button>
-              ))}
-            </div>
+            <BaseShapeChoices record={record} />
           </>
         )}
         <PropPhysics record={record} />
