@@ -41,7 +41,7 @@ const placeholder = (app: AppId): ComponentType => {
 };
 
 // The 3D world (and three.js with it) loads when DUDEZI is first shown.
-const MundusTrialView = lazy(() => import("../world/MundusTrialView").then((m) => ({ default: m.MundusTrialView })));
+const MundusScreen = lazy(() => import("../world/screen/MundusScreen").then((m) => ({ default: m.MundusScreen })));
 
 // ZUZUDAVEDO brings its 3D editor with it: it loads when first opened.
 const FabricatorScreen = lazy(() =>
@@ -54,7 +54,7 @@ const screens: Readonly<Record<AppId, ComponentType>> = {
   pda: placeholder("pda"),
   codex: CodexScreen,
   archiva: ArchivaScreen,
-  mundus: MundusTrialView,
+  mundus: MundusScreen,
   manuscripta: ManuscriptaScreen,
   fabricator: FabricatorScreen,
 };
