@@ -113,7 +113,7 @@ export function FabricaBrowser({ onStartEdit, onClose, fromMundus = false }: Fab
   const workspacePath = useWorkspaceStore((s) => s.workspacePath);
   const prefabs = useFabricaStore((s) => s.prefabs);
   const loading = useFabricaStore((s) => s.prefabsLoading);
-  const listError = useFabricaStore((s) => s.error);
+  const listError = useFabricaStore((s) => s.listError);
   const [search, setSearch] = useState("");
   const [filter, setFilter] = useState<TypeFilter>("all");
   const [selectedId, setSelectedId] = useState<string | null>(null);
@@ -159,7 +159,8 @@ export function FabricaBrowser({ onStartEdit, onClose, fromMundus = false }: Fab
     content = (
       <div className="fabricator-empty">
         <Glyph name="package" size={2} />
-        <span>{prefabs.length === 0 ? "No fabricae yet" : "No matches found"}</span>
+        {/* A failed listing says why above instead. */}
+        {!listError && <span>{prefabs.length === 0 ? "No fabricae yet" : "No matches found"}</span>}
         <button type="button" className="fabricator-link" onClick={create}>
           Create your first fabrica
         </button>

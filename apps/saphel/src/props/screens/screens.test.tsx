@@ -1,10 +1,10 @@
 // @vitest-environment jsdom
-// The prop screens against a real workspace folder: the browser's list,
-// search and delete question, the editor's keys and name field, failed
+// The prop screens against a real workspace folder: the browser's list (and
+// why it failed), search and delete question, the editor's keys and name field, failed
 // saves, leaving with unsaved changes (also by opening another prop in the
 // panel), and the panel's token and prefab paths. (No WebGL here: the editor says its view could not start and its
 // panels work all the same.)
-import { existsSync, readdirSync } from "node:fs";
+import { existsSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { act, cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -72,6 +72,19 @@ describe("the prop browser", () => {
     fireEvent.change(screen.getByPlaceholderText("Search fabricae..."), { target: { value: "" } });
     expect(tiles()).toEqual(["Knight"]);
     expect(screen.getByText("Paper Meeple")).toBeTruthy();
+  });
+
+  it("shows why the list failed when a file stands where the fabricae folder should be, and lists once it is gone", async () => {
+    writeFileSync(join(ws.root, "fabricae"), "not a folder");
+    render(<FabricatorScreen />);
+    const alert = await screen.findByRole("alert");
+    expect(alert.textContent).toMatch(/^The fabricae could not be listed: ./);
+    expect(screen.queryByText("No fabricae yet")).toBeNull();
+    rmSync(join(ws.root, "fabricae"));
+    await saveFabricaFile(ws.root, prop("Crate"));
+    await act(() => fabrica().loadPrefabs());
+    expect(screen.getByText("Crate")).toBeTruthy();
+    expect(screen.queryByRole("alert")).toBeNull();
   });
 
   it("deletes after asking, and keeps the question open with the reason when the delete fails", async () => {
