@@ -31,13 +31,16 @@ const placeholder = (app: AppId): ComponentType => {
   return Screen;
 };
 
+// PDA brings the world store (and three.js with it) for its map views: it loads when first opened.
+const PdaScreen = lazy(() => import("../characters/pda/PdaScreen").then((m) => ({ default: m.PdaScreen })));
+
 // The 3D world (and three.js with it) loads when DUDEZI is first shown.
 const MundusTrialView = lazy(() => import("../world/MundusTrialView").then((m) => ({ default: m.MundusTrialView })));
 
 const screens: Readonly<Record<AppId, ComponentType>> = {
   nexus: NexusScreen,
   reride: RerideScreen,
-  pda: placeholder("pda"),
+  pda: PdaScreen,
   codex: placeholder("codex"),
   archiva: placeholder("archiva"),
   mundus: MundusTrialView,
