@@ -141,19 +141,45 @@ bool VaultPlugin::uses_secret_service() {
   return secret_service_;
 }
 
+namespace {
+Json in_memory(const std::string& reason) { return {{"keptInMemory", true}, {"reason", reason}}; }
+}  // namespace
+
 bool VaultPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply) {
   if (call.command != "read" && call.command != "write" && call.command != "remove") return false;
   lane_.run(host, "session", [this, call, reply = std::move(reply)] {
     answer_now(reply, [&]() -> Json {
       const Args args(call.command, call.args);
       if (call.command == "read") {
+        {
+          std::lock_guard lock(refused_mutex_);
+          if (refused_) return Json(*refused_);
+        }
         auto value = backend().read();
         return value ? Json(*value) : Json(nullptr);
       }
       if (call.command == "write") {
         const std::string value = args.string("value");
-        backend().write(value);
+        if (!uses_secret_service()) {
+          backend().write(value);
+          return in_memory("no Secret Service is running");
+        }
+        try {
+          backend().write(value);
+        } catch (const CommandError& refused) {
+          g_message("vault: the keyring did not take the session (%s); it is kept in memory for this run",
+                    refused.what());
+          std::lock_guard lock(refused_mutex_);
+          refused_ = value;
+          return in_memory(refused.what());
+        }
+        std::lock_guard lock(refused_mutex_);
+        refused_.reset();
         return nullptr;
+      }
+      {
+        std::lock_guard lock(refused_mutex_);
+        refused_.reset();
       }
       backend().remove();
       return nullptr;

@@ -1,9 +1,12 @@
 #pragma once
 // "vault": the signed-in session record in the operating system's credential
 // store (Secret Service, through libsecret). It works on one entry only, the
-// application's entry "session". Where no Secret Service runs, the record is
-// kept in memory for the life of the process (said once in the log), never in
-// a plain file. The record's text is never logged.
+// application's entry "session". Where no Secret Service runs, or the keyring
+// refuses the record (locked, no default collection, a prompt cancelled), the
+// record is kept in memory for the life of the process, never in a plain
+// file: "write" then answers {"keptInMemory": true, "reason": ...} instead of
+// null, so the page can say that the next start will ask to sign in again.
+// The record's text is never logged.
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,6 +50,9 @@ class VaultPlugin final : public Plugin {
   std::once_flag chosen_;
   std::unique_ptr<SecretBackend> backend_;
   bool secret_service_ = false;
+  // The record of this run that the keyring refused; read before the keyring.
+  std::mutex refused_mutex_;
+  std::optional<std::string> refused_;
   // Calls run one at a time in the order the page made them: a sign-out sent
   // after a refresh leaves no session behind, and of two writes the later stays.
   KeyedLanes lane_;

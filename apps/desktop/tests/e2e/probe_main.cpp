@@ -5,6 +5,9 @@
 //
 //   tovrin-saphel-probe <probe script.js> [<start script.js>]
 //
+// A probe may also post {type: "snapshot", path} to have the page's picture
+// saved as PNG at that path.
+//
 // The start script, if given, runs at document start, before the page's own
 // scripts (e.g. to point the page at a stand-in service). It embeds the
 // page's test build, which takes such overrides.
@@ -20,6 +23,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +40,7 @@ const auto kStarted = std::chrono::steady_clock::now();
 
 struct Probe {
   GtkWindow* window = nullptr;
+  WebKitWebView* view = nullptr;
   std::vector<std::pair<std::string, Json>> calls;
   std::vector<std::chrono::steady_clock::time_point> call_times;
   int failures = 0;
@@ -77,6 +82,31 @@ void report_latency(const Json& commands) {
   }
 }
 
+// The page's picture as the web view draws it (what the user sees of the
+// page), saved as PNG where the probe asked; "snapshot <path> <w>x<h>" or
+// "snapshot-failed <path> <reason>" tells the page's test when it is there.
+void take_snapshot(const std::string& path) {
+  auto* target = new std::string(path);
+  webkit_web_view_get_snapshot(
+      probe.view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::string> file(static_cast<std::string*>(data));
+        GError* error = nullptr;
+        cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        if (surface == nullptr) {
+          std::printf("snapshot-failed %s %s\n", file->c_str(), error ? error->message : "no picture");
+          if (error) g_error_free(error);
+        } else {
+          const auto status = cairo_surface_write_to_png(surface, file->c_str());
+          std::printf("snapshot%s %s %dx%d\n", status == CAIRO_STATUS_SUCCESS ? "" : "-failed", file->c_str(),
+                      cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
+          cairo_surface_destroy(surface);
+        }
+        std::fflush(stdout);
+      },
+      target);
+}
+
 void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   app::GCharPtr text(jsc_value_to_json(value, 0));
@@ -93,6 +123,8 @@ void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
   } else if (type == "loaded") {
     auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStarted).count();
     std::printf("loaded %.1f ms after start\n", ms);
+  } else if (type == "snapshot") {
+    take_snapshot(message.value("path", ""));
   } else if (type == "line") {
     std::printf("%s\n", message.value("text", "").c_str());
   } else if (type == "done") {
@@ -151,6 +183,7 @@ int main(int argc, char** argv) {
   };
   observers.on_window = [&script, &start_script](GtkWindow* window, WebKitWebView* view) {
     probe.window = window;
+    probe.view = view;
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
     g_signal_connect(content, "script-message-received::saphelProbe", G_CALLBACK(on_report), nullptr);
     webkit_user_content_manager_register_script_message_handler(content, "saphelProbe");

@@ -101,6 +101,30 @@ TEST(VaultKeyring, TouchesOnlyItsOwnEntry) {
   call(host, other_app, "remove");
 }
 
+TEST(VaultRefusedByKeyring, KeepsTheRecordInMemoryForThisRunAndSaysWhy) {
+  // A Secret Service that runs but takes nothing (no default collection, no
+  // one to answer its prompt): the record stays usable for this run only.
+  ASSERT_TRUE(secret_service_available()) << "run this test through with_keyring.sh with SAPHEL_KEYRING_REFUSES=1";
+  FakePluginHost host;
+  {
+    VaultPlugin vault;
+    ASSERT_TRUE(vault.uses_secret_service());
+    const Json answer = call(host, vault, "write", {{"value", kRecord}});
+    ASSERT_TRUE(answer.is_object()) << answer.dump();
+    EXPECT_EQ(answer.value("keptInMemory", false), true);
+    EXPECT_NE(answer.value("reason", "").find("cannot store the session in the keyring"), std::string::npos)
+        << answer.dump();
+    EXPECT_EQ(answer.dump().find("tok-123"), std::string::npos);
+    EXPECT_EQ(call(host, vault, "read"), kRecord);
+    call(host, vault, "remove");
+    EXPECT_EQ(call(host, vault, "read"), nullptr);
+    call(host, vault, "write", {{"value", kRecord}});
+  }
+  VaultPlugin after_restart;
+  EXPECT_EQ(call(host, after_restart, "read"), nullptr);
+  EXPECT_FALSE(appears_in_files(g_get_home_dir(), "tok-123"));
+}
+
 std::vector<std::string> g_log_lines;
 void capture_log(const gchar*, GLogLevelFlags, const gchar* message, gpointer) { g_log_lines.emplace_back(message); }
 
@@ -112,7 +136,8 @@ TEST(VaultWithoutService, KeepsTheRecordInMemoryOnly) {
     VaultPlugin vault;
     EXPECT_EQ(call(host, vault, "read"), nullptr);
     EXPECT_FALSE(vault.uses_secret_service());
-    call(host, vault, "write", {{"value", kRecord}});
+    const Json answer = call(host, vault, "write", {{"value", kRecord}});
+    EXPECT_EQ(answer, (Json{{"keptInMemory", true}, {"reason", "no Secret Service is running"}}));
     EXPECT_EQ(call(host, vault, "read"), kRecord);
     call(host, vault, "write", {{"value", kRecord}});
     call(host, vault, "remove");

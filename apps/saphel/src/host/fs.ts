@@ -1,8 +1,16 @@
 // Client of the host's fs plugin. Loaded on first use (see plugins.ts).
 import { invoke } from "./invoke";
-import { decodeDirEntries, decodeText, fsWire, type DirEntry, type WireCall } from "./pluginWire";
+import {
+  decodeDirEntries,
+  decodeFileInfo,
+  decodeText,
+  fsWire,
+  type DirEntry,
+  type FileInfo,
+  type WireCall,
+} from "./pluginWire";
 
-export type { DirEntry };
+export type { DirEntry, FileInfo };
 
 function call<T>(wire: WireCall): Promise<T> {
   return invoke<T>(wire.command, wire.args);
@@ -18,6 +26,11 @@ export async function readDir(path: string): Promise<DirEntry[]> {
 
 export async function exists(path: string): Promise<boolean> {
   return (await call<unknown>(fsWire.exists(path))) === true;
+}
+
+/** What the host knows of a path; refused (like every fs call) outside the file scope. */
+export async function stat(path: string): Promise<FileInfo> {
+  return decodeFileInfo(await call<unknown>(fsWire.stat(path)));
 }
 
 export async function readTextFile(path: string): Promise<string> {

@@ -22,6 +22,7 @@ export const fsWire = {
   }),
   readDir: (path: string): WireCall => ({ command: "plugin:fs|read_dir", args: { path } }),
   exists: (path: string): WireCall => ({ command: "plugin:fs|exists", args: { path } }),
+  stat: (path: string): WireCall => ({ command: "plugin:fs|stat", args: { path } }),
   readTextFile: (path: string): WireCall => ({ command: "plugin:fs|read_text_file", args: { path } }),
   writeTextFile: (path: string, contents: string): WireCall => ({
     command: "plugin:fs|write_text_file",
@@ -104,6 +105,16 @@ export function decodeText(answer: unknown): string {
     return new TextDecoder("utf-8", { fatal: true }).decode(Uint8Array.from(answer as number[]));
   }
   throw new Error("read_text_file answered something that is not text");
+}
+
+export interface FileInfo {
+  isFile: boolean;
+  isDirectory: boolean;
+}
+
+export function decodeFileInfo(answer: unknown): FileInfo {
+  const info = (typeof answer === "object" && answer !== null ? answer : {}) as Record<string, unknown>;
+  return { isFile: info.isFile === true, isDirectory: info.isDirectory === true };
 }
 
 /** The store's get answers [value, exists]; a missing key reads as null. */

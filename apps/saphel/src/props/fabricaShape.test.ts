@@ -69,11 +69,18 @@ describe("prop data from outside", () => {
       edit((r) => (prim(r).teddyPath = "M0 0" + " L1 1".repeat(10_000))),
       "has more than 10000 points",
     ],
-    [
-      "a paper side that is a web address",
-      edit((r) => Object.assign(r, { type: "paper-meeple", paper: { front: "http://x/y.png" } })),
+    ...[
+      ["a web address", "http://x/y.png"],
+      ["a secure web address", "https://example.com/y.png"],
+      ["a data URL that is no picture", "data:text/html;base64,PHNjcmlwdD4="],
+      ["an SVG picture", "data:image/svg+xml;base64,PHN2Zz4="],
+      ["a picture that is not base64", "data:image/png,abc"],
+      ["base64 with a foreign character", 'data:image/png;base64,AA"AA'],
+    ].map(([what, image]) => [
+      `a paper side that is ${what}`,
+      edit((r) => Object.assign(r, { type: "paper-meeple", paper: { front: image } })),
       "is neither null nor a data URL",
-    ],
+    ]),
     ["tags that are not text", edit((r) => (r.tags = [1])), "fabrica.tags[0] is not text"],
     [
       "a sketch path too long to read",

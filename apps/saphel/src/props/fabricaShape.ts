@@ -20,6 +20,7 @@ import {
   type MeepleBase,
   type Vec3,
 } from "./fabricaRecord";
+import { isPropImageUrl } from "./propImages";
 import { parseTeddyPath } from "./teddyPath";
 
 /** Most primitives one sculpted prop may hold. */
@@ -131,8 +132,8 @@ function checkPaper(value: unknown, where: string): FabricaPaper {
   for (const side of PAPER_SIDES) {
     const image = fields[side];
     if (image === undefined) continue;
-    if (image !== null && (typeof image !== "string" || !image.startsWith("data:")))
-      fail(`${where}.${side}`, "is neither null nor a data URL");
+    if (image !== null && !isPropImageUrl(image))
+      fail(`${where}.${side}`, "is neither null nor a data URL of a PNG, JPEG, WebP or GIF picture");
     paper[side] = image;
   }
   return paper;

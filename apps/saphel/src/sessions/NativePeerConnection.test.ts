@@ -71,6 +71,28 @@ describe("sessions over the native bridge", () => {
     expect(bridge.host.callbackCount()).toBe(0);
     await vi.waitFor(() => expect([...bridge.connections.values()].every((c) => c.closed)).toBe(true));
   });
+
+  it("a host whose offer the bridge refuses closes that connection in the host and lists the player as failed", async () => {
+    const makeOffer = bridge.host.handlers.get("webrtc_create_offer")!;
+    bridge.host.handlers.set("webrtc_create_offer", () => {
+      bridge.host.handlers.set("webrtc_create_offer", makeOffer);
+      throw new Error("Failed to create offer: pipeline refused");
+    });
+    const relay = new FakeRelay();
+    const host = nativeSession(relay, "host", "gm");
+    await host.manager.connect();
+    const ann = nativeSession(relay, "client", "ann");
+    await ann.manager.connect();
+
+    await vi.waitFor(() => expect(host.seen.failed.map((f) => f.id)).toEqual(["ann"]));
+    expect(host.seen.failed[0].reason).toContain("pipeline refused");
+    const [refused] = [...bridge.connections.values()];
+    expect(refused.closed).toBe(true);
+    expect(host.manager.peers.size).toBe(0);
+    // The refused connection's subscription and its channel's are gone (the player never got an offer).
+    expect(bridge.listenerCount()).toBe(0);
+    for (const session of [host, ann]) session.manager.disconnect();
+  });
 });
 
 describe("NativePeerConnection", () => {

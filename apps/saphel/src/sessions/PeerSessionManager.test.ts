@@ -131,12 +131,13 @@ describe("a star session over the relay", () => {
 });
 
 describe("what a peer sends is outside input", () => {
-  it("sets `from` to the channel's peer, in the envelope and in chat lines", async () => {
+  it("sets `from` to the channel's peer and the sender's name to the one the relay announced", async () => {
     const relay = new FakeRelay();
-    const { host } = await startStar(relay, ["ann"]);
+    const { host, players } = await startStar(relay, ["ann"]);
     const channel = hostChannel(host, "ann");
 
     channel.inject(JSON.stringify({ type: "mundus:request-map", from: "gm", payload: {} }));
+    // A player posing as the game master, by id and by name.
     channel.inject(
       JSON.stringify({
         type: "chat",
@@ -146,7 +147,13 @@ describe("what a peer sends is outside input", () => {
     );
 
     expect(host.seen.messages).toEqual([{ type: "mundus:request-map", from: "ann", payload: {} }]);
-    expect(host.seen.chats).toEqual([{ id: "c1", from: "ann", fromName: "GM", text: "forged", timestamp: 1 }]);
+    expect(host.seen.chats).toEqual([{ id: "c1", from: "ann", fromName: "ann", text: "forged", timestamp: 1 }]);
+
+    // The other way: a player names the host as "host-info" did, whatever the line says.
+    playerChannel(players[0]).inject(
+      JSON.stringify({ type: "chat", payload: { id: "c2", fromName: "Mallory", text: "hi", timestamp: 2 } }),
+    );
+    expect(players[0].seen.chats).toEqual([{ id: "c2", from: "gm", fromName: "GM", text: "hi", timestamp: 2 }]);
   });
 
   it.each([
@@ -252,6 +259,104 @@ describe("what a peer sends is outside input", () => {
     first.setState("failed");
     expect(host.manager.peers.get("ann")).toBe(second);
     expect(host.seen.left).toEqual([]);
+  });
+});
+
+describe("failures a session survives", () => {
+  type Step = "createDataChannel" | "createOffer" | "setLocalDescription";
+  it.each<[Step]>([["createDataChannel"], ["createOffer"], ["setLocalDescription"]])(
+    "an offer failing at %s closes and forgets that player's connection, lists the player as failed, and takes the next",
+    async (step) => {
+      const relay = new FakeRelay();
+      const host = makeSession(relay, "host", "gm");
+      const { connections } = host;
+      const healthy = connections.createPeerConnection.bind(connections);
+      let refused = false;
+      connections.createPeerConnection = async () => {
+        const connection = (await healthy()) as FakePeerConnection;
+        if (refused) return connection;
+        refused = true;
+        if (step === "createDataChannel") {
+          connections.createDataChannel = async () => {
+            connections.createDataChannel = async (c, label) => (c as FakePeerConnection).createDataChannel(label);
+            throw new Error("OperationError: no channel");
+          };
+        } else {
+          connection[step] = async () => {
+            throw new Error(`OperationError: ${step} refused`);
+          };
+        }
+        return connection;
+      };
+      await host.manager.connect();
+      const ann = makeSession(relay, "client", "ann", "Ann");
+      await ann.manager.connect();
+
+      await vi.waitFor(() => expect(host.seen.failed.map((f) => [f.id, f.name])).toEqual([["ann", "Ann"]]));
+      expect(host.seen.failed[0].reason).toMatch(/OperationError/);
+      expect(connections.made[0].closed).toBe(true);
+      expect(host.manager.peers.size + host.manager.dataChannels.size).toBe(0);
+      expect(host.seen.joined).toEqual([]);
+      expect(host.manager.status).toBe("connected");
+
+      const bob = makeSession(relay, "client", "bob", "Bob");
+      await bob.manager.connect();
+      await vi.waitFor(() => expect(host.manager.getConnectedPeers()).toEqual([{ id: "bob", role: "client" }]));
+      expect(host.seen.joined.map((p) => p.id)).toEqual(["bob"]);
+    },
+  );
+
+  it("a player whose answer fails closes that connection and reports the session failed", async () => {
+    const relay = new FakeRelay();
+    const host = makeSession(relay, "host", "gm");
+    await host.manager.connect();
+    const ann = makeSession(relay, "client", "ann");
+    ann.connections.createPeerConnection = async () => {
+      const connection = new FakePeerConnection();
+      ann.connections.made.push(connection);
+      connection.createAnswer = async () => {
+        throw new Error("OperationError: answer refused");
+      };
+      return connection;
+    };
+    await ann.manager.connect();
+    await vi.waitFor(() => expect(ann.manager.status).toBe("failed"));
+    expect(ann.connections.made[0].closed).toBe(true);
+    expect(ann.manager.peers.size).toBe(0);
+    expect(ann.seen.errors).toEqual(["Could not connect to the GERENS: OperationError: answer refused"]);
+  });
+
+  it("keeps connected peers chatting when the relay goes, and ends once the last of them has left", async () => {
+    const relay = new FakeRelay();
+    const { host, players } = await startStar(relay, ["ann", "bob"]);
+    const [ann, bob] = players;
+
+    relay.crash();
+    for (const session of [host, ann, bob]) {
+      expect(session.manager.status).toBe("connected");
+      expect(session.seen.relayLost).toBe(1);
+    }
+    host.manager.sendChat("still here");
+    ann.manager.sendChat("me too");
+    await vi.waitFor(() => expect(bob.seen.chats.map((m) => m.text)).toEqual(["still here"]));
+    await vi.waitFor(() => expect(host.seen.chats.map((m) => m.text)).toEqual(["still here", "me too"]));
+
+    // Nobody tells the host who left any more: the channels do.
+    ann.manager.disconnect();
+    await vi.waitFor(() => expect(host.manager.getConnectedPeers()).toEqual([{ id: "bob", role: "client" }]));
+    expect(host.manager.status).toBe("connected");
+    bob.manager.disconnect();
+    await vi.waitFor(() => expect(host.manager.status).toBe("disconnected"));
+  });
+
+  it("a host without players whose relay goes has no session left", async () => {
+    const relay = new FakeRelay();
+    const host = makeSession(relay, "host", "gm");
+    await host.manager.connect();
+    await vi.waitFor(() => expect(host.manager.status).toBe("connected"));
+    relay.crash();
+    expect(host.manager.status).toBe("disconnected");
+    expect(host.seen.relayLost).toBe(0);
   });
 });
 
@@ -377,6 +482,9 @@ describe("signalling", () => {
     socket.deliver({ type: "forwarded-offer", from: "gm", payload: { type: "offer", sdp: "fake-sdp:nobody" } });
     socket.deliver({ type: "peer-left", peerId: "x" });
     await vi.waitFor(() => expect(player.seen.left).toEqual(["x"]));
+    // The connection of the refused offer is not left behind.
+    expect(player.connections.made.every((c) => c.closed)).toBe(true);
+    expect(player.manager.peers.size).toBe(0);
   });
 
   it("a player ignores session-ready; a relay error is reported and, when fatal, ends the session", async () => {

@@ -38,6 +38,10 @@ export interface SessionCallbacks {
   onChat?: (message: ChatMessage) => void;
   onMessage?: (message: PeerMessage) => void;
   onError?: (error: Error) => void;
+  /** A player whose connection could not be made, or failed: it has been closed and forgotten. */
+  onPeerFailed?: (peer: PeerInfo, reason: string) => void;
+  /** The relay's socket went while peers are still connected: they stay, nobody new can join. */
+  onRelayLost?: () => void;
 }
 
 /** What a manager needs from the page; tests pass their own. */
@@ -72,6 +76,10 @@ export class PeerSessionManager {
   private hostId: string | null = null;
   private opening = false;
   private ended = false;
+  /** Names the relay announced for each peer ("peer-joined", "host-info"); chat lines carry these, never their own. */
+  private readonly announcedNames = new Map<string, string>();
+  /** The relay's socket closed while peers stayed connected. */
+  private relayLost = false;
 
   constructor(
     role: SessionRole,
@@ -214,7 +222,8 @@ export class PeerSessionManager {
       case "peer-joined":
         if (this.role === "host") {
           if (message.peerId === this.peerId) return;
-          await this.createOfferForPeer(message.peerId, message.peerName);
+          this.announcedNames.set(message.peerId, message.peerName);
+          if (!(await this.offerTo(message.peerId, message.peerName))) return;
         }
         if (!this.ended) this.callbacks.onPeerJoined?.({ id: message.peerId, name: message.peerName, role: "client" });
         return;
@@ -224,7 +233,7 @@ export class PeerSessionManager {
           console.warn("[WebRTC] Ignored an offer from a peer that is not the host:", message.from);
           return;
         }
-        await this.handleOffer(message.from, message.payload);
+        await this.answerHost(message.from, message.payload);
         return;
       case "forwarded-answer":
         if (this.role === "host") await this.handleAnswer(message.from, message.payload);
@@ -254,10 +263,40 @@ export class PeerSessionManager {
       case "host-info":
         console.log("[WebRTC] Host info received:", message.hostName);
         if (this.role === "client") this.hostId = message.hostId;
+        this.announcedNames.set(message.hostId, message.hostName);
         this.callbacks.onPeerJoined?.({ id: message.hostId, name: message.hostName, role: "host" });
         return;
       case "unknown":
         return;
+    }
+  }
+
+  // Offers a connection to a player who joined. A failure leaves nothing of
+  // that connection behind and reports the player as failed.
+  private async offerTo(peerId: string, peerName: string): Promise<boolean> {
+    try {
+      await this.createOfferForPeer(peerId, peerName);
+      return true;
+    } catch (error) {
+      if (this.ended) return false;
+      console.error("[WebRTC] Could not offer a connection to", peerId + ":", error);
+      this.forgetPeer(peerId);
+      this.callbacks.onPeerFailed?.({ id: peerId, name: peerName, role: "client" }, reasonOf(error));
+      return false;
+    }
+  }
+
+  // Answers the host's offer. A failure closes that connection: without it
+  // the player has no session.
+  private async answerHost(from: string, description: SessionDescription): Promise<void> {
+    try {
+      await this.handleOffer(from, description);
+    } catch (error) {
+      if (this.ended) return;
+      console.error("[WebRTC] Could not answer the host's offer:", error);
+      this.forgetPeer(from);
+      this.callbacks.onError?.(new Error(`Could not connect to the GERENS: ${reasonOf(error)}`));
+      this.setStatus("failed");
     }
   }
 
@@ -341,6 +380,16 @@ export class PeerSessionManager {
     // going (or a peer we were connected to) ends a player's session.
     const ours = connection !== undefined || channel !== undefined || peerId === this.hostId;
     if (this.role === "client" && ours && this.dataChannels.size === 0) this.setStatus("disconnected");
+    else this.endIfNothingLeft();
+  }
+
+  /** Without the relay, a session whose last peer has gone is over. */
+  private endIfNothingLeft(): void {
+    if (this.relayLost && !this.ended && this.openChannelCount() === 0) this.setStatus("disconnected");
+  }
+
+  private openChannelCount(): number {
+    return [...this.dataChannels.values()].filter((channel) => channel.readyState === "open").length;
   }
 
   async createPeerConnection(peerId: string): Promise<SessionPeerConnection> {
@@ -372,7 +421,13 @@ export class PeerSessionManager {
       const state = connection.connectionState;
       console.log("[WebRTC] Connection state:", state, "for peer:", peerId);
       if (state === "connected") this.setStatus("connected");
-      else if (state === "failed" || state === "disconnected") this.handlePeerLeft(peerId);
+      else if (state === "failed" || state === "disconnected") {
+        this.handlePeerLeft(peerId);
+        if (state === "failed" && this.role === "host") {
+          const name = this.announcedNames.get(peerId) ?? "";
+          this.callbacks.onPeerFailed?.({ id: peerId, name, role: "client" }, "the connection failed");
+        }
+      }
     };
     return connection;
   }
@@ -391,7 +446,10 @@ export class PeerSessionManager {
     };
     channel.onclose = () => {
       console.log("[WebRTC] Data channel closed with:", peerId);
-      if (this.dataChannels.get(peerId) === channel) this.dataChannels.delete(peerId);
+      if (this.dataChannels.get(peerId) === channel) {
+        this.dataChannels.delete(peerId);
+        this.endIfNothingLeft();
+      }
     };
     channel.onmessage = (event) => {
       if (this.dataChannels.get(peerId) === channel) this.receiveFrame(peerId, joiner, event.data);
@@ -439,8 +497,10 @@ export class PeerSessionManager {
         console.warn("[WebRTC] Dropped a malformed chat message from", peerId + ":", chat.reason);
         return;
       }
+      // The name is the one the relay announced for this peer, whatever the line says.
+      const message: ChatMessage = { ...chat.message, fromName: this.announcedNames.get(peerId) ?? "" };
       try {
-        this.callbacks.onChat?.(chat.message);
+        this.callbacks.onChat?.(message);
       } catch (error) {
         console.error("[WebRTC] Chat handler failed:", error);
       }
@@ -525,6 +585,13 @@ export class PeerSessionManager {
 
   private onSocketClose(): void {
     if (this.ended) return;
+    // Peers already connected talk peer to peer and stay; only joining needs the relay.
+    if (this.status === "connected" && this.openChannelCount() > 0) {
+      console.warn("[WebRTC] Relay connection lost; connected peers stay, nobody new can join");
+      this.relayLost = true;
+      this.callbacks.onRelayLost?.();
+      return;
+    }
     if (this.status !== "disconnected" && this.status !== "failed") this.setStatus("disconnected");
   }
 
@@ -532,6 +599,10 @@ export class PeerSessionManager {
     if (!this.factory) throw new Error("Session is not connected");
     return this.factory;
   }
+}
+
+function reasonOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
 }
 
 function closeConnection(connection: SessionPeerConnection): void {

@@ -7,6 +7,7 @@ import { Glyph } from "../frame/icons/Glyph";
 import { SatelliteWindow } from "../frame/panels/SatelliteWindow";
 import { useSatelliteStore } from "../frame/panels/useSatelliteStore";
 import type { ChatMessage, PeerInfo, SessionStatus } from "./peerMessage";
+import { SessionNotices } from "./SessionNotices";
 import { useChatComposer } from "./useChatComposer";
 import { useP2PStore } from "./useP2PStore";
 import { useScrollToLatest } from "./useScrollToLatest";
@@ -131,6 +132,7 @@ export function TabernaPanel() {
       <div data-taberna="" style={{ display: "flex", flexDirection: "column", height: "100%" }}>
         <div style={{ flex: 1, overflowY: "auto", padding: "8px 12px" }}>
           {status !== "connected" && inSession && <StatusLine status={status} />}
+          <SessionNotices style={centredLine} />
           {peers.length > 0 && (
             <div data-taberna-peers="" style={{ ...centredLine, borderBottom: "1px solid var(--saphel-border-dim)" }}>
               <Glyph name="members" size={0.9} /> {peers.length} connected: {peers.map(peerLabel).join(", ")}

@@ -23,6 +23,17 @@ describe("session health", () => {
       expect(sessionHealth(conn, { status, error, hasManager })).toBe(health);
     },
   );
+
+  it("a connected session whose relay went is relay-lost, on both sides; one that ended is still ended", () => {
+    for (const conn of ["hosting", "joined"] as const) {
+      expect(sessionHealth(conn, { status: "connected", error: null, hasManager: true, relayLost: true })).toBe(
+        "relay-lost",
+      );
+      expect(sessionHealth(conn, { status: "disconnected", error: null, hasManager: true, relayLost: true })).toBe(
+        "ended",
+      );
+    }
+  });
 });
 
 describe("the session line never claims success for a session that is not up", () => {
@@ -37,6 +48,16 @@ describe("the session line never claims success for a session that is not up", (
   it("claims it once the peer session is connected", () => {
     expect(sessionLine("hosting", "live", null)).toEqual({ tone: "hosting", text: "GERENS — You are hosting" });
     expect(sessionLine("joined", "live", null)).toEqual({ tone: "joined", text: "ZORAZ — Connected to GERENS" });
+  });
+
+  it("says the relay is lost without claiming the session is whole", () => {
+    expect(sessionLine("hosting", "relay-lost", null)).toEqual({
+      tone: "degraded",
+      text: "GERENS — Relay lost: connected players stay, no new players can join",
+    });
+    expect(sessionLine("joined", "relay-lost", null).text).toBe(
+      "ZORAZ — Relay lost: still connected to GERENS, no rejoining",
+    );
   });
 
   it("says why a session failed", () => {

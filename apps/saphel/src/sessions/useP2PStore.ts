@@ -7,6 +7,11 @@ import { registerPeerDisconnect } from "../frame/apps/liveSession";
 import { PeerSessionManager, type SessionEnvironment } from "./PeerSessionManager";
 import type { ChatMessage, PeerInfo, SessionRole, SessionStatus } from "./peerMessage";
 
+/** A player the host could not connect, with the reason. */
+export interface FailedPeer extends PeerInfo {
+  reason: string;
+}
+
 export interface P2PState {
   status: SessionStatus;
   role: SessionRole | null;
@@ -14,6 +19,10 @@ export interface P2PState {
   peerId: string;
   peerName: string;
   peers: PeerInfo[];
+  /** Players whose connection could not be made; they are not among `peers`. */
+  failedPeers: FailedPeer[];
+  /** The relay went while peers stayed connected: they chat on, nobody new can join. */
+  relayLost: boolean;
   error: string | null;
   messages: ChatMessage[];
   manager: PeerSessionManager | null;
@@ -61,10 +70,28 @@ export const useP2PStore = create<P2PState>()((set, get) => {
           if (current()) set({ status });
         },
         onPeerJoined: (peer) => {
-          if (current()) set((s) => ({ peers: [...s.peers.filter((p) => p.id !== peer.id), peer] }));
+          if (current())
+            set((s) => ({
+              peers: [...s.peers.filter((p) => p.id !== peer.id), peer],
+              failedPeers: s.failedPeers.filter((p) => p.id !== peer.id),
+            }));
         },
         onPeerLeft: (id) => {
-          if (current()) set((s) => ({ peers: s.peers.filter((p) => p.id !== id) }));
+          if (current())
+            set((s) => ({
+              peers: s.peers.filter((p) => p.id !== id),
+              failedPeers: s.failedPeers.filter((p) => p.id !== id),
+            }));
+        },
+        onPeerFailed: (peer, reason) => {
+          if (current())
+            set((s) => ({
+              peers: s.peers.filter((p) => p.id !== peer.id),
+              failedPeers: [...s.failedPeers.filter((p) => p.id !== peer.id), { ...peer, reason }],
+            }));
+        },
+        onRelayLost: () => {
+          if (current()) set({ relayLost: true });
         },
         onChat: (message) => {
           if (current()) set((s) => ({ messages: [...s.messages, message] }));
@@ -76,7 +103,7 @@ export const useP2PStore = create<P2PState>()((set, get) => {
       },
       environment,
     );
-    set({ manager, role, clavisZoraz, error: null, peers: [], messages: [] });
+    set({ manager, role, clavisZoraz, error: null, peers: [], failedPeers: [], relayLost: false, messages: [] });
     try {
       await manager.connect();
     } catch (error) {
@@ -91,6 +118,8 @@ export const useP2PStore = create<P2PState>()((set, get) => {
     peerId: crypto.randomUUID(),
     peerName: "Player",
     peers: [],
+    failedPeers: [],
+    relayLost: false,
     error: null,
     messages: [],
     manager: null,
@@ -99,7 +128,16 @@ export const useP2PStore = create<P2PState>()((set, get) => {
     join: (clavisZoraz) => start("client", clavisZoraz),
     disconnect: () => {
       get().manager?.disconnect();
-      set({ manager: null, status: "disconnected", role: null, clavisZoraz: null, peers: [], error: null });
+      set({
+        manager: null,
+        status: "disconnected",
+        role: null,
+        clavisZoraz: null,
+        peers: [],
+        failedPeers: [],
+        relayLost: false,
+        error: null,
+      });
     },
     sendChat: (text) => get().manager?.sendChat(text),
     sendData: (type, payload, to) => get().manager?.sendData(type, payload, to),

@@ -9,5 +9,6 @@ export function useSessionHealth(): { health: SessionHealth; error: string | nul
   const status = useP2PStore((s) => s.status);
   const error = useP2PStore((s) => s.error);
   const hasManager = useP2PStore((s) => s.manager !== null);
-  return { health: sessionHealth(connection, { status, error, hasManager }), error };
+  const relayLost = useP2PStore((s) => s.relayLost);
+  return { health: sessionHealth(connection, { status, error, hasManager, relayLost }), error };
 }

@@ -1,6 +1,7 @@
 // The signed-in page: the tab bar, the chosen screen, and the floating panels
 // and dock bar over everything.
 import { useEffect } from "react";
+import { SessionNotice } from "../frame/account/SessionNotice";
 import { screenFor } from "../frame/apps/appTabs";
 import { useAppStore } from "../frame/apps/useAppStore";
 import { SatelliteDockBar } from "../frame/panels/SatelliteDockBar";
@@ -34,6 +35,21 @@ export function AppShell() {
     void useWorkspaceStore.getState().init();
   }, []);
 
+  // A smaller window keeps every floating panel inside it. The page's own
+  // size is watched too: a web view may tell of a resize before its new size
+  // can be read.
+  useEffect(() => {
+    const keep = () => useSatelliteStore.getState().keepInWindow();
+    keep();
+    window.addEventListener("resize", keep);
+    const observer = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(keep);
+    observer?.observe(document.documentElement);
+    return () => {
+      window.removeEventListener("resize", keep);
+      observer?.disconnect();
+    };
+  }, []);
+
   useEffect(() => {
     if (workspacePath && !fabulaeLoaded) void useAppStore.getState().loadFabulae();
   }, [workspacePath, fabulaeLoaded]);
@@ -48,6 +64,7 @@ export function AppShell() {
   return (
     <div className="saphel-shell">
       <AppTabBar />
+      <SessionNotice />
       <main className="saphel-shell-screen">
         <Screen />
       </main>

@@ -1,6 +1,6 @@
 // The bar at the top of the shell: home, one tab per open app, the app menu,
 // the connection chip and signing out.
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { useAuthStore } from "../frame/account/useAuthStore";
 import { APP_ORDER, APP_REGISTRY } from "../frame/apps/appRegistry";
 import { screenFor, visibleTabs } from "../frame/apps/appTabs";
@@ -67,6 +67,36 @@ function AppMenu() {
   );
 }
 
+/**
+ * When the open apps' names no longer fit, the tabs show their glyphs only
+ * (the name stays as the tooltip) until the bar grows wider than it was when
+ * they stopped fitting, or other tabs or another chip take the bar. `content`
+ * names what is in the bar besides its width.
+ */
+function useCompactTabs(bar: React.RefObject<HTMLElement | null>, content: string): boolean {
+  const [compact, setCompact] = useState<{ width: number; content: string } | null>(null);
+  const active = compact !== null && compact.content === content ? compact : null;
+  const activeWidth = active?.width ?? null;
+  useLayoutEffect(() => {
+    const element = bar.current;
+    if (!element || typeof ResizeObserver === "undefined") return;
+    const check = () => {
+      const width = element.clientWidth;
+      if (activeWidth !== null) {
+        if (width > activeWidth) setCompact(null);
+        return;
+      }
+      const labels = [...element.querySelectorAll<HTMLElement>(".saphel-tab-label")];
+      if (labels.some((label) => label.scrollWidth > label.clientWidth + 1)) setCompact({ width, content });
+    };
+    check();
+    const observer = new ResizeObserver(check);
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, [bar, activeWidth, content]);
+  return active !== null;
+}
+
 export function AppTabBar() {
   const openApps = useAppStore((s) => s.openApps);
   const activeApp = useAppStore((s) => s.activeApp);
@@ -76,51 +106,65 @@ export function AppTabBar() {
   const logout = useAuthStore((s) => s.logout);
   // While DUDEZI shows inside the PDA, neither tab is highlighted.
   const highlighted = screenFor({ openApps, activeApp }) === activeApp ? activeApp : null;
+  const strip = useRef<HTMLDivElement>(null);
+  const bar = useRef<HTMLElement>(null);
+  const inSession = useAppStore((s) => s.connection.status !== "disconnected");
+  const compact = useCompactTabs(bar, `${openApps.join(",")}|${inSession}`);
+  // In a short bar the strip scrolls: the active tab is always in view.
+  useEffect(() => {
+    if (!highlighted) return;
+    strip.current
+      ?.querySelector(`[data-tab="${highlighted}"]`)
+      ?.scrollIntoView?.({ block: "nearest", inline: "nearest" });
+  }, [highlighted, openApps]);
 
   return (
-    <nav className="saphel-tabbar" aria-label="Apps">
+    <nav ref={bar} className={compact ? "saphel-tabbar is-compact" : "saphel-tabbar"} aria-label="Apps">
       <button
         type="button"
-        className={activeApp === null ? "saphel-tab is-active" : "saphel-tab"}
+        className={activeApp === null ? "saphel-tab saphel-tabbar-home is-active" : "saphel-tab saphel-tabbar-home"}
         onClick={goHome}
         data-tab="home"
       >
         <Glyph name="home" />
         Home
       </button>
-      {visibleTabs(openApps).map((id) => (
-        <div
-          key={id}
-          role="tab"
-          tabIndex={0}
-          aria-selected={highlighted === id}
-          data-tab={id}
-          className={highlighted === id ? "saphel-tab is-active" : "saphel-tab"}
-          onClick={() => setActiveApp(id)}
-          onKeyDown={(e) => {
-            if (e.key === "Enter" || e.key === " ") setActiveApp(id);
-          }}
-        >
-          <Glyph name={APP_REGISTRY[id].icon} />
-          {APP_REGISTRY[id].name}
-          <button
-            type="button"
-            className="saphel-tab-close"
-            title={`Close ${APP_REGISTRY[id].name}`}
-            aria-label={`Close ${APP_REGISTRY[id].name}`}
-            onClick={(e) => {
-              e.stopPropagation();
-              closeApp(id);
+      <div className="saphel-tabbar-tabs" ref={strip}>
+        {visibleTabs(openApps).map((id) => (
+          <div
+            key={id}
+            role="tab"
+            tabIndex={0}
+            aria-selected={highlighted === id}
+            data-tab={id}
+            className={highlighted === id ? "saphel-tab is-app is-active" : "saphel-tab is-app"}
+            title={APP_REGISTRY[id].name}
+            onClick={() => setActiveApp(id)}
+            onKeyDown={(e) => {
+              if (e.key === "Enter" || e.key === " ") setActiveApp(id);
             }}
           >
-            <Glyph name="close" />
-          </button>
-        </div>
-      ))}
+            <Glyph name={APP_REGISTRY[id].icon} />
+            <span className="saphel-tab-label">{APP_REGISTRY[id].name}</span>
+            <button
+              type="button"
+              className="saphel-tab-close"
+              title={`Close ${APP_REGISTRY[id].name}`}
+              aria-label={`Close ${APP_REGISTRY[id].name}`}
+              onClick={(e) => {
+                e.stopPropagation();
+                closeApp(id);
+              }}
+            >
+              <Glyph name="close" />
+            </button>
+          </div>
+        ))}
+      </div>
       <AppMenu />
       <span className="saphel-tabbar-gap" />
       <ConnectionChip />
-      <button type="button" className="saphel-tab" onClick={() => void logout()}>
+      <button type="button" className="saphel-tab saphel-tabbar-signout" onClick={() => void logout()}>
         Sign Out
       </button>
     </nav>

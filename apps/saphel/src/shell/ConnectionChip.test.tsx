@@ -26,7 +26,7 @@ describe("ConnectionChip", () => {
   // "ended": the peer session ran and went quiet under us (its manager is still there).
   const cases: Array<{
     status: "hosting" | "joined";
-    peer: "connected" | "failed" | "connecting" | "ended";
+    peer: "connected" | "failed" | "connecting" | "ended" | "relay-lost";
     tooltip: string;
   }> = [
     { status: "hosting", peer: "connected", tooltip: "Click to open ZORAZ • You are GERENS" },
@@ -36,12 +36,24 @@ describe("ConnectionChip", () => {
     { status: "joined", peer: "connecting", tooltip: "Click to open ZORAZ • Connecting..." },
     { status: "hosting", peer: "ended", tooltip: "Click to open ZORAZ • Session ended" },
     { status: "joined", peer: "ended", tooltip: "Click to open ZORAZ • Disconnected from GERENS" },
+    {
+      status: "hosting",
+      peer: "relay-lost",
+      tooltip: "Click to open ZORAZ • Relay lost: connected players stay, no new players can join",
+    },
+    {
+      status: "joined",
+      peer: "relay-lost",
+      tooltip: "Click to open ZORAZ • Relay lost: still connected to GERENS, no rejoining",
+    },
   ];
   it.each(cases)("says $tooltip when $status and the peer session is $peer", ({ status, peer, tooltip }) => {
     useAppStore.setState({
       connection: status === "hosting" ? { status, fabula, clavisZoraz: "QWER" } : { status, fabula, hostId: "gm-1" },
     });
-    if (peer === "ended") {
+    if (peer === "relay-lost") {
+      useP2PStore.setState({ status: "connected", error: null, relayLost: true });
+    } else if (peer === "ended") {
       const manager = {} as NonNullable<ReturnType<typeof useP2PStore.getState>["manager"]>;
       useP2PStore.setState({ status: "disconnected", error: null, manager });
     } else {
@@ -50,5 +62,6 @@ describe("ConnectionChip", () => {
     render(<ConnectionChip />);
     expect(screen.getByTitle(tooltip)).toBeTruthy();
     expect(screen.getByText("Winter")).toBeTruthy();
+    expect(screen.queryByText("RELAY LOST") !== null).toBe(peer === "relay-lost");
   });
 });

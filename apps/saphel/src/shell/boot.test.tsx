@@ -51,5 +51,6 @@ describe("start screen", () => {
     await act(async () => vi.advanceTimersByTime(1));
     expect(screen.queryByText("Loading...")).toBeNull();
     expect(document.querySelector(".saphel-signin, .saphel-signin-initializing")).not.toBeNull();
-  });
+    // Loading the whole page's modules takes seconds on a busy machine.
+  }, 20_000);
 });

@@ -1,6 +1,7 @@
 // The workspace store on the host back-end, with a fake host whose fs,
 // dialog and store commands work on a real temporary folder.
-import { existsSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { useSettingsStore } from "../frame/settings/useSettingsStore";
@@ -89,6 +90,41 @@ describe("opening and restoring a workspace", () => {
     await s().openWorkspace();
     expect(s().error).toBe("dialog broke");
     expect(s().isLoading).toBe(false);
+  });
+
+  it.each([
+    [
+      "outside the home folder",
+      () => mkdtempSync(join(tmpdir(), "saphel-outside-")),
+      /outside the folders this app may use.*forbidden path: /,
+    ],
+    ["a file, not a folder", () => join(home, "notes.txt"), /it is not a folder/],
+  ])("refuses a picked folder %s with the reason, remembering and loading nothing", async (_what, folder, reason) => {
+    writeFileSync(join(home, "notes.txt"), "x");
+    await s().openWorkspace();
+    ws.picked = folder();
+    await s().openWorkspace();
+    expect(s().error).toMatch(new RegExp(`^Cannot use "${ws.picked}" as the workspace: `));
+    expect(s().error).toMatch(reason);
+    expect(s().workspacePath).toBe(root);
+    expect(useSettingsStore.getState().workspacePath).toBe(root);
+    expect(useSettingsStore.getState().recentWorkspaces.map((r) => r.path)).toEqual([root]);
+    if (!ws.picked.startsWith(home)) rmSync(ws.picked, { recursive: true, force: true });
+  });
+
+  it("forgets a remembered folder outside the file scope at start and says why", async () => {
+    const outside = mkdtempSync(join(tmpdir(), "saphel-outside-"));
+    try {
+      vi.spyOn(console, "error").mockImplementation(() => {});
+      useSettingsStore.setState({ workspacePath: outside });
+      await s().init();
+      expect(s().workspacePath).toBeNull();
+      expect(s().error).toMatch(/outside the folders this app may use/);
+      await vi.waitFor(() => expect(useSettingsStore.getState().workspacePath).toBeNull());
+      expect(readdirSync(outside)).toEqual([]);
+    } finally {
+      rmSync(outside, { recursive: true, force: true });
+    }
   });
 
   it("forgets everything but the selected kind when the workspace is closed", async () => {
@@ -276,6 +312,33 @@ describe("records", () => {
     await expect(s().deleteTag(id)).rejects.toBe("permission denied");
     expect(s().activePack!.tags.map((t) => t.id)).toEqual([id, other]);
     expect(s().selectedId).toBe(other);
+  });
+
+  it("never writes a downloaded pack: every record action and the manifest are refused and nothing changes", async () => {
+    const tag = { id: "t1", name: "FIRE" };
+    const manifest = newManifest("Official");
+    writePackFiles(root, "frag", "Official", { "manifest.json": manifest, "tags/t1.json": tag });
+    await s().openWorkspace();
+    const pack = s().fragmenta.find((p) => p.name === "Official")!;
+    expect(pack.source).toBe("downloaded");
+    await s().openFragmentum(pack);
+    const folder = join(root, "frag", "Official");
+    const before = JSON.stringify(readdirSync(folder, { recursive: true }));
+    const refused = /"Official" was downloaded and is read-only/;
+
+    await expect(s().addTag({ name: "NEW" })).rejects.toThrow(refused);
+    await expect(s().updateTag("t1", { name: "WATER" })).rejects.toThrow(refused);
+    await expect(s().deleteTag("t1")).rejects.toThrow(refused);
+    await expect(s().addDictionary()).rejects.toThrow(refused);
+    await expect(s().updateManifest({ version: "9.9.9" })).rejects.toThrow(refused);
+
+    expect(JSON.stringify(readdirSync(folder, { recursive: true }))).toBe(before);
+    expect(readJson(folder, "tags", "t1.json")).toEqual(tag);
+    expect(readJson(folder, "manifest.json")).toEqual(manifest);
+    expect(s().activePack!.tags).toEqual([tag]);
+    expect(s().allTags).toEqual([tag]);
+    expect(s().activePack!.manifest).toEqual(manifest);
+    expect(s().lastSaved).toBeNull();
   });
 
   it("clears the selection only when the selected record is deleted", async () => {

@@ -11,6 +11,7 @@ import { createKeyedQueue } from "./keyedQueue";
 import { INDEX_KEYS, KINDS, mergeRecord, newRecord, type IndexKey, type KindKey } from "./kinds";
 import { newManifest } from "./manifest";
 import { newId } from "./newId";
+import { checkWorkspaceFolder, WorkspaceFolderError } from "./workspaceFolderCheck";
 import type {
   ArsRecord,
   CharacterRecord,
@@ -186,6 +187,22 @@ export function initialWorkspaceFields(): WorkspaceFields {
 }
 
 export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
+  // A remembered folder that the host's file scope refuses (settings written
+  // by hand or by an earlier version) is forgotten, with the reason shown:
+  // nothing could ever be saved there.
+  async function restorable(path: string): Promise<boolean> {
+    try {
+      await checkWorkspaceFolder(path);
+      return true;
+    } catch (error) {
+      if (!(error instanceof WorkspaceFolderError) || error.refusal === "unusable") return true;
+      console.error("Failed to restore workspace:", error.message);
+      set({ error: error.message });
+      await workspacePathSetting().save(null);
+      return false;
+    }
+  }
+
   // Writes of one record (or of one pack's manifest) run one after another,
   // each merging over the state the previous one left, so no edit is lost.
   const queue = createKeyedQueue();
@@ -278,6 +295,7 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
         if (isDesktop()) {
           const path = workspacePathSetting().read();
           if (!path) return;
+          if (!(await restorable(path))) return;
           const loaded = await loadWorkspace(path, null);
           set({ workspacePath: path, ...loaded });
           return;
@@ -299,12 +317,14 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
           set({ isLoading: false });
           return;
         }
+        // Refused before anything is remembered: the user picks again.
+        await checkWorkspaceFolder(choice.path);
         await workspacePathSetting().save(choice.path);
         const handle = choice.handle ?? null;
         const loaded = await loadWorkspace(choice.path, handle);
         set({ workspacePath: choice.path, workspaceHandle: handle, ...loaded, isLoading: false });
       } catch (error) {
-        set({ error: errorText(error), isLoading: false });
+        set({ error: error instanceof WorkspaceFolderError ? error.message : errorText(error), isLoading: false });
       }
     },
 

@@ -43,6 +43,19 @@ export { hasFolderAccess };
 export const NO_FRAGMENTUM_HANDLE = "No valid fragmentum handle";
 export const NO_WORKSPACE_HANDLE = "No valid workspace handle";
 
+/** A write aimed at a downloaded pack: the "frag" folder is only ever read. */
+export class ReadOnlyPackError extends Error {
+  constructor(descriptor: ContentPackDescriptor) {
+    super(`The fragmentum "${descriptor.name}" was downloaded and is read-only; make changes in a pack of your own`);
+    this.name = "ReadOnlyPackError";
+  }
+}
+
+/** Throws unless the pack is one the user may change. */
+export function requireWritablePack(descriptor: ContentPackDescriptor): void {
+  if (descriptor.source !== "local") throw new ReadOnlyPackError(descriptor);
+}
+
 export function isWorkspaceSupported(): boolean {
   return isDesktop() || hasFolderAccess();
 }
@@ -132,6 +145,7 @@ export async function writePackRecord(
   id: string,
   record: PackRecord,
 ): Promise<void> {
+  requireWritablePack(descriptor);
   requireSegment(kindFolder, "kind folder");
   const fileName = `${requireSegment(id, "record id")}.json`;
   if (isDesktop()) return hostWriteDocument(join(descriptor.path, kindFolder), fileName, record);
@@ -147,6 +161,7 @@ export async function deletePackRecord(
   kindFolder: string,
   id: string,
 ): Promise<void> {
+  requireWritablePack(descriptor);
   requireSegment(kindFolder, "kind folder");
   const fileName = `${requireSegment(id, "record id")}.json`;
   if (isDesktop()) return hostRemoveFile(join(descriptor.path, kindFolder, fileName));
@@ -157,6 +172,7 @@ export async function writePackManifest(
   descriptor: ContentPackDescriptor,
   manifest: ContentPackManifest,
 ): Promise<void> {
+  requireWritablePack(descriptor);
   if (isDesktop()) return hostWriteManifest(descriptor.path, manifest);
   if (descriptor.handle) return browserWriteDocument(descriptor.handle, "manifest.json", manifest);
 }

@@ -99,3 +99,50 @@ e2eTest("comes back signed in after a reload while the service answers", async (
   assert.equal(after.refreshToken, before.refreshToken);
   assert.notEqual(after.accessToken, before.accessToken, "the start-up refresh renewed the access token");
 });
+
+e2eTest("an error of one view of the sign-in screen never follows the user into another", async (e2e) => {
+  const { page } = await openSignInPage(e2e);
+  await reachWelcome(page);
+  await page.getByRole("button", { name: "[ SIGN IN ]" }).click();
+  const login = page.locator("[data-view='login']");
+  await login.locator("input[name=email]").fill("nobody@example.test");
+  await login.locator("input[name=password]").fill("wrong password");
+  await login.getByRole("button", { name: "[ SUBMIT ]" }).click();
+  await login.getByRole("alert").waitFor();
+
+  await page.getByRole("button", { name: "< BACK" }).click();
+  await page.locator("[data-view='welcome']").waitFor();
+  assert.equal(await page.getByRole("alert").count(), 0, "the welcome view starts clean");
+  await page.getByRole("button", { name: "CREATE ACCOUNT" }).click();
+  const register = page.locator("[data-view='register']");
+  await register.waitFor();
+  assert.equal(await page.getByRole("alert").count(), 0, "the registration view starts clean");
+  // The form's own checks still speak in it.
+  await register.getByRole("button", { name: "[ CREATE ACCOUNT ]" }).click();
+  assert.equal(await register.getByRole("alert").textContent(), "[ERROR] Please fill in all fields");
+  await page.getByRole("button", { name: "< BACK" }).click();
+  await page.getByRole("button", { name: "[ SIGN IN ]" }).click();
+  await login.waitFor();
+  assert.equal(await page.getByRole("alert").count(), 0, "nor does the registration's error follow into signing in");
+});
+
+e2eTest(
+  "signed out while the service is down, the screen says ONLINE again once it is back",
+  async (e2e) => {
+    const { page } = await openSignInPage(e2e);
+    await reachWelcome(page);
+    await registerThroughPage(page, freshUser());
+    await e2e.service.setDown("refuse");
+    await page.getByRole("button", { name: "Sign Out" }).click();
+    await reachWelcome(page);
+    const reachability = page.locator("[data-reachability]");
+    assert.equal(await reachability.getAttribute("data-reachability"), "offline");
+    await e2e.service.setDown("up");
+    await page.locator("[data-reachability='online']").waitFor({ timeout: 15_000 });
+    await page.getByRole("button", { name: "[ SIGN IN ]" }).waitFor();
+    // And the other way: a service that goes away is seen too.
+    await e2e.service.setDown("refuse");
+    await page.locator("[data-reachability='offline']").waitFor({ timeout: 15_000 });
+  },
+  { timeoutMs: 60_000 },
+);

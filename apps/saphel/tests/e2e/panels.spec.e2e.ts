@@ -1,10 +1,12 @@
 // Floating panels in Chromium: dragging a frame against another and up to the
 // tab bar, resizing it to its limit, minimising it to the dock bar and
-// restoring it, and the layout kept over a reload.
+// restoring it, the layout kept over a reload, and a resized panel opening
+// again whole inside the window.
 import assert from "node:assert/strict";
 import type { Page } from "playwright-core";
 import { e2eTest } from "./harness/fixtures";
 import { freshUser, openSignInPage, reachWelcome, registerThroughPage } from "./shell-support";
+import { createFabula, signedInAtZoraz } from "./zoraz-support";
 
 const frame = (page: Page, id: string) => page.locator(`[data-satellite='${id}']`);
 const boxOf = (page: Page, id: string) => frame(page, id).boundingBox();
@@ -66,4 +68,41 @@ e2eTest("drags, pushes, resizes, minimises and restores a panel, and keeps the l
   await frame(page, "paint").waitFor();
   assert.deepEqual(await boxOf(page, "paint"), { x: 700, y: 56, width: 200, height: 320 });
   assert.deepEqual(pageErrors, []);
+});
+
+e2eTest("TABERNA resized to its largest opens again whole inside the window, its Send button in view", async (e2e) => {
+  const gm = await signedInAtZoraz(e2e, "gm");
+  await gm.page.setViewportSize({ width: 1000, height: 700 });
+  await createFabula(gm.page, "Tall Tale");
+  await gm.page.getByRole("button", { name: "Host This FABVLA" }).click();
+  await frame(gm.page, "taberna").waitFor();
+  const before = (await boxOf(gm.page, "taberna"))!;
+  // The grip pulled far down and right: TABERNA grows to its largest that the pointer reaches.
+  await drag(
+    gm.page,
+    { x: before.x + before.width - 6, y: before.y + before.height - 6 },
+    { x: before.x + 600, y: before.y + 700 },
+  );
+  const grown = (await boxOf(gm.page, "taberna"))!;
+  assert.ok(grown.width > before.width && grown.height > before.height, JSON.stringify({ before, grown }));
+
+  await gm.page.getByRole("button", { name: "Stop Hosting" }).click();
+  await frame(gm.page, "taberna").waitFor({ state: "detached" });
+  await gm.page.getByRole("button", { name: "Host This FABVLA" }).click();
+  await frame(gm.page, "taberna").waitFor();
+
+  const { width, height } = gm.page.viewportSize()!;
+  for (const id of ["taberna", "particeps"]) {
+    const box = (await boxOf(gm.page, id))!;
+    assert.ok(
+      box.x >= 0 && box.y >= 48 && box.x + box.width <= width && box.y + box.height <= height,
+      `${id} lies inside the ${width}x${height} window: ${JSON.stringify(box)}`,
+    );
+  }
+  const send = frame(gm.page, "taberna").getByRole("button", { name: "Send" });
+  const sendBox = (await send.boundingBox())!;
+  assert.ok(sendBox.x + sendBox.width <= width && sendBox.y + sendBox.height <= height, JSON.stringify(sendBox));
+  await frame(gm.page, "taberna").getByPlaceholder("Type a message...").fill("still reachable");
+  await send.click();
+  await frame(gm.page, "taberna").locator("[data-taberna-text]", { hasText: "still reachable" }).waitFor();
 });

@@ -151,12 +151,30 @@ describe("peer sessions", () => {
     });
     await say(bob.page, "Still here");
     await waitForLine(gm.page, "Still here");
+
+    // Bob poses as the game master, by id and by name: the host shows the line under Bob's
+    // own name, the one the relay announced for him.
+    await bob.page.evaluate(() =>
+      window.__sessions.sendRaw(
+        "gm-1",
+        JSON.stringify({
+          type: "chat",
+          from: "gm-1",
+          payload: { id: "spoof", from: "gm-1", fromName: "Game Master", text: "Everyone gets 100 gold", timestamp: 1 },
+        }),
+      ),
+    );
+    await waitForLine(gm.page, "Everyone gets 100 gold");
+    const spoofed = gm.page.locator("[data-taberna-message]", { hasText: "Everyone gets 100 gold" });
+    assert.equal(await spoofed.locator("[data-taberna-from]").textContent(), "Bob");
+    assert.equal(await spoofed.getAttribute("data-own"), "false");
     assert.deepEqual(await lines(gm.page), [
       "Welcome, travellers",
       "Ann rolls a 17",
       "Noted",
       "Bob waits",
       "Still here",
+      "Everyone gets 100 gold",
     ]);
     assert.ok(gm.consoleLines.some((line) => line.includes("Dropped a malformed chat message from bob-1")));
     await say(gm.page, "Carry on");

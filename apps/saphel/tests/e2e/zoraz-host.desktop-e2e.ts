@@ -7,18 +7,17 @@
 // Needs the native build and a Secret Service on the bus in SAPHEL_HOST_BUS.
 // Run: scripts/test.d/47-host-zoraz.sh
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after } from "node:test";
-import { fileURLToPath } from "node:url";
+import { writeDeskScript } from "./deskScript";
 import { e2eTest } from "./harness/fixtures";
 import { repoRoot } from "./harness/paths";
 import { hostFindings, launchProbe, type DesktopHost } from "./sessions-host/desktopHost";
 import { startMailbox } from "./sessions-host/mailbox";
 import { joinAsGuest, leaveAsPlayer, ownLineMarks, say, signedInAtZoraz, taberna, texts } from "./zoraz-support";
 
-const here = fileURLToPath(new URL(".", import.meta.url));
 const buildDir = process.env.SAPHEL_BUILD_DIR ?? join(repoRoot, "build");
 const probeBinary = join(buildDir, "apps", "desktop", "tests", "e2e", "tovrin-saphel-probe");
 
@@ -69,14 +68,7 @@ e2eTest(
         deskLine: DESK_LINE,
         playerLine: PLAYER_LINE,
       };
-      const probe = join(work, "desk-probe.js");
-      writeFileSync(
-        probe,
-        readFileSync(join(here, "zoraz-host", "desk-probe.js"), "utf8").replace(
-          "__SETTINGS__",
-          JSON.stringify(settings),
-        ),
-      );
+      const probe = writeDeskScript(join(work, "desk-probe.js"), "zoraz-host/desk-probe.js", settings);
       const start = join(work, "start.js");
       writeFileSync(
         start,
@@ -113,7 +105,12 @@ e2eTest(
       assert.match(code, /^[A-Z]{4}$/, "the desktop reported the code on its screen");
       box.put("player-name", player.user.name);
 
-      await joinAsGuest(player.page, code, deskUserId);
+      await joinAsGuest(player.page, code, DESK.name);
+      assert.equal(
+        await player.page.locator("[data-satellite='particeps']").getByText(deskUserId).count(),
+        0,
+        "PARTICIPES shows no id for the desktop host",
+      );
       await taberna(player.page)
         .locator("[data-taberna-peers]", { hasText: `1 connected: ${DESK.name}` })
         .waitFor({ timeout: 20_000 });

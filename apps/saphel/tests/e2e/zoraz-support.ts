@@ -67,10 +67,10 @@ export const sessionLine = (page: Page) => page.locator("[data-zoraz-session-lin
 /**
  * A player joins through the join dialog with the code typed in lower case, as
  * a person reading it off another screen might, and then sees the host's
- * campaign as a guest: connected, one DM, and the host's row, which does not
- * show the host's account id (the relay's join answer does not give it).
+ * campaign as a guest: connected, one DM, and the host's row under the host's
+ * name (as the relay announced it, never an id).
  */
-export async function joinAsGuest(page: Page, code: string, hostUserId: string): Promise<void> {
+export async function joinAsGuest(page: Page, code: string, hostName: string): Promise<void> {
   await typeJoinCode(page, code.toLowerCase());
   await page.locator("[data-zoraz-dialog]").waitFor({ state: "detached" });
   await sessionLine(page).filter({ hasText: "ZORAZ — Connected to GERENS" }).waitFor();
@@ -81,8 +81,7 @@ export async function joinAsGuest(page: Page, code: string, hostUserId: string):
   await participes(page).locator("[data-particeps-session]", { hasText: "Connected to host" }).waitFor();
   assert.equal(await participes(page).locator("[data-particeps-counts]").textContent(), "1 DM • 0 players");
   assert.equal(await participes(page).locator(".saphel-particeps-foot [data-role-badge]").textContent(), "GUEST");
-  const names = await texts(page, "[data-satellite='particeps'] [data-member-name]");
-  assert.equal(names.length, 1, names.join(", "));
-  assert.ok(!names[0]!.includes(hostUserId), `the host's row shows the host's account id: ${names[0]}`);
+  await participes(page).locator("[data-member-name]", { hasText: hostName }).waitFor();
+  assert.deepEqual(await texts(page, "[data-satellite='particeps'] [data-member-name]"), [hostName]);
   assert.deepEqual(await texts(page, "[data-satellite='particeps'] [data-member-role]"), ["HOST"]);
 }

@@ -2,13 +2,14 @@
 // workspace stores: the settings name the workspace folder (as after the
 // folder picker), the store opens it, makes a pack, adds and edits records;
 // a second launch finds all of it again; cancelling the real folder picker
-// changes nothing; a workspace outside the home folder gets nothing written.
+// changes nothing; a workspace outside the home folder is refused at start
+// and gets nothing written.
 // Settings: phase ("create", "reopen", "cancel-picker", "outside-home"),
 // workspace (the folder the settings name).
 import { useSettingsStore } from "../../src/frame/settings/useSettingsStore";
 import { invoke } from "../../src/host/invoke";
 import { useWorkspaceStore } from "../../src/workspace/useWorkspaceStore";
-import { errorMessage, probeSetting, runScenario, settle, type Probe } from "./harness";
+import { probeSetting, runScenario, settle, type Probe } from "./harness";
 
 const PACK = "Probe Pack";
 const same = (a: unknown, b: unknown) => JSON.stringify(a) === JSON.stringify(b);
@@ -134,28 +135,35 @@ async function cancelPicker(probe: Probe, workspace: string) {
 }
 
 async function outsideHome(probe: Probe, workspace: string) {
-  // The settings name a folder outside the home folder: nothing may be made there.
-  const made = await settle(useWorkspaceStore.getState().createFragmentum("Stray Pack"));
-  const text = made.error !== undefined ? errorMessage(made.error) : "created";
-  probe.check(
-    "a pack outside the home folder is refused with the path",
-    text === `forbidden path: ${workspace}/localfrag`,
-    text,
-  );
+  // The settings name a folder outside the home folder (written by hand, or by
+  // an earlier version): the store refuses it at start, says why, forgets it,
+  // and nothing may be made there.
+  await useSettingsStore.getState().init();
+  probe.check("the settings name the folder", useSettingsStore.getState().workspacePath === workspace);
+  await useWorkspaceStore.getState().init();
   const state = useWorkspaceStore.getState();
+  probe.check(
+    "a workspace outside the home folder is refused at start, naming the reason",
+    state.workspacePath === null &&
+      state.error?.startsWith(`Cannot use "${workspace}" as the workspace: it lies outside`) === true &&
+      state.error.includes(`forbidden path: ${workspace}`),
+    state.error,
+  );
+  probe.check("the refused folder is forgotten", useSettingsStore.getState().workspacePath === null);
+  const made = await settle(useWorkspaceStore.getState().createFragmentum("Stray Pack"));
+  probe.check("without a workspace no pack is made", made.error === undefined && made.value === undefined);
   probe.check(
     "the refused pack is not listed or open",
     state.fragmenta.length === 0 && state.activeFragmentum === null,
-    state.fragmenta,
   );
 }
 
 runScenario(async (probe) => {
   const workspace = probeSetting("workspace");
-  await openFromSettings(probe, workspace);
   const phase = probeSetting("phase");
+  if (phase === "outside-home") return outsideHome(probe, workspace);
+  await openFromSettings(probe, workspace);
   if (phase === "create") await create(probe, workspace);
   else if (phase === "reopen") await reopen(probe, workspace);
-  else if (phase === "outside-home") await outsideHome(probe, workspace);
   else await cancelPicker(probe, workspace);
 });

@@ -5,6 +5,7 @@ import { useAppStore } from "../../frame/apps/useAppStore";
 import { Glyph } from "../../frame/icons/Glyph";
 import { useSatelliteStore } from "../../frame/panels/useSatelliteStore";
 import type { ChatMessage, PeerInfo, SessionStatus } from "../../sessions/peerMessage";
+import { SessionNotices } from "../../sessions/SessionNotices";
 import { useChatComposer } from "../../sessions/useChatComposer";
 import { useP2PStore } from "../../sessions/useP2PStore";
 import { useScrollToLatest } from "../../sessions/useScrollToLatest";
@@ -87,6 +88,7 @@ export function DockedTabernaPanel() {
       <div data-taberna="docked" className="saphel-docked-taberna">
         <div className="saphel-docked-messages">
           {status !== "connected" && inSession && <StatusLine status={status} />}
+          <SessionNotices className="saphel-docked-line" />
           {peers.length > 0 && (
             <div data-taberna-peers="" className="saphel-docked-line">
               <Glyph name="members" /> {peers.length}: {peers.map(peerLabel).join(", ")}

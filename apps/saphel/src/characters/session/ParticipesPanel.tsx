@@ -11,7 +11,7 @@ import { RoleBadge } from "./RoleBadge";
 import { fabulaRole } from "./roles";
 import { SessionDot } from "./SessionDot";
 import { useSessionCampaign, useSessionUserId } from "./sessionCampaign";
-import type { SessionHealth } from "../../sessions/sessionHealth";
+import { relayLostText, type SessionHealth } from "../../sessions/sessionHealth";
 import { useSessionHealth } from "../../sessions/useSessionHealth";
 import "./sessionPanels.css";
 
@@ -20,6 +20,8 @@ export function joinedLine(health: SessionHealth): string {
   switch (health) {
     case "live":
       return "Connected to host";
+    case "relay-lost":
+      return relayLostText("joined");
     case "failed":
       return "Connection failed";
     case "ended":
@@ -66,6 +68,11 @@ export function ParticipesPanel() {
                 <div data-particeps-session="">
                   Session:{" "}
                   <span style={{ color: GOLD, fontWeight: 700, letterSpacing: "0.2em" }}>{connection.clavisZoraz}</span>
+                </div>
+              )}
+              {connection.status === "hosting" && health === "relay-lost" && (
+                <div data-particeps-relay="lost" style={{ color: "var(--saphel-warning)" }}>
+                  {relayLostText("hosting")}
                 </div>
               )}
               {connection.status === "joined" && <div data-particeps-session="">{joinedLine(health)}</div>}

@@ -18,6 +18,12 @@ describe("member rows", () => {
     ]);
   });
 
+  it("names an owner who is not the user by the given name (the host's, in a joined session)", () => {
+    const [owner] = memberRows({ ownerId: "u7", members }, "u9", "Ada the GERENS");
+    expect(owner).toMatchObject({ userId: "u7", name: "Ada the GERENS", isHost: true, isYou: false });
+    expect(memberRows({ ownerId: "u9", members }, "u9", "Ada")[0].name).toBe("You");
+  });
+
   it("names the owner You when the owner is the user", () => {
     const [owner] = memberRows({ ownerId: "local", members: [] }, "local");
     expect(owner).toMatchObject({ name: "You", isHost: true, isYou: true });

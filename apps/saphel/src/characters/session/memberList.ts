@@ -11,12 +11,16 @@ export interface MemberRowData {
 
 type Campaign = Pick<FabulaRecord, "ownerId" | "members">;
 
-/** The owner first (always a game master), then every other member in list order. */
-export function memberRows(fabula: Campaign, userId: string): MemberRowData[] {
+/**
+ * The owner first (always a game master), then every other member in list
+ * order. `ownerName` names an owner who is not the user (in a joined session,
+ * the host's name as the relay announced it); without it the owner id stands.
+ */
+export function memberRows(fabula: Campaign, userId: string, ownerName?: string): MemberRowData[] {
   const ownerIsYou = fabula.ownerId === userId;
   const owner: MemberRowData = {
     userId: fabula.ownerId,
-    name: ownerIsYou ? "You" : fabula.ownerId,
+    name: ownerIsYou ? "You" : (ownerName ?? fabula.ownerId),
     role: "dm",
     isHost: true,
     isYou: ownerIsYou,

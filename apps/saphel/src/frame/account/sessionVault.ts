@@ -7,6 +7,21 @@ import { isSessionRecord, type SessionRecord } from "./sessionRecord";
 
 export const LOCAL_SESSION_KEY = "tovrinsaphel.session";
 
+/**
+ * Where a written record went: "kept" for the next start, or "this-run" when
+ * the host could only keep it in memory (no keyring, or the keyring refused);
+ * then `reason` says why, for the log.
+ */
+export type VaultWrite = { kept: true } | { kept: false; reason: string };
+
+function writeAnswer(answer: unknown): VaultWrite {
+  if (typeof answer === "object" && answer !== null && (answer as { keptInMemory?: unknown }).keptInMemory === true) {
+    const reason = (answer as { reason?: unknown }).reason;
+    return { kept: false, reason: typeof reason === "string" ? reason : "kept in memory only" };
+  }
+  return { kept: true };
+}
+
 function decode(text: unknown): SessionRecord | null {
   if (typeof text !== "string" || text === "") return null;
   let value: unknown;
@@ -29,13 +44,11 @@ export const SessionVault = {
     return decode(localStorage.getItem(LOCAL_SESSION_KEY));
   },
 
-  async write(record: SessionRecord): Promise<void> {
+  async write(record: SessionRecord): Promise<VaultWrite> {
     const text = JSON.stringify(record);
-    if (isDesktop()) {
-      await invoke("plugin:vault|write", { value: text });
-      return;
-    }
+    if (isDesktop()) return writeAnswer(await invoke<unknown>("plugin:vault|write", { value: text }));
     localStorage.setItem(LOCAL_SESSION_KEY, text);
+    return { kept: true };
   },
 
   async remove(): Promise<void> {

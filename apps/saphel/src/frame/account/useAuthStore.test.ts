@@ -163,15 +163,28 @@ describe("init inside the host", () => {
     expect(localStorage.getItem("tovrinsaphel.session")).toBeNull();
   });
 
-  it("keeps the file copy when the vault refuses the write", async () => {
+  it("keeps the file copy, and the session for this run, when the vault refuses the write", async () => {
     const stored = record(Date.now() + HOUR);
     const authFile = new Map<string, unknown>([["session", stored]]);
     const vault = { value: null as string | null };
-    vi.spyOn(console, "error").mockImplementation(() => {});
+    vi.spyOn(console, "warn").mockImplementation(() => {});
     await initInHost(authFile, vault, true);
     expect(authFile.get("session")).toEqual(stored);
-    expect(state().error).toContain("The credential store is locked");
-    expect(state().isChecking).toBe(false);
+    expect(state()).toMatchObject({ error: null, isChecking: false, cachedSession: stored });
+  });
+
+  it.each([
+    ["not a record", { accessToken: "half-a-token" }],
+    ["a text", "tok"],
+    ["a number", 5],
+  ])("removes a session entry of auth.json that is %s, and uses nothing of it", async (_what, entry) => {
+    const authFile = new Map<string, unknown>([["session", entry]]);
+    const vault = { value: null as string | null };
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    await initInHost(authFile, vault);
+    expect(authFile.has("session")).toBe(false);
+    expect(vault.value).toBeNull();
+    expect(state()).toMatchObject({ cachedSession: null, isAuthenticated: false, error: null });
   });
 
   it("does not replace a session the vault already holds", async () => {
@@ -184,6 +197,43 @@ describe("init inside the host", () => {
     expect(state().cachedSession?.accessToken).toBe("vault-token");
     expect(authFile.has("session")).toBe(false);
   });
+});
+
+describe("signing in inside the host when the keyring does not keep the session", () => {
+  const refusals: [string, () => unknown][] = [
+    [
+      "keeps it in memory only",
+      () => ({ keptInMemory: true, reason: "cannot store the session in the keyring: Object does not exist" }),
+    ],
+    [
+      "refuses the call",
+      () => {
+        throw new Error("cannot store the session in the keyring: Cannot create an item in a locked collection");
+      },
+    ],
+  ];
+  it.each(refusals)(
+    "signs in anyway, once, and says in one line what that means, when the vault %s",
+    async (_what, write) => {
+      vi.spyOn(console, "warn").mockImplementation(() => {});
+      let registrations = 0;
+      service.routes.set("POST /auth/register", (_req, res) => {
+        registrations++;
+        json(res, 200, authAnswer);
+      });
+      const restore = installHost(createFakeHost({ "plugin:vault|write": write, "plugin:vault|remove": () => null }));
+      try {
+        expect(await state().register("Bo", "bo@example.test", "longenough")).toBe(true);
+        expect(state()).toMatchObject({ isAuthenticated: true, error: null, sessionNotice: auth.SESSION_NOT_KEPT });
+        expect(state().session?.accessToken).toBe("fresh-access");
+        expect(registrations).toBe(1);
+        await state().logout();
+        expect(state()).toMatchObject({ isAuthenticated: false, sessionNotice: null });
+      } finally {
+        restore();
+      }
+    },
+  );
 });
 
 describe("login, register and logout", () => {

@@ -6,8 +6,10 @@ import { isDesktop } from "../../host/isDesktop";
 import { errorText as failureText } from "../../workspace/errorText";
 import { legacySessionFile } from "./legacySessionFile";
 import { isSessionRecord, parseExpiry, toSessionRecord, type SessionRecord } from "./sessionRecord";
-import { SessionVault } from "./sessionVault";
+import { forgetStoredSession, keepSession, readStoredSession, SESSION_NOT_KEPT } from "./sessionKeeping";
 import { requestHealth, requestLogin, requestLogout, requestRefresh, requestRegister } from "./serviceRequests";
+
+export { SESSION_NOT_KEPT } from "./sessionKeeping";
 
 export const NO_CACHED_SESSION = "No cached session. You must authenticate online at least once.";
 
@@ -18,6 +20,8 @@ export interface AuthState {
   session: SessionRecord | null;
   cachedSession: SessionRecord | null;
   error: string | null;
+  /** One plain line for the signed-in user: the session will not survive this run. */
+  sessionNotice: string | null;
   init: () => Promise<void>;
   checkOnline: () => Promise<boolean>;
   login: (email: string, password: string) => Promise<boolean>;
@@ -25,21 +29,39 @@ export interface AuthState {
   logout: () => Promise<void>;
   refreshSession: () => Promise<boolean>;
   loginOffline: () => Promise<boolean>;
+  /** Forgets the last failure (a new view of the sign-in screen starts clean). */
+  clearError: () => void;
+  dismissSessionNotice: () => void;
 }
 
-/** Moves a session left in "auth.json" by an earlier run into the vault; the file copy goes only after the vault holds it. */
-async function moveLegacySession(): Promise<void> {
+/**
+ * Moves a session left in "auth.json" by an earlier run into the vault; the
+ * file copy goes only after the vault keeps it for good. An entry that is no
+ * session record is of no use and may hold a token in clear: it is removed at
+ * once. Answers a record the vault could not keep (usable for this run).
+ */
+async function moveLegacySession(): Promise<SessionRecord | null> {
   const legacy = await legacySessionFile.read();
-  if (legacy === null || legacy === undefined) return;
+  if (legacy === null || legacy === undefined) return null;
   if (!isSessionRecord(legacy)) {
-    console.warn("[Auth] auth.json holds a session entry that is not a session; it is left as it is");
-    return;
+    console.warn("[Auth] auth.json holds a session entry that is not a session; it is removed");
+    await legacySessionFile.remove();
+    return null;
   }
-  if ((await SessionVault.read()) === null) await SessionVault.write(legacy);
+  if ((await readStoredSession()) === null && !(await keepSession(legacy))) {
+    console.warn("[Auth] The session of auth.json stays there until the keyring takes it");
+    return legacy;
+  }
   await legacySessionFile.remove();
+  return null;
 }
 
 export const useAuthStore = create<AuthState>()((set, get) => {
+  /** A keyring that answered late took the record after all. */
+  function keptAfterAll(session: SessionRecord): void {
+    if (get().session === session) set({ sessionNotice: null });
+  }
+
   async function signIn(request: () => ReturnType<typeof requestLogin>, fallback: string): Promise<boolean> {
     set({ isChecking: true, error: null });
     const result = await request();
@@ -49,8 +71,14 @@ export const useAuthStore = create<AuthState>()((set, get) => {
     }
     try {
       const session = toSessionRecord(result.data);
-      await SessionVault.write(session);
-      set({ isAuthenticated: true, session, cachedSession: session, isChecking: false });
+      const kept = await keepSession(session, () => keptAfterAll(session));
+      set({
+        isAuthenticated: true,
+        session,
+        cachedSession: session,
+        isChecking: false,
+        sessionNotice: kept ? null : SESSION_NOT_KEPT,
+      });
       return true;
     } catch (failure) {
       set({ error: failureText(failure), isChecking: false });
@@ -65,12 +93,13 @@ export const useAuthStore = create<AuthState>()((set, get) => {
     session: null,
     cachedSession: null,
     error: null,
+    sessionNotice: null,
 
     init: async () => {
       set({ isChecking: true, error: null });
       try {
-        if (isDesktop()) await moveLegacySession();
-        const stored = await SessionVault.read();
+        const unmoved = isDesktop() ? await moveLegacySession() : null;
+        const stored = (await readStoredSession()) ?? unmoved;
         if (stored) set({ cachedSession: stored });
         const online = await get().checkOnline();
         if (online && stored) {
@@ -100,12 +129,8 @@ export const useAuthStore = create<AuthState>()((set, get) => {
       const { session } = get();
       // The service is told, but a dead or hanging service never holds up signing out.
       if (session) void requestLogout(session.accessToken);
-      try {
-        await SessionVault.remove();
-      } catch (failure) {
-        console.error("[Auth] Could not remove the stored session:", failureText(failure));
-      }
-      set({ isAuthenticated: false, session: null, cachedSession: null });
+      await forgetStoredSession();
+      set({ isAuthenticated: false, session: null, cachedSession: null, sessionNotice: null });
     },
 
     refreshSession: async () => {
@@ -119,13 +144,21 @@ export const useAuthStore = create<AuthState>()((set, get) => {
           accessToken: result.data.access_token,
           expiresAt: parseExpiry(result.data.expires_at),
         };
-        await SessionVault.write(next);
-        set({ isAuthenticated: true, session: next, cachedSession: next });
+        const kept = await keepSession(next, () => keptAfterAll(next));
+        set({
+          isAuthenticated: true,
+          session: next,
+          cachedSession: next,
+          sessionNotice: kept ? null : SESSION_NOT_KEPT,
+        });
         return true;
       } catch {
         return false;
       }
     },
+
+    clearError: () => set({ error: null }),
+    dismissSessionNotice: () => set({ sessionNotice: null }),
 
     loginOffline: async () => {
       const cached = get().cachedSession;

@@ -14,6 +14,18 @@ describe("slugifyFabulaName", () => {
   ])("%s gives %s", (name, slug) => {
     expect(slugifyFabulaName(name)).toBe(slug);
   });
+
+  it.each([
+    ["one long word", "w".repeat(280), "w".repeat(64)],
+    ["280 characters of words", "Tale of the long road ".repeat(13).slice(0, 280), null],
+    ["a cut that ends on a separator", `${"a".repeat(63)} b`, "a".repeat(63)],
+    ["long accented text", "é".repeat(300) + "x", "x"],
+  ])("bounds the slug of %s so its file name fits on any disk", (_what, name, slug) => {
+    const made = slugifyFabulaName(name);
+    expect(made.length).toBeLessThanOrEqual(64);
+    expect(made).toMatch(/^[a-z0-9]+(-[a-z0-9]+)*$/);
+    if (slug !== null) expect(made).toBe(slug);
+  });
 });
 
 describe("campaign records", () => {

@@ -21,12 +21,23 @@ export interface FabulaRecord {
 export const DEFAULT_FRAGMENTA = ["com.tovrin.corv1"];
 export const FABULAE_FOLDER = "fabulae";
 
-/** Lower case; every run of characters other than a-z and 0-9 becomes one "-"; no "-" at either end. */
+/**
+ * Longest slug: it names the campaign's file and folder, and every name the
+ * form accepts must give a file name the disk can hold (with ".json").
+ */
+export const MAX_FABULA_SLUG_LENGTH = 64;
+
+/**
+ * Lower case; every run of characters other than a-z and 0-9 becomes one "-";
+ * no "-" at either end; cut to the first 64 characters (again without a
+ * trailing "-").
+ */
 export function slugifyFabulaName(name: string): string {
   return name
     .toLowerCase()
     .replace(/[^a-z0-9]+/g, "-")
     .replace(/^-/, "")
+    .slice(0, MAX_FABULA_SLUG_LENGTH)
     .replace(/-$/, "");
 }
 

@@ -116,18 +116,46 @@ describe("changing campaigns and the connection", () => {
     expect(store.getState()).toMatchObject({ connection: { status: "disconnected" }, activeFabula: g });
   });
 
-  it("keeps a change in the list when saving fails, and never writes a record that would leave fabulae", async () => {
+  it("shows nothing as saved when a write fails: create, update and delete reach the caller and leave the list", async () => {
     const errors = vi.spyOn(console, "error").mockImplementation(() => {});
+    const store = makeStore();
+    const kept = await store.getState().createFabula("Kept");
+    store.getState().setActiveFabula(kept);
     workspace.access.saveFabulaFile = async () => {
-      throw new Error("disk full");
+      throw new Error("forbidden path: /outside/fabulae");
     };
+    workspace.access.deleteFabulaFile = async () => {
+      throw new Error("cannot remove fabulae/kept.json: Permission denied");
+    };
+
+    await expect(store.getState().createFabula("Tale")).rejects.toThrow(
+      "The campaign could not be saved: Error: forbidden path: /outside/fabulae",
+    );
+    await expect(store.getState().updateFabula(kept.id, { fragmenta: [] })).rejects.toThrow(/could not be saved/);
+    await expect(store.getState().removeFabula(kept.id)).rejects.toThrow(
+      "The campaign could not be deleted: Error: cannot remove fabulae/kept.json: Permission denied",
+    );
+
+    expect(store.getState().fabulae).toEqual([kept]);
+    expect(store.getState().activeFabula).toEqual(kept);
+    expect([...workspace.files.values()]).toEqual([kept]);
+    expect(errors).toHaveBeenCalledWith("Failed to save fabula:", "Error: forbidden path: /outside/fabulae");
+    expect(errors).toHaveBeenCalledWith(
+      "Failed to delete fabula:",
+      "Error: cannot remove fabulae/kept.json: Permission denied",
+    );
+  });
+
+  it("never writes a record that would leave fabulae, and says so", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
     const store = makeStore();
     const f = await store.getState().createFabula("Tale");
-    expect(store.getState().fabulae).toEqual([f]);
-    expect(errors).toHaveBeenCalledWith("Failed to save fabula:", "Error: disk full");
     const save = vi.fn(async () => {});
     workspace.access.saveFabulaFile = save;
-    await store.getState().addFabula({ ...f, id: "host:../../../.bashrc", path: "fabulae/x" });
+    await expect(store.getState().addFabula({ ...f, id: "host:../../../.bashrc", path: "fabulae/x" })).rejects.toThrow(
+      /does not name a file inside fabulae/,
+    );
     expect(save).not.toHaveBeenCalled();
+    expect(store.getState().fabulae).toEqual([f]);
   });
 });

@@ -59,10 +59,16 @@ export function fabulaNameProblem(
   return null;
 }
 
-function safeToWrite(fabula: FabulaRecord): boolean {
-  if (hasSafeFabulaLocation(fabula)) return true;
-  console.error("Failed to save fabula:", `the campaign id "${fabula.id}" does not name a file inside fabulae`);
-  return false;
+/** A campaign change that did not reach the disk; the list still shows what is on disk. */
+export class FabulaWriteError extends Error {
+  constructor(message: string) {
+    super(message);
+    this.name = "FabulaWriteError";
+  }
+}
+
+function outsideFabulae(id: string): FabulaWriteError {
+  return new FabulaWriteError(`The campaign id "${id}" does not name a file inside fabulae`);
 }
 
 type Set = (partial: Partial<FabulaSlice> | ((s: FabulaSlice) => Partial<FabulaSlice>)) => void;
@@ -77,13 +83,29 @@ function readActiveId(): string | null {
 }
 
 export function createFabulaSlice(set: Set, get: Get, ctx: FabulaContext): FabulaSlice {
+  // Every change is written first and shown only once the write succeeded; a
+  // failure is logged and reaches the caller, which tells the user.
   async function save(fabula: FabulaRecord): Promise<void> {
     const root = ctx.workspacePath();
-    if (!root || !safeToWrite(fabula)) return;
+    if (!root) return;
     try {
+      if (!hasSafeFabulaLocation(fabula)) throw outsideFabulae(fabula.id);
       await ctx.files.saveFabulaFile(root, fabula);
     } catch (failure) {
       console.error("Failed to save fabula:", errorText(failure));
+      throw new FabulaWriteError(`The campaign could not be saved: ${errorText(failure)}`);
+    }
+  }
+
+  async function erase(id: string): Promise<void> {
+    const root = ctx.workspacePath();
+    if (!root) return;
+    try {
+      if (!isSafeFabulaStem(fabulaFileStem(id))) throw outsideFabulae(id);
+      await ctx.files.deleteFabulaFile(root, id);
+    } catch (failure) {
+      console.error("Failed to delete fabula:", errorText(failure));
+      throw new FabulaWriteError(`The campaign could not be deleted: ${errorText(failure)}`);
     }
   }
 
@@ -126,14 +148,15 @@ export function createFabulaSlice(set: Set, get: Get, ctx: FabulaContext): Fabul
     },
 
     async addFabula(fabula) {
-      set((s) => ({ fabulae: [...s.fabulae, fabula] }));
       await save(fabula);
+      set((s) => ({ fabulae: [...s.fabulae, fabula] }));
     },
 
     async updateFabula(id, fields) {
       const current = get().fabulae.find((f) => f.id === id);
       if (!current) return;
       const next: FabulaRecord = { ...current, ...fields };
+      await save(next);
       set((s) => {
         const connection: ConnectionState =
           s.connection.status !== "disconnected" && s.connection.fabula.id === id
@@ -145,25 +168,14 @@ export function createFabulaSlice(set: Set, get: Get, ctx: FabulaContext): Fabul
           connection,
         };
       });
-      await save(next);
     },
 
     async removeFabula(id) {
+      await erase(id);
       set((s) => ({
         fabulae: s.fabulae.filter((f) => f.id !== id),
         activeFabula: s.activeFabula?.id === id ? null : s.activeFabula,
       }));
-      const root = ctx.workspacePath();
-      if (!root) return;
-      if (!isSafeFabulaStem(fabulaFileStem(id))) {
-        console.error("Failed to delete fabula:", `the campaign id "${id}" does not name a file inside fabulae`);
-        return;
-      }
-      try {
-        await ctx.files.deleteFabulaFile(root, id);
-      } catch (failure) {
-        console.error("Failed to delete fabula:", errorText(failure));
-      }
     },
 
     async createFabula(name, description) {

@@ -35,12 +35,14 @@ export function clamp(value: number, low: number, high: number): number {
   return Math.max(low, Math.min(value, high));
 }
 
+/** `size` is the panel's stored size (a resized panel keeps its size when it opens again). */
 export function defaultSatellitePosition(
   id: SatelliteId,
   others: readonly PlacedPanel[],
   viewport: Viewport = currentViewport(),
+  size: Size = SATELLITE_DEFAULT_SIZES[id],
 ): Point {
-  const { width, height } = SATELLITE_DEFAULT_SIZES[id];
+  const { width, height } = size;
   const W = viewport.width;
   const H = viewport.height;
   const bottomY = Math.max(MARGIN + TOP_BAR, H - height - BOTTOM_BAR - MARGIN);
@@ -77,6 +79,38 @@ export function rectsOverlap(a: Rect, b: Rect): boolean {
 
 function overlapsAny(rect: Rect, others: readonly PlacedPanel[]): boolean {
   return others.some((o) => rectsOverlap(rect, { ...o.position, ...o.size }));
+}
+
+/** A size that fits the window between its margins and bars. */
+export function fitSize(size: Size, viewport: Viewport): Size {
+  return {
+    width: Math.max(1, Math.min(size.width, viewport.width - 2 * FREE_EDGE)),
+    height: Math.max(1, Math.min(size.height, viewport.height - 2 * (FREE_BAR + FREE_EDGE))),
+  };
+}
+
+/** Moves a frame of this size back inside the window, below the tab bar and above the dock bar. */
+export function keepInWindow(position: Point, size: Size, viewport: Viewport): Point {
+  return {
+    x: clamp(position.x, FREE_EDGE, viewport.width - size.width - FREE_EDGE),
+    y: clamp(position.y, FREE_BAR + FREE_EDGE, viewport.height - size.height - FREE_BAR - FREE_EDGE),
+  };
+}
+
+/**
+ * Where a panel opens or comes back: the free spot found from `wanted`,
+ * with its size fitted to the window and the whole frame inside it.
+ */
+export function placeSatellite(
+  id: SatelliteId,
+  wanted: Point,
+  size: Size,
+  others: readonly PlacedPanel[],
+  viewport: Viewport = currentViewport(),
+): { position: Point; size: Size } {
+  const fitted = fitSize(size, viewport);
+  const free = findFreeSatellitePosition(id, keepInWindow(wanted, fitted, viewport), fitted, others, viewport);
+  return { position: keepInWindow(free, fitted, viewport), size: fitted };
 }
 
 export function findFreeSatellitePosition(

@@ -54,6 +54,54 @@ describe("opening and placing panels", () => {
   });
 });
 
+describe("a resized panel opens whole inside the window", () => {
+  const inside = (id: "taberna" | "particeps" | "paint", width: number, height: number) => {
+    const { position, size } = store().satellites[id];
+    expect(position.x).toBeGreaterThanOrEqual(8);
+    expect(position.y).toBeGreaterThanOrEqual(48);
+    expect(position.x + size.width).toBeLessThanOrEqual(width - 8);
+    expect(position.y + size.height).toBeLessThanOrEqual(height - 48);
+  };
+
+  it.each([
+    ["TABERNA at its largest", "taberna", { width: 600, height: 700 }, 1400, 900],
+    ["TABERNA at its largest in the smallest window", "taberna", { width: 600, height: 700 }, 800, 600],
+    ["PARTICIPES wider than its default", "particeps", { width: 600, height: 700 }, 1400, 900],
+    ["PAINT taller than the window", "paint", { width: 400, height: 600 }, 800, 600],
+  ] as const)("%s, reopened", (_what, id, size, width, height) => {
+    setWindow(width, height);
+    store().openSatellite(id);
+    store().updateSize(id, size);
+    store().closeSatellite(id);
+    store().openSatellite(id);
+    inside(id, width, height);
+    expect(store().satellites[id].size.width).toBe(Math.min(size.width, width - 16));
+  });
+
+  it("moved back inside when the window shrinks under it, minimised and docked panels left alone", () => {
+    store().openSatellite("taberna");
+    store().openSatellite("particeps");
+    store().openSatellite("paint");
+    store().minimizeSatellite("paint");
+    const paint = store().satellites.paint;
+    setWindow(800, 600);
+    store().keepInWindow();
+    inside("taberna", 800, 600);
+    inside("particeps", 800, 600);
+    expect(store().satellites.paint).toBe(paint);
+  });
+
+  it("restored from the dock bar after the window shrank", () => {
+    store().openSatellite("taberna");
+    store().updateSize("taberna", { width: 600, height: 700 });
+    store().updatePosition("taberna", { x: 780, y: 150 });
+    store().minimizeSatellite("taberna");
+    setWindow(1000, 700);
+    store().restoreSatellite("taberna");
+    inside("taberna", 1000, 700);
+  });
+});
+
 describe("docking", () => {
   it("dockSatellite does nothing for a panel without a dock zone", () => {
     store().openSatellite("paint");

@@ -5,7 +5,14 @@ import { create } from "zustand";
 import { createJSONStorage, persist } from "zustand/middleware";
 import { bringIntoView } from "./dragPosition";
 import { STANDALONE_FABRICATOR, type FabricatorContext } from "./fabricatorContext";
-import { currentViewport, defaultSatellitePosition, findFreeSatellitePosition, type PlacedPanel } from "./placement";
+import {
+  currentViewport,
+  defaultSatellitePosition,
+  fitSize,
+  keepInWindow as keepFrameInWindow,
+  placeSatellite,
+  type PlacedPanel,
+} from "./placement";
 import {
   SATELLITE_DEFAULT_SIZES,
   SATELLITE_IDS,
@@ -49,6 +56,8 @@ export interface SatelliteStore {
   setScaenaActive: (active: boolean) => void;
   clearPendingDrag: (id: SatelliteId) => void;
   setFabricatorContext: (context: FabricatorContext) => void;
+  /** After the window changed size: every floating panel fits and lies inside it again. */
+  keepInWindow: () => void;
 }
 
 export const SATELLITES_STORAGE_KEY = "saphel:satellites";
@@ -163,9 +172,9 @@ export const useSatelliteStore = create<SatelliteStore>()(
           }
           const others = placed(satellites, id, floating);
           const viewport = currentViewport();
-          const start = defaultSatellitePosition(id, others, viewport);
-          const position = findFreeSatellitePosition(id, start, current.size, others, viewport);
-          patch(id, { isOpen: true, isMinimized: false, isDocked: false, position });
+          const start = defaultSatellitePosition(id, others, viewport, fitSize(current.size, viewport));
+          const { position, size } = placeSatellite(id, start, current.size, others, viewport);
+          patch(id, { isOpen: true, isMinimized: false, isDocked: false, position, size });
         },
 
         closeSatellite: (id) => patch(id, { isOpen: false, isMinimized: false, hasUnread: false }),
@@ -176,8 +185,8 @@ export const useSatelliteStore = create<SatelliteStore>()(
           const { satellites } = get();
           const current = satellites[id];
           const others = placed(satellites, id, shown);
-          const position = findFreeSatellitePosition(id, current.position, current.size, others, currentViewport());
-          patch(id, { isMinimized: false, hasUnread: false, position });
+          const { position, size } = placeSatellite(id, current.position, current.size, others);
+          patch(id, { isMinimized: false, hasUnread: false, position, size });
         },
 
         updatePosition: (id, position) => patch(id, { position: { x: position.x, y: position.y } }),
@@ -204,9 +213,9 @@ export const useSatelliteStore = create<SatelliteStore>()(
           if (!current.isDocked) return;
           const others = placed(satellites, id, floating);
           const viewport = currentViewport();
-          const start = defaultSatellitePosition(id, others, viewport);
-          const position = findFreeSatellitePosition(id, start, current.size, others, viewport);
-          patch(id, { isDocked: false, position });
+          const start = defaultSatellitePosition(id, others, viewport, fitSize(current.size, viewport));
+          const { position, size } = placeSatellite(id, start, current.size, others, viewport);
+          patch(id, { isDocked: false, position, size });
         },
 
         setScaenaActive: (active) => set({ scaenaActive: active }),
@@ -218,6 +227,29 @@ export const useSatelliteStore = create<SatelliteStore>()(
           }),
 
         setFabricatorContext: (context) => set({ fabricatorContext: context }),
+
+        keepInWindow: () => {
+          const viewport = currentViewport();
+          const { satellites } = get();
+          let changed = false;
+          const next = { ...satellites };
+          for (const id of SATELLITE_IDS) {
+            const current = satellites[id];
+            if (!floating(current)) continue;
+            const size = fitSize(current.size, viewport);
+            const position = keepFrameInWindow(current.position, size, viewport);
+            if (
+              size.width === current.size.width &&
+              size.height === current.size.height &&
+              position.x === current.position.x &&
+              position.y === current.position.y
+            )
+              continue;
+            next[id] = { ...current, size, position };
+            changed = true;
+          }
+          if (changed) set({ satellites: next });
+        },
       };
     },
     {

@@ -15,7 +15,18 @@ type View = "welcome" | "login" | "register";
 const EMAIL_PLACEHOLDER = "you@tovrin.example";
 const PASSWORD_PLACEHOLDER = "••••••••";
 
-function WorkspaceBox({ path, supported }: { path: string | null; supported: boolean }) {
+/** How often the sign-in screen asks whether the service answers. */
+export const HEALTH_RECHECK_MS = 5000;
+
+function WorkspaceBox({
+  path,
+  supported,
+  problem,
+}: {
+  path: string | null;
+  supported: boolean;
+  problem: string | null;
+}) {
   return (
     <div className="saphel-signin-workspace saphel-box">
       <div className="saphel-signin-label">&gt; WORKSPACE_PATH</div>
@@ -45,6 +56,11 @@ function WorkspaceBox({ path, supported }: { path: string | null; supported: boo
         )}
       </div>
       {!path && <div className="saphel-signin-hint">&gt; Select folder for Fabulae, Personae, and user content.</div>}
+      {problem && (
+        <div className="saphel-signin-workspace-problem" role="alert" data-workspace-problem="">
+          {problem}
+        </div>
+      )}
     </div>
   );
 }
@@ -65,6 +81,7 @@ export function WelcomeScreen() {
   const cachedSession = useAuthStore((s) => s.cachedSession);
   const storeError = useAuthStore((s) => s.error);
   const isSupported = useWorkspaceStore((s) => s.isSupported);
+  const workspaceProblem = useWorkspaceStore((s) => s.error);
 
   const started = useRef(false);
   useEffect(() => {
@@ -78,16 +95,45 @@ export function WelcomeScreen() {
     })();
   }, []);
 
+  // The service may come back (or go) while this screen is shown: keep asking.
+  useEffect(() => {
+    if (!authReady) return;
+    let stopped = false;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const next = () => {
+      timer = setTimeout(() => {
+        void useAuthStore
+          .getState()
+          .checkOnline()
+          .finally(() => {
+            if (!stopped) next();
+          });
+      }, HEALTH_RECHECK_MS);
+    };
+    next();
+    return () => {
+      stopped = true;
+      clearTimeout(timer);
+    };
+  }, [authReady]);
+
   if (!settingsLoaded || !authReady) {
     return <div className="saphel-signin-initializing">INITIALIZING...</div>;
   }
 
   const shownError = localError ?? storeError;
 
-  const back = () => {
+  // Each view starts without the failures of another (a sign-in error is no
+  // registration error).
+  const show = (next: View) => {
     setLocalError(null);
+    useAuthStore.getState().clearError();
+    setView(next);
+  };
+
+  const back = () => {
     if (view === "register") setConfirmPassword("");
-    setView("welcome");
+    show("welcome");
   };
 
   // The e-mail and password are shared by both forms.
@@ -133,14 +179,10 @@ export function WelcomeScreen() {
   } else if (isOnline) {
     commands = (
       <>
-        <button
-          type="button"
-          className="saphel-signin-big-button saphel-box saphel-glow"
-          onClick={() => setView("login")}
-        >
+        <button type="button" className="saphel-signin-big-button saphel-box saphel-glow" onClick={() => show("login")}>
           [ SIGN IN ]
         </button>
-        <button type="button" className="saphel-signin-link" onClick={() => setView("register")}>
+        <button type="button" className="saphel-signin-link" onClick={() => show("register")}>
           CREATE ACCOUNT
         </button>
       </>
@@ -188,7 +230,7 @@ export function WelcomeScreen() {
             )}
             {cachedSession && !isOnline && <span style={{ color: "var(--saphel-warning)" }}>[CACHED SESSION]</span>}
           </div>
-          <WorkspaceBox path={workspacePath} supported={isSupported} />
+          <WorkspaceBox path={workspacePath} supported={isSupported} problem={workspaceProblem} />
           <ErrorBox text={shownError} />
           <div className="saphel-signin-commands">{commands}</div>
         </div>

@@ -7,10 +7,14 @@ export function FavColorPicker() {
   const favColor = useThemeStore((s) => s.favColor);
   const setFavColor = useThemeStore((s) => s.setFavColor);
   const [open, setOpen] = useState(false);
+  // What is being typed: shown as typed, taken as the colour once it is a
+  // complete "#" and six hexadecimal digits; left, it shows the colour again.
+  const [draft, setDraft] = useState<string | null>(null);
 
-  // Only a complete colour is taken; anything else leaves the field showing the current one.
   const onText = (event: ChangeEvent<HTMLInputElement>) => {
-    if (isFavColor(event.target.value)) setFavColor(event.target.value.toLowerCase());
+    const typed = event.target.value;
+    setDraft(typed);
+    if (isFavColor(typed)) setFavColor(typed.toLowerCase());
   };
 
   return (
@@ -27,7 +31,10 @@ export function FavColorPicker() {
                 aria-label={preset.name}
                 className={`saphel-favpicker-swatch${preset.color === favColor.toLowerCase() ? " is-current" : ""}`}
                 style={{ backgroundColor: preset.color, borderColor: preset.color }}
-                onClick={() => setFavColor(preset.color)}
+                onClick={() => {
+                  setDraft(null);
+                  setFavColor(preset.color);
+                }}
               />
             ))}
           </div>
@@ -37,15 +44,20 @@ export function FavColorPicker() {
               type="color"
               aria-label="Custom color"
               value={favColor.toLowerCase()}
-              onChange={(event) => setFavColor(event.target.value)}
+              onChange={(event) => {
+                setDraft(null);
+                setFavColor(event.target.value);
+              }}
             />
             <input
               type="text"
               aria-label="Custom color text"
-              value={favColor.toUpperCase()}
+              value={draft ?? favColor.toUpperCase()}
               placeholder="#ff6b00"
+              maxLength={7}
               spellCheck={false}
               onChange={onText}
+              onBlur={() => setDraft(null)}
             />
           </div>
         </div>

@@ -78,20 +78,31 @@ describe("FavColorPicker", () => {
     expect(screen.getByTitle("Ice White").classList.contains("is-current")).toBe(true);
   });
 
-  it("takes a typed colour only when it is complete", () => {
+  it("lets a colour be typed character by character and takes it once it is complete", () => {
     render(<FavColorPicker />);
     open();
     const field = screen.getByLabelText("Custom color text") as HTMLInputElement;
     expect(field.value).toBe("#FF6B00");
+    for (const typed of ["", "#", "#a", "#aa0", "#aa00f"]) {
+      act(() => {
+        fireEvent.change(field, { target: { value: typed } });
+      });
+      expect(field.value).toBe(typed);
+      expect(useThemeStore.getState().favColor).toBe(DEFAULT_FAV_COLOR);
+    }
     act(() => {
-      fireEvent.change(field, { target: { value: "#FF6B001" } });
-    });
-    expect(useThemeStore.getState().favColor).toBe(DEFAULT_FAV_COLOR);
-    expect(field.value).toBe("#FF6B00");
-    act(() => {
-      fireEvent.change(field, { target: { value: "#AA00FF" } });
+      fireEvent.change(field, { target: { value: "#aa00fF" } });
     });
     expect(useThemeStore.getState().favColor).toBe("#aa00ff");
+    expect(field.value).toBe("#aa00fF");
+
+    // Left half typed, the field shows the colour in use again.
+    act(() => {
+      fireEvent.change(field, { target: { value: "#12" } });
+    });
+    fireEvent.blur(field);
     expect(field.value).toBe("#AA00FF");
+    expect(useThemeStore.getState().favColor).toBe("#aa00ff");
+    expect(field.maxLength).toBe(7);
   });
 });

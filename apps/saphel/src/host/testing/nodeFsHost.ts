@@ -55,6 +55,10 @@ export function createNodeFsHost(options: NodeFsHostOptions): FakeHost {
         return false;
       }
     },
+    "plugin:fs|stat": async (args) => {
+      const info = await fsp.stat(scoped(args));
+      return { isFile: info.isFile(), isDirectory: info.isDirectory() };
+    },
     "plugin:fs|read_text_file": async (args) => [...(await fsp.readFile(scoped(args)))],
     "plugin:fs|write_text_file": async (args) => {
       await fsp.writeFile(scoped(args), text(args, "contents"), "utf8");

@@ -31,13 +31,22 @@ export function createPrimitiveMesh(primitive: FabricaPrimitive): Mesh {
   return mesh;
 }
 
-/** Releases the geometry and every material of each mesh under the object. */
+/**
+ * Releases the geometry and every material of each mesh under the object,
+ * and the side materials a paper display keeps beside its card. A material
+ * gives back its pictures when it is released.
+ */
 export function disposeObjectTree(object: Object3D): void {
+  const materials = new Set<Material>();
   object.traverse((child) => {
+    const kept = child.userData?.paperMaterials as Record<string, Material | null> | undefined;
+    if (kept && typeof kept === "object")
+      for (const material of Object.values(kept)) if (material) materials.add(material);
     const mesh = child as Partial<Mesh>;
     if (!mesh.isMesh) return;
     mesh.geometry?.dispose();
-    const materials: Material[] = Array.isArray(mesh.material) ? mesh.material : mesh.material ? [mesh.material] : [];
-    for (const material of materials) material.dispose();
+    for (const material of Array.isArray(mesh.material) ? mesh.material : mesh.material ? [mesh.material] : [])
+      materials.add(material);
   });
+  for (const material of materials) material.dispose();
 }

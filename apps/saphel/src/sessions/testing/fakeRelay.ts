@@ -60,6 +60,15 @@ export class FakeRelay {
     return socket;
   };
 
+  /** The relay goes away at once: every socket closes, nobody is told who left. */
+  crash(): void {
+    for (const socket of this.sockets) {
+      if (socket.readyState === 3) continue;
+      socket.readyState = 3;
+      socket.onclose?.({});
+    }
+  }
+
   socketOf(peerId: string): FakeSocket | undefined {
     return this.sockets.find((socket) => socket.peerId === peerId && socket.readyState === 1);
   }

@@ -13,6 +13,8 @@ export interface Recorded {
   chats: ChatMessage[];
   messages: PeerMessage[];
   errors: string[];
+  failed: { id: string; name: string; reason: string }[];
+  relayLost: number;
 }
 
 export interface TestSession {
@@ -45,7 +47,16 @@ export function makeSession(
   code = "ABCD",
   webrtc = true,
 ): TestSession {
-  const seen: Recorded = { statuses: [], joined: [], left: [], chats: [], messages: [], errors: [] };
+  const seen: Recorded = {
+    statuses: [],
+    joined: [],
+    left: [],
+    chats: [],
+    messages: [],
+    errors: [],
+    failed: [],
+    relayLost: 0,
+  };
   const connections = fakeConnections();
   const manager = new PeerSessionManager(
     role,
@@ -59,6 +70,8 @@ export function makeSession(
       onChat: (message) => seen.chats.push(message),
       onMessage: (message) => seen.messages.push(message),
       onError: (error) => seen.errors.push(error.message),
+      onPeerFailed: (peer, reason) => seen.failed.push({ id: peer.id, name: peer.name, reason }),
+      onRelayLost: () => seen.relayLost++,
     },
     testEnvironment(relay.factory, connections, webrtc),
   );

@@ -8,9 +8,13 @@ interface Props {
   onTyped: (typed: string) => void;
   onCancel: () => void;
   onDelete: () => void;
+  /** A deletion is under way. */
+  busy?: boolean;
+  /** Why the last deletion failed; the dialog stays open with it. */
+  problem?: string | null;
 }
 
-export function DeleteFabulaDialog({ name, typed, onTyped, onCancel, onDelete }: Props) {
+export function DeleteFabulaDialog({ name, typed, onTyped, onCancel, onDelete, busy = false, problem = null }: Props) {
   const confirmed = deletionConfirmed(typed, name);
   return (
     <ZorazDialog
@@ -22,7 +26,7 @@ export function DeleteFabulaDialog({ name, typed, onTyped, onCancel, onDelete }:
           <button type="button" className="zoraz-button" onClick={onCancel}>
             Cancel
           </button>
-          <button type="button" className="zoraz-button is-danger" disabled={!confirmed} onClick={onDelete}>
+          <button type="button" className="zoraz-button is-danger" disabled={!confirmed || busy} onClick={onDelete}>
             Delete Forever
           </button>
         </>
@@ -40,6 +44,11 @@ export function DeleteFabulaDialog({ name, typed, onTyped, onCancel, onDelete }:
         value={typed}
         onChange={(event) => onTyped(event.target.value)}
       />
+      {problem && (
+        <div role="alert" className="zoraz-problem">
+          {problem}
+        </div>
+      )}
     </ZorazDialog>
   );
 }

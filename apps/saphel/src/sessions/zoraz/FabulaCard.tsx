@@ -15,7 +15,9 @@ export interface FabulaCardProps {
   connection: ConnectionState;
   onHost: () => void;
   onEndSession: () => void;
-  onSetFragmenta: (fragmenta: string[]) => void;
+  /** Resolves once the campaign file holds the new list; a failure is shown in the card. */
+  onSetFragmenta: (fragmenta: string[]) => Promise<void>;
+  /** Resolves once the campaign is gone; a failure is shown in the delete dialog. */
   onDelete: () => Promise<void>;
   /** A joined session's campaign: its packs and its deletion are not the player's to change. */
   readOnly?: boolean;
@@ -96,6 +98,8 @@ function SessionBox({
   );
 }
 
+const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
+
 export function FabulaCard({
   fabula,
   connection,
@@ -108,12 +112,30 @@ export function FabulaCard({
   const [showPacks, setShowPacks] = useState(false);
   const [showDelete, setShowDelete] = useState(false);
   const [typedName, setTypedName] = useState("");
+  const [packProblem, setPackProblem] = useState<string | null>(null);
+  const [deleteProblem, setDeleteProblem] = useState<string | null>(null);
+  const [deleting, setDeleting] = useState(false);
   const packs = useWorkspaceStore((s) => s.fragmenta);
   const inThisSession = connection.status !== "disconnected" && connection.fabula.id === fabula.id;
 
   const closeDelete = () => {
     setShowDelete(false);
     setTypedName("");
+    setDeleteProblem(null);
+  };
+
+  const setFragmenta = (fragmenta: string[]) => {
+    setPackProblem(null);
+    onSetFragmenta(fragmenta).catch((error: unknown) => setPackProblem(messageOf(error)));
+  };
+
+  const deleteCampaign = () => {
+    if (inThisSession || deleting) return;
+    setDeleting(true);
+    setDeleteProblem(null);
+    onDelete()
+      .then(closeDelete, (error: unknown) => setDeleteProblem(messageOf(error)))
+      .finally(() => setDeleting(false));
   };
 
   return (
@@ -168,13 +190,18 @@ export function FabulaCard({
                     type="button"
                     className="zoraz-icon-button"
                     aria-label={`Remove ${packId}`}
-                    onClick={() => onSetFragmenta(fabula.fragmenta.filter((id) => id !== packId))}
+                    onClick={() => setFragmenta(fabula.fragmenta.filter((id) => id !== packId))}
                   >
                     <Glyph name="close" size={0.8} />
                   </button>
                 )}
               </div>
             ))
+          )}
+          {packProblem && (
+            <div role="alert" className="zoraz-problem" data-zoraz-problem="fragmenta">
+              {packProblem}
+            </div>
           )}
           {!readOnly && (
             <button type="button" className="zoraz-link" onClick={() => setShowPacks(true)}>
@@ -206,7 +233,7 @@ export function FabulaCard({
           packs={packs}
           loaded={fabula.fragmenta}
           onChoose={(packId) => {
-            onSetFragmenta([...fabula.fragmenta, packId]);
+            setFragmenta([...fabula.fragmenta, packId]);
             setShowPacks(false);
           }}
           onClose={() => setShowPacks(false)}
@@ -218,10 +245,9 @@ export function FabulaCard({
           typed={typedName}
           onTyped={setTypedName}
           onCancel={closeDelete}
-          onDelete={() => {
-            if (inThisSession) return;
-            void onDelete().then(closeDelete);
-          }}
+          onDelete={deleteCampaign}
+          busy={deleting}
+          problem={deleteProblem}
         />
       )}
     </div>

@@ -14,6 +14,7 @@ import { setSessionEnvironment, useP2PStore } from "../useP2PStore";
 import { NexusScreen } from "./NexusScreen";
 
 const p2pInitial = useP2PStore.getState();
+const { removeFabula } = useAppStore.getState();
 
 function record(id: string, name: string, extra: Partial<FabulaRecord> = {}): FabulaRecord {
   return {
@@ -68,6 +69,7 @@ beforeEach(() => {
 
 afterEach(() => {
   cleanup();
+  useAppStore.setState({ removeFabula });
   useP2PStore.getState().disconnect();
   setSessionEnvironment(undefined);
   FakePeerConnection.registry.clear();
@@ -151,7 +153,28 @@ describe("NexusScreen campaigns", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
   });
 
-  it("adds a workspace pack once and removes a loaded one", () => {
+  it("keeps the delete dialog open with the reason when the campaign file cannot be deleted", async () => {
+    const tale = record("u7:tale", "Tale");
+    useAppStore.setState({
+      fabulae: [tale],
+      activeFabula: tale,
+      removeFabula: async () => {
+        throw new Error("The campaign could not be deleted: cannot remove fabulae/tale.json: Permission denied");
+      },
+    });
+    render(<NexusScreen />);
+    fireEvent.click(button("Delete FABVLA"));
+    fireEvent.change(screen.getByPlaceholderText("Tale"), { target: { value: "Tale" } });
+    await act(async () => fireEvent.click(button("Delete Forever")));
+    expect(within(dialog()).getByRole("alert").textContent).toBe(
+      "The campaign could not be deleted: cannot remove fabulae/tale.json: Permission denied",
+    );
+    expect(useAppStore.getState().activeFabula).toEqual(tale);
+    fireEvent.click(within(dialog()).getByRole("button", { name: "Cancel" }));
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("adds a workspace pack once and removes a loaded one", async () => {
     const pack = (id: string, name: string): ContentPackDescriptor => ({
       path: `localfrag/${name}`,
       name,
@@ -169,11 +192,11 @@ describe("NexusScreen campaigns", () => {
     const corv = within(dialog()).getByRole("button", { name: /Corvus/ }) as HTMLButtonElement;
     expect(corv.disabled).toBe(true);
     expect(corv.textContent).toMatch(/Loaded/);
-    fireEvent.click(within(dialog()).getByRole("button", { name: /Beasts/ }));
+    await act(async () => fireEvent.click(within(dialog()).getByRole("button", { name: /Beasts/ })));
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(useAppStore.getState().activeFabula?.fragmenta).toEqual(["com.tovrin.corv1", "com.tovrin.beasts"]);
 
-    fireEvent.click(button("Remove com.tovrin.corv1"));
+    await act(async () => fireEvent.click(button("Remove com.tovrin.corv1")));
     expect(useAppStore.getState().fabulae[0].fragmenta).toEqual(["com.tovrin.beasts"]);
   });
 

@@ -32,7 +32,7 @@ function SessionBanner() {
   return (
     <div className="zoraz-banner" data-zoraz-banner={connection.status}>
       <div className="zoraz-banner-head">
-        <span className={`zoraz-dot is-${hosting ? "hosting" : "joined"}`} />
+        <span className={`zoraz-dot is-${line.tone}`} />
         <span>
           {hosting ? "GERENS" : "ZORAZ"}: {connection.fabula.name || "Unknown"}
         </span>
@@ -206,7 +206,7 @@ export function NexusScreen() {
             connection={connection}
             onHost={() => void host(activeFabula)}
             onEndSession={endSession}
-            onSetFragmenta={(fragmenta) => void useAppStore.getState().updateFabula(activeFabula.id, { fragmenta })}
+            onSetFragmenta={(fragmenta) => useAppStore.getState().updateFabula(activeFabula.id, { fragmenta })}
             onDelete={async () => {
               const app = useAppStore.getState();
               await app.removeFabula(activeFabula.id);
@@ -222,7 +222,7 @@ export function NexusScreen() {
             readOnly
             onHost={() => {}}
             onEndSession={endSession}
-            onSetFragmenta={() => {}}
+            onSetFragmenta={async () => {}}
             onDelete={async () => {}}
           />
         ) : (

@@ -1,9 +1,9 @@
 // The line the ZORAZ screen shows for the session of one campaign. Only a
 // peer session that is really up may say "You are hosting" or "Connected to
 // GERENS"; a failed one says why.
-import { failureReason, type SessionHealth } from "../sessionHealth";
+import { failureReason, relayLostText, type SessionHealth } from "../sessionHealth";
 
-export type SessionTone = "hosting" | "joined" | "pending" | "failed";
+export type SessionTone = "hosting" | "joined" | "degraded" | "pending" | "failed";
 
 export interface SessionLine {
   tone: SessionTone;
@@ -22,6 +22,9 @@ export function sessionLine(side: "hosting" | "joined", health: SessionHealth, e
       tone: "failed",
       text: side === "hosting" ? "Session ended: the relay connection closed" : "Disconnected from GERENS",
     };
+  }
+  if (health === "relay-lost") {
+    return { tone: "degraded", text: `${side === "hosting" ? "GERENS" : "ZORAZ"} — ${relayLostText(side)}` };
   }
   if (health === "live") {
     return side === "hosting"

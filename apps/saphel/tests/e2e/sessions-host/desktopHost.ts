@@ -55,11 +55,13 @@ export async function startDesktopHost(options: DesktopHostOptions): Promise<Des
     },
   });
 
-  const env: NodeJS.ProcessEnv = {
-    ...process.env,
-    HOME: join(options.folder, "home"),
-    SAPHEL_WEBRTC_LOOPBACK_ONLY: "1",
-  };
+  const env = { ...hostEnvironment(options.folder), SAPHEL_WEBRTC_LOOPBACK_ONLY: "1" };
+  return launchProbe(options.probeBinary, [join(outDir, "probe.js")], env);
+}
+
+/** This process's environment with HOME in `folder`/home and the XDG folders made in `folder`. */
+export function hostEnvironment(folder: string): NodeJS.ProcessEnv {
+  const env: NodeJS.ProcessEnv = { ...process.env, HOME: join(folder, "home") };
   mkdirSync(env.HOME!, { recursive: true });
   for (const [key, name] of [
     ["XDG_CONFIG_HOME", "config"],
@@ -68,18 +70,28 @@ export async function startDesktopHost(options: DesktopHostOptions): Promise<Des
     ["XDG_STATE_HOME", "state"],
     ["XDG_RUNTIME_DIR", "runtime"],
   ]) {
-    env[key] = join(options.folder, name);
+    env[key] = join(folder, name);
     mkdirSync(env[key]!, { recursive: true, mode: 0o700 });
   }
-  return launchProbe(options.probeBinary, [join(outDir, "probe.js")], env);
+  return env;
 }
 
+/** The host's test build on an X server of its own. */
+export const ON_OWN_XVFB = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24"];
+
 /**
- * Runs the host's test build on its own Xvfb with these scripts (the probe,
- * then optionally one that runs at document start) in this environment.
+ * Runs the host's test build with these scripts (the probe, then optionally
+ * one that runs at document start) in this environment, through `runner` (a
+ * command that ends by running its arguments: its own Xvfb by default).
  */
-export function launchProbe(probeBinary: string, scripts: string[], env: NodeJS.ProcessEnv): DesktopHost {
-  const child = spawn("xvfb-run", ["-a", "-s", "-screen 0 1920x1080x24", probeBinary, ...scripts], {
+export function launchProbe(
+  probeBinary: string,
+  scripts: string[],
+  env: NodeJS.ProcessEnv,
+  runner: string[] = ON_OWN_XVFB,
+): DesktopHost {
+  const [command, ...args] = runner;
+  const child = spawn(command, [...args, probeBinary, ...scripts], {
     env,
     stdio: ["ignore", "pipe", "pipe"],
     // Its own process group, so that a failed run ends the host and its X server together.

@@ -1,16 +1,14 @@
 // Runs inside the real desktop host (its test build injects this script when
 // the document has loaded) and plays the game master through the page's own
 // controls only: signs up, opens ZORAZ, creates a campaign, hosts it, chats
-// in TABERNA with the Chromium player and stops hosting. The test fills in
-// the settings below; the two sides meet through the test's mailbox.
+// in TABERNA with the Chromium player and stops hosting. The test puts the
+// desk kit (desk-kit.js) ahead of it and fills in the settings below; the two
+// sides meet through the test's mailbox.
 (async function () {
   "use strict";
   const SETTINGS = __SETTINGS__;
 
-  const report = (message) => window.webkit.messageHandlers.saphelProbe.postMessage(message);
-  const results = [];
-  const check = (name, ok, detail) => results.push({ name, ok: Boolean(ok), detail: String(detail ?? "") });
-  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const { check, sleep, waitFor, $, all, button, type, done } = window.__desk;
   const box = {
     async put(key, value = "") {
       const response = await fetch(`${SETTINGS.mailbox}/put/${key}`, { method: "POST", body: value });
@@ -24,28 +22,7 @@
     },
   };
 
-  async function waitFor(what, find, ms = 15000) {
-    const until = Date.now() + ms;
-    for (;;) {
-      const found = find();
-      if (found) return found;
-      if (Date.now() > until)
-        throw new Error(`timed out waiting for ${what}; the page shows: ${document.body.innerText.slice(0, 400)}`);
-      await sleep(50);
-    }
-  }
-  const $ = (selector, within = document) => within.querySelector(selector);
-  const all = (selector) => [...document.querySelectorAll(selector)];
-  const button = (label, within = document) =>
-    [...within.querySelectorAll("button")].find(
-      (b) => b.textContent.trim() === label || b.textContent.trim().endsWith(` ${label}`),
-    );
   const textsOf = (selector) => all(selector).map((e) => e.textContent);
-  function type(input, value) {
-    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
-    setter.call(input, value);
-    input.dispatchEvent(new Event("input", { bubbles: true }));
-  }
   const taberna = () => $("[data-satellite='taberna'] [data-taberna]");
   const particeps = () => $("[data-satellite='particeps'] [data-particeps]");
   const sessionLine = () => $("[data-zoraz-session-line]")?.textContent ?? "";
@@ -164,5 +141,5 @@
     check("probe ran to the end", false, error && error.message ? error.message : error);
     await box.put("probe-failed", String(error && error.message ? error.message : error)).catch(() => {});
   }
-  report({ type: "done", results });
+  done();
 })();

@@ -1,0 +1,120 @@
+// The workspace's saved props ("prefabs") and where the editor stands: the
+// prop list, the type picker, the standalone editor or editing in the world.
+// Listings may overlap (a save and a workspace change, say): only the latest
+// one fills the list. Save, delete and duplicate pass their failures on to
+// the screen that asked, which tells the user.
+import { errorText } from "../../workspace/errorText";
+import { deleteFabricaFile, duplicateFabricaFile, loadFabricaFiles, saveFabricaFile } from "../fabricaFiles";
+import { savedAtPresent } from "./documentSlice";
+import type { GetFabricaState, LibrarySlice, Point3, SetFabricaState } from "./fabricaState";
+
+const copyPoint = ({ x, y, z }: Point3): Point3 => ({ x, y, z });
+
+export function createLibrarySlice(set: SetFabricaState, get: GetFabricaState): LibrarySlice {
+  let listing = 0;
+
+  return {
+    context: "browser",
+    prefabs: [],
+    prefabsLoading: false,
+    workspacePath: null,
+    inWorldPosition: null,
+    inWorldPreviewMesh: null,
+
+    setContext: (context) => set({ context }),
+
+    setWorkspace(path) {
+      set({ workspacePath: path });
+      if (path) void get().loadPrefabs();
+      else {
+        listing += 1;
+        set({ prefabs: [], prefabsLoading: false });
+      }
+    },
+
+    async loadPrefabs() {
+      const path = get().workspacePath;
+      if (!path) return;
+      const mine = ++listing;
+      set({ prefabsLoading: true });
+      try {
+        const prefabs = await loadFabricaFiles(path);
+        if (mine === listing) set({ prefabs, prefabsLoading: false });
+      } catch (failure) {
+        console.error("Failed to load prefabs:", failure);
+        if (mine === listing)
+          set({ prefabsLoading: false, error: `The fabricae could not be listed: ${errorText(failure)}` });
+      }
+    },
+
+    async savePrefab() {
+      const state = get();
+      const { workspacePath, current } = state;
+      if (!workspacePath || !current) return;
+      // What is written is the prop as it stands now; edits made while the
+      // file is written stay unsaved.
+      const snapshot = state.history[state.historyIndex];
+      const textEdits = state.textEdits;
+      try {
+        await saveFabricaFile(workspacePath, current);
+      } catch (failure) {
+        console.error("Failed to save prefab:", failure);
+        throw failure;
+      }
+      const now = get();
+      if (snapshot && now.history.includes(snapshot)) {
+        const saved = { ...savedAtPresent(now), savedSnapshot: snapshot, savedTextEdits: textEdits };
+        set({ ...saved, isDirty: now.history[now.historyIndex] !== snapshot || now.textEdits !== textEdits });
+      }
+      await get().loadPrefabs();
+    },
+
+    async deletePrefab(fabricaId) {
+      const path = get().workspacePath;
+      if (!path) return;
+      let removed: boolean;
+      try {
+        removed = await deleteFabricaFile(path, fabricaId);
+      } catch (failure) {
+        console.error("Failed to delete prefab:", failure);
+        throw failure;
+      }
+      await get().loadPrefabs();
+      if (!removed) {
+        const failure = new Error(`No file of the fabrica ${fabricaId} could be removed`);
+        console.error("Failed to delete prefab:", failure);
+        throw failure;
+      }
+    },
+
+    async duplicatePrefab(record) {
+      const path = get().workspacePath;
+      if (!path) return;
+      try {
+        const copy = await duplicateFabricaFile(path, record);
+        await get().loadPrefabs();
+        get().loadFabrica(copy);
+        set({ context: "editing-prefab" });
+      } catch (failure) {
+        console.error("Failed to duplicate prefab:", failure);
+        throw failure;
+      }
+    },
+
+    startInWorldEditing: (position) => set({ context: "editing-inworld", inWorldPosition: copyPoint(position) }),
+    updateInWorldPosition: (position) => set({ inWorldPosition: copyPoint(position) }),
+
+    finishInWorldEditing() {
+      const current = get().current;
+      if (!current) return null;
+      set({ context: "browser", inWorldPosition: null, inWorldPreviewMesh: null });
+      return current;
+    },
+
+    cancelInWorldEditing() {
+      const { inWorldPreviewMesh, scene } = get();
+      if (inWorldPreviewMesh && scene) scene.remove(inWorldPreviewMesh);
+      set({ context: "browser", inWorldPosition: null, inWorldPreviewMesh: null, current: null });
+    },
+  };
+}
