@@ -20,6 +20,8 @@ import {
 } from "./sketchStroke";
 import "./sketchMap.css";
 
+const clamp = (value: number, limit: number) => Math.min(limit, Math.max(0, value));
+
 // Without a drawing context nothing is drawn, and the host sends nothing.
 const context2d = (canvas: HTMLCanvasElement | null) => canvas?.getContext("2d") ?? null;
 
@@ -47,7 +49,8 @@ export function SketchMapCanvas({ isHost }: { isHost: boolean }) {
     if (!canvas || !ctx) return;
     const point = canvasPoint(event, canvas.getBoundingClientRect());
     if (!point) return;
-    const dot = { x: point.x, y: point.y, color, size };
+    // A pointer on the canvas's very edge can map a fraction past it; players take only dots on the canvas.
+    const dot = { x: clamp(point.x, SKETCH_WIDTH), y: clamp(point.y, SKETCH_HEIGHT), color, size };
     drawDot(ctx, dot);
     useP2PStore.getState().sendData(MAP_STROKE, dot);
   };
