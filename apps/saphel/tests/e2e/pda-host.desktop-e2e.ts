@@ -11,12 +11,11 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, 
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after } from "node:test";
-import { fileURLToPath } from "node:url";
+import { writeDeskScript } from "./deskScript";
 import { e2eTest } from "./harness/fixtures";
 import { repoRoot } from "./harness/paths";
 import { hostFindings, launchProbe, type DesktopHost } from "./sessions-host/desktopHost";
 
-const here = fileURLToPath(new URL(".", import.meta.url));
 const buildDir = process.env.SAPHEL_BUILD_DIR ?? join(repoRoot, "build");
 const probeBinary = join(buildDir, "apps", "desktop", "tests", "e2e", "tovrin-saphel-probe");
 const USER = { name: "Table Keeper", email: `keeper-${process.pid}@example.test`, password: "correct horse" };
@@ -82,14 +81,7 @@ e2eTest(
     );
 
     const runPhase = async (phase: "author" | "reopen") => {
-      const probe = join(work!, `${phase}.js`);
-      writeFileSync(
-        probe,
-        readFileSync(join(here, "pda-host", "desk-probe.js"), "utf8").replace(
-          "__SETTINGS__",
-          JSON.stringify({ ...USER, phase }),
-        ),
-      );
+      const probe = writeDeskScript(join(work!, `${phase}.js`), join("pda-host", "desk-probe.js"), { ...USER, phase });
       host = launchProbe(probeBinary, [probe, start], { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus });
       const { status, lines } = await hostFindings(host, 90_000);
       const output = host.output();

@@ -4,35 +4,15 @@
 // −1, try to import a ".per" file of version "2.0", then in SCAENA create a
 // party, add Rook to the scene, drag it into the party and move its momentum.
 // Phase "reopen" (a new start of the host on the same home): the tracker
-// shows Rook in the party with the momentum it was left with.
+// shows Rook in the party with the momentum it was left with. The test puts
+// the desk kit (desk-kit.js) ahead of it and fills in the settings below.
 (async function () {
   "use strict";
   const SETTINGS = __SETTINGS__;
 
-  const report = (message) => window.webkit.messageHandlers.saphelProbe.postMessage(message);
-  const results = [];
-  const check = (name, ok, detail) => results.push({ name, ok: Boolean(ok), detail: String(detail ?? "") });
-  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-  async function waitFor(what, find, ms = 15000) {
-    const until = Date.now() + ms;
-    for (;;) {
-      const found = find();
-      if (found) return found;
-      if (Date.now() > until)
-        throw new Error(`timed out waiting for ${what}; the page shows: ${document.body.innerText.slice(0, 600)}`);
-      await sleep(50);
-    }
-  }
-  const $ = (selector, within = document) => within.querySelector(selector);
-  const all = (selector, within = document) => [...within.querySelectorAll(selector)];
-  const button = (label, within = document) =>
-    all("button", within).find((b) => b.textContent.trim() === label || b.title === label);
-  function type(input, value) {
-    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
-    setter.call(input, value);
-    input.dispatchEvent(new Event("input", { bubbles: true }));
-  }
+  const { check, sleep, waitFor, $, all, button, type, done } = window.__desk;
+  /** The button with this hint. */
+  const titled = (title, within = document) => all("button", within).find((b) => b.title === title);
   const text = (selector, within) => $(selector, within)?.textContent ?? null;
 
   async function signIn() {
@@ -137,7 +117,7 @@
     await sleep(50);
     button("Create", dialog).click();
     await waitFor("the party", party);
-    button("Add character to scene").click();
+    titled("Add character to scene").click();
     const add = await waitFor("Rook in the add dialog", () => $("[data-add-persona]"));
     add.click();
     const lone = await waitFor("Rook as a lone operative", () => {
@@ -196,5 +176,5 @@
   } catch (error) {
     check(`phase ${SETTINGS.phase} ran to the end`, false, error && error.message ? error.message : error);
   }
-  report({ type: "done", results });
+  done();
 })();
