@@ -93,9 +93,10 @@ std::optional<std::string> Builder::run(AppContext context) {
     host.set_main_window(window.gtk_window());
 
     // A polite end on SIGTERM or SIGINT: close the window as its button does,
-    // so the page's storage is flushed and the bridge closed.
+    // so the page's storage is flushed and the bridge closed, but without
+    // waiting for the page to ask the user anything.
     auto close_window = +[](gpointer data) -> gboolean {
-      static_cast<MainWindow*>(data)->request_close();
+      static_cast<MainWindow*>(data)->request_close(false);
       return G_SOURCE_CONTINUE;
     };
     guint term = g_unix_signal_add(SIGTERM, close_window, &window);

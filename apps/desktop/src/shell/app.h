@@ -29,6 +29,9 @@ struct Observers {
   std::function<void(const std::string& cmd, const Json& args)> on_call;
   // The window and its web view, before the first page is loaded.
   std::function<void(GtkWindow*, WebKitWebView*)> on_window;
+  // Answers, in place of the user, whether to close the window although the
+  // page asks to stay (test builds); true closes it.
+  std::function<bool()> on_close_question;
 };
 
 class Builder {

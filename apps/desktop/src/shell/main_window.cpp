@@ -182,6 +182,8 @@ MainWindow::MainWindow(Parts parts) : parts_(std::move(parts)) {
 }
 
 MainWindow::~MainWindow() {
+  *self_ = nullptr;
+  if (page_silent_ != 0) g_source_remove(page_silent_);
   parts_.events.set_deliver(nullptr);
   release_withheld();
   if (!closed_ && window_ != nullptr) {
@@ -199,8 +201,10 @@ void MainWindow::show_and_load() {
   webkit_web_view_load_uri(view_, page_address(parts_.config).c_str());
 }
 
-void MainWindow::request_close() {
-  if (!closed_ && window_ != nullptr) gtk_window_close(window_);
+void MainWindow::request_close(bool ask_page) {
+  if (closed_ || window_ == nullptr) return;
+  if (!ask_page) close_without_asking_ = true;
+  gtk_window_close(window_);
 }
 
 gboolean MainWindow::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -270,9 +274,94 @@ void MainWindow::on_process_terminated(WebKitWebView* view, int reason, gpointer
   webkit_web_view_reload(view);
 }
 
+namespace {
+// True when a handler of the page cancels a cancelable "beforeunload": the
+// page holds work that closing would lose. Asked through a script rather than
+// WebKit's own close sequence, which closes without asking whenever the page
+// takes more than a moment to answer.
+constexpr char kPageWantsToStay[] = "!window.dispatchEvent(new Event('beforeunload', {cancelable: true}))";
+// A page that does not answer in this time is hung: the window closes.
+constexpr guint kPageAnswerTimeoutMs = 3000;
+}  // namespace
+
 gboolean MainWindow::on_delete(GtkWidget*, gpointer, gpointer data) {
-  static_cast<MainWindow*>(data)->page_unloading();
-  return FALSE;  // let the window be destroyed
+  auto* self = static_cast<MainWindow*>(data);
+  if (self->close_without_asking_ || self->view_ == nullptr) {
+    self->page_unloading();
+    return FALSE;  // let the window be destroyed
+  }
+  if (!self->asking_) self->ask_page_before_closing();
+  return TRUE;
+}
+
+void MainWindow::ask_page_before_closing() {
+  asking_ = true;
+  auto answer_to = std::make_unique<std::weak_ptr<MainWindow*>>(self_);
+  webkit_web_view_evaluate_javascript(view_, kPageWantsToStay, -1, nullptr, nullptr, nullptr, on_page_answer,
+                                      answer_to.release());
+  page_silent_ = g_timeout_add(kPageAnswerTimeoutMs, on_page_silent, this);
+}
+
+void MainWindow::on_page_answer(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<std::weak_ptr<MainWindow*>> answer_to(static_cast<std::weak_ptr<MainWindow*>*>(data));
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  const bool wants_to_stay = value != nullptr && jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
+  if (value != nullptr) g_object_unref(value);
+  if (error != nullptr) g_error_free(error);
+  auto self = answer_to->lock();
+  if (self && *self != nullptr) (*self)->page_answered(wants_to_stay);
+}
+
+gboolean MainWindow::on_page_silent(gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  self->page_silent_ = 0;
+  std::fprintf(stderr, "[shell] the page did not answer whether it may close; closing\n");
+  self->close_now();
+  return G_SOURCE_REMOVE;
+}
+
+void MainWindow::page_answered(bool wants_to_stay) {
+  if (!asking_ || page_silent_ == 0 || closed_) return;  // answered too late: already closed
+  g_source_remove(page_silent_);
+  page_silent_ = 0;
+  if (!wants_to_stay) {
+    close_now();
+    return;
+  }
+  if (parts_.observers.on_close_question) {
+    asking_ = false;
+    if (parts_.observers.on_close_question()) close_now();
+    return;
+  }
+  question_ =
+      gtk_message_dialog_new(window_, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                             GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "Close the window?");
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(question_),
+                                           "Work that is kept only in memory will be lost.");
+  gtk_dialog_add_buttons(GTK_DIALOG(question_), "Stay", GTK_RESPONSE_CANCEL, "Close", GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(question_), GTK_RESPONSE_CANCEL);
+  g_signal_connect(question_, "response", G_CALLBACK(on_close_response), this);
+  gtk_widget_show(question_);
+}
+
+void MainWindow::on_close_response(GtkWidget* dialog, int response, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  self->question_ = nullptr;
+  self->asking_ = false;
+  gtk_widget_destroy(dialog);
+  if (response == GTK_RESPONSE_ACCEPT) self->close_now();
+}
+
+void MainWindow::close_now() {
+  asking_ = false;
+  if (closed_ || window_ == nullptr) return;
+  if (question_ != nullptr) {
+    gtk_widget_destroy(question_);
+    question_ = nullptr;
+  }
+  page_unloading();
+  gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
 void MainWindow::on_destroy(GtkWidget*, gpointer data) {

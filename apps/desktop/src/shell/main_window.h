@@ -3,6 +3,7 @@
 // from the page, events to the page and the navigation rules.
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ typedef struct _WebKitScriptMessageReply WebKitScriptMessageReply;
 typedef struct _JSCValue JSCValue;
 typedef struct _WebKitJavascriptResult WebKitJavascriptResult;
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GAsyncResult GAsyncResult;
 
 namespace tovrin_saphel_desktop_lib::shell {
 
@@ -43,8 +45,10 @@ class MainWindow {
   WebKitWebView* view() const { return view_; }
   // Shows the window and loads its page; the event loop ends when it closes.
   void show_and_load();
-  // Asks the window to close, as the window manager's close button does.
-  void request_close();
+  // Asks the window to close, as the window manager's close button does: a
+  // page that asks to stay (a handler cancels "beforeunload") makes the
+  // window ask the user first. With `ask_page` false it closes at once.
+  void request_close(bool ask_page = true);
 
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer);
@@ -53,10 +57,16 @@ class MainWindow {
   static void on_load_changed(WebKitWebView*, int event, gpointer);
   static gboolean on_delete(GtkWidget*, gpointer, gpointer);
   static void on_destroy(GtkWidget*, gpointer);
+  static void on_page_answer(GObject*, GAsyncResult*, gpointer);
+  static gboolean on_page_silent(gpointer);
+  static void on_close_response(GtkWidget* dialog, int response, gpointer);
   static void on_process_terminated(WebKitWebView*, int reason, gpointer);
 
   void deliver_event(std::int64_t handler, const Json& message);
   void page_unloading();
+  void ask_page_before_closing();
+  void page_answered(bool wants_to_stay);
+  void close_now();
   void withhold(WebKitScriptMessageReply* reply);
   void release_withheld();
 
@@ -66,6 +76,12 @@ class MainWindow {
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   bool closed_ = false;
+  bool close_without_asking_ = false;
+  bool asking_ = false;            // the page or the user is being asked whether to close
+  guint page_silent_ = 0;          // the source that stops waiting for the page's answer
+  GtkWidget* question_ = nullptr;  // the user's question, while it is shown
+  // Lets an answer that arrives after the window has gone find nothing.
+  std::shared_ptr<MainWindow*> self_ = std::make_shared<MainWindow*>(this);
   gint64 last_crash_reload_ = 0;  // monotonic time of the last reload after a crash
   // Calls refused for their key get no answer: their replies are kept until
   // the document goes away (a dropped reply would answer `undefined`).

@@ -46,6 +46,7 @@ struct Probe {
   int failures = 0;
   bool done = false;
   bool restarting = false;  // the page asked the host to start again
+  int close_questions = 0;  // questions whether to close although the page asks to stay
 
   void check(const std::string& name, bool ok, const std::string& detail = {}) {
     std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", name.c_str(), detail.empty() ? "" : " — ", detail.c_str());
@@ -86,6 +87,10 @@ void report_latency(const Json& commands) {
 // page), saved as PNG where the probe asked; "snapshot <path> <w>x<h>" or
 // "snapshot-failed <path> <reason>" tells the page's test when it is there.
 void take_snapshot(const std::string& path) {
+  if (probe.view == nullptr) {
+    std::printf("snapshot-failed %s the window is closed\n", path.c_str());
+    return;
+  }
   auto* target = new std::string(path);
   webkit_web_view_get_snapshot(
       probe.view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
@@ -152,6 +157,26 @@ void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
   std::fflush(stdout);
 }
 
+// The question whether to close although the page asks to stay, answered in
+// place of the user: the first "stay", and the window must still be open a
+// moment later, when it is closed again; the second "close".
+bool answer_close_question() {
+  const bool close = ++probe.close_questions > 1;
+  std::printf("close question %d answered %s\n", probe.close_questions, close ? "close" : "stay");
+  std::fflush(stdout);
+  if (!close) {
+    g_timeout_add(
+        500,
+        +[](gpointer) -> gboolean {
+          probe.check("the window stays open when the user stays", probe.window != nullptr);
+          if (probe.window != nullptr) gtk_window_close(probe.window);
+          return G_SOURCE_REMOVE;
+        },
+        nullptr);
+  }
+  return close;
+}
+
 gboolean on_timeout(gpointer) {
   probe.check("probe finished in time", false);
   finish();
@@ -181,9 +206,12 @@ int main(int argc, char** argv) {
     probe.calls.emplace_back(cmd, args);
     probe.call_times.push_back(std::chrono::steady_clock::now());
   };
+  observers.on_close_question = answer_close_question;
   observers.on_window = [&script, &start_script](GtkWindow* window, WebKitWebView* view) {
     probe.window = window;
+    g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&probe.window));
     probe.view = view;
+    g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&probe.view));
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
     g_signal_connect(content, "script-message-received::saphelProbe", G_CALLBACK(on_report), nullptr);
     webkit_user_content_manager_register_script_message_handler(content, "saphelProbe");

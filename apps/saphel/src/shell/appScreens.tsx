@@ -5,12 +5,21 @@
 import { lazy, Suspense, type ComponentType } from "react";
 import { APP_REGISTRY, type AppId } from "../frame/apps/appRegistry";
 import { ErrorBoundary } from "../frame/errors/ErrorBoundary";
+import { ArchivaScreen } from "../library/archiva/ArchivaScreen";
 import { NexusScreen } from "../sessions/zoraz/NexusScreen";
 import { PlaceholderScreen } from "./PlaceholderScreen";
 
-// RERIDE brings the rich-text editor with it: it loads when first opened.
+// RERIDE and DOZUZADORIZ bring the rich-text editor with them: they load
+// when first opened.
 const RerideScreen = lazy(() =>
   import("../authoring/screen/RerideScreen").then((module) => ({ default: module.RerideScreen })),
+);
+const ManuscriptaScreen = lazy(() =>
+  import("../layout/screen/ManuscriptaScreen").then((module) => ({ default: module.ManuscriptaScreen })),
+);
+// CODEX brings its virtualised list and the rules-text renderer: it loads when first opened too.
+const CodexScreen = lazy(() =>
+  import("../library/codex/CodexScreen").then((module) => ({ default: module.CodexScreen })),
 );
 
 const guarded = (app: AppId, Screen: ComponentType): ComponentType => {
@@ -41,10 +50,10 @@ const screens: Readonly<Record<AppId, ComponentType>> = {
   nexus: NexusScreen,
   reride: RerideScreen,
   pda: PdaScreen,
-  codex: placeholder("codex"),
-  archiva: placeholder("archiva"),
+  codex: CodexScreen,
+  archiva: ArchivaScreen,
   mundus: MundusTrialView,
-  manuscripta: placeholder("manuscripta"),
+  manuscripta: ManuscriptaScreen,
   fabricator: placeholder("fabricator"),
 };
 

@@ -114,7 +114,8 @@ export interface WorkspaceActions {
 
 export type WorkspaceState = WorkspaceFields & WorkspaceActions & RecordActions;
 
-const INDEX_FIELD: Record<IndexKey, keyof WorkspaceIndexFields> = {
+/** The index field of each indexed kind. */
+export const INDEX_FIELD: Readonly<Record<IndexKey, keyof WorkspaceIndexFields>> = {
   tags: "allTags",
   dictionary: "allDictionary",
   gambits: "allGambits",

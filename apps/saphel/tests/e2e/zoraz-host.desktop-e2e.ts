@@ -14,7 +14,7 @@ import { after } from "node:test";
 import { writeDeskScript } from "./deskScript";
 import { e2eTest } from "./harness/fixtures";
 import { repoRoot } from "./harness/paths";
-import { hostFindings, launchProbe, type DesktopHost } from "./sessions-host/desktopHost";
+import { hostFindings, launchProbe, writeStartScript, type DesktopHost } from "./sessions-host/desktopHost";
 import { startMailbox } from "./sessions-host/mailbox";
 import { joinAsGuest, leaveAsPlayer, ownLineMarks, say, signedInAtZoraz, taberna, texts } from "./zoraz-support";
 
@@ -69,17 +69,9 @@ e2eTest(
         playerLine: PLAYER_LINE,
       };
       const probe = writeDeskScript(join(work, "desk-probe.js"), "zoraz-host/desk-probe.js", settings);
-      const start = join(work, "start.js");
-      writeFileSync(
-        start,
-        [
-          `window.__SAPHEL_API_BASE__ = ${JSON.stringify(e2e.service.baseUrl)};`,
-          "window.__SAPHEL_ICE_SERVERS__ = [];",
-          "window.__deskErrors = [];",
-          "window.addEventListener('error', (e) => window.__deskErrors.push(String(e.message)));",
-          "window.addEventListener('unhandledrejection', (e) => window.__deskErrors.push(String(e.reason && e.reason.message || e.reason)));",
-        ].join("\n"),
-      );
+      const start = writeStartScript(join(work, "start.js"), e2e.service.baseUrl, [
+        "window.__SAPHEL_ICE_SERVERS__ = [];",
+      ]);
       host = launchProbe(probeBinary, [probe, start], {
         ...process.env,
         DBUS_SESSION_BUS_ADDRESS: bus,

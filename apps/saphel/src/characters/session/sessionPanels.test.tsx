@@ -157,13 +157,16 @@ describe("PARTICIPES", () => {
     expect(toggle().title).toBe("Promote to DM");
     await act(async () => fireEvent.click(toggle()));
     await vi.waitFor(() => expect(roleInFile()).toBe("dm"));
-    expect(toggle().textContent).toBe("DM");
+    // The file is written first; the list follows once the write has answered.
+    await vi.waitFor(() => expect(toggle().textContent).toBe("DM"));
     expect(toggle().title).toBe("Demote to player");
     expect(counts()).toBe("2 DMs • 0 players");
 
     await act(async () => fireEvent.click(toggle()));
     await vi.waitFor(() => expect(roleInFile()).toBe("player"));
-    expect(useAppStore.getState().connection).toMatchObject({ fabula: { members: [ada, cid] } });
+    await vi.waitFor(() =>
+      expect(useAppStore.getState().connection).toMatchObject({ fabula: { members: [ada, cid] } }),
+    );
   });
 
   it("without a campaign says so", () => {

@@ -24,6 +24,10 @@ export interface OpenPageOptions {
   apiBase?: string;
   /** Page path to open; "/" by default. */
   path?: string;
+  /** Cookies and local storage the context starts with (another context's `storageState()`). */
+  storageState?: Awaited<ReturnType<BrowserContext["storageState"]>>;
+  /** Scripts run in every page of the context before the page's own, from the first load on. */
+  initScripts?: string[];
 }
 
 export interface Person {
@@ -113,8 +117,9 @@ export function e2eTest(name: string, body: (e2e: E2E) => Promise<void>, options
       service,
       pageUrl: server.url,
       async openPage(role, open = {}) {
-        const context = await browser.newContext();
+        const context = await browser.newContext(open.storageState ? { storageState: open.storageState } : {});
         await pointAtService(context, open.apiBase ?? service.baseUrl);
+        for (const content of open.initScripts ?? []) await context.addInitScript({ content });
         await context.tracing.start({ screenshots: true, snapshots: true });
         const page = await context.newPage();
         const person: Person = { role, context, page, console: [], pageErrors: [] };

@@ -33,10 +33,16 @@ export interface StandIn {
   stop(): Promise<void>;
 }
 
-export async function startStandIn(): Promise<StandIn> {
+export interface StandInOptions {
+  /** A folder of official pack folders in place of the stand-in's own fixtures. */
+  fixturesDir?: string;
+}
+
+export async function startStandIn(options: StandInOptions = {}): Promise<StandIn> {
+  const fixtures = options.fixturesDir === undefined ? [] : ["--fixtures", options.fixturesDir];
   const child: ChildProcess = spawn(
     process.execPath,
-    ["--import", "tsx", "src/main.ts", "--port", "0", "--test-controls"],
+    ["--import", "tsx", "src/main.ts", "--port", "0", "--test-controls", ...fixtures],
     {
       cwd: servicesDir,
       stdio: ["ignore", "pipe", "pipe"],

@@ -1,7 +1,7 @@
 // Starts the host's test build under its own Xvfb with a probe plan bundled
 // for it, in a home and XDG folders of its own, with the bridge on loopback.
 import { spawn } from "node:child_process";
-import { mkdirSync } from "node:fs";
+import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { build } from "vite";
@@ -134,4 +134,23 @@ export async function hostFindings(
       .split("\n")
       .filter((line) => /^(ok {2}|FAIL) /.test(line)),
   };
+}
+
+/**
+ * Writes the script the host runs at document start: the page's service
+ * address, any further lines, and the collection of the page's uncaught
+ * errors into `window.__deskErrors` for the probe to report.
+ */
+export function writeStartScript(file: string, apiBase: string, lines: string[] = []): string {
+  writeFileSync(
+    file,
+    [
+      `window.__SAPHEL_API_BASE__ = ${JSON.stringify(apiBase)};`,
+      ...lines,
+      "window.__deskErrors = [];",
+      "window.addEventListener('error', (e) => window.__deskErrors.push(String(e.message)));",
+      "window.addEventListener('unhandledrejection', (e) => window.__deskErrors.push(String(e.reason && e.reason.message || e.reason)));",
+    ].join("\n"),
+  );
+  return file;
 }

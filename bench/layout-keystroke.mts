@@ -1,0 +1,122 @@
+// One keystroke in a text frame of a 100-spread layout document, in the real
+// DOZUZADORIZ screen in Chromium: the page's main-thread work that the key
+// causes (the editor's transaction, the store update, React's re-render of
+// the screen, style, layout and paint), read from a browser trace, so the
+// figure does not include time spent waiting for the next frame.
+// Run: bench/layout-keystroke.sh (TypeScript through the stand-in's tsx).
+import { launchChromium } from "../apps/saphel/tests/e2e/harness/browser";
+import { pageDist } from "../apps/saphel/tests/e2e/harness/paths";
+import { startStandIn } from "../apps/saphel/tests/e2e/harness/standIn";
+import { serveStatic } from "../apps/saphel/tests/e2e/harness/staticServer";
+import { editFrame, openLayoutEditor, showSpread } from "../apps/saphel/tests/e2e/layout-support";
+
+const SPREADS = 100;
+const WARM_UP = 30;
+const KEYSTROKES = 300;
+const GOAL_MS = 16;
+
+interface TraceEvent {
+  name: string;
+  ph: string;
+  pid: number;
+  tid: number;
+  ts: number;
+  dur?: number;
+  tdur?: number;
+  args?: { name?: string; data?: { type?: string } };
+}
+
+/**
+ * The renderer main thread's work for each key: every task from the one that
+ * dispatches the key's keydown up to the next key's, in thread (CPU) time and
+ * in wall time. Nested trace events are counted once, through their outermost.
+ */
+function keystrokeCosts(events: TraceEvent[]): { cpu: number; wall: number }[] {
+  const keydowns = events
+    .filter((e) => e.name === "EventDispatch" && e.args?.data?.type === "keydown")
+    .sort((a, b) => a.ts - b.ts);
+  if (keydowns.length === 0) throw new Error("the trace holds no keydown");
+  const { pid, tid } = keydowns[0];
+  const tasks: TraceEvent[] = [];
+  for (const e of events
+    .filter((e) => e.pid === pid && e.tid === tid && e.ph === "X" && e.dur !== undefined)
+    .sort((a, b) => a.ts - b.ts || (b.dur ?? 0) - (a.dur ?? 0))) {
+    const last = tasks.at(-1);
+    if (!last || e.ts >= last.ts + (last.dur ?? 0)) tasks.push(e);
+  }
+  const taskOf = (ts: number) => tasks.findLastIndex((t) => t.ts <= ts);
+  const firsts = keydowns.map((k) => taskOf(k.ts));
+  return firsts.map((first, i) => {
+    const end = i + 1 < firsts.length ? firsts[i + 1] : tasks.length;
+    let cpu = 0;
+    let wall = 0;
+    for (const t of tasks.slice(first, end)) {
+      cpu += (t.tdur ?? t.dur ?? 0) / 1000;
+      wall += (t.dur ?? 0) / 1000;
+    }
+    return { cpu, wall };
+  });
+}
+
+const percentile = (values: number[], p: number): number => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
+};
+
+async function main() {
+  const [service, server, browser] = await Promise.all([startStandIn(), serveStatic(pageDist), launchChromium()]);
+  try {
+    const e2e = {
+      service,
+      pageUrl: server.url,
+      async openPage(role: string) {
+        const context = await browser.newContext();
+        await context.addInitScript({ content: `window.__SAPHEL_API_BASE__ = ${JSON.stringify(service.baseUrl)};` });
+        const page = await context.newPage();
+        await page.goto(server.url);
+        return { role, context, page, console: [], pageErrors: [] };
+      },
+    };
+    const { page } = await openLayoutEditor(e2e);
+    const addSpread = page.getByRole("button", { name: "+ Add Spread" });
+    for (let i = 2; i < SPREADS; i++) await addSpread.click();
+    const count = await page.locator("[data-spread-index]").count();
+    if (count !== SPREADS) throw new Error(`expected ${SPREADS} spreads, found ${count}`);
+    await showSpread(page, SPREADS / 2);
+    await editFrame(page, "right");
+
+    const cdp = await page.context().newCDPSession(page);
+    const events: TraceEvent[] = [];
+    cdp.on("Tracing.dataCollected", (data) => events.push(...(data.value as TraceEvent[])));
+    const complete = new Promise((resolve) => cdp.once("Tracing.tracingComplete", resolve));
+    await cdp.send("Tracing.start", {
+      traceConfig: { includedCategories: ["toplevel", "devtools.timeline"] },
+      transferMode: "ReportEvents",
+    });
+    const text = "The quick brown fox jumps over the lazy dog. ";
+    for (let i = 0; i < WARM_UP + KEYSTROKES; i++) await page.keyboard.type(text[i % text.length]);
+    await page.waitForTimeout(200);
+    await cdp.send("Tracing.end");
+    await complete;
+    const typed = await page.locator("[data-page-side='right'] .ProseMirror").innerText();
+    if (typed.length < WARM_UP + KEYSTROKES) throw new Error(`only ${typed.length} characters arrived`);
+
+    const costs = keystrokeCosts(events).slice(WARM_UP);
+    const times = costs.map((c) => c.cpu);
+    const wall = costs.map((c) => c.wall);
+    const p95 = percentile(times, 95);
+    const row = (values: number[]) =>
+      `median ${percentile(values, 50).toFixed(2)}  p95 ${percentile(values, 95).toFixed(2)}  max ${Math.max(...values).toFixed(2)}`;
+    console.log(
+      `keystroke in a ${SPREADS}-spread document: the page's main-thread work per key, ${times.length} keys (ms)`,
+    );
+    console.log(`  thread time  ${row(times)}`);
+    console.log(`  wall time    ${row(wall)}   (includes waiting for the CPU on a busy machine)`);
+    console.log(`  goal: thread time p95 at most ${GOAL_MS} ms — ${p95 <= GOAL_MS ? "met" : "NOT MET"}`);
+    process.exitCode = p95 <= GOAL_MS ? 0 : 1;
+  } finally {
+    await Promise.allSettled([browser.close(), server.close(), service.stop()]);
+  }
+}
+
+await main();
