@@ -3,6 +3,8 @@ import { invoke } from "./invoke";
 import {
   decodeDirEntries,
   decodeFileInfo,
+  decodeNextLine,
+  decodeRid,
   decodeText,
   fsWire,
   type DirEntry,
@@ -43,4 +45,30 @@ export function writeTextFile(path: string, contents: string): Promise<void> {
 
 export function remove(path: string): Promise<void> {
   return call<void>(fsWire.remove(path));
+}
+
+/** A text file read line by line, without reading the rest of it. */
+export interface LineReader {
+  /** The next line without its end, or null after the last one (the reader is then closed). */
+  next(): Promise<string | null>;
+  /** Ends the reading early; harmless after the end. */
+  close(): Promise<void>;
+}
+
+export async function readTextFileLines(path: string): Promise<LineReader> {
+  const rid = decodeRid(await call<unknown>(fsWire.readTextFileLines(path)));
+  let done = false;
+  return {
+    async next() {
+      if (done) return null;
+      const line = decodeNextLine(await call<unknown>(fsWire.readTextFileLinesNext(rid)));
+      if (line === null) done = true;
+      return line;
+    },
+    async close() {
+      if (done) return;
+      done = true;
+      await call<void>(fsWire.closeResource(rid));
+    },
+  };
 }

@@ -29,6 +29,9 @@ export const fsWire = {
     args: { path, contents },
   }),
   remove: (path: string): WireCall => ({ command: "plugin:fs|remove", args: { path } }),
+  readTextFileLines: (path: string): WireCall => ({ command: "plugin:fs|read_text_file_lines", args: { path } }),
+  readTextFileLinesNext: (rid: number): WireCall => ({ command: "plugin:fs|read_text_file_lines_next", args: { rid } }),
+  closeResource: (rid: number): WireCall => ({ command: "plugin:resources|close", args: { rid } }),
 };
 
 /**
@@ -95,6 +98,21 @@ export function decodeDirEntries(answer: unknown): DirEntry[] {
     });
   }
   return entries;
+}
+
+/** One answer of "read_text_file_lines_next": the next line, or null at the end. */
+export function decodeNextLine(answer: unknown): string | null {
+  const fields = (typeof answer === "object" && answer !== null ? answer : {}) as { line?: unknown; done?: unknown };
+  if (fields.done === true) return null;
+  if (typeof fields.line !== "string")
+    throw new Error("read_text_file_lines_next answered something that is not a line");
+  return fields.line;
+}
+
+/** A resource id handed out by the host. */
+export function decodeRid(answer: unknown): number {
+  if (typeof answer !== "number" || !Number.isInteger(answer)) throw new Error("the host answered no resource id");
+  return answer;
 }
 
 /** A text file's content: text as it is, or the file's bytes decoded as UTF-8. */

@@ -144,7 +144,7 @@ describe("NativePeerConnection", () => {
     expect(received).toEqual(["early bird", "second"]);
   });
 
-  it("sends in call order even when the host answers out of order", async () => {
+  it("sends without waiting for the host's answers, and they arrive in call order", async () => {
     const { answerer, channel, finish } = await connectedPair();
     const received: unknown[] = [];
     answerer.ondatachannel = ({ channel: incoming }) => {
@@ -154,8 +154,13 @@ describe("NativePeerConnection", () => {
     await vi.waitFor(() => expect(channel.readyState).toBe("open"));
     bridge.sendDelay = (n) => Math.max(0, 20 - n * 4);
     const texts = ["a", "b", "c", "d", "e"];
+    const before = bridge.host.calls.filter((c) => c.command === "webrtc_send_data").length;
     for (const text of texts) channel.send(text);
+    // Every send is with the host before the first is answered.
+    expect(bridge.host.calls.filter((c) => c.command === "webrtc_send_data").length - before).toBe(5);
+    expect(channel.bufferedAmount).toBe(5);
     await vi.waitFor(() => expect(received.length).toBe(5));
+    await vi.waitFor(() => expect(channel.bufferedAmount).toBe(0));
     expect(received).toEqual(texts);
   });
 

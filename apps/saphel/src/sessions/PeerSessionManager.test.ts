@@ -602,3 +602,43 @@ describe("message handlers", () => {
     error.mockRestore();
   });
 });
+
+describe("sending a large message", () => {
+  it("waits while the channel's queue is full and goes on, in order, once it drains", async () => {
+    const relay = new FakeRelay();
+    const { host, players } = await startStar(relay, ["ann"]);
+    const [ann] = players;
+    const channel = hostChannel(host, "ann") as FakeDataChannel & {
+      bufferedAmount: number;
+      bufferedAmountLowThreshold: number;
+      onbufferedamountlow: ((event: unknown) => void) | null;
+    };
+    // The wire is held: every frame stays queued until the test lets it drain.
+    const held: string[] = [];
+    const deliver = channel.send.bind(channel);
+    channel.bufferedAmount = 0;
+    channel.onbufferedamountlow = null;
+    channel.send = (text: string) => {
+      held.push(text);
+      channel.bufferedAmount += text.length;
+    };
+    const got: PeerMessage[] = [];
+    ann.manager.addMessageHandler((m) => got.push(m));
+
+    const big = "x".repeat(12 * 1024 * 1024);
+    host.manager.sendData("mundus:map-data", { big });
+    host.manager.sendData("mundus:fabrica-removed", { id: "after" });
+    // Nothing beyond the high-water mark was handed to the channel.
+    expect(channel.bufferedAmount).toBeLessThanOrEqual(4 * 1024 * 1024 + 65536);
+    expect(channel.bufferedAmountLowThreshold).toBe(1024 * 1024);
+    for (let rounds = 0; held.length > 0 && rounds < 1000; rounds++) {
+      const sending = held.splice(0);
+      channel.bufferedAmount = 0;
+      for (const frame of sending) deliver(frame);
+      const drained = channel.onbufferedamountlow as ((event: unknown) => void) | null;
+      drained?.({});
+    }
+    await vi.waitFor(() => expect(got.map((m) => m.type)).toEqual(["mundus:map-data", "mundus:fabrica-removed"]));
+    expect((got[0].payload as { big: string }).big.length).toBe(big.length);
+  });
+});

@@ -65,6 +65,8 @@ export class PeerSessionManager {
   signaling: SignalingSocket | null = null;
   peers = new Map<string, SessionPeerConnection>();
   dataChannels = new Map<string, SessionDataChannel>();
+  /** Frames waiting for a channel's queue to drain, per channel. */
+  private outgoing = new Map<SessionDataChannel, string[]>();
   callbacks: SessionCallbacks;
   status: SessionStatus = "disconnected";
   pendingCandidates = new Map<string, CandidateRecord[]>();
@@ -446,6 +448,7 @@ export class PeerSessionManager {
     };
     channel.onclose = () => {
       console.log("[WebRTC] Data channel closed with:", peerId);
+      this.outgoing.delete(channel);
       if (this.dataChannels.get(peerId) === channel) {
         this.dataChannels.delete(peerId);
         this.endIfNothingLeft();
@@ -527,12 +530,44 @@ export class PeerSessionManager {
     }
   }
 
+  /**
+   * Sends frames in order. While a channel holds more than `SEND_HIGH_WATER`
+   * bytes not yet on the wire, the rest waits for it to drain below
+   * `SEND_LOW_WATER` (a browser closes a channel whose queue overflows).
+   */
   private sendFrames(peerId: string, channel: SessionDataChannel, frames: string[]): void {
+    const waiting = this.outgoing.get(channel);
+    if (waiting) {
+      waiting.push(...frames);
+      return;
+    }
+    this.outgoing.set(channel, [...frames]);
+    this.pump(peerId, channel);
+  }
+
+  private pump(peerId: string, channel: SessionDataChannel): void {
+    const queue = this.outgoing.get(channel);
+    if (!queue) return;
     try {
-      for (const frame of frames) channel.send(frame);
+      while (queue.length > 0) {
+        if (channel.readyState !== "open") {
+          console.warn("[WebRTC] Dropped", queue.length, "unsent frames to", peerId, "as the channel closed");
+          break;
+        }
+        if ((channel.bufferedAmount ?? 0) > SEND_HIGH_WATER) {
+          channel.bufferedAmountLowThreshold = SEND_LOW_WATER;
+          channel.onbufferedamountlow = () => {
+            channel.onbufferedamountlow = null;
+            this.pump(peerId, channel);
+          };
+          return;
+        }
+        channel.send(queue.shift()!);
+      }
     } catch (error) {
       console.error("[WebRTC] Send failed to", peerId + ":", error);
     }
+    this.outgoing.delete(channel);
   }
 
   private async applyPendingCandidates(peerId: string, connection: SessionPeerConnection): Promise<void> {
@@ -621,8 +656,13 @@ function closeConnection(connection: SessionPeerConnection): void {
   }
 }
 
+/** A channel's unsent bytes above which sending waits, and below which it goes on. */
+export const SEND_HIGH_WATER = 4 * 1024 * 1024;
+export const SEND_LOW_WATER = 1024 * 1024;
+
 function closeChannel(channel: SessionDataChannel): void {
   channel.onopen = null;
+  if (channel.onbufferedamountlow) channel.onbufferedamountlow = null;
   channel.onmessage = null;
   channel.onclose = null;
   try {

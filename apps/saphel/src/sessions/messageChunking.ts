@@ -5,7 +5,7 @@
 
 export const CHUNK_TYPE = "chunk";
 export const MAX_MESSAGE_BYTES = 65536;
-const SLICE_LENGTH = 16384;
+const SLICE_LENGTH = 49152;
 export const MAX_CHUNK_COUNT = 4096;
 const MAX_OPEN_ASSEMBLIES = 8;
 /** Characters a channel may hold in unfinished messages at once. */

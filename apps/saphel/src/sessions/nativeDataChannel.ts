@@ -17,7 +17,11 @@ export class NativeDataChannel implements SessionDataChannel {
   onclose: ((event: unknown) => void) | null = null;
   private messageHandler: ((event: { data: unknown }) => void) | null = null;
   private backlog: string[] = [];
-  private sending: Promise<void> = Promise.resolve();
+  /** Sends answered by the host not yet: the bytes they carry and their answers. */
+  private unanswered = new Set<Promise<void>>();
+  private unansweredBytes = 0;
+  bufferedAmountLowThreshold = 0;
+  onbufferedamountlow: ((event: unknown) => void) | null = null;
 
   constructor(connectionId: string, label: string) {
     this.connectionId = connectionId;
@@ -79,16 +83,31 @@ export class NativeDataChannel implements SessionDataChannel {
     this.backlog.push(data);
   }
 
-  /** Sends in call order: each send waits for the one before it. */
+  /** Characters sent that the host has not answered yet: the channel's queue as the page sees it. */
+  get bufferedAmount(): number {
+    return this.unansweredBytes;
+  }
+
+  /**
+   * Sends without waiting for the sends before it: the host hands a
+   * channel's sends to the connection in the order they were called.
+   */
   send(text: string): void {
     if (this._readyState !== "open") throw new Error(`Data channel ${this._label} is not open`);
     const args = { connectionId: this.connectionId, channel: this._label, data: text };
-    this.sending = this.sending
-      .then(() => invoke("webrtc_send_data", args))
-      .then(
-        () => undefined,
-        (error: unknown) => console.error("[NativeDataChannel] Send error:", error),
-      );
+    this.unansweredBytes += text.length;
+    const answered: Promise<void> = invoke("webrtc_send_data", args).then(
+      () => undefined,
+      (error: unknown) => console.error("[NativeDataChannel] Send error:", error),
+    );
+    this.unanswered.add(answered);
+    void answered.then(() => {
+      this.unanswered.delete(answered);
+      const before = this.unansweredBytes;
+      this.unansweredBytes -= text.length;
+      if (before > this.bufferedAmountLowThreshold && this.unansweredBytes <= this.bufferedAmountLowThreshold)
+        this.onbufferedamountlow?.({});
+    });
   }
 
   close(): void {
@@ -99,7 +118,7 @@ export class NativeDataChannel implements SessionDataChannel {
   }
 
   /** Resolves once every send so far has been answered. */
-  flushed(): Promise<void> {
-    return this.sending;
+  async flushed(): Promise<void> {
+    while (this.unanswered.size > 0) await Promise.all([...this.unanswered]);
   }
 }

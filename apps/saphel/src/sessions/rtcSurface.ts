@@ -22,6 +22,10 @@ export interface SessionDataChannel {
   onopen: ((event: unknown) => void) | null;
   onclose: ((event: unknown) => void) | null;
   onmessage: ((event: { data: unknown }) => void) | null;
+  /** Bytes handed to `send` and not yet sent on; absent where the channel cannot tell. */
+  readonly bufferedAmount?: number;
+  bufferedAmountLowThreshold?: number;
+  onbufferedamountlow?: ((event: unknown) => void) | null;
 }
 
 export interface CandidateEvent {

@@ -1,12 +1,19 @@
 // A stand-in screen for the "mundus" app until its full screen exists: the
 // 3D view over a small default map, a strip to choose the mode, a terrain
-// tool and its setting, and undo and redo.
+// tool and its setting, and undo and redo. It opens the active campaign's
+// maps and, during a session, mirrors the host's map on the players.
 import { useEffect, useRef, useState } from "react";
 import type { PointerEvent as ReactPointerEvent } from "react";
 import type { MundusTool } from "./store/mundusState";
 import { useMundusStore } from "./store/useMundusStore";
 import { installFlyKeys } from "./view/flyKeys";
+import { installWorldKeys } from "./view/worldKeys";
+import { PERSONA_MEEPLE_TYPE, placeDroppedMeeple } from "./view/meepleDrop";
+import { installMapSync } from "./sync/mapSync";
 import { errorText } from "../workspace/errorText";
+import { useAppStore } from "../frame/apps/useAppStore";
+import { useSettingsStore } from "../frame/settings/useSettingsStore";
+import { useP2PStore } from "../sessions/useP2PStore";
 import "./mundusTrial.css";
 
 const TOOLS: readonly { id: MundusTool; label: string; ludarium: boolean }[] = [
@@ -33,6 +40,22 @@ export function MundusTrialView() {
   const liquidMode = useMundusStore((s) => s.liquidMode);
   const canUndo = useMundusStore((s) => s.historyStack.length > 0);
   const canRedo = useMundusStore((s) => s.redoStack.length > 0);
+  const mapError = useMundusStore((s) => s.mapError);
+  const mapName = useMundusStore((s) => s.currentMap?.name ?? null);
+  const workspacePath = useSettingsStore((s) => s.workspacePath);
+  const campaignPath = useAppStore((s) => s.activeFabula?.path ?? "");
+  const manager = useP2PStore((s) => s.manager);
+  const connectionStatus = useAppStore((s) => s.connection.status);
+
+  useEffect(() => {
+    const path = workspacePath && campaignPath ? `${workspacePath}/${campaignPath}` : null;
+    void useMundusStore.getState().setFabulaPath(path);
+  }, [workspacePath, campaignPath]);
+
+  useEffect(() => {
+    if (connectionStatus === "joined") useMundusStore.getState().setMode("ludarium");
+    return installMapSync(manager, connectionStatus, useMundusStore);
+  }, [manager, connectionStatus]);
 
   useEffect(() => {
     const element = viewport.current;
@@ -47,10 +70,15 @@ export function MundusTrialView() {
       setFailure(errorText(error));
       return;
     }
-    addStarterTiles();
+    const { currentMap, fabulaPath, _mapFromPeer } = useMundusStore.getState();
+    // Opened again with a map: it comes anew from its file.
+    if (currentMap && fabulaPath && !_mapFromPeer) void useMundusStore.getState().loadMapById(currentMap.id);
+    else if (!currentMap) addStarterTiles();
     const removeKeys = installFlyKeys(() => useMundusStore.getState());
+    const removeWorldKeys = installWorldKeys(() => useMundusStore.getState());
     return () => {
       removeKeys();
+      removeWorldKeys();
       useMundusStore.getState().dispose();
     };
   }, []);
@@ -111,6 +139,9 @@ export function MundusTrialView() {
         <button type="button" disabled={!canRedo} onClick={() => store().redo()}>
           Redo
         </button>
+        <span className="mundus-trial-map" data-map-name={mapName ?? ""}>
+          {mapName ?? "No map"}
+        </span>
         <span className="mundus-trial-ready" data-ready={initialized}>
           {initialized ? "Ready" : "Loading..."}
         </span>
@@ -124,7 +155,24 @@ export function MundusTrialView() {
         onPointerUp={pointer("handlePointerUp")}
         onPointerLeave={pointer("handlePointerUp")}
         onContextMenu={(e) => e.preventDefault()}
+        onDragOver={(e) => {
+          if (e.dataTransfer.types.includes(PERSONA_MEEPLE_TYPE)) {
+            e.preventDefault();
+            e.dataTransfer.dropEffect = "copy";
+          }
+        }}
+        onDrop={(e) => {
+          const text = e.dataTransfer.getData(PERSONA_MEEPLE_TYPE);
+          if (!text) return;
+          e.preventDefault();
+          placeDroppedMeeple(store(), text, e.clientX, e.clientY);
+        }}
       >
+        {mapError && (
+          <div className="mundus-trial-failure" role="alert">
+            {mapError}
+          </div>
+        )}
         {failure && (
           <div className="mundus-trial-failure" role="alert">
             The 3D view could not start: {failure}

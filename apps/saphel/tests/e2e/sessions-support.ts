@@ -24,8 +24,19 @@ export interface Peer {
   close(): Promise<void>;
 }
 
-export async function openPeer(browser: Browser, siteUrl: string, apiBase: string): Promise<Peer> {
-  const context = await browser.newContext({ viewport: { width: 900, height: 800 } });
+export interface PeerPageOptions {
+  /** The global the page defines once it is ready. */
+  ready?: string;
+  viewport?: { width: number; height: number };
+}
+
+export async function openPeer(
+  browser: Browser,
+  siteUrl: string,
+  apiBase: string,
+  { ready = "__sessions", viewport = { width: 900, height: 800 } }: PeerPageOptions = {},
+): Promise<Peer> {
+  const context = await browser.newContext({ viewport });
   await context.addInitScript(
     ({ base }) => {
       const w = window as unknown as Record<string, unknown>;
@@ -40,6 +51,6 @@ export async function openPeer(browser: Browser, siteUrl: string, apiBase: strin
   page.on("pageerror", (error) => pageErrors.push(String(error)));
   page.on("console", (message) => consoleLines.push(`${message.type()}: ${message.text()}`));
   await page.goto(siteUrl);
-  await page.waitForFunction(() => "__sessions" in window);
+  await page.waitForFunction((name) => name in window, ready);
   return { context, page, consoleLines, pageErrors, close: () => context.close() };
 }

@@ -12,7 +12,15 @@ import type { Browser, Page } from "playwright-core";
 import { launchChromium } from "./harness/browser";
 import type { StaticServer } from "./harness/staticServer";
 import { serveTestPage } from "./harness/testPage";
-import { keepPicture, near, pixelAt, SOFTWARE_WEBGL_FLAGS } from "./world-support";
+import {
+  differingShare,
+  keepPicture,
+  keepSettledPicture,
+  near,
+  pixelAt,
+  SOFTWARE_WEBGL_FLAGS,
+  type Rgb,
+} from "./world-support";
 
 const appRoot = fileURLToPath(new URL("../../", import.meta.url));
 let site: StaticServer;
@@ -41,6 +49,9 @@ interface WorldApi {
   setMode(mode: string): void;
   screenPoint(x: number, z: number): [number, number];
   contexts(): number;
+  editBlock(x: number, z: number): void;
+  editingSolid(): boolean;
+  clearEditing(): void;
 }
 
 function world<T>(page: Page, call: (api: WorldApi) => T): Promise<T> {
@@ -140,6 +151,63 @@ test("twenty rounds of leaving and entering the view release everything and keep
     assert.ok(!near(await pixelAt(page, "last", 0.5, 0.6), [0x1a, 0x1a, 0x2e], 20), "the 21st view draws its terrain");
     const contextWarnings = lines.filter((l) => /WebGL|context/i.test(l) && !l.startsWith("[log]"));
     assert.deepEqual(contextWarnings, []);
+  } finally {
+    await close();
+  }
+});
+
+test("a prop edited in place keeps its colours while the rest of the world turns grey, until editing ends", async () => {
+  const { page, lines, close } = await openWorld();
+  const view = page.locator(".mundus-trial-viewport");
+  const chroma = ([r, g, b]: Rgb) => Math.max(r, g, b) - Math.min(r, g, b);
+  try {
+    await page.mouse.move(2, 2);
+    await keepSettledPicture(page, view, "plain");
+    const box = (await view.boundingBox())!;
+    const at = async (x: number, z: number): Promise<[number, number]> => {
+      const [px, py] = await world(
+        page,
+        new Function("w", `return w.screenPoint(${x}, ${z})`) as (w: WorldApi) => [number, number],
+      );
+      return [(px - box.x) / box.width, (py - box.y) / box.height];
+    };
+    const [gx, gy] = await at(-12, 6);
+    const [bx, by] = await at(0, 0);
+    const ground = await pixelAt(page, "plain", gx, gy);
+    assert.ok(chroma(ground) > 12, `the ground has colour before: ${ground}`);
+
+    await world(page, (w) => w.editBlock(0, 0));
+    await page.waitForFunction(() => (window as unknown as { __world: WorldApi }).__world.editingSolid(), undefined, {
+      timeout: 20_000,
+    });
+    await keepSettledPicture(page, view, "focused");
+    const greyGround = await pixelAt(page, "focused", gx, gy);
+    assert.ok(chroma(greyGround) <= 4, `the ground is grey while editing: ${greyGround} (was ${ground})`);
+    // The block's faces around its middle (the gizmo's arrows stand on the middle itself).
+    const reds: Rgb[] = [];
+    for (const [dx, dy] of [
+      [-0.03, 0],
+      [0.03, 0],
+      [0, -0.03],
+      [0, 0.03],
+      [-0.03, -0.03],
+      [0.03, 0.03],
+    ])
+      reds.push(await pixelAt(page, "focused", bx + dx, by + dy));
+    // The solid is translucent: its red shows over the ground behind it, which the mask keeps in colour too.
+    const coloured = reds.filter((c) => chroma(c) > 25);
+    const red = reds.filter(([r, g, b]) => r > g + 40 && r > b + 40);
+    assert.ok(coloured.length >= 4 && red.length >= 1, `the block keeps its colours: ${reds.join(" | ")}`);
+
+    await world(page, (w) => w.clearEditing());
+    await page.mouse.move(2, 2);
+    await keepSettledPicture(page, view, "after");
+    const left = await differingShare(page, "plain", "after");
+    assert.ok(left < 0.001, `the picture is back (${(left * 100).toFixed(3)} % of pixels differ)`);
+    assert.deepEqual(
+      lines.filter((l) => l.startsWith("[error]") || l.startsWith("[pageerror]")),
+      [],
+    );
   } finally {
     await close();
   }

@@ -1,7 +1,8 @@
 // Test helper: fs, dialog and store commands served from a real folder with
 // node:fs, refusing any path outside the given home folder the way the host's
 // file scope does. Never imported by the page.
-import { promises as fsp } from "node:fs";
+import { createReadStream, promises as fsp } from "node:fs";
+import { createInterface } from "node:readline";
 import * as nodePath from "node:path";
 import { createFakeHost, type FakeHost } from "./fakeHost";
 
@@ -26,6 +27,9 @@ export function createNodeFsHost(options: NodeFsHostOptions): FakeHost {
     return resolved;
   };
   const stores = new Map<string, Map<string, unknown>>();
+  // Line readers by resource id, reading the file only as far as asked (as the host does).
+  const readers = new Map<number, { lines: AsyncIterator<string>; close(): void }>();
+  let nextRid = 1;
   const storeOf = (args: Record<string, unknown>) => {
     const file = text(args, "path");
     let store = stores.get(file);
@@ -62,6 +66,31 @@ export function createNodeFsHost(options: NodeFsHostOptions): FakeHost {
     "plugin:fs|read_text_file": async (args) => [...(await fsp.readFile(scoped(args)))],
     "plugin:fs|write_text_file": async (args) => {
       await fsp.writeFile(scoped(args), text(args, "contents"), "utf8");
+      return null;
+    },
+    "plugin:fs|read_text_file_lines": async (args) => {
+      const path = scoped(args);
+      await fsp.access(path);
+      const stream = createReadStream(path, { encoding: "utf8" });
+      const lines = createInterface({ input: stream, crlfDelay: Infinity });
+      const rid = nextRid++;
+      readers.set(rid, { lines: lines[Symbol.asyncIterator](), close: () => (lines.close(), stream.destroy()) });
+      return rid;
+    },
+    "plugin:fs|read_text_file_lines_next": async (args) => {
+      const reader = readers.get(args.rid as number);
+      if (!reader) throw new Error(`no line reader with resource id ${String(args.rid)}`);
+      const next = await reader.lines.next();
+      if (next.done) {
+        reader.close();
+        readers.delete(args.rid as number);
+        return { line: null, done: true };
+      }
+      return { line: next.value, done: false };
+    },
+    "plugin:resources|close": (args) => {
+      readers.get(args.rid as number)?.close();
+      readers.delete(args.rid as number);
       return null;
     },
     "plugin:fs|remove": async (args) => {

@@ -17,7 +17,7 @@ export interface FakeBridge {
   /** Emits one "webrtc-event" to every listener of the page. */
   emit(connectionId: string, eventType: string, payload: Record<string, unknown>): void;
   listenerCount(): number;
-  /** Delay (ms) before the nth send is carried out; lets tests reorder completions. */
+  /** Delay (ms) of the nth send; a channel's sends are still carried out in call order. */
   sendDelay: (n: number) => number;
 }
 
@@ -28,6 +28,8 @@ export function createFakeBridge(): FakeBridge {
   const listeners = new Map<number, number>();
   let nextEventId = 1;
   let sends = 0;
+  // Like the host: the sends of one channel are carried out one after another, in call order.
+  const lanes = new Map<string, Promise<unknown>>();
   const bridge: FakeBridge = {
     host: createFakeHost(),
     connections,
@@ -124,9 +126,15 @@ export function createFakeBridge(): FakeBridge {
       const connection = get(args);
       const label = String(args.channel);
       if (!connection.channels.includes(label)) throw new Error(`Data channel not found: ${label}`);
-      await later(bridge.sendDelay(sends++));
-      if (connection.remoteOf)
-        bridge.emit(connection.remoteOf, "data-channel-message", { channel: label, data: String(args.data) });
+      const delay = bridge.sendDelay(sends++);
+      const key = `${connection.id}:${label}`;
+      const done = (lanes.get(key) ?? Promise.resolve()).then(async () => {
+        await later(delay);
+        if (connection.remoteOf)
+          bridge.emit(connection.remoteOf, "data-channel-message", { channel: label, data: String(args.data) });
+      });
+      lanes.set(key, done);
+      await done;
       return null;
     },
     webrtc_close_connection: (args) => {

@@ -1,10 +1,12 @@
 // One display frame of the world view: orbit damping, the legend, the
-// underwater look, and the render.
+// underwater look, and the render (with the focus effect while a prop is
+// edited in place).
 import { Color, FogExp2 } from "three";
 import { LinearSRGBColorSpace } from "three";
 import { SKY_COLOR } from "../terrain/tileConstants";
 import { terrainHeightAt } from "../terrain/tileGrid";
 import { underwaterColourAt } from "../view/underwater";
+import { renderFocused } from "../editing/focusRender";
 import type { MundusGet, MundusSet } from "./mundusState";
 
 function waterColour(packed: number): Color {
@@ -29,5 +31,18 @@ export function runFrame(set: MundusSet, get: MundusGet): void {
     set({ isUnderwater: false, underwaterColor: null });
   }
 
+  const {
+    editingPreview,
+    editingTeddyPlane,
+    _composer: composer,
+    _desatPass: desatPass,
+    _maskTarget: maskTarget,
+  } = get();
+  if (editingTeddyPlane && editingPreview) get()._fitTeddyPlane();
+  if (editingPreview && composer && desatPass && maskTarget) {
+    renderFocused(renderer, scene, camera, { composer, desatPass, maskTarget });
+    return;
+  }
+  if (desatPass) desatPass.uniforms.uEnabled.value = 0;
   renderer.render(scene, camera);
 }

@@ -1,6 +1,9 @@
 // The shape of the world store, gathered from its slices. Each slice file
 // owns one concern and its fields; `useMundusStore` puts them together.
 import type {
+  Box3Helper,
+  Euler,
+  Group,
   LineSegments,
   Mesh,
   Object3D,
@@ -8,16 +11,25 @@ import type {
   Raycaster,
   Scene,
   Vector2,
+  Vector3,
   WebGLRenderer,
   WebGLRenderTarget,
 } from "three";
 import type { OrbitControls } from "three/examples/jsm/controls/OrbitControls.js";
 import type { EffectComposer } from "three/examples/jsm/postprocessing/EffectComposer.js";
 import type { ShaderPass } from "three/examples/jsm/postprocessing/ShaderPass.js";
+import type { TransformControls } from "three/examples/jsm/controls/TransformControls.js";
 import type { StoreApi } from "zustand";
+import type { FabricaRecord } from "../../props/fabricaRecord";
+import type { FaceHandles } from "../../props/gizmo/FaceHandles";
+import type { TeddyBuildResult, TeddyDrawingPlane } from "../../sketch/TeddyDrawingPlane";
 import type { GridLegend } from "../grid/GridLegend";
+import type { MapListEntry, MapMetadata, MapObject, MapSnapshot, PlacedFabrica, Vec3Record } from "../maps/mapDocument";
+import type { CheckedMap } from "../maps/mapShape";
 import type { TerrainTile } from "../terrain/tileGrid";
 import type { TerrainSnapshot } from "../tools/terrainSnapshot";
+
+export type { MapListEntry, MapMetadata, Vec3Record };
 
 export type MundusMode = "forge" | "ludarium";
 export type MundusTool = "view" | "select" | "expand" | "sculpe" | "paint" | "liquidum" | "fabricate";
@@ -58,18 +70,10 @@ export interface WaterViewSlice {
   underwaterColor: number | null;
 }
 
-export interface MapMetadata {
-  id: string;
-  name: string;
-  createdAt: string;
-  updatedAt: string;
-  version: number;
-  metrica: number;
-}
-
-export interface MapListEntry {
-  id: string;
-  name: string;
+/** The live session as the world sees it: whether it broadcasts, and how it sends. */
+export interface WorldSession {
+  status(): "hosting" | "joined" | "disconnected";
+  send(type: string, payload: unknown, to?: string): void;
 }
 
 export interface MapSlice {
@@ -77,9 +81,35 @@ export interface MapSlice {
   fabulaPath: string | null;
   mapList: MapListEntry[];
   _saveTimeout: ReturnType<typeof setTimeout> | null;
+  /** The last failed load, save, listing or deletion as display text; null once one succeeds. */
+  mapError: string | null;
+  /** Counts the maps opened so far (created, loaded, received or deleted): players follow its changes. */
+  mapGeneration: number;
+  /** True while a map is being put in place: nothing is saved or sent meanwhile. */
+  _applyingMap: boolean;
+  /** The open map came from the session's host: it is shown, never written to this user's files. */
+  _mapFromPeer: boolean;
+  /** Sketch objects and props of the open file that cannot be shown here; written back unchanged. */
+  _keptObjects: unknown[];
+  _keptFabricae: unknown[];
+  _session: WorldSession;
+  setFabulaPath(path: string | null): Promise<void>;
+  refreshMapList(): Promise<void>;
+  newMap(name: string): Promise<void>;
+  loadMapById(id: string): Promise<void>;
+  saveCurrentMap(): Promise<void>;
+  renameMap(name: string): Promise<void>;
+  deleteCurrentMap(): Promise<void>;
   /** Writes the open map 500 ms after the last change of a burst. */
   _autoSave(): void;
-  saveCurrentMap(): Promise<void>;
+  /** Writes a pending auto-save now instead of later; nothing when none is pending. */
+  flushPendingSave(): Promise<void>;
+  /** The open map as players receive it, or null without one. */
+  mapSnapshot(): MapSnapshot | null;
+  /** Shows a map received from the session's host in place of the open one. */
+  applyMapSnapshot(map: CheckedMap): Promise<void>;
+  /** Runs a change of the shown map after every one queued before it. */
+  _queueMapChange<T>(change: () => Promise<T>): Promise<T>;
 }
 
 export interface TerrainSlice {
@@ -150,29 +180,96 @@ export interface PointerSlice {
   handlePointerUp(event?: WorldPointerEvent): void;
 }
 
-/** Fields of placed props, sketch objects and in-world editing, at their defaults. */
-export interface PlacementFields {
-  objects: Map<string, unknown>;
-  selectedObjectId: string | null;
-  fabricae: Map<string, unknown>;
+/** A placed prop: its written fields, its scene group and its parsed record. */
+export interface PlacedFabricaEntry extends PlacedFabrica {
+  mesh: Group;
+  fabrica: FabricaRecord;
+}
+
+/** A free sketch object: its written fields and its mesh. */
+export interface SketchObjectEntry extends MapObject {
+  mesh: Mesh;
+}
+
+export type WorldTransformMode = "none" | "move" | "rotate" | "scale";
+
+export interface FabricaSlice {
+  fabricae: Map<string, PlacedFabricaEntry>;
   selectedFabricaId: string | null;
-  _pendingFabricaPosition: { x: number; y: number; z: number } | null;
+  _pendingFabricaPosition: Vec3Record | null;
   _draggingFabricaId: string | null;
-  _dragOffset: { x: number; y: number; z: number } | null;
-  worldTransformMode: "none" | "move" | "rotate" | "scale";
-  worldTransformControls: Object3D | null;
+  _dragOffset: Vec3Record | null;
+  worldTransformMode: WorldTransformMode;
+  worldTransformControls: TransformControls | null;
   _transformControlsClicked: boolean;
-  sketchPoints: { x: number; y: number; z: number }[];
-  editingPreview: Object3D | null;
-  editingTransformControls: Object3D | null;
-  editingFaceHandles: Object3D | null;
-  editingTeddyPlane: Object3D | null;
-  editingBoundingBox: Object3D | null;
-  editingCSGMesh: Object3D | null;
+  placeFabrica(record: FabricaRecord, position: Vec3Record, embedded?: boolean, id?: string): string;
+  removeFabrica(id: string): void;
+  selectFabrica(id: string | null): void;
+  updateFabricaTransform(id: string, position?: Vec3Record, rotation?: Vec3Record, scale?: number): void;
+  updateFabricaProperties(id: string, properties: { gravityEnabled?: boolean; opacity?: number }): void;
+  setWorldTransformMode(mode: WorldTransformMode): void;
+  computeFabricaCSG(id: string): Promise<void>;
+  /** Sends to every player while this page hosts the session; otherwise nothing. */
+  broadcastWhileHosting(type: string, payload: unknown): void;
+}
+
+export interface ObjectSlice {
+  objects: Map<string, SketchObjectEntry>;
+  selectedObjectId: string | null;
+  sketchPoints: Vec3Record[];
+  addObject(object: Omit<SketchObjectEntry, "id">): string;
+  removeObject(id: string): void;
+  selectObject(id: string | null): void;
+  startSketch(point: Vec3Record): void;
+  continueSketch(point: Vec3Record): void;
+  finishSketch(): Promise<void>;
+  cancelSketch(): void;
+}
+
+export type EditingTool = "move" | "rotate" | "scale" | "sketch";
+
+/** The prop being built or changed in place. */
+export interface EditingPreview {
+  fabrica: FabricaRecord;
+  position: Vector3;
+  rotation: Euler;
+  /** Uniform multiplier; the group is scaled by it over metrica. */
+  scale: number;
+  mesh: Group;
+}
+
+export interface EditingSlice {
+  editingPreview: EditingPreview | null;
+  editingTransformControls: TransformControls | null;
+  editingFaceHandles: FaceHandles | null;
+  editingTeddyPlane: TeddyDrawingPlane | null;
+  editingBoundingBox: Box3Helper | null;
+  editingCSGMesh: Mesh | null;
   editingCSGPending: boolean;
   _editingCSGDebounce: ReturnType<typeof setTimeout> | null;
-  editingTool: "move" | "rotate" | "scale";
+  editingTool: EditingTool;
   editingSelectedPrimitiveId: string | null;
+  setEditingPreview(record: FabricaRecord, point: Vec3Record): void;
+  updateEditingPreview(record: FabricaRecord): void;
+  moveEditingPreview(point: Vec3Record): void;
+  rotateEditingPreview(euler: Euler): void;
+  scaleEditingPreview(multiplier: number): void;
+  setEditingTool(tool: EditingTool): void;
+  selectEditingPrimitive(id: string | null, syncToFabricator?: boolean): void;
+  syncEditingPrimitiveTransform(): void;
+  showEditingPrimitives(): void;
+  debouncedRegenerateCSG(): void;
+  regenerateEditingCSG(): Promise<void>;
+  startTeddyDrawing(): void;
+  setTeddyPlaneOrientation(orientation: unknown): void;
+  clearTeddyDrawing(): void;
+  cancelTeddyDrawing(): void;
+  paintEditingPrimitiveAt(clientX: number, clientY: number, colour: string): void;
+  clearEditingPreview(): void;
+  commitEditingPreview(): string | null;
+  /** Keeps the drawing plane over the preview at 0.75 of the visible height. */
+  _fitTeddyPlane(): void;
+  _addSketchedPrimitive(result: TeddyBuildResult): void;
 }
 
 export type MundusState = ViewSlice &
@@ -182,7 +279,9 @@ export type MundusState = ViewSlice &
   ToolSlice &
   HistorySlice &
   PointerSlice &
-  PlacementFields;
+  FabricaSlice &
+  ObjectSlice &
+  EditingSlice;
 
 export type MundusSet = StoreApi<MundusState>["setState"];
 export type MundusGet = StoreApi<MundusState>["getState"];

@@ -1,7 +1,7 @@
 // Pointer input of the view: presses, moves and releases turned into terrain
 // strokes (with their 50 ms repeats while held), tile expansion, the brush
 // ring and the legend's incline indicator.
-import type { LineBasicMaterial, Mesh, Vector3 } from "three";
+import type { LineBasicMaterial, Mesh, Object3D, Vector3 } from "three";
 import { TILE_SIZE } from "../terrain/tileConstants";
 import { terrainHeightAt } from "../terrain/tileGrid";
 import type { MundusGet, MundusSet, PointerSlice, SliceOf, WorldPointerEvent } from "./mundusState";
@@ -26,6 +26,84 @@ function terrainHit(get: MundusGet): { point: Vector3; mesh: Mesh } | null {
   for (const tile of get().tiles.values()) if (tile.mesh) meshes.push(tile.mesh);
   const [hit] = get().raycaster.intersectObjects(meshes, false);
   return hit ? { point: hit.point, mesh: hit.object as Mesh } : null;
+}
+
+/** The first sketch object or placed prop the ray meets, by its user-data type. */
+function pickedThing(get: MundusGet): { type: string; id: string } | null {
+  const targets: Object3D[] = [];
+  for (const object of get().objects.values()) targets.push(object.mesh);
+  for (const entry of get().fabricae.values()) targets.push(entry.mesh);
+  const [hit] = get().raycaster.intersectObjects(targets, true);
+  for (let node: Object3D | null = hit?.object ?? null; node; node = node.parent) {
+    const data = node.userData as { type?: unknown; objectId?: unknown; fabricaId?: unknown };
+    if (typeof data.type !== "string") continue;
+    const id = data.type === "object" ? data.objectId : data.fabricaId;
+    return { type: data.type, id: typeof id === "string" ? id : "" };
+  }
+  return null;
+}
+
+/** Presses of the select tool: picking, and the start of a prop drag. */
+function selectAt(get: MundusGet, set: MundusSet, hit: { point: Vector3 } | null): void {
+  const state = get();
+  const picked = pickedThing(get);
+  if (!picked) {
+    state.selectObject(null);
+    state.selectFabrica(null);
+    return;
+  }
+  if (picked.type === "object") {
+    state.selectFabrica(null);
+    state.selectObject(picked.id);
+    return;
+  }
+  if (picked.type !== "fabrica") {
+    state.selectObject(null);
+    state.selectFabrica(null);
+    return;
+  }
+  if (picked.id !== state.selectedFabricaId) {
+    state.selectObject(null);
+    state.selectFabrica(picked.id);
+    return;
+  }
+  const entry = state.fabricae.get(picked.id);
+  // A player only looks: the map is the host's.
+  if (!entry || state.worldTransformMode !== "none" || !hit || state._session.status() === "joined") return;
+  set({
+    _draggingFabricaId: picked.id,
+    _dragOffset: {
+      x: entry.position.x - hit.point.x,
+      y: entry.position.y - hit.point.y,
+      z: entry.position.z - hit.point.z,
+    },
+    isDrawing: true,
+  });
+}
+
+function dragTo(get: MundusGet, set: MundusSet, point: Vector3): void {
+  const { _draggingFabricaId: id, _dragOffset: offset, fabricae } = get();
+  const entry = id ? fabricae.get(id) : undefined;
+  if (!entry || !offset) return;
+  const position = { x: point.x + offset.x, y: point.y + offset.y, z: point.z + offset.z };
+  entry.mesh.position.set(position.x, position.y, position.z);
+  set({ fabricae: new Map(fabricae).set(entry.id, { ...entry, position }) });
+}
+
+function endDrag(get: MundusGet, set: MundusSet): void {
+  const { _draggingFabricaId: id, fabricae } = get();
+  if (!id) return;
+  set({ _draggingFabricaId: null, _dragOffset: null, isDrawing: false });
+  const entry = fabricae.get(id);
+  if (!entry) return;
+  set({ fabricae: new Map(fabricae) });
+  get().broadcastWhileHosting("mundus:fabrica-moved", {
+    id,
+    position: { ...entry.position },
+    rotation: { ...entry.rotation },
+    scale: entry.scale,
+  });
+  get()._autoSave();
 }
 
 function applyStrokeAt(get: MundusGet, set: MundusSet, point: Vector3): void {
@@ -103,6 +181,12 @@ export const createPointerSlice: SliceOf<PointerSlice> = (set, get) => ({
 
     const hit = terrainHit(get);
     switch (state.activeTool) {
+      case "select":
+        selectAt(get, set, hit);
+        return;
+      case "fabricate":
+        if (hit) set({ _pendingFabricaPosition: { x: hit.point.x, y: hit.point.y, z: hit.point.z } });
+        return;
       case "expand": {
         if (!hit) return;
         const { tileX, tileZ } = hit.mesh.userData as { tileX: number; tileZ: number };
@@ -146,10 +230,18 @@ export const createPointerSlice: SliceOf<PointerSlice> = (set, get) => ({
       if (axis) legend.showIncline(axis.point, axis.direction, (x, z) => terrainHeightAt(get().tiles, x, z));
       else if (legend.isInclineVisible()) legend.hideIncline();
     }
+    if (state._draggingFabricaId) {
+      if (hit) dragTo(get, set, hit.point);
+      return;
+    }
     if (state.isDrawing && hit) applyStrokeAt(get, set, hit.point);
   },
 
   handlePointerUp() {
+    if (get()._draggingFabricaId) {
+      endDrag(get, set);
+      return;
+    }
     stopRepeats(get, set);
     const { activeTool, isDrawing } = get();
     if (isDrawing && BRUSH_TOOLS.has(activeTool)) get().pushHistory();

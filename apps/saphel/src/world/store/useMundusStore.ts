@@ -1,11 +1,14 @@
-// The world store: the 3D view, the terrain, its tools and history, put
+// The world store: the 3D view, the terrain, its tools and history, the
+// open map, placed props and sketch objects, put
 // together from one slice per concern. The three.js objects it holds live
 // beside React, never in component state.
 import { create } from "zustand";
+import { createEditingSlice } from "./editingSlice";
+import { createFabricaSlice } from "./fabricaSlice";
 import { createHistorySlice } from "./historySlice";
 import { createMapSlice } from "./mapSlice";
 import type { MundusState } from "./mundusState";
-import { placementDefaults } from "./placementFields";
+import { createObjectSlice } from "./objectSlice";
 import { createPointerSlice } from "./pointerSlice";
 import { createTerrainSlice } from "./terrainSlice";
 import { createToolSlice } from "./toolSlice";
@@ -23,7 +26,9 @@ export function createMundusStore() {
     ...createToolSlice(history.touch)(set, get),
     ...history.slice(set, get),
     ...createPointerSlice(set, get),
-    ...placementDefaults(),
+    ...createFabricaSlice(set, get),
+    ...createObjectSlice(set, get),
+    ...createEditingSlice(set, get),
   }));
 }
 

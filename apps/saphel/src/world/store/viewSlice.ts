@@ -5,9 +5,9 @@ import { GridLegend } from "../grid/GridLegend";
 import { buildGridMesh, disposeGridMesh } from "../grid/gridMesh";
 import { GRID_SIZE } from "../terrain/tileConstants";
 import { heightSampler } from "../terrain/tileGrid";
-import { disposeTileMeshes } from "../terrain/tileMesh";
 import { createView, panButtonFor } from "../view/viewSetup";
 import { runFrame } from "./frameLoop";
+import { clearWorld } from "./mapApply";
 import type { MundusTool, SliceOf, ViewSlice } from "./mundusState";
 
 const LUDARIUM_TOOLS: readonly MundusTool[] = ["view", "select"];
@@ -72,28 +72,25 @@ export const createViewSlice: SliceOf<ViewSlice> = (set, get) => ({
   },
 
   dispose() {
+    // A pending save takes the map as it is now, before its terrain is released.
+    get()
+      .flushPendingSave()
+      .catch((error: unknown) => console.error("[DUDEZI] Auto-save failed:", error));
     const state = get();
     // Deferred work first, so nothing runs against a view that is going.
-    for (const timer of [state._gridUpdateTimeout, state._saveTimeout]) if (timer) clearTimeout(timer);
+    if (state._gridUpdateTimeout) clearTimeout(state._gridUpdateTimeout);
     for (const timer of [state._sculptInterval, state._liquidInterval]) if (timer) clearInterval(timer);
-    for (const tile of state.tiles.values()) disposeTileMeshes(tile);
-    if (state.globalWaterMesh) {
-      state.globalWaterMesh.removeFromParent();
-      state.globalWaterMesh.geometry.dispose();
-      (state.globalWaterMesh.material as { dispose(): void }).dispose();
-    }
+    clearWorld(get, set);
     if (state.gridMesh) disposeGridMesh(state.gridMesh);
     state.gridLegend?.dispose();
     state._teardown?.();
     set({
       ...NO_VIEW,
-      tiles: new Map(),
-      objects: new Map(),
       gridMesh: null,
       gridLegend: null,
       brushIndicator: null,
-      globalWaterMesh: null,
       _gridUpdateTimeout: null,
+      _saveTimeout: null,
       _sculptInterval: null,
       _liquidInterval: null,
       _sculptLastPos: null,

@@ -6,6 +6,7 @@ import { createRoot, type Root } from "react-dom/client";
 import { flushSync } from "react-dom";
 import "../../../src/styles/index.css";
 import { MundusTrialView } from "../../../src/world/MundusTrialView";
+import { createFabricaRecord } from "../../../src/props/fabricaRecord";
 import { useMundusStore } from "../../../src/world/store/useMundusStore";
 
 interface Released {
@@ -61,6 +62,26 @@ const api = {
     return [rect.left + ((p.x + 1) / 2) * rect.width, rect.top + ((1 - p.y) / 2) * rect.height];
   },
   contexts: () => document.querySelectorAll("canvas").length,
+  /** A red block edited in place at world (x, 0, z), as the prop panel starts it. */
+  editBlock: (x: number, z: number) => {
+    const record = createFabricaRecord("sculpted-object");
+    record.sculpted = {
+      primitives: [
+        {
+          id: "prim_1_block",
+          type: "cube",
+          operation: "union",
+          position: [0, 1, 0],
+          rotation: [0, 0, 0],
+          scale: [3, 2, 3],
+          color: "#dd2222",
+        },
+      ],
+    };
+    useMundusStore.getState().setEditingPreview(record, { x, y: 0, z });
+  },
+  editingSolid: () => useMundusStore.getState().editingCSGMesh !== null,
+  clearEditing: () => useMundusStore.getState().clearEditingPreview(),
 };
 
 (window as unknown as { __world: typeof api }).__world = api;

@@ -1,0 +1,130 @@
+// Map files in the "maps" folder of a campaign's folder, through the host's
+// file plugin; outside the desktop host maps are not kept. A map's id is its
+// file's name: ids are checked before they become a path, and a file whose
+// metadata names another map is refused, so a copied or crafted file never
+// loads as, or overwrites, another map. Writes of one file run in order.
+import { isDesktop } from "../../host/isDesktop";
+import { loadFs } from "../../host/plugins";
+import { createKeyedQueue } from "../../workspace/keyedQueue";
+import { MAPS_FOLDER, MAP_EXTENSION, nowStamp, type MapDocument, type MapListEntry } from "./mapDocument";
+import { MAX_HEAD_LENGTH, metadataFromHead } from "./mapHead";
+import { formatMapDocument } from "./mapText";
+import { checkMapDocument, checkMetadata, MapShapeError, type CheckedMap } from "./mapShape";
+
+export const DESKTOP_ONLY = "Map persistence requires desktop app";
+
+const MAP_ID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/;
+
+/** A map id is a lower-case UUID: nothing else may name a map file. */
+export function isMapId(id: unknown): id is string {
+  return typeof id === "string" && MAP_ID.test(id);
+}
+
+export function requireMapId(id: unknown): string {
+  if (!isMapId(id)) throw new Error(`Invalid map id ${JSON.stringify(id) ?? String(id)}: a map id is a UUID`);
+  return id;
+}
+
+export function mapsFolderPath(fabulaPath: string): string {
+  return `${fabulaPath}/${MAPS_FOLDER}`;
+}
+
+export function mapFilePath(fabulaPath: string, mapId: string): string {
+  return `${mapsFolderPath(fabulaPath)}/${requireMapId(mapId)}${MAP_EXTENSION}`;
+}
+
+const inFile = createKeyedQueue();
+
+type Fs = Awaited<ReturnType<typeof loadFs>>;
+
+/** The metadata at the beginning of a file, reading no further than it. */
+async function readHead(fs: Fs, path: string): Promise<unknown> {
+  const reader = await fs.readTextFileLines(path);
+  let head = "";
+  try {
+    for (;;) {
+      const line = await reader.next();
+      if (line === null) break;
+      head += (head === "" ? "" : "\n") + line;
+      const found = metadataFromHead(head);
+      if (found.kind === "found") return found.value;
+      if (found.kind === "elsewhere" || head.length > MAX_HEAD_LENGTH) break;
+    }
+  } finally {
+    await reader.close();
+  }
+  // Not written by this page (its metadata is not first): read it whole.
+  const document: unknown = JSON.parse(await fs.readTextFile(path));
+  if (typeof document !== "object" || document === null) throw new MapShapeError("map is not an object");
+  return (document as { metadata?: unknown }).metadata;
+}
+
+/** Every map of the campaign as {id, name}, in folder-listing order; unreadable files are skipped. */
+export async function listMaps(fabulaPath: string): Promise<MapListEntry[]> {
+  if (!isDesktop()) {
+    console.warn(DESKTOP_ONLY);
+    return [];
+  }
+  const fs = await loadFs();
+  const folder = mapsFolderPath(fabulaPath);
+  if (!(await fs.exists(folder))) {
+    await fs.mkdir(folder, { recursive: true });
+    return [];
+  }
+  const entries: MapListEntry[] = [];
+  for (const entry of await fs.readDir(folder)) {
+    if (entry.isDirectory || !entry.name.endsWith(MAP_EXTENSION)) continue;
+    try {
+      const id = entry.name.slice(0, -MAP_EXTENSION.length);
+      if (!isMapId(id)) throw new MapShapeError(`the file name is not a map id`);
+      const metadata = checkMetadata(await readHead(fs, `${folder}/${entry.name}`), "metadata");
+      if (metadata.id !== id) throw new MapShapeError(`the file holds map ${metadata.id}, not ${id}`);
+      entries.push({ id, name: metadata.name });
+    } catch (error) {
+      console.error("Failed to load map " + entry.name + ":", error);
+    }
+  }
+  return entries;
+}
+
+/** The checked map of that id, or null when its file is missing; a damaged file fails with its reason. */
+export async function readMap(fabulaPath: string, mapId: string): Promise<CheckedMap | null> {
+  const path = mapFilePath(fabulaPath, mapId);
+  if (!isDesktop()) {
+    console.warn(DESKTOP_ONLY);
+    return null;
+  }
+  const fs = await loadFs();
+  if (!(await fs.exists(path))) return null;
+  const map = checkMapDocument(JSON.parse(await fs.readTextFile(path)));
+  if (map.metadata.id !== mapId) throw new MapShapeError(`map file ${mapId} holds map ${map.metadata.id}`);
+  return map;
+}
+
+/** Writes the document to its map's file (replacing it); `updatedAt` becomes now first. */
+export async function writeMap(fabulaPath: string, document: MapDocument): Promise<void> {
+  const path = mapFilePath(fabulaPath, document.metadata.id);
+  if (!isDesktop()) {
+    console.warn(DESKTOP_ONLY);
+    return;
+  }
+  document.metadata.updatedAt = nowStamp();
+  const text = formatMapDocument(document);
+  await inFile(path, async () => {
+    const fs = await loadFs();
+    await fs.mkdir(mapsFolderPath(fabulaPath), { recursive: true });
+    await fs.writeTextFile(path, text);
+  });
+}
+
+export async function deleteMapFile(fabulaPath: string, mapId: string): Promise<void> {
+  const path = mapFilePath(fabulaPath, mapId);
+  if (!isDesktop()) {
+    console.warn(DESKTOP_ONLY);
+    return;
+  }
+  await inFile(path, async () => {
+    const fs = await loadFs();
+    if (await fs.exists(path)) await fs.remove(path);
+  });
+}

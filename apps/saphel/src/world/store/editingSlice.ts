@@ -1,0 +1,545 @@
+// Building or changing a prop where it will stand: a translucent preview
+// with a transform gizmo, face handles for single primitives, a drawing
+// plane for sketched shapes and, for sculpted props, a combined solid
+// refreshed 150 ms after the last change. The record lives in the prop
+// editor store; a gizmo drag is written back into it once, at its end.
+// Committing places the prop with the same builder as any placement, so it
+// stands the same here, on every player and after a reload.
+import { Box3, Box3Helper, Color, Euler, Mesh, MeshStandardMaterial, Vector3, type Group, type Object3D } from "three";
+import { TransformControls } from "three/examples/jsm/controls/TransformControls.js";
+import {
+  isMeepleType,
+  isSculptedType,
+  type FabricaPrimitive,
+  type FabricaRecord,
+  type Vec3,
+} from "../../props/fabricaRecord";
+import { FaceHandles } from "../../props/gizmo/FaceHandles";
+import { writeBackPrimitiveTransform } from "../../props/gizmo/primitiveWriteBack";
+import { combinedColor, disposeObjectTree, generateCSGGeometry } from "../../props/meshBuilding";
+import { createFabricaPreview, PLACEHOLDER } from "../../props/preview/fabricaPreview";
+import { HIGHLIGHT } from "../../props/preview/previewLooks";
+import { MEEPLE_BASE, SELECTION_RING } from "../../props/preview/contentBox";
+import { refreshSelectionRing } from "../../props/preview/selectionRing";
+import { useFabricaStore } from "../../props/store/useFabricaStore";
+import { TeddyDrawingPlane, type TeddyBuildResult } from "../../sketch/TeddyDrawingPlane";
+import { clearEditingLayer, fitBoundingBox, setEditingLayer } from "../editing/editingLayers";
+import { placedMessage } from "./fabricaSlice";
+import type { EditingSlice, EditingTool, MundusGet, MundusSet, SliceOf } from "./mundusState";
+import { panButtonFor } from "../view/viewSetup";
+
+export const EDITING_PREVIEW = "editing-preview";
+export const CSG_DEBOUNCE_MS = 150;
+const BOX_COLOUR = 0x66aaff;
+
+const baseHeightOf = (record: FabricaRecord) =>
+  isMeepleType(record.type) && record.meeple ? record.meeple.baseHeight : 0;
+
+function setLeftButton(get: MundusGet, pan: boolean): void {
+  const { controls, activeTool } = get();
+  if (!controls) return;
+  controls.mouseButtons = {
+    ...controls.mouseButtons,
+    LEFT: pan ? panButtonFor("view") : panButtonFor(activeTool === "view" ? "select" : activeTool),
+  };
+}
+
+function disposeSafely(what: string, release: () => void): void {
+  try {
+    release();
+  } catch (error) {
+    console.error(what, error);
+  }
+}
+
+/** The object the gizmos work on: the drawing plane, else the selected primitive's mesh, else the group. */
+function targetOf(get: MundusGet, set: MundusSet): Object3D | null {
+  const { editingPreview, editingTeddyPlane, editingSelectedPrimitiveId } = get();
+  if (!editingPreview) return null;
+  if (editingTeddyPlane) return editingTeddyPlane;
+  if (editingSelectedPrimitiveId) {
+    const mesh = editingPreview.mesh.getObjectByName(editingSelectedPrimitiveId);
+    if (mesh && mesh.parent === editingPreview.mesh) return mesh;
+    set({ editingSelectedPrimitiveId: null });
+  }
+  return editingPreview.mesh;
+}
+
+/** The editing fields while no prop is edited in place. */
+const NOT_EDITING = {
+  editingPreview: null,
+  editingTransformControls: null,
+  editingFaceHandles: null,
+  editingTeddyPlane: null,
+  editingBoundingBox: null,
+  editingCSGMesh: null,
+  editingCSGPending: false,
+  _editingCSGDebounce: null,
+} as const;
+
+export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
+  const refit = () => {
+    const { editingBoundingBox: box } = get();
+    const target = targetOf(get, set);
+    if (box && target) fitBoundingBox(box, target);
+  };
+
+  const releaseSolid = () => {
+    const solid = get().editingCSGMesh;
+    if (!solid) return;
+    solid.removeFromParent();
+    solid.geometry.dispose();
+    (solid.material as MeshStandardMaterial).dispose();
+    set({ editingCSGMesh: null });
+  };
+
+  const buildGroup = (record: FabricaRecord, position: Vector3, rotation: Euler, scale: number): Group => {
+    const group = createFabricaPreview(record);
+    group.name = EDITING_PREVIEW;
+    group.userData = { type: EDITING_PREVIEW, fabrica: record };
+    group.position.copy(position);
+    group.rotation.copy(rotation);
+    group.scale.setScalar(scale / get().metrica);
+    get().scene!.add(group);
+    setEditingLayer(group);
+    return group;
+  };
+
+  const faceHandles = (): FaceHandles | null => {
+    const existing = get().editingFaceHandles;
+    if (existing) return existing;
+    const { camera, renderer, scene, controls } = get();
+    if (!camera || !renderer || !scene) return null;
+    const handles = new FaceHandles(camera, renderer.domElement, {
+      handleSize: 0.12,
+      onDragStart: () => {
+        if (controls) controls.enabled = false;
+        get().showEditingPrimitives();
+      },
+      onDragEnd: () => {
+        if (controls) controls.enabled = true;
+        // The whole drag is one edit of the record.
+        get().syncEditingPrimitiveTransform();
+        const { editingPreview } = get();
+        if (editingPreview) refreshSelectionRing(editingPreview.mesh, editingPreview.fabrica);
+        get().debouncedRegenerateCSG();
+      },
+    });
+    scene.add(handles);
+    setEditingLayer(handles);
+    set({ editingFaceHandles: handles });
+    return handles;
+  };
+
+  const gizmoMode = (tool: EditingTool) => (tool === "rotate" ? "rotate" : tool === "scale" ? "scale" : "translate");
+
+  const attachGizmos = () => {
+    const { editingTool, editingTransformControls: gizmo, editingFaceHandles: handles, editingTeddyPlane } = get();
+    const target = targetOf(get, set);
+    if (!target) return;
+    if (editingTool === "sketch") return;
+    if (editingTool === "scale" && !editingTeddyPlane) {
+      gizmo?.detach();
+      if (gizmo) gizmo.getHelper().visible = false;
+      (handles ?? faceHandles())?.attachTarget(target);
+      return;
+    }
+    handles?.detachTarget();
+    if (!gizmo) return;
+    try {
+      gizmo.setMode(gizmoMode(editingTool));
+      gizmo.attach(target);
+      gizmo.getHelper().visible = true;
+    } catch (error) {
+      console.error("Failed to attach TransformControls:", error);
+    }
+  };
+
+  const onGizmoDragEnd = () => {
+    const { editingPreview: preview, editingSelectedPrimitiveId, editingTeddyPlane, metrica } = get();
+    if (!preview || editingTeddyPlane) return;
+    if (editingSelectedPrimitiveId) {
+      get().syncEditingPrimitiveTransform();
+      refreshSelectionRing(preview.mesh, preview.fabrica);
+    } else {
+      const group = preview.mesh;
+      const next = { ...preview, position: group.position.clone(), rotation: group.rotation.clone() };
+      if (isSculptedType(preview.fabrica.type)) group.scale.setScalar(preview.scale / metrica);
+      else next.scale = group.scale.x * metrica;
+      set({ editingPreview: next });
+    }
+    get().debouncedRegenerateCSG();
+  };
+
+  return {
+    ...NOT_EDITING,
+    editingTool: "move",
+    editingSelectedPrimitiveId: null,
+
+    setEditingPreview(record, point) {
+      const { scene, camera, renderer, controls } = get();
+      if (!scene || !camera || !renderer || !controls) return;
+      get().clearEditingPreview();
+      const group = buildGroup(record, new Vector3(point.x, point.y, point.z), new Euler(), 1);
+      const gizmo = new TransformControls(camera, renderer.domElement);
+      gizmo.setMode("translate");
+      gizmo.attach(group);
+      const helper = gizmo.getHelper();
+      scene.add(helper);
+      helper.traverse((node) => node.layers.enable(1));
+      gizmo.addEventListener("mouseDown", () => set({ _transformControlsClicked: true }));
+      gizmo.addEventListener("dragging-changed", (event) => {
+        const dragging = (event as unknown as { value: boolean }).value;
+        controls.enabled = !dragging;
+        if (dragging) get().showEditingPrimitives();
+        else onGizmoDragEnd();
+      });
+      const box = new Box3Helper(new Box3(), new Color(BOX_COLOUR));
+      scene.add(box);
+      set({
+        editingPreview: {
+          fabrica: record,
+          position: new Vector3(point.x, point.y, point.z),
+          rotation: new Euler(),
+          scale: 1,
+          mesh: group,
+        },
+        editingTransformControls: gizmo,
+        editingBoundingBox: box,
+        editingTool: "move",
+      });
+      refit();
+      if (isSculptedType(record.type)) get().debouncedRegenerateCSG();
+    },
+
+    updateEditingPreview(record) {
+      const { editingPreview: preview, editingTransformControls: gizmo, editingFaceHandles: handles } = get();
+      if (!preview || !get().scene) return;
+      gizmo?.detach();
+      handles?.detachTarget();
+      clearEditingLayer(preview.mesh);
+      disposeObjectTree(preview.mesh);
+      preview.mesh.removeFromParent();
+      const group = buildGroup(record, preview.position, preview.rotation, preview.scale);
+      set({ editingPreview: { ...preview, fabrica: record, mesh: group } });
+      const solid = get().editingCSGMesh;
+      if (solid)
+        group.children.forEach(
+          (child) => (child.visible = child.name === MEEPLE_BASE || child.name === SELECTION_RING || !solid.visible),
+        );
+      attachGizmos();
+      if (get().editingTool === "scale")
+        console.log("[updateEditingPreview] Reattaching handles to:", targetOf(get, set)?.name);
+      refit();
+      if (isSculptedType(record.type)) get().debouncedRegenerateCSG();
+    },
+
+    moveEditingPreview(point) {
+      const preview = get().editingPreview;
+      if (!preview) return;
+      preview.mesh.position.set(point.x, point.y, point.z);
+      get().editingCSGMesh?.position.set(point.x, point.y, point.z);
+      set({ editingPreview: { ...preview, position: new Vector3(point.x, point.y, point.z) } });
+      refit();
+    },
+
+    rotateEditingPreview(euler) {
+      const preview = get().editingPreview;
+      if (!preview) return;
+      preview.mesh.rotation.copy(euler);
+      get().editingCSGMesh?.rotation.copy(euler);
+      set({ editingPreview: { ...preview, rotation: euler.clone() } });
+      refit();
+    },
+
+    scaleEditingPreview(multiplier) {
+      const preview = get().editingPreview;
+      if (!preview) return;
+      const s = multiplier / get().metrica;
+      preview.mesh.scale.setScalar(s);
+      get().editingCSGMesh?.scale.setScalar(s);
+      set({ editingPreview: { ...preview, scale: multiplier } });
+      refit();
+    },
+
+    setEditingTool(tool) {
+      const { editingPreview: preview, editingTeddyPlane: plane, editingSelectedPrimitiveId } = get();
+      if (tool === "rotate" && plane) {
+        console.warn("[setEditingTool] Cannot rotate teddy drawing plane - it is billboarded");
+        return;
+      }
+      if (tool === "scale" && preview && isSculptedType(preview.fabrica.type) && !plane) {
+        if ((preview.fabrica.sculpted?.primitives.length ?? 0) === 0) {
+          console.warn("[setEditingTool] Cannot use scale with no primitives");
+          return;
+        }
+        if (!editingSelectedPrimitiveId) {
+          console.warn("[setEditingTool] Select a primitive first to use scale");
+          return;
+        }
+      }
+      if (tool === "sketch" && !plane) {
+        get().startTeddyDrawing();
+        return;
+      }
+      set({ editingTool: tool });
+      plane?.setInteractive(tool === "sketch");
+      const { editingTransformControls: gizmo, editingFaceHandles: handles } = get();
+      if (tool === "sketch") {
+        gizmo?.detach();
+        if (gizmo) gizmo.getHelper().visible = false;
+        handles?.detachTarget();
+        setLeftButton(get, false);
+        return;
+      }
+      if (tool === "move" || tool === "rotate") {
+        handles?.detachTarget();
+        if (plane) get().cancelTeddyDrawing();
+      }
+      attachGizmos();
+      setLeftButton(get, !(tool === "scale" && plane));
+    },
+
+    selectEditingPrimitive(id, syncToFabricator = true) {
+      console.log("[selectEditingPrimitive] Called with:", id);
+      if (syncToFabricator) useFabricaStore.getState().selectPrimitive(id);
+      set({ editingSelectedPrimitiveId: id });
+      attachGizmos();
+      refit();
+    },
+
+    syncEditingPrimitiveTransform() {
+      const { editingTeddyPlane, editingSelectedPrimitiveId, editingPreview } = get();
+      if (editingTeddyPlane || !editingSelectedPrimitiveId || !editingPreview) return;
+      const mesh = editingPreview.mesh.getObjectByName(editingSelectedPrimitiveId);
+      if (mesh) writeBackPrimitiveTransform(mesh);
+    },
+
+    showEditingPrimitives() {
+      const { _editingCSGDebounce: timer, editingPreview, editingCSGMesh } = get();
+      if (timer) clearTimeout(timer);
+      set({ _editingCSGDebounce: null });
+      editingPreview?.mesh.traverse((node) => (node.visible = true));
+      if (editingCSGMesh) editingCSGMesh.visible = false;
+    },
+
+    debouncedRegenerateCSG() {
+      const timer = get()._editingCSGDebounce;
+      if (timer) clearTimeout(timer);
+      set({
+        _editingCSGDebounce: setTimeout(() => {
+          set({ _editingCSGDebounce: null });
+          void get().regenerateEditingCSG();
+        }, CSG_DEBOUNCE_MS),
+      });
+    },
+
+    async regenerateEditingCSG() {
+      const preview = get().editingPreview;
+      if (!preview) return;
+      const primitives = preview.fabrica.sculpted?.primitives ?? [];
+      if (!isSculptedType(preview.fabrica.type) || primitives.length === 0) {
+        releaseSolid();
+        return;
+      }
+      set({ editingCSGPending: true });
+      try {
+        const geometry = await generateCSGGeometry(primitives, { resolution: "medium" });
+        const now = get().editingPreview;
+        // Cleared, or edited again meanwhile: this solid shows nothing current.
+        if (!geometry || !now || now.fabrica !== preview.fabrica) {
+          geometry?.dispose();
+          if (!get().editingPreview) set({ editingCSGPending: false });
+          return;
+        }
+        const material = new MeshStandardMaterial({
+          color: combinedColor(primitives),
+          transparent: true,
+          opacity: 0.7,
+          emissive: HIGHLIGHT,
+          emissiveIntensity: 0.15,
+        });
+        const solid = new Mesh(geometry, material);
+        solid.name = "csg-result";
+        solid.castShadow = true;
+        solid.receiveShadow = true;
+        const group = now.mesh;
+        // In the group, on top of the base, where the primitive meshes stand.
+        solid.position.set(0, baseHeightOf(now.fabrica), 0);
+        releaseSolid();
+        group.add(solid);
+        setEditingLayer(solid);
+        for (const child of group.children) {
+          if (child !== solid && child.name !== MEEPLE_BASE && child.name !== SELECTION_RING) child.visible = false;
+        }
+        set({ editingCSGMesh: solid, editingCSGPending: false });
+        if (get().editingTool === "scale") {
+          const target = targetOf(get, set);
+          if (target) get().editingFaceHandles?.attachTarget(target);
+        }
+      } catch (error) {
+        console.error("[CSG] Generation failed:", error);
+        set({ editingCSGPending: false });
+      }
+    },
+
+    startTeddyDrawing() {
+      const { scene, camera, renderer, editingPreview, container, editingTeddyPlane } = get();
+      if (!scene || !camera || !renderer || !editingPreview || !container) return;
+      if (editingTeddyPlane) {
+        get()._fitTeddyPlane();
+        setLeftButton(get, false);
+        set({ editingTool: "sketch" });
+        return;
+      }
+      const plane = new TeddyDrawingPlane(camera, renderer.domElement, {
+        size: 1,
+        onComplete: (result) => {
+          get()._addSketchedPrimitive(result);
+          plane.clearStroke();
+        },
+        onCancel: () => plane.clearStroke(),
+      });
+      scene.add(plane);
+      setEditingLayer(plane);
+      const { editingTransformControls: gizmo } = get();
+      gizmo?.detach();
+      if (gizmo) gizmo.getHelper().visible = false;
+      get().editingFaceHandles?.detachTarget();
+      set({ editingTeddyPlane: plane, editingSelectedPrimitiveId: null, editingTool: "sketch" });
+      plane.setInteractive(true);
+      get()._fitTeddyPlane();
+      setLeftButton(get, false);
+    },
+
+    _fitTeddyPlane() {
+      const { editingTeddyPlane: plane, editingPreview: preview, camera } = get();
+      if (!plane || !preview || !camera) return;
+      plane.position.set(preview.position.x, preview.position.y + 0.5, preview.position.z);
+      const distance = camera.position.distanceTo(plane.position);
+      const visible = 2 * Math.tan((camera.fov * Math.PI) / 360) * distance;
+      plane.scale.setScalar((0.75 * visible) / plane.size);
+    },
+
+    _addSketchedPrimitive(result: TeddyBuildResult) {
+      const { editingPreview: preview, editingTeddyPlane: plane, metrica } = get();
+      result.geometry.dispose();
+      if (!preview || !plane) return;
+      preview.mesh.updateMatrixWorld(true);
+      const local = preview.mesh.worldToLocal(result.worldPosition.clone());
+      const scale = plane.scale.x / (preview.scale / metrica);
+      console.log("[Teddy onComplete] planeScale:", plane.scale.x, "local scale:", scale);
+      const primitive: Omit<FabricaPrimitive, "id"> = {
+        type: "teddy",
+        operation: "union",
+        position: [local.x, local.y - baseHeightOf(preview.fabrica), local.z] as Vec3,
+        rotation: [result.worldRotation.x, result.worldRotation.y, result.worldRotation.z] as Vec3,
+        scale: [scale, scale, scale] as Vec3,
+        color: "#888888",
+        teddyPath: result.pathData,
+      };
+      useFabricaStore.getState().addPrimitive(primitive);
+    },
+
+    setTeddyPlaneOrientation(orientation) {
+      get().editingTeddyPlane?.setOrientation(orientation);
+    },
+
+    clearTeddyDrawing() {
+      get().editingTeddyPlane?.clearStroke();
+    },
+
+    cancelTeddyDrawing() {
+      const plane = get().editingTeddyPlane;
+      if (!plane) return;
+      plane.removeFromParent();
+      plane.dispose();
+      set({ editingTeddyPlane: null });
+      if (get().editingTool === "sketch") get().setEditingTool("move");
+    },
+
+    paintEditingPrimitiveAt(clientX, clientY, colour) {
+      const { editingPreview: preview, container, camera, raycaster, mouse } = get();
+      if (!preview || !container || !camera) return;
+      const rect = container.getBoundingClientRect();
+      mouse.set(((clientX - rect.left) / rect.width) * 2 - 1, -((clientY - rect.top) / rect.height) * 2 + 1);
+      raycaster.setFromCamera(mouse, camera);
+      const [hit] = raycaster.intersectObjects(preview.mesh.children, false);
+      const id = hit?.object.name;
+      if (!id || id === PLACEHOLDER) return;
+      useFabricaStore.getState().paintPrimitive(id, colour);
+      console.log("[paintEditingPrimitiveAt] Painted", id, colour);
+    },
+
+    clearEditingPreview() {
+      const state = get();
+      if (state._editingCSGDebounce) clearTimeout(state._editingCSGDebounce);
+      const preview = state.editingPreview;
+      if (preview) clearEditingLayer(preview.mesh);
+      disposeSafely("Error disposing transform controls:", () => {
+        const gizmo = state.editingTransformControls;
+        if (!gizmo) return;
+        gizmo.detach();
+        gizmo.getHelper().removeFromParent();
+        gizmo.dispose();
+      });
+      disposeSafely("Error disposing face handles:", () => {
+        const handles = state.editingFaceHandles;
+        if (!handles) return;
+        handles.removeFromParent();
+        handles.dispose();
+      });
+      disposeSafely("Error disposing Teddy plane:", () => {
+        const plane = state.editingTeddyPlane;
+        if (!plane) return;
+        plane.removeFromParent();
+        plane.dispose();
+      });
+      disposeSafely("Error disposing CSG mesh:", releaseSolid);
+      disposeSafely("Error disposing bounding box:", () => {
+        const box = state.editingBoundingBox;
+        if (!box) return;
+        box.removeFromParent();
+        box.dispose();
+      });
+      if (preview) {
+        preview.mesh.removeFromParent();
+        disposeObjectTree(preview.mesh);
+      }
+      if (state.controls) state.controls.enabled = true;
+      if (state.activeTool === "view") setLeftButton(get, true);
+      set(NOT_EDITING);
+    },
+
+    commitEditingPreview() {
+      const preview = get().editingPreview;
+      if (!preview) return null;
+      const { fabrica: record, position, rotation, scale } = preview;
+      get().clearEditingPreview();
+      // Placed like every prop (so players and a reload build the same), then
+      // shifted back by the builder's centring so it stays where it was shown.
+      set({ _applyingMap: true });
+      let id: string;
+      try {
+        id = get().placeFabrica(record, position, true);
+        const entry = get().fabricae.get(id);
+        if (!entry) return null;
+        const centre = (entry.mesh.userData as { centre?: { x: number; z: number } }).centre ?? { x: 0, z: 0 };
+        const shift = new Vector3(centre.x, 0, centre.z).multiplyScalar(scale / get().metrica).applyEuler(rotation);
+        get().updateFabricaTransform(
+          id,
+          { x: position.x + shift.x, y: position.y + shift.y, z: position.z + shift.z },
+          { x: rotation.x, y: rotation.y, z: rotation.z },
+          scale,
+        );
+      } finally {
+        set({ _applyingMap: false });
+      }
+      get().selectFabrica(null);
+      get()._autoSave();
+      const placed = get().fabricae.get(id);
+      if (placed) get().broadcastWhileHosting("mundus:fabrica-placed", placedMessage(placed));
+      return id;
+    },
+  };
+};

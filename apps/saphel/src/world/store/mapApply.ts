@@ -1,0 +1,131 @@
+// Putting a checked map in place of the one shown: the world is cleared, the
+// tiles take the map's grids, sketch objects are inflated again and props
+// placed from their records. Nothing is saved or sent while it happens; what
+// cannot be shown is kept aside and written back with the next save.
+import { Color } from "three";
+import type { CheckedMap } from "../maps/mapShape";
+import { copyRecordIntoGrids } from "../maps/tileRecords";
+import { disposeFabricaGroup } from "../placement/fabricaGroup";
+import { buildSketchObjectMesh, disposeSketchObjectMesh } from "../placement/sketchObjectMesh";
+import { SKY_COLOR } from "../terrain/tileConstants";
+import { openEdges, tileKey } from "../terrain/tileGrid";
+import { disposeTileMeshes, rebuildSkirt, writeGridsToGeometry } from "../terrain/tileMesh";
+import type { MundusGet, MundusSet } from "./mundusState";
+import { releaseWorldGizmo } from "./worldGizmo";
+
+/** Removes and releases the water, the tiles, the sketch objects and the props, and the gizmo. */
+export function clearWorld(get: MundusGet, set: MundusSet): void {
+  const state = get();
+  releaseWorldGizmo(get, set);
+  if (state.globalWaterMesh) {
+    state.globalWaterMesh.removeFromParent();
+    state.globalWaterMesh.geometry.dispose();
+    (state.globalWaterMesh.material as { dispose(): void }).dispose();
+  }
+  for (const tile of state.tiles.values()) disposeTileMeshes(tile);
+  for (const object of state.objects.values()) disposeSketchObjectMesh(object.mesh);
+  for (const entry of state.fabricae.values()) disposeFabricaGroup(entry.mesh);
+  set({
+    globalWaterMesh: null,
+    tiles: new Map(),
+    objects: new Map(),
+    fabricae: new Map(),
+    selectedFabricaId: null,
+    selectedObjectId: null,
+    _draggingFabricaId: null,
+    _dragOffset: null,
+    _keptObjects: [],
+    _keptFabricae: [],
+    // The history names tiles of the terrain just released.
+    historyStack: [],
+    redoStack: [],
+    _pendingHistorySnapshot: null,
+  });
+}
+
+export interface ApplyOptions {
+  /** Place props under the ids the map gives (a snapshot) instead of new ones (a file). */
+  keepIds: boolean;
+}
+
+/** Shows the map; the caller has checked it and holds the map-change turn. */
+export async function applyCheckedMap(
+  get: MundusGet,
+  set: MundusSet,
+  map: CheckedMap,
+  { keepIds }: ApplyOptions,
+): Promise<void> {
+  const { scene } = get();
+  if (!scene) return;
+  set({ _applyingMap: true });
+  try {
+    clearWorld(get, set);
+    const { metrica } = map.metadata;
+    scene.fog = null;
+    scene.background = new Color(SKY_COLOR);
+    set({ currentMap: { ...map.metadata }, metrica, isUnderwater: false, underwaterColor: null });
+    get().gridLegend?.setMetrica(metrica);
+
+    for (const record of map.tiles) {
+      get().addTile(record.x, record.z);
+      const tile = get().tiles.get(tileKey(record.x, record.z));
+      if (!tile?.mesh) continue;
+      copyRecordIntoGrids(record, tile);
+      writeGridsToGeometry(tile.mesh.geometry, tile);
+    }
+    const { tiles } = get();
+    for (const tile of tiles.values()) rebuildSkirt(tile, openEdges(tiles, tile.x, tile.z));
+    get().rebuildGlobalWaterMesh();
+
+    const keptObjects: unknown[] = [];
+    for (const checked of map.objects) {
+      if (!checked.shown) {
+        console.error("Failed to rebuild Teddy object:", checked.reason);
+        keptObjects.push(checked.kept);
+        continue;
+      }
+      const object = checked.shown;
+      try {
+        const mesh = await buildSketchObjectMesh(object.sketchPoints, object.color);
+        mesh.userData = { sketchPoints: object.sketchPoints };
+        if (get().scene !== scene) {
+          disposeSketchObjectMesh(mesh);
+          return;
+        }
+        get().addObject({ ...object, mesh });
+      } catch (error) {
+        console.error("Failed to rebuild Teddy object:", error);
+        keptObjects.push(checked.raw);
+      }
+    }
+
+    const keptFabricae: unknown[] = [];
+    for (const checked of map.fabricae) {
+      if (!checked.shown) {
+        console.error("Failed to parse embedded fabrica:", checked.reason);
+        keptFabricae.push(checked.kept);
+        continue;
+      }
+      const { entry, record } = checked.shown;
+      try {
+        const id = get().placeFabrica(record, entry.position, entry.embedded, keepIds ? entry.id : undefined);
+        const { x, y, z } = entry.rotation;
+        if (entry.scale !== 1 || x !== 0 || y !== 0 || z !== 0)
+          get().updateFabricaTransform(id, undefined, entry.rotation, entry.scale);
+        if (entry.opacity !== undefined || entry.gravityEnabled !== undefined)
+          get().updateFabricaProperties(id, { opacity: entry.opacity, gravityEnabled: entry.gravityEnabled });
+      } catch (error) {
+        console.error("Failed to place embedded fabrica:", entry.id, error);
+        keptFabricae.push(checked.raw);
+      }
+    }
+
+    set({ _keptObjects: keptObjects, _keptFabricae: keptFabricae, selectedFabricaId: null });
+    get()._publishTiles();
+    get().updateGrid();
+  } finally {
+    const timer = get()._saveTimeout;
+    if (timer) clearTimeout(timer);
+    set({ _applyingMap: false, _saveTimeout: null, mapGeneration: get().mapGeneration + 1 });
+  }
+}

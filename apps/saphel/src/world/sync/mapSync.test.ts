@@ -1,0 +1,244 @@
+// The map sync between a host's world and a player's, over a pair of
+// in-memory managers that deliver envelopes the way the session manager
+// does (the sender is the channel's peer, asynchronously).
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { createFabricaRecord, fabricaData } from "../../props/fabricaRecord";
+import type { MessageHandler, PeerMessage } from "../../sessions/peerMessage";
+import { addSquare, sceneOnlyStore, tileAt, type WorldStore } from "../testing/worldFixture";
+import { buildMapDocument } from "../maps/mapContents";
+import type { WorldSession } from "../store/mundusState";
+import { readMapData } from "./mapMessages";
+import { installHostSync, installPlayerSync, type SyncManager } from "./mapSync";
+
+interface End extends SyncManager {
+  open: boolean;
+  sent: PeerMessage[];
+  handlers: MessageHandler[];
+}
+
+/** Two ends: "host" and "player"; each send reaches the other end's handlers on a later turn. */
+function pair(): { host: End; player: End } {
+  const make = (me: string, role: "client" | "host"): End => ({
+    open: true,
+    sent: [],
+    handlers: [],
+    addMessageHandler(handler) {
+      this.handlers.push(handler);
+      return () => (this.handlers = this.handlers.filter((h) => h !== handler));
+    },
+    sendData(type, payload, to) {
+      const other = me === "host" ? player : host;
+      const envelope: PeerMessage = JSON.parse(JSON.stringify({ type, from: me, payload, to }));
+      this.sent.push(envelope);
+      if (this.open) setTimeout(() => other.handlers.forEach((h) => h({ ...envelope, from: me })), 0);
+    },
+    getConnectedPeers() {
+      return this.open ? [{ id: me === "host" ? "player" : "host", role }] : [];
+    },
+  });
+  const host = make("host", "client");
+  const player = make("player", "host");
+  return { host, player };
+}
+
+const hosting: WorldSession = { status: () => "hosting", send: () => {} };
+const joined: WorldSession = { status: () => "joined", send: () => {} };
+
+function world(session: WorldSession, manager?: SyncManager): WorldStore {
+  const store = sceneOnlyStore();
+  store.setState({
+    initialized: true,
+    _session: manager ? { status: session.status, send: (t, p, to) => manager.sendData(t, p, to) } : session,
+  });
+  return store;
+}
+
+function cube(name: string) {
+  const record = createFabricaRecord("sculpted-object");
+  record.name = name;
+  return record;
+}
+
+const settle = () => new Promise((resolve) => setTimeout(resolve, 20));
+
+beforeEach(() => {
+  vi.spyOn(console, "log").mockImplementation(() => {});
+  vi.spyOn(console, "warn").mockImplementation(() => {});
+  vi.spyOn(console, "error").mockImplementation(() => {});
+});
+afterEach(() => vi.restoreAllMocks());
+
+async function hostedMap(ends: { host: End }) {
+  const host = world(hosting, ends.host);
+  host.setState({ currentMap: { id: "m1", name: "Keep", createdAt: "", updatedAt: "", version: 1, metrica: 1 } });
+  addSquare(host, -1, 1);
+  host.getState().modifyTerrain(4, 4, 3);
+  return host;
+}
+
+describe("map sync", () => {
+  it("a request sent before the channel opens is sent when it opens; the player shows the host's map", async () => {
+    const ends = pair();
+    const host = await hostedMap(ends);
+    const tower = host.getState().placeFabrica(cube("Tower"), { x: 1, y: 0, z: 2 }, true);
+    host.getState().updateFabricaTransform(tower, undefined, { x: 0, y: 0.5, z: 0 }, 3);
+    installHostSync(ends.host, host);
+    const player = world(joined);
+    ends.player.open = false;
+    installPlayerSync(ends.player, player);
+    await settle();
+    expect(ends.player.sent).toEqual([]);
+    ends.player.open = true;
+    await vi.waitFor(() => expect(player.getState().currentMap?.name).toBe("Keep"));
+    expect(ends.player.sent.map((m) => m.type)).toEqual(["mundus:request-map"]);
+    expect(buildMapDocument(player.getState())!.tiles).toEqual(buildMapDocument(host.getState())!.tiles);
+    const shown = player.getState().fabricae.get(tower)!;
+    expect(shown).toMatchObject({ name: "Tower", scale: 3, rotation: { x: 0, y: 0.5, z: 0 } });
+    expect(player.getState()._mapFromPeer).toBe(true);
+
+    // Moves and removals follow under the host's id; terrain edits do not.
+    host.getState().updateFabricaTransform(tower, { x: 7, y: 1, z: -2 });
+    host.getState().modifyTerrain(4, 4, 3);
+    await vi.waitFor(() => expect(player.getState().fabricae.get(tower)?.position).toEqual({ x: 7, y: 1, z: -2 }));
+    expect(tileAt(player, 0, 0).heights).not.toEqual(tileAt(host, 0, 0).heights);
+    host.getState().removeFabrica(tower);
+    await vi.waitFor(() => expect(player.getState().fabricae.size).toBe(0));
+  });
+
+  it("answers requests at most once per interval and sends a newly opened map to every player", async () => {
+    vi.useFakeTimers();
+    try {
+      const ends = pair();
+      const host = await hostedMap(ends);
+      installHostSync(ends.host, host);
+      const request = () =>
+        ends.host.handlers.forEach((h) => h({ type: "mundus:request-map", from: "p", payload: {} }));
+      for (let i = 0; i < 20; i++) request();
+      expect(ends.host.sent.filter((m) => m.type === "mundus:map-data")).toHaveLength(1);
+      await vi.advanceTimersByTimeAsync(2100);
+      expect(ends.host.sent.filter((m) => m.type === "mundus:map-data")).toHaveLength(2);
+      // A new map on the host: one snapshot to all, no per-prop messages.
+      ends.host.sent.length = 0;
+      host.setState({ mapGeneration: host.getState().mapGeneration + 1 });
+      expect(ends.host.sent.map((m) => [m.type, m.to])).toEqual([["mundus:map-data", undefined]]);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it.each([
+    ["huge coordinates", { type: "mundus:fabrica-moved", payload: { id: "a", position: { x: 1e300, y: 0, z: 0 } } }],
+    [
+      "a non-integer tile",
+      {
+        type: "mundus:map-data",
+        payload: {
+          metadata: { id: "m", name: "x", createdAt: "", updatedAt: "" },
+          tiles: [{ x: 0.5, z: 0, heights: [] }],
+          objects: [],
+          fabricae: [],
+        },
+      },
+    ],
+    [
+      "100,000 tiles",
+      {
+        type: "mundus:map-data",
+        payload: {
+          metadata: { id: "m", name: "x", createdAt: "", updatedAt: "" },
+          tiles: Array.from({ length: 100_000 }, (_, i) => ({ x: i, z: 0, heights: [] })),
+          objects: [],
+          fabricae: [],
+        },
+      },
+    ],
+    [
+      "an infinite height",
+      {
+        type: "mundus:map-data",
+        payload: {
+          metadata: { id: "m", name: "x", createdAt: "", updatedAt: "" },
+          tiles: [{ x: 0, z: 0, heights: [[null]] }],
+          objects: [],
+          fabricae: [],
+        },
+      },
+    ],
+    [
+      "an https picture",
+      {
+        type: "mundus:fabrica-placed",
+        payload: {
+          id: "p",
+          fabricaId: "f",
+          name: "n",
+          position: { x: 0, y: 0, z: 0 },
+          rotation: { x: 0, y: 0, z: 0 },
+          scale: 1,
+          embedded: true,
+          fabricaData: fabricaData({
+            ...createFabricaRecord("paper-object"),
+            paper: { front: "https://example.invalid/a.png" },
+          }),
+        },
+      },
+    ],
+    [
+      "a prop far away",
+      {
+        type: "mundus:fabrica-placed",
+        payload: {
+          id: "p",
+          fabricaId: "f",
+          name: "n",
+          position: { x: 0, y: 1e9, z: 0 },
+          rotation: { x: 0, y: 0, z: 0 },
+          scale: 1,
+          embedded: true,
+          fabricaData: fabricaData(cube("c")),
+        },
+      },
+    ],
+  ])("a player drops %s and keeps its map", async (_name, message) => {
+    const ends = pair();
+    const player = world(joined);
+    player.setState({ currentMap: { id: "m0", name: "Mine", createdAt: "", updatedAt: "", version: 1, metrica: 1 } });
+    player.getState().addTile(0, 0);
+    const before = buildMapDocument(player.getState());
+    installPlayerSync(ends.player, player);
+    ends.player.handlers.forEach((h) => h({ ...message, from: "host" }));
+    await settle();
+    expect(buildMapDocument(player.getState())).toEqual(before);
+    expect(console.warn).toHaveBeenCalledWith("[DUDEZI] Dropped", message.type, "from", "host:", expect.any(String));
+  });
+
+  it("putting a whole map in place on the host announces no single prop", async () => {
+    const sent: string[] = [];
+    const host = world({ status: () => "hosting", send: (type) => sent.push(type) });
+    const source = world(hosting);
+    source.setState({ currentMap: { id: "m2", name: "Two", createdAt: "", updatedAt: "", version: 1, metrica: 1 } });
+    source.getState().addTile(0, 0);
+    source.getState().placeFabrica(cube("a"), { x: 0, y: 0, z: 0 }, true);
+    source.getState().placeFabrica(cube("b"), { x: 2, y: 0, z: 0 }, true);
+    await host.getState().applyMapSnapshot(readMapData(source.getState().mapSnapshot()));
+    expect(host.getState().fabricae.size).toBe(2);
+    expect(sent).toEqual([]);
+    expect(host.getState()._saveTimeout).toBeNull();
+  });
+
+  it("the host refuses a player's placed prop", async () => {
+    const ends = pair();
+    const host = await hostedMap(ends);
+    installHostSync(ends.host, host);
+    ends.host.handlers.forEach((h) =>
+      h({
+        type: "mundus:player-placed-fabrica",
+        from: "p",
+        payload: { fabricaData: fabricaData(cube("x")), position: { x: 0, y: 0, z: 0 } },
+      }),
+    );
+    await settle();
+    expect(host.getState().fabricae.size).toBe(0);
+    expect(ends.host.sent).toEqual([]);
+  });
+});

@@ -1,0 +1,63 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { createFabricaRecord, fabricaData } from "../../props/fabricaRecord";
+import { sceneOnlyStore } from "../testing/worldFixture";
+import { placeDroppedMeeple } from "./meepleDrop";
+
+afterEach(() => vi.restoreAllMocks());
+
+const drop = (personaName: unknown, data: unknown) =>
+  JSON.stringify({ personaId: "p:1", personaName, fabricaData: data });
+
+describe("a character's token dropped on the world", () => {
+  it("stands where the pointer meets the terrain, under the character's name, embedded", () => {
+    const store = sceneOnlyStore();
+    store.getState().addTile(0, 0);
+    store.getState().scene!.updateMatrixWorld(true);
+    const id = placeDroppedMeeple(
+      store.getState(),
+      drop("Ilsa", fabricaData(createFabricaRecord("paper-meeple"))),
+      500,
+      300,
+    );
+    const entry = store.getState().fabricae.get(id!)!;
+    expect(entry).toMatchObject({ name: "Ilsa", embedded: true });
+    expect(entry.position.x).toBeGreaterThan(5);
+    expect(entry.position.z).toBeCloseTo(0, 0);
+  });
+
+  it("lands 5 units ahead of the camera on the ground when the pointer misses the terrain", () => {
+    const store = sceneOnlyStore();
+    store.getState().camera!.position.set(0, 10, 10);
+    store.getState().camera!.lookAt(0, 0, 0);
+    store.getState().camera!.updateMatrixWorld();
+    const id = placeDroppedMeeple(store.getState(), drop("", fabricaData(createFabricaRecord("paper-meeple"))), 400, 0);
+    const { position, name } = store.getState().fabricae.get(id!)!;
+    expect(name).toBe("Untitled Fabrica");
+    expect([position.x, position.y, position.z]).toEqual([0, 0, 5]);
+  });
+
+  it.each([
+    ["text that is not JSON", "{"],
+    ["no token", JSON.stringify({ personaName: "x" })],
+    [
+      "a token with a remote picture",
+      drop(
+        "x",
+        fabricaData({ ...createFabricaRecord("paper-meeple"), paper: { front: "https://example.invalid/p.png" } }),
+      ),
+    ],
+  ])("ignores %s", (_name, text) => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const store = sceneOnlyStore();
+    expect(placeDroppedMeeple(store.getState(), text, 0, 0)).toBeNull();
+    expect(store.getState().fabricae.size).toBe(0);
+  });
+
+  it("places nothing on a player's map", () => {
+    const store = sceneOnlyStore();
+    store.setState({ _session: { status: () => "joined", send: () => {} } });
+    expect(
+      placeDroppedMeeple(store.getState(), drop("x", fabricaData(createFabricaRecord("paper-meeple"))), 0, 0),
+    ).toBeNull();
+  });
+});

@@ -1,0 +1,222 @@
+// Test-only page for the map sync browser tests and benchmark: the app's
+// world store (with a scene and no renderer), its campaign folder in memory,
+// and the real session store over the relay and the browser's WebRTC.
+// Built by those tests themselves; never part of the app bundle.
+import { BufferGeometry, Euler, PerspectiveCamera, Quaternion, Scene, Vector3, type Object3D } from "three";
+import { useAppStore } from "../../../src/frame/apps/useAppStore";
+import * as record from "../../../src/props/fabricaRecord";
+import { normalizeClavisZoraz } from "../../../src/sessions/clavisZoraz";
+import * as relay from "../../../src/sessions/relayRequests";
+import { useP2PStore } from "../../../src/sessions/useP2PStore";
+import * as contents from "../../../src/world/maps/mapContents";
+import { useMundusStore } from "../../../src/world/store/useMundusStore";
+import * as sync from "../../../src/world/sync/mapSync";
+import { useFabricaStore } from "../../../src/props/store/useFabricaStore";
+import { clearSolidCache } from "../../../src/world/placement/solidCache";
+import { memoryFsHost } from "./memoryFs";
+import { noisePicture } from "./noisePicture";
+
+// Read on every file call, so it only has to be in place before the first one.
+const host = memoryFsHost();
+window.__SAPHEL_HOST__ = host;
+
+type FabulaRecord = Parameters<ReturnType<typeof useAppStore.getState>["hostFabula"]>[0];
+
+function campaign(id: string, name: string): FabulaRecord {
+  return {
+    id,
+    name,
+    description: "",
+    ownerId: "",
+    fragmenta: [],
+    members: [],
+    createdAt: new Date().toISOString(),
+    path: "",
+  };
+}
+
+// The world as the view makes it, without drawing: a scene, a camera, a container.
+const camera = new PerspectiveCamera(60, 4 / 3, 0.1, 1000);
+camera.position.set(0, 40, 0.001);
+camera.lookAt(0, 0, 0);
+camera.updateMatrixWorld();
+const container = document.getElementById("root")!;
+container.style.cssText = "position:fixed;left:0;top:0;width:400px;height:300px";
+// The gizmos need the view's element and camera controls; nothing is drawn.
+const renderer = { domElement: container } as unknown as NonNullable<
+  ReturnType<typeof useMundusStore.getState>["renderer"]
+>;
+const controls = { enabled: true, mouseButtons: {} } as unknown as NonNullable<
+  ReturnType<typeof useMundusStore.getState>["controls"]
+>;
+useMundusStore.setState({
+  scene: new Scene(),
+  camera,
+  container,
+  renderer,
+  controls,
+  initialized: true,
+  gridOverlay: false,
+});
+// What the prop panel does while a prop is edited in place: every change of the record rebuilds the preview.
+useFabricaStore.subscribe((state, previous) => {
+  if (state.current && state.current !== previous.current && useMundusStore.getState().editingPreview)
+    useMundusStore.getState().updateEditingPreview(state.current);
+});
+
+let stopSync: () => void = () => {};
+
+const api = {
+  world: useMundusStore,
+  files: () => Object.fromEntries(host.files),
+  async host(peerId: string, name: string, fabulaId: string): Promise<string> {
+    useP2PStore.getState().setPeerInfo(peerId, name);
+    const fabula = campaign(fabulaId, `Campaign ${fabulaId}`);
+    const code = await relay.requestClavisZoraz(fabula, { id: peerId, name });
+    useAppStore.getState().hostFabula(fabula, code);
+    await useP2PStore.getState().host(code);
+    return code;
+  },
+  async join(peerId: string, name: string, typed: string): Promise<string> {
+    useP2PStore.getState().setPeerInfo(peerId, name);
+    const code = normalizeClavisZoraz(typed)!;
+    const answer = await relay.validateClavisZoraz(code);
+    if (answer.kind !== "valid") return answer.kind;
+    useAppStore.getState().joinFabula(campaign(answer.fabula_id ?? code, `Session ${code}`), answer.host_id ?? "host");
+    await useP2PStore.getState().join(code);
+    return "joined";
+  },
+  /** What the world screen does when it opens during a session. */
+  startSync(): void {
+    stopSync();
+    stopSync = sync.installMapSync(
+      useP2PStore.getState().manager,
+      useAppStore.getState().connection.status,
+      useMundusStore,
+    );
+  },
+  connectedPeers: () => useP2PStore.getState().manager?.getConnectedPeers().length ?? 0,
+  send(type: string, payload: unknown, to?: string): void {
+    useP2PStore.getState().sendData(type, payload, to);
+  },
+  /** A 3 × 3 map sculpted and painted, with a picture token of about `pictureBytes` and a cube. */
+  async sculptedMap(name: string, pictureBytes: number): Promise<string[]> {
+    const s = () => useMundusStore.getState();
+    await s().setFabulaPath("/home/gm/campaign");
+    await s().newMap(name);
+    for (let z = -1; z <= 1; z++) for (let x = -1; x <= 1; x++) s().addTile(x, z);
+    for (let i = 0; i < 40; i++) s().modifyTerrain(-25 + i * 1.3, Math.sin(i) * 12, 0.6);
+    s().paintTerrain(5, 5, "#aa3311");
+    const token = record.createFabricaRecord("paper-meeple");
+    token.name = "Picture token";
+    token.paper = { front: pictureBytes > 0 ? noisePicture(pictureBytes) : null };
+    const cube = record.createFabricaRecord("sculpted-object");
+    cube.name = "Crate";
+    return [s().placeFabrica(token, { x: 2, y: 0, z: 3 }, true), s().placeFabrica(cube, { x: -4, y: 0, z: 1 }, true)];
+  },
+  summary() {
+    const state = useMundusStore.getState();
+    const document = contents.buildMapDocument(state);
+    return {
+      name: state.currentMap?.name ?? null,
+      tiles: JSON.stringify(document?.tiles ?? []),
+      fabricae: [...state.fabricae.values()].map((e) => ({
+        id: e.id,
+        name: e.name,
+        position: e.position,
+        rotation: e.rotation,
+        scale: e.scale,
+        dataLength: e.fabricaData?.length ?? 0,
+      })),
+    };
+  },
+  fabricaRecord: record,
+  fabrica: useFabricaStore,
+  three: { BufferGeometry, Euler, Quaternion, Vector3 },
+  /** Where an object's world position shows in the page. */
+  screenPoint(object: Object3D): { x: number; y: number } {
+    const point = object.getWorldPosition(new Vector3()).project(camera);
+    return { x: ((point.x + 1) / 2) * 400, y: ((1 - point.y) / 2) * 300 };
+  },
+  /** Benchmark: a campaign with a map of n × n sculpted tiles. */
+  async bigMap(name: string, n: number): Promise<void> {
+    const s = () => useMundusStore.getState();
+    await s().setFabulaPath("/home/gm/campaign");
+    await s().newMap(name);
+    const half = Math.floor(n / 2);
+    for (let z = 0; z < n; z++) for (let x = 0; x < n; x++) s().addTile(x - half, z - half);
+    for (let i = 0; i < 400; i++) s().modifyTerrain(Math.sin(i) * 20 * half, Math.cos(i * 1.3) * 20 * half, 0.8);
+  },
+  /** Benchmark: the largest buffered amount of the host's channels, sampled every few ms until stopped. */
+  sampleBuffered(): () => number {
+    let peak = 0;
+    const timer = setInterval(() => {
+      for (const channel of useP2PStore.getState().manager?.dataChannels.values() ?? [])
+        peak = Math.max(peak, channel.bufferedAmount ?? 0);
+    }, 2);
+    return () => {
+      clearInterval(timer);
+      return peak;
+    };
+  },
+  /** Benchmark: n copies of one sculpted prop, saved; then the map loaded anew with no kept solids. Answers ms until every copy shows its solid. */
+  async solidsAfterLoad(n: number): Promise<number> {
+    const s = () => useMundusStore.getState();
+    const prop = record.createFabricaRecord("sculpted-object");
+    prop.sculpted = {
+      primitives: [
+        {
+          id: "prim_1_a",
+          type: "cube",
+          operation: "union",
+          position: [0, 0.5, 0],
+          rotation: [0, 0, 0],
+          scale: [1, 1, 1],
+          color: "#996633",
+        },
+        {
+          id: "prim_1_b",
+          type: "sphere",
+          operation: "subtract",
+          position: [0.4, 0.8, 0],
+          rotation: [0, 0, 0],
+          scale: [0.8, 0.8, 0.8],
+          color: "#996633",
+        },
+      ],
+    };
+    for (let i = 0; i < n; i++)
+      s().placeFabrica(prop, { x: (i % 10) * 3 - 15, y: 0, z: Math.floor(i / 10) * 3 - 15 }, true);
+    await s().saveCurrentMap();
+    clearSolidCache();
+    const start = performance.now();
+    await s().loadMapById(s().currentMap!.id);
+    await new Promise<void>((resolve) => {
+      const check = () => {
+        const all = [...s().fabricae.values()];
+        if (all.length === n && all.every((e) => e.mesh.getObjectByName("csg-result"))) resolve();
+        else setTimeout(check, 5);
+      };
+      check();
+    });
+    return performance.now() - start;
+  },
+  /** Every combined solid in the scene that belongs to no placed prop. */
+  straySolids(): number {
+    let count = 0;
+    useMundusStore.getState().scene!.traverse((node) => {
+      if (node.name !== "csg-result") return;
+      let owner: Object3D | null = node.parent;
+      while (owner && !owner.name.startsWith("fabrica_")) owner = owner.parent;
+      if (!owner) count++;
+    });
+    return count;
+  },
+};
+
+declare global {
+  interface Window {
+    __maps: typeof api;
+  }
+}
+window.__maps = api;

@@ -1,0 +1,170 @@
+// The game master's map mirrored on a player in Chromium, through the
+// service stand-in's relay and real WebRTC on loopback: the whole map with a
+// large picture token arrives after a request made before the channel
+// opened, prop moves and removals follow, a newly opened map replaces the
+// old one, and hostile payloads change nothing on the player or the host.
+// Run: node tests/e2e/run.mjs maps-sync (from apps/saphel).
+import assert from "node:assert/strict";
+import { after, before, beforeEach, describe, it } from "node:test";
+import type { Browser, Page } from "playwright-core";
+import { launchChromium } from "./harness/browser";
+import { startStandIn, type StandIn } from "./harness/standIn";
+import type { StaticServer } from "./harness/staticServer";
+import { openMapsPeer, serveMapsPage } from "./maps-support";
+import type { Peer } from "./sessions-support";
+
+let service: StandIn;
+let site: StaticServer;
+let browser: Browser;
+const peers: Peer[] = [];
+
+before(async () => {
+  [service, site, browser] = await Promise.all([startStandIn(), serveMapsPage(), launchChromium()]);
+});
+beforeEach(async () => {
+  await service.reset();
+});
+after(async () => {
+  for (const peer of peers) await peer.close().catch(() => {});
+  await Promise.allSettled([browser?.close(), service?.stop(), site?.close()]);
+});
+
+async function peer(): Promise<Peer> {
+  const opened = await openMapsPeer(browser, site.url, service.baseUrl);
+  peers.push(opened);
+  return opened;
+}
+
+const summary = (page: Page) => page.evaluate(() => window.__maps.summary());
+
+async function waitFor<T>(read: () => Promise<T>, ok: (value: T) => boolean, ms = 10_000): Promise<T> {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = await read();
+    if (ok(value) || Date.now() > end) return value;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+describe("map sync", () => {
+  it("a player receives the whole map, follows moves, removals and a new map, and drops hostile payloads", async () => {
+    const gm = await peer();
+    const player = await peer();
+    const ids = await gm.page.evaluate(() => window.__maps.sculptedMap("Ravine", 1_000_000));
+    const code = await gm.page.evaluate(async () => {
+      const code = await window.__maps.host("gm-1", "Game Master", "fabula-1");
+      window.__maps.startSync();
+      return code;
+    });
+    // The player's own campaign has a map of its own on disk.
+    const ownFiles = await player.page.evaluate(async () => {
+      await window.__maps.world.getState().setFabulaPath("/home/player/campaign");
+      await window.__maps.world.getState().newMap("Mine");
+      return window.__maps.files();
+    });
+    assert.equal(Object.keys(ownFiles).length, 1);
+
+    // The request goes out right after joining, before the channel to the host is open.
+    const started = Date.now();
+    const openAtRequest = await player.page.evaluate(async (typed) => {
+      const joined = await window.__maps.join("p-1", "Ann", typed);
+      if (joined !== "joined") throw new Error(joined);
+      const open = window.__maps.connectedPeers();
+      window.__maps.startSync();
+      return open;
+    }, code);
+    assert.equal(openAtRequest, 0, "the channel was not open when the map was requested");
+    const host = await summary(gm.page);
+    const got = await waitFor(
+      () => summary(player.page),
+      (s) => s.name === "Ravine" && s.fabricae.length === 2,
+      5_000,
+    );
+    const elapsed = Date.now() - started;
+    assert.equal(got.name, "Ravine", player.consoleLines.join("\n"));
+    assert.ok(elapsed < 5_000, `the map arrived in ${elapsed} ms`);
+    assert.ok(got.tiles === host.tiles, "the player's tiles equal the host's");
+    assert.deepEqual(got.fabricae, host.fabricae);
+    assert.ok(host.fabricae[0].dataLength > 1_000_000, `the token carries ${host.fabricae[0].dataLength} characters`);
+    assert.ok(player.consoleLines.includes("log: [DUDEZI] Client connected, requesting map from host"));
+
+    // Moves and removals follow under the host's ids.
+    await gm.page.evaluate((id) => {
+      window.__maps.world.getState().updateFabricaTransform(id, { x: 9, y: 1, z: -4 }, { x: 0, y: 1.5, z: 0 }, 2);
+    }, ids[0]);
+    await gm.page.evaluate((id) => window.__maps.world.getState().removeFabrica(id), ids[1]);
+    const followed = await waitFor(
+      () => summary(player.page),
+      (s) => s.fabricae.length === 1 && s.fabricae[0].scale === 2,
+    );
+    assert.deepEqual(
+      followed.fabricae.map((f) => [f.id, f.position, f.rotation, f.scale]),
+      [[ids[0], { x: 9, y: 1, z: -4 }, { x: 0, y: 1.5, z: 0 }, 2]],
+    );
+
+    // Hostile payloads from the host's side of the channel, then a player's placed prop.
+    const before = await summary(player.page);
+    await gm.page.evaluate((id) => {
+      const m = window.__maps;
+      const zero = { x: 0, y: 0, z: 0 };
+      const metadata = { id: "m", name: "Hostile", createdAt: "", updatedAt: "", version: 1 };
+      m.send("mundus:fabrica-moved", { id, position: { x: 1e300, y: 0, z: 0 } });
+      m.send("mundus:map-data", {
+        metadata,
+        tiles: Array.from({ length: 100_000 }, (_, i) => ({ x: i, z: 0, heights: [] })),
+        objects: [],
+        fabricae: [],
+      });
+      const paper = m.fabricaRecord.createFabricaRecord("paper-object");
+      paper.paper = { front: "https://example.invalid/picture.png" };
+      const placed = {
+        id: "x-1",
+        fabricaId: paper.id,
+        name: "Remote",
+        position: zero,
+        rotation: zero,
+        scale: 1,
+        embedded: true,
+      };
+      m.send("mundus:fabrica-placed", { ...placed, fabricaData: JSON.stringify(paper) });
+      m.send("mundus:map-data", { metadata, tiles: [{ x: 0.5, z: 0, heights: [] }], objects: [], fabricae: [] });
+    }, ids[0]);
+    await player.page.evaluate(() => {
+      const cube = window.__maps.fabricaRecord.createFabricaRecord("sculpted-object");
+      window.__maps.send("mundus:player-placed-fabrica", {
+        fabricaData: JSON.stringify(cube),
+        position: { x: 0, y: 0, z: 0 },
+      });
+      // A player's own edits and Delete change nothing of the host's map.
+      const world = window.__maps.world.getState();
+      world.selectFabrica(world.fabricae.keys().next().value ?? null);
+      window.dispatchEvent(new KeyboardEvent("keydown", { key: "Delete" }));
+    });
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    assert.deepEqual(await summary(player.page), before);
+    assert.equal((await summary(gm.page)).fabricae.length, 1);
+    const dropped = player.consoleLines.filter((l) => l.startsWith("warning: [DUDEZI] Dropped"));
+    assert.equal(dropped.length, 4, dropped.join("\n"));
+    assert.ok(gm.consoleLines.some((l) => l.startsWith("warning: [DUDEZI] Dropped mundus:player-placed-fabrica")));
+
+    // The host opens another map: the player shows that map alone.
+    await gm.page.evaluate(async () => {
+      await window.__maps.world.getState().newMap("Second");
+      const cube = window.__maps.fabricaRecord.createFabricaRecord("sculpted-object");
+      cube.name = "Only";
+      window.__maps.world.getState().placeFabrica(cube, { x: 1, y: 0, z: 1 }, true);
+    });
+    const second = await waitFor(
+      () => summary(player.page),
+      (s) => s.name === "Second" && s.fabricae.length === 1 && s.fabricae[0].name === "Only",
+    );
+    assert.deepEqual([second.name, second.fabricae.map((f) => f.name)], ["Second", ["Only"]]);
+    assert.ok(second.tiles === (await summary(gm.page)).tiles, "the player shows the new map's tiles");
+
+    // Nothing of all this reached the player's own campaign folder.
+    await new Promise((resolve) => setTimeout(resolve, 700));
+    assert.deepEqual(await player.page.evaluate(() => window.__maps.files()), ownFiles);
+    assert.deepEqual(gm.pageErrors, []);
+    assert.deepEqual(player.pageErrors, []);
+  });
+});

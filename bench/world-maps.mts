@@ -1,0 +1,134 @@
+// Map files and map sync, printed against their goals: serialising a
+// 100-tile sculpted map, listing 20 such maps from a real folder, sending it
+// to 1 and 4 players over loopback WebRTC in Chromium (seconds and the
+// host channel's peak buffered amount), and every solid of 100 copies of
+// one prop after a load. Run: bench/world-maps.sh
+import { promises as fsp } from "node:fs";
+import * as os from "node:os";
+import * as nodePath from "node:path";
+import { installHost } from "../apps/saphel/src/host/testing/fakeHost";
+import { createNodeFsHost } from "../apps/saphel/src/host/testing/nodeFsHost";
+import { buildMapDocument } from "../apps/saphel/src/world/maps/mapContents";
+import { createMapDocument } from "../apps/saphel/src/world/maps/mapDocument";
+import { listMaps, writeMap } from "../apps/saphel/src/world/maps/mapFiles";
+import { formatMapDocument } from "../apps/saphel/src/world/maps/mapText";
+import { addSquare, sceneOnlyStore } from "../apps/saphel/src/world/testing/worldFixture";
+import { launchChromium } from "../apps/saphel/tests/e2e/harness/browser";
+import { startStandIn } from "../apps/saphel/tests/e2e/harness/standIn";
+import { openMapsPeer, serveMapsPage } from "../apps/saphel/tests/e2e/maps-support";
+
+const median = (samples: number[]) => [...samples].sort((a, b) => a - b)[Math.floor(samples.length / 2)];
+const rows: string[][] = [["figure", "value", "goal", ""]];
+const report = (name: string, value: string, goal: string, met: boolean | null) =>
+  rows.push([name, value, goal, met === null ? "" : met ? "met" : "MISSED"]);
+
+function hundredTileMap() {
+  const store = sceneOnlyStore();
+  addSquare(store, -5, 4);
+  for (let i = 0; i < 400; i++) store.getState().modifyTerrain(Math.sin(i) * 90, Math.cos(i * 1.3) * 90, 0.8);
+  store.setState({ currentMap: createMapDocument("Bench"), fabulaPath: "/bench" });
+  return store;
+}
+
+async function filePart() {
+  const store = hundredTileMap();
+  const serialise: number[] = [];
+  let text = "";
+  for (let i = 0; i < 15; i++) {
+    const start = performance.now();
+    text = formatMapDocument(buildMapDocument(store.getState())!);
+    serialise.push(performance.now() - start);
+  }
+  const ms = median(serialise);
+  report("serialise a 100-tile map (ms, median)", ms.toFixed(1), "≤ 150", ms <= 150);
+  report("  its file size (MB)", (text.length / 1e6).toFixed(2), "", null);
+
+  const home = await fsp.mkdtemp(nodePath.join(os.tmpdir(), "world-maps-bench-"));
+  const restore = installHost(createNodeFsHost({ home }));
+  try {
+    const campaign = nodePath.join(home, "campaign");
+    const document = buildMapDocument(store.getState())!;
+    for (let i = 0; i < 20; i++) {
+      await writeMap(campaign, { ...document, metadata: { ...createMapDocument(`Map ${i}`) } });
+    }
+    const listing: number[] = [];
+    for (let i = 0; i < 5; i++) {
+      const start = performance.now();
+      const list = await listMaps(campaign);
+      listing.push(performance.now() - start);
+      if (list.length !== 20) throw new Error(`listed ${list.length} maps`);
+    }
+    const listMs = median(listing);
+    report("list 20 such maps (ms, median)", listMs.toFixed(1), "≤ 1000", listMs <= 1000);
+  } finally {
+    restore();
+    await fsp.rm(home, { recursive: true, force: true });
+  }
+}
+
+async function syncPart() {
+  const [service, site, browser] = await Promise.all([startStandIn(), serveMapsPage(), launchChromium()]);
+  try {
+    for (const players of [1, 4]) {
+      await service.reset();
+      const gm = await openMapsPeer(browser, site.url, service.baseUrl);
+      const others = [];
+      for (let i = 0; i < players; i++) others.push(await openMapsPeer(browser, site.url, service.baseUrl));
+      try {
+        await gm.page.evaluate(() => window.__maps.bigMap("Bench", 10));
+        const code = await gm.page.evaluate(async () => {
+          const code = await window.__maps.host("bench-gm", "GM", "bench-fabula");
+          window.__maps.startSync();
+          (window as unknown as { stopSampling: () => number }).stopSampling = window.__maps.sampleBuffered();
+          return code;
+        });
+        const start = Date.now();
+        await Promise.all(
+          others.map(async (p, i) => {
+            await p.page.evaluate(
+              async ({ id, typed }) => {
+                await window.__maps.join(id, id, typed);
+                window.__maps.startSync();
+              },
+              { id: `bench-p${i}`, typed: code },
+            );
+            await p.page.waitForFunction(() => window.__maps.world.getState().tiles.size === 100, undefined, {
+              timeout: 60_000,
+            });
+          }),
+        );
+        const seconds = (Date.now() - start) / 1000;
+        const peak = await gm.page.evaluate(() => (window as unknown as { stopSampling: () => number }).stopSampling());
+        report(
+          `sync a 100-tile map to ${players} player${players > 1 ? "s" : ""}, join to shown (s)`,
+          seconds.toFixed(2),
+          players === 1 ? "< 5" : "",
+          players === 1 ? seconds < 5 : null,
+        );
+        report(`  peak buffered amount on the host (MiB)`, (peak / 1048576).toFixed(2), "< 16", peak < 16 * 1048576);
+        if (players === 1) {
+          const ms = await gm.page.evaluate(() => window.__maps.solidsAfterLoad(100));
+          report("all solids of 100 copies of one prop after a load (ms)", ms.toFixed(0), "≤ 3000", ms <= 3000);
+        }
+      } finally {
+        for (const p of [gm, ...others]) await p.close();
+      }
+    }
+  } finally {
+    await Promise.allSettled([browser.close(), service.stop(), site.close()]);
+  }
+}
+
+async function main() {
+  await filePart();
+  await syncPart();
+  const widths = rows[0].map((_, i) => Math.max(...rows.map((r) => r[i].length)));
+  for (const row of rows)
+    console.log(row.map((cell, i) => (i === 0 ? cell.padEnd(widths[i]) : cell.padStart(widths[i]))).join("  "));
+  if (rows.some((r) => r[3] === "MISSED")) process.exitCode = 1;
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

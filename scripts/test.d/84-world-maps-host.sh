@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Map sync with the game master in the real desktop host (its test build
+# under Xvfb, WebRTC through the native bridge, the map saved to the real
+# disk) and a player in Chromium, through the service stand-in's relay.
+# Needs the native build. Where the system allows it, runs in a network
+# namespace of its own with only the loopback interface.
+set -euo pipefail
+root="${SAPHEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+. "$root/scripts/lib/loopback-namespace.sh"
+run_in_loopback_namespace "${BASH_SOURCE[0]}" "$root"
+cd "$root/apps/saphel"
+tsx="$(node -e 'console.log(require("node:url").pathToFileURL(require.resolve("tsx/esm", { paths: [process.argv[1]] })).href)' "$root/services")"
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" XDG_STATE_HOME="$home/state" \
+  timeout 180 node --import "$tsx" --test tests/e2e/maps-host.spec.ts
