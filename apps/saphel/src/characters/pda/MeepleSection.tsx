@@ -1,10 +1,12 @@
 // The persona's token: made and changed in the ZUZUDAVEDO panel, removed
 // here, and placed on the open map.
+import { useAppStore } from "../../frame/apps/useAppStore";
 import { Glyph } from "../../frame/icons/Glyph";
 import { useSatelliteStore } from "../../frame/panels/useSatelliteStore";
 import type { FabricaRecord } from "../../props/fabricaRecord";
 import { useMundusStore } from "../../world/store/useMundusStore";
-import type { PersonaRecord } from "../persona/personaRecord";
+import { personaDisplayName, type PersonaRecord } from "../persona/personaRecord";
+import { aheadOfCamera } from "../../world/view/meepleDrop";
 import { tokenRecord } from "../persona/tokenData";
 import { usePersonaStore } from "../store/usePersonaStore";
 
@@ -20,6 +22,14 @@ function makeToken(persona: PersonaRecord): void {
   const satellites = useSatelliteStore.getState();
   satellites.setFabricatorContext({ mode: "meeple-for-persona", personaId: persona.id });
   satellites.openSatellite("fabricator");
+}
+
+/** Opens DUDEZI when it is closed and puts the token, named after the persona, ahead of the camera. */
+export function placeInMap(persona: PersonaRecord, record: FabricaRecord): void {
+  const apps = useAppStore.getState();
+  if (!apps.openApps.includes("mundus")) apps.openApp("mundus");
+  const world = useMundusStore.getState();
+  world.placeFabrica({ ...record, name: personaDisplayName(persona.name) }, aheadOfCamera(world.camera), true);
 }
 
 function TokenView({ persona, record }: { persona: PersonaRecord; record: FabricaRecord }) {
@@ -51,6 +61,7 @@ function TokenView({ persona, record }: { persona: PersonaRecord; record: Fabric
           type="button"
           disabled={!mapOpen}
           title={mapOpen ? "Place meeple in DUDEZI" : "Open a map in DUDEZI first"}
+          onClick={() => placeInMap(persona, record)}
         >
           <Glyph name="map" /> Place in Map
         </button>

@@ -9,12 +9,18 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { STANDALONE_FABRICATOR } from "../../frame/panels/fabricatorContext";
 import { defaultSatellites, useSatelliteStore } from "../../frame/panels/useSatelliteStore";
 import { useSettingsStore } from "../../frame/settings/useSettingsStore";
-import { createFabricaRecord, fabricaData } from "../../props/fabricaRecord";
+import { PerspectiveCamera } from "three";
+import { useAppStore } from "../../frame/apps/useAppStore";
+import { createFabricaRecord, fabricaData, type FabricaRecord } from "../../props/fabricaRecord";
+import type { Vec3Record } from "../../world/store/mundusState";
+import { useMundusStore } from "../../world/store/useMundusStore";
 import { usePersonaStore } from "../store/usePersonaStore";
 import { personaWorkspaceForEachTest, samplePersona, writePersona } from "../testing/personaWorkspace";
 import { PdaScreen } from "./PdaScreen";
 
 const ws = personaWorkspaceForEachTest("saphel-pda-screens-");
+const mundusInitial = useMundusStore.getState();
+const MAP = { id: "m1", name: "Vale", createdAt: "", updatedAt: "", version: 1, metrica: 1 };
 const store = usePersonaStore.getState;
 const until = (check: () => void) => waitFor(check, { timeout: 10_000 });
 
@@ -22,7 +28,10 @@ beforeEach(() => {
   vi.spyOn(console, "log").mockImplementation(() => {});
   useSatelliteStore.setState({ satellites: defaultSatellites(), fabricatorContext: STANDALONE_FABRICATOR });
 });
-afterEach(() => cleanup());
+afterEach(() => {
+  cleanup();
+  useMundusStore.setState(mundusInitial, true);
+});
 
 const identityField = () => document.querySelector("[data-wizard-step='identity'] input") as HTMLInputElement;
 const next = () => screen.getByRole("button", { name: "Next →" }) as HTMLButtonElement;
@@ -160,7 +169,7 @@ describe("the sheet", () => {
     expect(section.textContent).toContain("No meeple assigned.");
   });
 
-  it("hands the making of a token to the ZUZUDAVEDO panel, and removes one", async () => {
+  it("hands the making of a token to the ZUZUDAVEDO panel, places it on the open map, and removes it", async () => {
     const record = { ...createFabricaRecord("sculpted-meeple"), name: "Rook token" };
     const persona = await showSheet({ meeple: { fabricaId: record.id, fabricaData: fabricaData(record) } });
     const section = document.querySelector("[data-sheet-section='meeple']") as HTMLElement;
@@ -169,6 +178,29 @@ describe("the sheet", () => {
     const place = within(section).getByRole("button", { name: /Place in Map/ }) as HTMLButtonElement;
     expect(place.disabled).toBe(true);
     expect(place.title).toBe("Open a map in DUDEZI first");
+
+    // With a map open, DUDEZI (closed) opens and the token stands 5 units ahead of the camera, named after Rook.
+    const placeFabrica = vi.fn(() => "placed");
+    const camera = new PerspectiveCamera();
+    camera.position.set(2, 10, 3);
+    camera.lookAt(2, 0, -7);
+    camera.updateMatrixWorld();
+    act(() => {
+      useAppStore.setState({ openApps: ["pda"], activeApp: "pda" });
+      useMundusStore.setState({ currentMap: MAP, camera, placeFabrica });
+    });
+    expect(place.disabled).toBe(false);
+    expect(place.title).toBe("Place meeple in DUDEZI");
+    fireEvent.click(place);
+    expect(useAppStore.getState().openApps).toContain("mundus");
+    expect(placeFabrica).toHaveBeenCalledTimes(1);
+    const [placed, at, embedded] = placeFabrica.mock.calls[0] as unknown as [FabricaRecord, Vec3Record, boolean];
+    expect(placed).toEqual({ ...record, name: persona.name.nomen });
+    expect(at.x).toBeCloseTo(2);
+    expect(at.y).toBe(0);
+    expect(at.z).toBeCloseTo(-2);
+    expect(embedded).toBe(true);
+
     fireEvent.click(within(section).getByRole("button", { name: /Remove/ }));
     expect(store().activePersona?.meeple).toBeUndefined();
     fireEvent.click(await within(section).findByRole("button", { name: "+ Create Meeple" }));
