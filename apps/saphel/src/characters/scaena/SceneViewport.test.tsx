@@ -6,19 +6,23 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useAppStore } from "../../frame/apps/useAppStore";
 import { sampleFabula } from "../../frame/campaigns/testing/sampleFabula";
 import { useP2PStore } from "../../sessions/useP2PStore";
+import { useMundusStore } from "../../world/store/useMundusStore";
 import { SceneViewport } from "./SceneViewport";
 
 const tale = sampleFabula("Tale");
 const p2pInitial = useP2PStore.getState();
+const mundusInitial = useMundusStore.getState();
+const MAP = { id: "m1", name: "Vale", createdAt: "", updatedAt: "", version: 1, metrica: 1 };
 
 beforeEach(() => {
   vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockReturnValue(null);
-  useAppStore.setState({ connection: { status: "disconnected" } });
+  useAppStore.setState({ openApps: ["pda"], connection: { status: "disconnected" } });
 });
 afterEach(() => {
   cleanup();
   vi.restoreAllMocks();
   useP2PStore.setState(p2pInitial, true);
+  useMundusStore.setState(mundusInitial, true);
 });
 
 const text = (selector: string) => document.querySelector(selector)?.textContent ?? null;
@@ -54,5 +58,19 @@ describe("the scene viewport without a map", () => {
     expect(document.querySelector("[data-viewport-chip]")?.getAttribute("data-viewport-chip") ?? null).toBe(chip);
     expect(document.querySelector("[data-sketch-map]")?.getAttribute("data-sketch-map") ?? null).toBe(sketch);
     if (!sketch) expect(text(".saphel-viewport-empty")).toContain("Host or join a FABVLA in ZORAZ to use the viewport");
+  });
+
+  it.each([
+    ["DUDEZI is open", ["pda", "mundus"], { status: "disconnected" } as const, false],
+    ["a joined player has a map", ["pda"], { status: "joined", fabula: tale, hostId: "gm" } as const, true],
+  ])("shows the map as a drop target when %s", (_, openApps, connection, hasMap) => {
+    vi.spyOn(console, "error").mockImplementation(() => {}); // no WebGL here
+    act(() => {
+      useAppStore.setState({ openApps: openApps as ("pda" | "mundus")[], connection });
+      useMundusStore.setState({ currentMap: hasMap ? MAP : null });
+    });
+    render(<SceneViewport />);
+    expect(document.querySelector("[data-scene-viewport='map'] [data-mundus-view]")).not.toBeNull();
+    expect(document.querySelector("[data-sketch-map]")).toBeNull();
   });
 });

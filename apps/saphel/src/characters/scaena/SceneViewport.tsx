@@ -1,13 +1,17 @@
-// The centre of SCAENA: the 3D map when there is one to show, otherwise a
-// panel with the session's state and, during a session, the sketch map.
+// The centre of SCAENA: the 3D map when there is one to show (a persona's
+// token can be dropped on it), otherwise a panel with the session's state
+// and, during a session, the sketch map.
 import { useAppStore } from "../../frame/apps/useAppStore";
 import type { ConnectionState } from "../../frame/campaigns/connectionState";
 import { Glyph } from "../../frame/icons/Glyph";
 import { useP2PStore } from "../../sessions/useP2PStore";
+import { MundusTrialView } from "../../world/MundusTrialView";
 import { useMundusStore } from "../../world/store/useMundusStore";
+import { placeDroppedMeeple } from "../../world/view/meepleDrop";
 import { GOLD } from "../session/palette";
 import { SessionDot } from "../session/SessionDot";
 import { SketchMapCanvas } from "../sketchmap/SketchMapCanvas";
+import { TokenDropTarget } from "./TokenDropTarget";
 
 function SessionState({ connection }: { connection: ConnectionState }) {
   const players = useP2PStore((s) => s.peers.length);
@@ -74,6 +78,19 @@ function ViewportPanel({ connection, hasMap }: { connection: ConnectionState; ha
 
 export function SceneViewport() {
   const connection = useAppStore((s) => s.connection);
+  const mundusOpen = useAppStore((s) => s.openApps.includes("mundus"));
   const hasMap = useMundusStore((s) => s.currentMap !== null);
+  if (mundusOpen || (connection.status === "joined" && hasMap)) {
+    // The world's own placing: the pointer's point on the terrain, broadcast while hosting.
+    return (
+      <TokenDropTarget
+        onPlace={(_, pointer, text) =>
+          placeDroppedMeeple(useMundusStore.getState(), text, pointer.clientX, pointer.clientY)
+        }
+      >
+        <MundusTrialView />
+      </TokenDropTarget>
+    );
+  }
   return <ViewportPanel connection={connection} hasMap={hasMap} />;
 }

@@ -14,6 +14,8 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
+/** The drop handler of the view inside. */
+const inner = vi.fn();
 const token = { ...createFabricaRecord("sculpted-meeple"), name: "Token" };
 const rook = samplePersona({
   name: { nomen: "Rook" },
@@ -36,12 +38,13 @@ function fire(target: Element, type: "dragOver" | "drop", values: Record<string,
 
 function show() {
   const onPlace = vi.fn();
+  inner.mockReset();
   render(
     <TokenDropTarget onPlace={onPlace}>
-      <div data-map="" />
+      <div data-map="" onDrop={inner} />
     </TokenDropTarget>,
   );
-  return { onPlace, target: document.querySelector("[data-scene-viewport='map']") as HTMLElement };
+  return { onPlace, target: document.querySelector("[data-map]") as HTMLElement };
 }
 
 describe("dropping a token on the map", () => {
@@ -51,13 +54,17 @@ describe("dropping a token on the map", () => {
     beginPageDrag(PERSONA_MEEPLE_TYPE, value);
     const over = fire(target, "dragOver", { [PERSONA_MEEPLE_TYPE]: value });
     expect(over.defaultPrevented).toBe(true);
-    expect(target.className).toContain("is-drop-target");
+    const viewport = document.querySelector("[data-scene-viewport='map']") as HTMLElement;
+    expect(viewport.className).toContain("is-drop-target");
     expect(document.querySelector("[data-viewport-drop]")?.textContent).toBe(" Drop to place meeple");
     fire(target, "drop", { [PERSONA_MEEPLE_TYPE]: value });
-    expect(target.className).not.toContain("is-drop-target");
+    expect(viewport.className).not.toContain("is-drop-target");
     expect(onPlace).toHaveBeenCalledTimes(1);
     expect(onPlace.mock.calls[0][0].record).toEqual({ ...token, name: "Rook" });
     expect(onPlace.mock.calls[0][1]).toEqual({ clientX: 40, clientY: 30 });
+    expect(onPlace.mock.calls[0][2]).toBe(value);
+    // The view inside never sees a token drop: it is placed once.
+    expect(inner).not.toHaveBeenCalled();
   });
 
   it("refuses drags from outside the page, other drags, and a value other than the one dragged", () => {
@@ -74,6 +81,8 @@ describe("dropping a token on the map", () => {
     fire(target, "drop", { [PERSONA_MEEPLE_TYPE]: value.replace("Rook", "Crow") });
     expect(onPlace).not.toHaveBeenCalled();
     expect(warn).toHaveBeenCalledTimes(2);
+    // Refused token drops never reach the view inside either.
+    expect(inner).not.toHaveBeenCalled();
   });
 
   it("logs a value that does not check out and places nothing", () => {

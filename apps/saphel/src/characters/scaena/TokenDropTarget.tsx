@@ -7,8 +7,8 @@ import { isPageDrop, pageDragRuns, PERSONA_MEEPLE_TYPE, readMeepleDrop, type Mee
 
 interface Props {
   children: ReactNode;
-  /** Places the checked token where it was dropped. */
-  onPlace(drop: MeepleDrop, pointer: { clientX: number; clientY: number }): void;
+  /** Places the checked token (`text` is the drag value) where it was dropped. */
+  onPlace(drop: MeepleDrop, pointer: { clientX: number; clientY: number }, text: string): void;
 }
 
 const carriesToken = (event: DragEvent<HTMLElement>) =>
@@ -19,7 +19,10 @@ export function TokenDropTarget({ children, onPlace }: Props) {
 
   const onDragOver = (event: DragEvent<HTMLDivElement>) => {
     // Other drags, and drags from outside the page, are not taken.
-    if (!carriesToken(event)) return;
+    if (!carriesToken(event)) {
+      if (Array.from(event.dataTransfer.types).includes(PERSONA_MEEPLE_TYPE)) event.stopPropagation();
+      return;
+    }
     event.preventDefault();
     event.dataTransfer.dropEffect = "copy";
     if (!over) setOver(true);
@@ -27,29 +30,32 @@ export function TokenDropTarget({ children, onPlace }: Props) {
   const onDragLeave = (event: DragEvent<HTMLDivElement>) => {
     if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setOver(false);
   };
+  // Token drops are taken before the view inside sees them, so that a refused one never reaches it.
   const onDrop = (event: DragEvent<HTMLDivElement>) => {
     setOver(false);
+    if (!Array.from(event.dataTransfer.types).includes(PERSONA_MEEPLE_TYPE)) return;
+    event.preventDefault();
+    event.stopPropagation();
     const text = event.dataTransfer.getData(PERSONA_MEEPLE_TYPE);
     if (!isPageDrop(PERSONA_MEEPLE_TYPE, text)) {
       console.warn("[SCAENA] Refused a drop that no token of this page started");
       return;
     }
-    event.preventDefault();
     const read = readMeepleDrop(text);
     if (!read.ok) {
       console.error("Failed to place meeple:", read.error);
       return;
     }
-    onPlace(read.drop, { clientX: event.clientX, clientY: event.clientY });
+    onPlace(read.drop, { clientX: event.clientX, clientY: event.clientY }, text);
   };
 
   return (
     <div
       className={`saphel-viewport${over ? " is-drop-target" : ""}`}
       data-scene-viewport="map"
-      onDragOver={onDragOver}
+      onDragOverCapture={onDragOver}
       onDragLeave={onDragLeave}
-      onDrop={onDrop}
+      onDropCapture={onDrop}
     >
       <div className="saphel-viewport-body">
         {children}
