@@ -111,11 +111,12 @@ describe("AppShell", () => {
     expect(screen.getByTitle("Click to open ZORAZ • Connected to GERENS").textContent).toBe("ZORAZ:Tale");
   });
 
-  it("moves a minimised panel to the dock bar and restores it from there", () => {
+  it("moves a minimised panel to the dock bar and restores it from there", async () => {
     render(<AppShell />);
     act(() => useSatelliteStore.getState().openSatellite("paint"));
     const frame = () => document.querySelector("[data-satellite='paint']");
-    expect(frame()).not.toBeNull();
+    // The world's panels load on their first opening.
+    await waitFor(() => expect(frame()).not.toBeNull(), { timeout: 30_000 });
     fireEvent.click(screen.getByTitle("Minimize to dock bar"));
     expect(frame()).toBeNull();
     fireEvent.click(document.querySelector("[data-dock-item='paint']")!);

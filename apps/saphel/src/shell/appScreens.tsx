@@ -46,6 +46,11 @@ const PdaScreen = lazy(() => import("../characters/pda/PdaScreen").then((m) => (
 // The 3D world (and three.js with it) loads when DUDEZI is first shown.
 const MundusTrialView = lazy(() => import("../world/MundusTrialView").then((m) => ({ default: m.MundusTrialView })));
 
+// ZUZUDAVEDO brings its 3D editor with it: it loads when first opened.
+const FabricatorScreen = lazy(() =>
+  import("../props/screens/FabricatorScreen").then((m) => ({ default: m.FabricatorScreen })),
+);
+
 const screens: Readonly<Record<AppId, ComponentType>> = {
   nexus: NexusScreen,
   reride: RerideScreen,
@@ -54,7 +59,7 @@ const screens: Readonly<Record<AppId, ComponentType>> = {
   archiva: ArchivaScreen,
   mundus: MundusTrialView,
   manuscripta: ManuscriptaScreen,
-  fabricator: placeholder("fabricator"),
+  fabricator: FabricatorScreen,
 };
 
 export const appScreens = Object.fromEntries(

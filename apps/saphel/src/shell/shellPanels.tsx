@@ -1,56 +1,54 @@
 // The floating panels the shell keeps mounted over every screen, in their
-// stacking order. Each panel's own component replaces its pending entry.
-import type { ComponentType } from "react";
+// stacking order. The world's panels bring the 3D world's code with them,
+// so each loads the first time it is opened, not when the page starts.
+import { lazy, Suspense, type ComponentType } from "react";
 import { ParticipesPanel } from "../characters/session/ParticipesPanel";
+import { ErrorBoundary } from "../frame/errors/ErrorBoundary";
+import type { SatelliteId } from "../frame/panels/satelliteCatalog";
+import { useSatelliteStore } from "../frame/panels/useSatelliteStore";
 import { TabernaPanel } from "../sessions/TabernaPanel";
-import { PendingPanel } from "./PendingPanel";
 
-export const SculpePanel: ComponentType = () => (
-  <PendingPanel
-    id="sculpe"
-    title="SCULPE!"
-    glyph="sculpe"
-    minWidth={180}
-    minHeight={200}
-    maxWidth={350}
-    maxHeight={400}
-  />
+/** A panel whose code loads on its first opening; a failure inside it stays in it. */
+function loadedWhenOpen(id: SatelliteId, label: string, Panel: ComponentType): ComponentType {
+  const WhenOpen = () => {
+    const isOpen = useSatelliteStore((s) => s.satellites[id].isOpen);
+    if (!isOpen) return null;
+    return (
+      <ErrorBoundary label={label}>
+        <Suspense fallback={null}>
+          <Panel />
+        </Suspense>
+      </ErrorBoundary>
+    );
+  };
+  WhenOpen.displayName = `WhenOpen(${id})`;
+  return WhenOpen;
+}
+
+export const SculpePanel = loadedWhenOpen(
+  "sculpe",
+  "SCULPE!",
+  lazy(() => import("../world/panels/SculpePanel").then((m) => ({ default: m.SculpePanel }))),
 );
-export const PaintPanel: ComponentType = () => (
-  <PendingPanel id="paint" title="PAINT" glyph="paint" minWidth={200} minHeight={320} maxWidth={400} maxHeight={600} />
+export const PaintPanel = loadedWhenOpen(
+  "paint",
+  "PAINT",
+  lazy(() => import("../world/panels/PaintPanel").then((m) => ({ default: m.PaintPanel }))),
 );
-export const LiquidumPanel: ComponentType = () => (
-  <PendingPanel
-    id="liquidum"
-    title="LĪQUIDUM"
-    glyph="liquidum"
-    minWidth={200}
-    minHeight={380}
-    maxWidth={400}
-    maxHeight={600}
-  />
+export const LiquidumPanel = loadedWhenOpen(
+  "liquidum",
+  "LĪQUIDUM",
+  lazy(() => import("../world/panels/LiquidumPanel").then((m) => ({ default: m.LiquidumPanel }))),
 );
-export const PropertiesPanel: ComponentType = () => (
-  <PendingPanel
-    id="properties"
-    title="PROPERTIES"
-    glyph="settings"
-    minWidth={220}
-    minHeight={280}
-    maxWidth={400}
-    maxHeight={500}
-  />
+export const PropertiesPanel = loadedWhenOpen(
+  "properties",
+  "PROPERTIES",
+  lazy(() => import("../world/panels/PropertiesPanel").then((m) => ({ default: m.PropertiesPanel }))),
 );
-export const FabricatorSatellite: ComponentType = () => (
-  <PendingPanel
-    id="fabricator"
-    title="ZUZUDAVEDO"
-    glyph="meeple"
-    minWidth={300}
-    minHeight={300}
-    maxWidth={900}
-    maxHeight={900}
-  />
+export const FabricatorSatellite = loadedWhenOpen(
+  "fabricator",
+  "ZUZUDAVEDO",
+  lazy(() => import("../props/screens/FabricatorSatellite").then((m) => ({ default: m.FabricatorSatellite }))),
 );
 
 export const SHELL_PANELS: readonly ComponentType[] = [

@@ -1,10 +1,15 @@
 // A stand-in screen for the "mundus" app until its full screen exists: the
 // 3D view over a small default map, a strip to choose the mode, a terrain
-// tool and its setting, and undo and redo. It opens the active campaign's
-// maps and, during a session, mirrors the host's map on the players.
+// tool (which opens its panel) and its setting, and undo and redo. It opens
+// the active campaign's maps and, during a session, mirrors the host's map on
+// the players.
 import { useEffect, useRef, useState } from "react";
 import type { PointerEvent as ReactPointerEvent } from "react";
-import type { MundusTool } from "./store/mundusState";
+import { InWorldEditorPanel } from "../props/screens/InWorldEditorPanel";
+import { useFabricaStore } from "../props/store/useFabricaStore";
+import { FabricaPropertiesPanel } from "./panels/FabricaPropertiesPanel";
+import { chooseTool } from "./screen/chooseTool";
+import { visibleTools } from "./screen/mundusTools";
 import { useMundusStore } from "./store/useMundusStore";
 import { installFlyKeys } from "./view/flyKeys";
 import { installWorldKeys } from "./view/worldKeys";
@@ -15,14 +20,6 @@ import { useAppStore } from "../frame/apps/useAppStore";
 import { useSettingsStore } from "../frame/settings/useSettingsStore";
 import { useP2PStore } from "../sessions/useP2PStore";
 import "./mundusTrial.css";
-
-const TOOLS: readonly { id: MundusTool; label: string; ludarium: boolean }[] = [
-  { id: "view", label: "View", ludarium: true },
-  { id: "expand", label: "Expand", ludarium: false },
-  { id: "sculpe", label: "Sculpe!", ludarium: false },
-  { id: "paint", label: "Paint", ludarium: false },
-  { id: "liquidum", label: "Līquidum", ludarium: false },
-];
 
 /** The default map: three by three tiles around the origin. */
 export function addStarterTiles(): void {
@@ -46,6 +43,8 @@ export function MundusTrialView() {
   const campaignPath = useAppStore((s) => s.activeFabula?.path ?? "");
   const manager = useP2PStore((s) => s.manager);
   const connectionStatus = useAppStore((s) => s.connection.status);
+  const editingInPlace = useMundusStore((s) => s.editingPreview !== null);
+  const metrica = useMundusStore((s) => s.metrica);
 
   useEffect(() => {
     const path = workspacePath && campaignPath ? `${workspacePath}/${campaignPath}` : null;
@@ -93,20 +92,25 @@ export function MundusTrialView() {
     <div className="mundus-trial" data-mundus-view>
       <div className="mundus-trial-strip" role="toolbar" aria-label="DUDEZI tools">
         <span className="mundus-trial-title">DUDEZI</span>
-        <button type="button" aria-pressed={mode === "forge"} onClick={() => store().setMode("forge")}>
+        <button
+          type="button"
+          aria-pressed={mode === "forge"}
+          disabled={connectionStatus === "joined"}
+          onClick={() => store().setMode("forge")}
+        >
           Forge
         </button>
         <button type="button" aria-pressed={mode === "ludarium"} onClick={() => store().setMode("ludarium")}>
           Ludarium
         </button>
         <span className="mundus-trial-divider" />
-        {TOOLS.filter((t) => mode === "forge" || t.ludarium).map((tool) => (
+        {visibleTools(mode).map((tool) => (
           <button
             key={tool.id}
             type="button"
             data-tool={tool.id}
             aria-pressed={activeTool === tool.id}
-            onClick={() => store().setTool(tool.id)}
+            onClick={() => chooseTool(tool)}
           >
             {tool.label}
           </button>
@@ -146,39 +150,55 @@ export function MundusTrialView() {
           {initialized ? "Ready" : "Loading..."}
         </span>
       </div>
-      <div
-        ref={viewport}
-        className="mundus-trial-viewport"
-        data-tool={activeTool}
-        onPointerDown={pointer("handlePointerDown")}
-        onPointerMove={pointer("handlePointerMove")}
-        onPointerUp={pointer("handlePointerUp")}
-        onPointerLeave={pointer("handlePointerUp")}
-        onContextMenu={(e) => e.preventDefault()}
-        onDragOver={(e) => {
-          if (e.dataTransfer.types.includes(PERSONA_MEEPLE_TYPE)) {
+      <div className="mundus-trial-main">
+        <div
+          ref={viewport}
+          className="mundus-trial-viewport"
+          data-tool={activeTool}
+          onPointerDown={pointer("handlePointerDown")}
+          onPointerMove={pointer("handlePointerMove")}
+          onPointerUp={pointer("handlePointerUp")}
+          onPointerLeave={pointer("handlePointerUp")}
+          onContextMenu={(e) => e.preventDefault()}
+          onDragOver={(e) => {
+            if (e.dataTransfer.types.includes(PERSONA_MEEPLE_TYPE)) {
+              e.preventDefault();
+              e.dataTransfer.dropEffect = "copy";
+            }
+          }}
+          onDrop={(e) => {
+            const text = e.dataTransfer.getData(PERSONA_MEEPLE_TYPE);
+            if (!text) return;
             e.preventDefault();
-            e.dataTransfer.dropEffect = "copy";
-          }
-        }}
-        onDrop={(e) => {
-          const text = e.dataTransfer.getData(PERSONA_MEEPLE_TYPE);
-          if (!text) return;
-          e.preventDefault();
-          placeDroppedMeeple(store(), text, e.clientX, e.clientY);
-        }}
-      >
-        {mapError && (
-          <div className="mundus-trial-failure" role="alert">
-            {mapError}
-          </div>
-        )}
-        {failure && (
-          <div className="mundus-trial-failure" role="alert">
-            The 3D view could not start: {failure}
-          </div>
+            placeDroppedMeeple(store(), text, e.clientX, e.clientY);
+          }}
+        >
+          {mapError && (
+            <div className="mundus-trial-failure" role="alert">
+              {mapError}
+            </div>
+          )}
+          {failure && (
+            <div className="mundus-trial-failure" role="alert">
+              The 3D view could not start: {failure}
+            </div>
+          )}
+        </div>
+        {editingInPlace && (
+          <InWorldEditorPanel
+            metricaScale={metrica}
+            onPlace={() => {
+              store().commitEditingPreview();
+              useFabricaStore.getState().setContext("browser");
+            }}
+            onCancel={() => {
+              store().clearEditingPreview();
+              useFabricaStore.getState().setContext("browser");
+            }}
+          />
         )}
       </div>
+      <FabricaPropertiesPanel />
     </div>
   );
 }

@@ -1,7 +1,7 @@
 // The DUDEZI tab of the real page in Chromium: after signing up, the tab
 // shows the terrain of its default map; a raise stroke drawn with the mouse
 // changes what is drawn and Undo puts the picture back; in Ludarium only the
-// view tool is offered.
+// view, select and properties tools are offered.
 import assert from "node:assert/strict";
 import type { Page } from "playwright-core";
 import { addBrowserFlags, e2eTest } from "./harness/fixtures";
@@ -53,6 +53,8 @@ e2eTest(
     await page.waitForTimeout(400);
     await page.mouse.up();
     await page.mouse.move(2, 2);
+    // The tool opened its panel over the strip's corner: closed again, out of the way.
+    await page.locator("[data-satellite='sculpe'] button[title='Close']").click();
     await strip.getByRole("button", { name: "View" }).click();
     await keepSettledPicture(page, viewport, "raised");
     const changed = await differingShare(page, "before", "raised");
@@ -68,12 +70,12 @@ e2eTest(
     assert.equal(await undo.isEnabled(), false);
     assert.equal(await strip.getByRole("button", { name: "Redo" }).isEnabled(), true);
 
-    // Ludarium offers only the view tool.
+    // Ludarium offers only the view, select and properties tools.
     await strip.getByRole("button", { name: "Ludarium" }).click();
     const tools = await strip
       .locator("button[data-tool]")
       .evaluateAll((b) => b.map((e) => e.getAttribute("data-tool")));
-    assert.deepEqual(tools, ["view"]);
+    assert.deepEqual(tools, ["view", "select", "properties"]);
     assert.ok(lines.includes("[log] [DUDEZI] Switched to Ludarium (player view)"), lines.join("\n"));
     assert.deepEqual(pageErrors, []);
   },

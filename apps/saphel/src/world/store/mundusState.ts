@@ -32,7 +32,7 @@ import type { TerrainSnapshot } from "../tools/terrainSnapshot";
 export type { MapListEntry, MapMetadata, Vec3Record };
 
 export type MundusMode = "forge" | "ludarium";
-export type MundusTool = "view" | "select" | "expand" | "sculpe" | "paint" | "liquidum" | "fabricate";
+export type MundusTool = "view" | "select" | "properties" | "expand" | "sculpe" | "paint" | "liquidum" | "fabricate";
 export type SculptMode = "raise" | "lower" | "smooth";
 export type LiquidMode = "fill" | "remove";
 

@@ -27,6 +27,17 @@ describe("modes, tools and the map scale", () => {
     expect(log).toHaveBeenCalledTimes(2);
   });
 
+  it("keeps a joined player in ludarium", () => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+    vi.spyOn(console, "log").mockImplementation(() => {});
+    const store = sceneOnlyStore();
+    store.setState({ _session: { status: () => "joined", send: () => {} } });
+    store.getState().setMode("ludarium");
+    store.getState().setMode("forge");
+    expect(store.getState().mode).toBe("ludarium");
+    expect(warn).toHaveBeenCalledWith("[DUDEZI] Forge is the game master's: a joined player stays in Ludarium");
+  });
+
   it.each([
     [Number.NaN, 1],
     [Number.POSITIVE_INFINITY, 1],

@@ -10,7 +10,7 @@ import { runFrame } from "./frameLoop";
 import { clearWorld } from "./mapApply";
 import type { MundusTool, SliceOf, ViewSlice } from "./mundusState";
 
-const LUDARIUM_TOOLS: readonly MundusTool[] = ["view", "select"];
+const LUDARIUM_TOOLS: readonly MundusTool[] = ["view", "select", "properties"];
 const BRUSH_TOOLS: readonly MundusTool[] = ["sculpe", "paint", "liquidum"];
 
 /** The view's fields while no view exists (at start and after `dispose`). */
@@ -113,6 +113,11 @@ export const createViewSlice: SliceOf<ViewSlice> = (set, get) => ({
       get().setTool("view");
       console.log("[DUDEZI] Switched to Ludarium (player view)");
     } else {
+      // A player who joined a session only views the host's map.
+      if (get()._session.status() === "joined") {
+        console.warn("[DUDEZI] Forge is the game master's: a joined player stays in Ludarium");
+        return;
+      }
       set({ mode });
       console.log("[DUDEZI] Switched to Forge (editor)");
     }

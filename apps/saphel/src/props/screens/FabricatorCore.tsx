@@ -1,0 +1,216 @@
+// The standalone prop editor: its 3D view with the ghost preview, the
+// combined solid, the gizmos and the drawing plane, and its overlay panels.
+import { useEffect, useRef, useState } from "react";
+import { isTextEntryTarget } from "../../sketch/strokeMath";
+import type { TeddyBuildResult, TeddyDrawingPlane } from "../../sketch/TeddyDrawingPlane";
+import { errorText } from "../../workspace/errorText";
+import { isMeepleType, isSculptedType, type FabricaType } from "../fabricaRecord";
+import type { FabricaTool } from "../store/fabricaState";
+import { useFabricaStore } from "../store/useFabricaStore";
+import { FabricaEditorOverlay, type BannerMode } from "./FabricaEditorOverlay";
+import { FabricaTypePicker } from "./FabricaTypePicker";
+import { FabricatorView, type GizmoTool } from "./fabricatorView";
+import { useLeaveGuard } from "./useLeaveGuard";
+import "./fabricator.css";
+
+export interface FabricatorCoreProps {
+  /** Saves (or places) the prop; a failure it throws is shown and the editor stays. */
+  onSave: () => void | Promise<void>;
+  onBack: () => void;
+  showBackButton?: boolean;
+  /** The confirm button reads "Place" instead of "Save". */
+  inWorldMode?: boolean;
+}
+
+/** The outline drawn on the plane as a new sketched primitive, where it was drawn. */
+function addSketchedPrimitive(result: TeddyBuildResult, plane: TeddyDrawingPlane): void {
+  const fabrica = useFabricaStore.getState();
+  const record = fabrica.current;
+  result.geometry.dispose();
+  if (!record) return;
+  // The preview raises a meeple's content by its base: take it off again.
+  const base = isMeepleType(record.type) && record.meeple ? record.meeple.baseHeight : 0;
+  const scale = 2 * plane.scale.x;
+  fabrica.addPrimitive({
+    type: "teddy",
+    operation: "union",
+    position: [result.worldPosition.x, result.worldPosition.y - base, result.worldPosition.z],
+    rotation: [result.worldRotation.x, result.worldRotation.y, result.worldRotation.z],
+    scale: [scale, scale, scale],
+    color: fabrica.paintColor,
+    teddyPath: result.pathData,
+  });
+}
+
+export function FabricatorCore({ onSave, onBack, showBackButton = true, inWorldMode = false }: FabricatorCoreProps) {
+  const mount = useRef<HTMLDivElement>(null);
+  const view = useRef<FabricatorView | null>(null);
+  const current = useFabricaStore((s) => s.current);
+  const selectedPrimitiveId = useFabricaStore((s) => s.selectedPrimitiveId);
+  const [showPicker, setShowPicker] = useState(() => useFabricaStore.getState().current === null);
+  const [gizmoTool, setGizmoTool] = useState<GizmoTool>("move");
+  const [bannerMode, setBannerMode] = useState<BannerMode>("move");
+  const [planeActive, setPlaneActive] = useState(false);
+  const [failure, setFailure] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
+  const leave = useLeaveGuard();
+
+  useEffect(() => {
+    const element = mount.current;
+    if (!element) return;
+    let made: FabricatorView;
+    try {
+      made = new FabricatorView(element, {
+        onPick(id) {
+          const fabrica = useFabricaStore.getState();
+          if (fabrica.tool === "paint") {
+            if (id) fabrica.paintPrimitive(id, fabrica.paintColor);
+          } else if (fabrica.tool !== "teddy") fabrica.selectPrimitive(id);
+        },
+        onSketch(result, plane) {
+          addSketchedPrimitive(result, plane);
+          made.closePlane();
+        },
+        onPlaneClosed() {
+          setPlaneActive(false);
+          setBannerMode("move");
+        },
+        onSolidFailed(error) {
+          setFailure(`The combined solid could not be built: ${errorText(error)}`);
+        },
+      });
+    } catch (error) {
+      console.error("[FabricatorCore] The 3D view could not start:", error);
+      setFailure(`The 3D view could not start: ${errorText(error)}`);
+      return;
+    }
+    view.current = made;
+    useFabricaStore.getState().setScene(made.scene, made.camera);
+    return () => {
+      view.current = null;
+      const fabrica = useFabricaStore.getState();
+      if (fabrica.scene === made.scene) fabrica.setScene(null, null);
+      made.dispose();
+    };
+  }, []);
+
+  useEffect(() => {
+    const shown = view.current;
+    if (!shown || !current) return;
+    shown.showRecord(current);
+    // The store keeps solid meshes of the primitives in the same scene; for a
+    // sculpted prop the preview and the combined solid show it instead.
+    const group = useFabricaStore.getState().fabricaMesh;
+    if (group) group.visible = !isSculptedType(current.type);
+  }, [current]);
+
+  useEffect(() => {
+    view.current?.select(selectedPrimitiveId);
+  }, [selectedPrimitiveId]);
+
+  const chooseTool = (tool: FabricaTool) => {
+    const fabrica = useFabricaStore.getState();
+    fabrica.setTool(tool);
+    setGizmoTool(tool);
+    setBannerMode(tool === "teddy" ? "sketch" : tool);
+    if (tool === "teddy" && !view.current?.plane) startSketch();
+    view.current?.setTool(tool);
+  };
+
+  const startSketch = () => {
+    const shown = view.current;
+    const record = useFabricaStore.getState().current;
+    if (!shown || !record || !isSculptedType(record.type)) return;
+    shown.openPlane();
+    setPlaneActive(true);
+    setBannerMode("sketch");
+  };
+  const cancelSketch = () => view.current?.closePlane();
+
+  const back = () => leave.request(onBack);
+  const save = async () => {
+    if (saving) return;
+    setSaving(true);
+    setFailure(null);
+    try {
+      await onSave();
+    } catch (error) {
+      setFailure(`Failed to save: ${errorText(error)}`);
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  // The keys, read at the moment of the press (never from a text field).
+  const keys = useRef({ chooseTool, startSketch, back, save });
+  useEffect(() => {
+    keys.current = { chooseTool, startSketch, back, save };
+  });
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.defaultPrevented || isTextEntryTarget(event.target) || event.ctrlKey || event.metaKey) return;
+      const shown = view.current;
+      const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+      const act = keys.current;
+      if (shown?.plane) {
+        if (key === "Escape") shown.closePlane();
+        else if (key === "b") setBannerMode("sketch");
+        else return;
+      } else if (key === "g") act.chooseTool("move");
+      else if (key === "r") act.chooseTool("rotate");
+      else if (key === "t") act.chooseTool("scale");
+      else if (key === "b") act.chooseTool("teddy");
+      else if (key === "Escape") act.back();
+      else if (key === "Enter") void act.save();
+      else if (key === "Delete" || key === "Backspace") {
+        const { selectedPrimitiveId: id, removePrimitive } = useFabricaStore.getState();
+        if (!id) return;
+        removePrimitive(id);
+      } else return;
+      event.preventDefault();
+    };
+    // Before the world's own keys, which leave a key this editor took.
+    window.addEventListener("keydown", onKey, { capture: true });
+    return () => window.removeEventListener("keydown", onKey, { capture: true });
+  }, []);
+
+  const pickType = (type: FabricaType) => {
+    useFabricaStore.getState().newFabrica(type);
+    setShowPicker(false);
+  };
+
+  return (
+    <div className="fabricator-core" data-fabricator-core="">
+      <div className="fabricator-viewport" ref={mount} />
+      {current && !showPicker && (
+        <FabricaEditorOverlay
+          inWorldMode={inWorldMode}
+          onSave={() => void save()}
+          onCancel={back}
+          onToolChange={chooseTool}
+          onStartTeddyDrawing={startSketch}
+          onCancelTeddyDrawing={cancelSketch}
+          teddyPlaneActive={planeActive}
+          editingTool={gizmoTool}
+          bannerMode={bannerMode}
+          showBackButton={showBackButton}
+          saving={saving}
+        />
+      )}
+      {failure && (
+        <div className="fabricator-failure" role="alert">
+          {failure}
+          <button type="button" aria-label="Dismiss" onClick={() => setFailure(null)}>
+            ×
+          </button>
+        </div>
+      )}
+      {showPicker && (
+        <div className="fabricator-picker-layer">
+          <FabricaTypePicker onSelect={pickType} onCancel={onBack} onSetInWorld={() => {}} />
+        </div>
+      )}
+      {leave.dialog}
+    </div>
+  );
+}

@@ -1,0 +1,173 @@
+// The ZUZUDAVEDO panel: a full-screen layer over any app that lists props,
+// makes a character's token, or makes and changes props for the map (in a
+// prefab editor, or in place on the map while the world screen shows the
+// editing panels). What it is for comes from the panel store's context;
+// where it stands, from the prop editor's.
+import { useEffect, useRef, useState } from "react";
+import { usePersonaStore } from "../../characters/store/usePersonaStore";
+import { STANDALONE_FABRICATOR } from "../../frame/panels/fabricatorContext";
+import { useSatelliteStore } from "../../frame/panels/useSatelliteStore";
+import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
+import { useMundusStore } from "../../world/store/useMundusStore";
+import { fabricaData, type FabricaRecord, type FabricaType } from "../fabricaRecord";
+import { useFabricaStore } from "../store/useFabricaStore";
+import { FabricaBrowser } from "./FabricaBrowser";
+import { FabricaTypePicker } from "./FabricaTypePicker";
+import { FabricatorCore } from "./FabricatorCore";
+import { savePrefabNow } from "./savePrefabNow";
+import { useLeaveGuard } from "./useLeaveGuard";
+import { placementPoint, worldEditing, worldGizmoDragging } from "./worldEditing";
+import "./fabricator.css";
+
+/** Drops the world's editing preview, if one is shown. */
+function clearWorldPreview(): void {
+  const world = worldEditing();
+  if (world.editingPreview) world.clearEditingPreview();
+}
+
+function closePanel(): void {
+  const panels = useSatelliteStore.getState();
+  clearWorldPreview();
+  useFabricaStore.getState().setContext("browser");
+  panels.setFabricatorContext(STANDALONE_FABRICATOR);
+  panels.closeSatellite("fabricator");
+}
+
+/**
+ * Save or Place: the prop goes where the panel was opened for. A failed save
+ * is thrown to the editor, which stays open with the reason (nothing placed).
+ */
+export async function finishFabrica(personaId: string | null, inWorld: boolean): Promise<void> {
+  const record = useFabricaStore.getState().current;
+  if (!record) return;
+  if (personaId !== null) {
+    // A character's token travels inside the character; no prop file is written.
+    usePersonaStore.getState().setMeeple(record.id, fabricaData(record));
+    closePanel();
+    return;
+  }
+  if (!inWorld) {
+    await savePrefabNow();
+    closePanel();
+    return;
+  }
+  // A prop placed on the map travels inside the map; the library copy is saved when there is a library.
+  if (useWorkspaceStore.getState().workspacePath) await savePrefabNow();
+  const world = worldEditing();
+  if (world.editingPreview) world.commitEditingPreview();
+  else world.placeFabrica(record, placementPoint(world._pendingFabricaPosition, world.camera), true);
+  useMundusStore.setState({ _pendingFabricaPosition: null });
+  closePanel();
+}
+
+/** While a prop is edited in place: the world's preview follows the prop and its selected part. */
+function useWorldPreview(active: boolean): void {
+  const current = useFabricaStore((s) => s.current);
+  const selectedPrimitiveId = useFabricaStore((s) => s.selectedPrimitiveId);
+  const started = useRef(false);
+
+  useEffect(() => {
+    if (!active) {
+      started.current = false;
+      return;
+    }
+    if (!current) return;
+    const world = worldEditing();
+    if (!started.current) {
+      if (!world.scene) return;
+      world.setEditingPreview(current, placementPoint(world._pendingFabricaPosition, null));
+      useMundusStore.setState({ _pendingFabricaPosition: null });
+      started.current = true;
+      return;
+    }
+    if (!worldGizmoDragging(world)) world.updateEditingPreview(current);
+  }, [active, current]);
+
+  useEffect(() => {
+    if (!active || !started.current) return;
+    const world = worldEditing();
+    if (world.editingSelectedPrimitiveId !== selectedPrimitiveId)
+      world.selectEditingPrimitive(selectedPrimitiveId, false);
+  }, [active, selectedPrimitiveId]);
+
+  useEffect(() => () => clearWorldPreview(), []);
+}
+
+export function FabricatorSatellite() {
+  const isOpen = useSatelliteStore((s) => s.satellites.fabricator.isOpen);
+  const context = useSatelliteStore((s) => s.fabricatorContext);
+  const storeContext = useFabricaStore((s) => s.context);
+  const mapOpen = useMundusStore((s) => s.currentMap !== null);
+  const [inWorld, setInWorld] = useState(false);
+  const leave = useLeaveGuard();
+  const meepleMode = context.mode === "meeple-for-persona";
+  const personaId = context.mode === "meeple-for-persona" ? context.personaId : null;
+  const fromMundus = context.mode === "mundus" || mapOpen;
+
+  useWorldPreview(isOpen && storeContext === "editing-inworld");
+
+  // Making a token starts at the choice of its type.
+  useEffect(() => {
+    if (isOpen && meepleMode && storeContext === "browser") useFabricaStore.getState().setContext("create-select");
+  }, [isOpen, meepleMode, storeContext]);
+
+  if (!isOpen) return null;
+
+  const startEdit = (record: FabricaRecord, editInWorld: boolean) => {
+    const fabrica = useFabricaStore.getState();
+    setInWorld(editInWorld);
+    fabrica.loadFabrica(record);
+    fabrica.setContext(editInWorld ? "editing-inworld" : "editing-prefab");
+  };
+  const pickType = (type: FabricaType) => {
+    const fabrica = useFabricaStore.getState();
+    fabrica.newFabrica(type);
+    setInWorld(false);
+    fabrica.setContext("editing-prefab");
+  };
+  const cancel = () => {
+    clearWorldPreview();
+    setInWorld(false);
+    useFabricaStore.getState().setContext("browser");
+    if (meepleMode) closePanel();
+  };
+
+  if (storeContext === "browser" || storeContext === "create-select") {
+    return (
+      <div className="fabricator-layer" data-fabricator-satellite={storeContext}>
+        <div className="fabricator-backdrop" style={{ background: "rgba(0,0,0,0.5)" }} onClick={closePanel} />
+        <div className="fabricator-box" style={{ width: 800, height: 600 }}>
+          {storeContext === "create-select" ? (
+            <div className="fabricator-picker-layer" style={{ position: "static", height: "100%" }}>
+              <FabricaTypePicker
+                isMeepleMode={meepleMode}
+                onSelect={pickType}
+                onCancel={cancel}
+                onSetInWorld={() => {}}
+              />
+            </div>
+          ) : (
+            <FabricaBrowser onStartEdit={startEdit} onClose={closePanel} fromMundus={fromMundus} />
+          )}
+        </div>
+      </div>
+    );
+  }
+  if (storeContext === "editing-prefab") {
+    return (
+      <div className="fabricator-layer" data-fabricator-satellite={storeContext}>
+        <div
+          className="fabricator-backdrop"
+          style={{ background: "rgba(0,0,0,0.6)" }}
+          onClick={() => leave.request(cancel)}
+        />
+        <div className="fabricator-box" style={{ width: 1000, height: 700 }}>
+          <FabricatorCore onSave={() => finishFabrica(personaId, inWorld)} onBack={cancel} />
+        </div>
+        {leave.dialog}
+      </div>
+    );
+  }
+  // Editing in place: the world screen shows the editing panels.
+  return null;
+}

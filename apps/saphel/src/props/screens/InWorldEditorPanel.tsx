@@ -1,0 +1,150 @@
+// The editing panels over the world view while a prop is made or changed in
+// place: name, tools, paint colour, Cancel and Place above; the parts and
+// the selected part's properties at the left; the prop's properties at the
+// right; hints below, and a banner while a shape is sketched.
+import { useEffect, useRef } from "react";
+import { Glyph } from "../../frame/icons/Glyph";
+import { ColourField } from "../../frame/panels/panelFields";
+import { isTextEntryTarget } from "../../sketch/strokeMath";
+import { useMundusStore } from "../../world/store/useMundusStore";
+import { isMeepleType, isSculptedType } from "../fabricaRecord";
+import type { FabricaTool } from "../store/fabricaState";
+import { useFabricaStore } from "../store/useFabricaStore";
+import { BaseShapeChoices } from "./BaseShapeChoices";
+import { typeLabel } from "./fabricaTypes";
+import { PartsPanel } from "./PartsPanel";
+import { PrimitivePropertiesPanel } from "./PrimitivePropertiesPanel";
+import { PropPhysics } from "./PropPhysics";
+import { worldEditing } from "./worldEditing";
+import "./fabricator.css";
+
+export interface InWorldEditorPanelProps {
+  /** The map's scale, as the world screen passes it. */
+  metricaScale: number;
+  onPlace: () => void;
+  onCancel: () => void;
+}
+
+const TOOLS: readonly { tool: FabricaTool; icon: string; key?: string }[] = [
+  { tool: "move", icon: "move", key: "G" },
+  { tool: "rotate", icon: "rotate", key: "R" },
+  { tool: "scale", icon: "scale", key: "T" },
+  { tool: "paint", icon: "paint" },
+  { tool: "teddy", icon: "pencil", key: "B" },
+];
+
+/** The store's tool, and the world's editing tool with it ("teddy" sketches there; paint stays here). */
+function chooseTool(tool: FabricaTool): void {
+  useFabricaStore.getState().setTool(tool);
+  const world = worldEditing();
+  if (tool === "move" || tool === "rotate" || tool === "scale") world.setEditingTool(tool);
+  else if (tool === "teddy") {
+    if (!world.editingTeddyPlane) world.startTeddyDrawing();
+    else world.setEditingTool("sketch");
+  }
+}
+
+export function InWorldEditorPanel({ metricaScale, onPlace, onCancel }: InWorldEditorPanelProps) {
+  const record = useFabricaStore((s) => s.current);
+  const tool = useFabricaStore((s) => s.tool);
+  const paintColor = useFabricaStore((s) => s.paintColor);
+  const selectedPrimitiveId = useFabricaStore((s) => s.selectedPrimitiveId);
+  const sketching = useMundusStore((s) => s.editingTeddyPlane !== null);
+  const actions = useRef({ onPlace, onCancel });
+  useEffect(() => {
+    actions.current = { onPlace, onCancel };
+  });
+
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.defaultPrevented || isTextEntryTarget(event.target) || event.ctrlKey || event.metaKey) return;
+      const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+      if (key === "Enter") actions.current.onPlace();
+      else if (key === "Escape") actions.current.onCancel();
+      else if (key === "g") chooseTool("move");
+      else if (key === "r") chooseTool("rotate");
+      else if (key === "t") chooseTool("scale");
+      else if (key === "b") chooseTool("teddy");
+      else return;
+      // Taken here: the world's own keys leave it.
+      event.preventDefault();
+    };
+    window.addEventListener("keydown", onKey, { capture: true });
+    return () => window.removeEventListener("keydown", onKey, { capture: true });
+  }, []);
+
+  if (!record) return null;
+  const { length, width, height } = record.size;
+  return (
+    <div className="fabricator-overlay" data-in-world-editor="" data-metrica={metricaScale}>
+      <div className="fabricator-topbar">
+        <input
+          className="fabricator-name"
+          placeholder="Name"
+          aria-label="Name"
+          value={record.name}
+          onChange={(event) => useFabricaStore.getState().setName(event.target.value)}
+        />
+        <div className="fabricator-tools" role="toolbar" aria-label="Tools">
+          {TOOLS.map(({ tool: id, icon, key }) => (
+            <button
+              key={id}
+              type="button"
+              title={key ? `${id} (${key})` : id}
+              aria-label={id}
+              aria-pressed={tool === id}
+              onClick={() => chooseTool(id)}
+            >
+              <Glyph name={icon} />
+            </button>
+          ))}
+        </div>
+        <ColourField
+          aria-label="Paint color"
+          value={paintColor}
+          onCommit={(colour) => useFabricaStore.getState().setPaintColor(colour)}
+        />
+        <span className="fabricator-spacer" />
+        <button type="button" onClick={onCancel}>
+          Cancel
+        </button>
+        <button type="button" className="fabricator-primary" onClick={onPlace}>
+          <Glyph name="check" /> Place
+        </button>
+      </div>
+      {isSculptedType(record.type) && (
+        <PartsPanel record={record} labelFor={(name) => name} className="fabricator-panel fabricator-left">
+          {selectedPrimitiveId && <PrimitivePropertiesPanel primitiveId={selectedPrimitiveId} digits={2} />}
+        </PartsPanel>
+      )}
+      <div className="fabricator-panel fabricator-right" data-panel="properties">
+        <div className="fabricator-heading">
+          <Glyph name="settings" /> Properties
+        </div>
+        {isSculptedType(record.type) && (
+          <>
+            <div className="fabricator-caption">Bounds</div>
+            <div className="fabricator-mono">{[length, width, height].map((n) => n.toFixed(1)).join(" × ")}</div>
+          </>
+        )}
+        {isMeepleType(record.type) && record.meeple && (
+          <>
+            <div className="fabricator-caption">Base</div>
+            <BaseShapeChoices record={record} />
+          </>
+        )}
+        <PropPhysics record={record} />
+      </div>
+      <div className="fabricator-bottombar">
+        <strong>{record.name || "Untitled"}</strong>•<span className="fabricator-muted">{typeLabel(record.type)}</span>•
+        <span className="fabricator-muted">G/R/T tools • B sketch • Enter place</span>
+      </div>
+      {sketching && (
+        <div className="fabricator-banner" role="status">
+          <strong>Sketch Mode</strong>
+          <span>Draw closed shape to build</span>
+        </div>
+      )}
+    </div>
+  );
+}

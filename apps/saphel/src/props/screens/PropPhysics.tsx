@@ -1,0 +1,28 @@
+// The "Physics" check boxes of a prop.
+import type { FabricaRecord } from "../fabricaRecord";
+import { useFabricaStore } from "../store/useFabricaStore";
+
+export function PropPhysics({ record }: { record: FabricaRecord }) {
+  const updateProperties = useFabricaStore((s) => s.updateProperties);
+  return (
+    <>
+      <div className="fabricator-caption">Physics</div>
+      <label className="fabricator-check">
+        <input
+          type="checkbox"
+          checked={record.properties.collidable}
+          onChange={(event) => updateProperties({ collidable: event.target.checked })}
+        />
+        Collidable
+      </label>
+      <label className="fabricator-check">
+        <input
+          type="checkbox"
+          checked={record.properties.castShadow}
+          onChange={(event) => updateProperties({ castShadow: event.target.checked })}
+        />
+        Cast Shadow
+      </label>
+    </>
+  );
+}

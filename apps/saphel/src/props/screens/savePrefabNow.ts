@@ -1,0 +1,17 @@
+// Saving the prop being edited as a prefab, for the editors' Save buttons:
+// without a workspace there is nowhere to write, which is a failure the user
+// sees, never a silent success.
+import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
+import { useFabricaStore } from "../store/useFabricaStore";
+
+export const NO_WORKSPACE = "Choose a workspace folder before saving a fabrica";
+
+export async function savePrefabNow(): Promise<void> {
+  const fabrica = useFabricaStore.getState();
+  if (!fabrica.current) return;
+  // The workspace open now, even when it changed while the editor was shown.
+  const workspacePath = useWorkspaceStore.getState().workspacePath;
+  if (!workspacePath) throw new Error(NO_WORKSPACE);
+  if (fabrica.workspacePath !== workspacePath) fabrica.setWorkspace(workspacePath);
+  await fabrica.savePrefab();
+}

@@ -1,0 +1,212 @@
+// @vitest-environment jsdom
+// The prop screens against a real workspace folder: the browser's list,
+// search and delete question, the editor's keys and name field, failed
+// saves, leaving with unsaved changes, and the panel's token and prefab
+// paths. (No WebGL here: the editor says its view could not start and its
+// panels work all the same.)
+import { existsSync, readdirSync } from "node:fs";
+import { join } from "node:path";
+import { act, cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { usePersonaStore } from "../../characters/store/usePersonaStore";
+import type { PersonaRecord } from "../../characters/persona/personaRecord";
+import { installHost } from "../../host/testing/fakeHost";
+import { defaultSatellites, useSatelliteStore } from "../../frame/panels/useSatelliteStore";
+import { tempWorkspaceForEachTest } from "../../workspace/testing/tempWorkspace";
+import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
+import { saveFabricaFile } from "../fabricaFiles";
+import { createFabricaRecord, type FabricaRecord } from "../fabricaRecord";
+import { useFabricaStore } from "../store/useFabricaStore";
+import { FabricatorSatellite } from "./FabricatorSatellite";
+import { FabricatorScreen } from "./FabricatorScreen";
+
+// Listings go through the file host: on a busy machine they take longer than the default second.
+configure({ asyncUtilTimeout: 10_000 });
+const ws = tempWorkspaceForEachTest("saphel-fabrica-screens-");
+const fabrica = () => useFabricaStore.getState();
+
+function prop(name: string, type: FabricaRecord["type"] = "sculpted-object", tags?: string[]): FabricaRecord {
+  const record = { ...createFabricaRecord(type), name };
+  if (tags) record.tags = tags;
+  return record;
+}
+const fabricaeFiles = () => {
+  const folder = join(ws.root, "fabricae");
+  return existsSync(folder) ? readdirSync(folder).filter((f) => f.endsWith(".fabrica")) : [];
+};
+
+beforeEach(() => {
+  useFabricaStore.setState(useFabricaStore.getInitialState(), true);
+  useWorkspaceStore.setState({ workspacePath: ws.root });
+  useSatelliteStore.setState({ satellites: defaultSatellites() });
+  vi.spyOn(console, "error").mockImplementation(() => {});
+  vi.spyOn(console, "log").mockImplementation(() => {});
+});
+afterEach(() => {
+  cleanup();
+  useWorkspaceStore.setState({ workspacePath: null });
+});
+
+describe("the prop browser", () => {
+  it("says there are none yet, then finds by name or tag ignoring case, and says when a filter hides them all", async () => {
+    render(<FabricatorScreen />);
+    await screen.findByText("No fabricae yet");
+    await saveFabricaFile(ws.root, prop("Old tree"));
+    await saveFabricaFile(ws.root, prop("Bush", "sculpted-object", ["trees"]));
+    await saveFabricaFile(ws.root, prop("Knight", "paper-meeple"));
+    await act(() => fabrica().loadPrefabs());
+    const tiles = () => Array.from(document.querySelectorAll(".fabricator-tile strong")).map((n) => n.textContent);
+    expect(tiles().sort()).toEqual(["Bush", "Knight", "Old tree"]);
+    fireEvent.change(screen.getByPlaceholderText("Search fabricae..."), { target: { value: " TREE " } });
+    expect(tiles().sort()).toEqual(["Bush", "Old tree"]);
+    fireEvent.click(screen.getByRole("button", { name: "Meeple" }));
+    expect(screen.getByText("No matches found")).toBeTruthy();
+    fireEvent.change(screen.getByPlaceholderText("Search fabricae..."), { target: { value: "" } });
+    expect(tiles()).toEqual(["Knight"]);
+    expect(screen.getByText("Paper Meeple")).toBeTruthy();
+  });
+
+  it("deletes after asking, and keeps the question open with the reason when the delete fails", async () => {
+    await saveFabricaFile(ws.root, prop("Crate"));
+    render(<FabricatorScreen />);
+    fireEvent.click(await screen.findByText("Crate"));
+    expect(screen.getByText("1L × 1W × 2H")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: /Delete/ }));
+    expect(screen.getByText('This will permanently delete "Crate".')).toBeTruthy();
+    const remove = ws.host.handlers.get("plugin:fs|remove")!;
+    ws.host.handlers.set("plugin:fs|remove", () => {
+      throw new Error("permission denied");
+    });
+    fireEvent.click(screen.getAllByRole("button", { name: "Delete" }).at(-1)!);
+    await screen.findByText(/Failed to delete:/);
+    ws.host.handlers.set("plugin:fs|remove", remove);
+    expect(screen.getByRole("alertdialog", { name: "Delete Fabrica?" })).toBeTruthy();
+    expect(fabricaeFiles()).toHaveLength(1);
+    fireEvent.click(screen.getAllByRole("button", { name: "Delete" }).at(-1)!);
+    await waitFor(() => expect(screen.queryByRole("alertdialog")).toBeNull());
+    expect(fabricaeFiles()).toHaveLength(0);
+    expect(screen.getByText("No fabricae yet")).toBeTruthy();
+    expect(document.querySelector("[data-fabrica-details]")).toBeNull();
+  });
+});
+
+describe("the standalone editor", () => {
+  async function openNewSculpted() {
+    render(<FabricatorScreen />);
+    fireEvent.click(await screen.findByText("Create New"));
+    fireEvent.click(document.querySelector('[data-type="sculpted-object"]')!);
+    await screen.findByPlaceholderText("Name");
+  }
+
+  it("adds a cube, takes a name with Delete typed in it, and Enter writes one file with one primitive", async () => {
+    await openNewSculpted();
+    fireEvent.click(screen.getByRole("button", { name: "Add Cube" }));
+    expect(fabrica().current!.sculpted!.primitives).toHaveLength(1);
+    const name = screen.getByPlaceholderText("Name") as HTMLInputElement;
+    fireEvent.change(name, { target: { value: "Crates" } });
+    for (const key of ["Delete", "Backspace", "g", "Enter"]) fireEvent.keyDown(name, { key });
+    expect(fabrica().current!.sculpted!.primitives).toHaveLength(1);
+    expect(fabrica().tool).not.toBe("move");
+    expect(fabricaeFiles()).toHaveLength(0);
+    fireEvent.change(name, { target: { value: "Crate" } });
+    expect(screen.getByText("●")).toBeTruthy();
+    fireEvent.keyDown(document.body, { key: "Enter" });
+    await waitFor(() => expect(document.querySelector("[data-fabricator-screen=browser]")).not.toBeNull());
+    expect(fabricaeFiles()).toHaveLength(1);
+    expect(fabrica().prefabs.map((p) => [p.name, p.sculpted?.primitives.length])).toEqual([["Crate", 1]]);
+  });
+
+  it("removes the selected primitive with Delete outside a text field", async () => {
+    await openNewSculpted();
+    fireEvent.click(screen.getByRole("button", { name: "Add Cube" }));
+    fireEvent.click(screen.getByRole("button", { name: "Add Sphere" }));
+    expect(screen.getByText("Objects (2)")).toBeTruthy();
+    expect(screen.getByText("Sphere Properties")).toBeTruthy();
+    fireEvent.keyDown(document.body, { key: "Delete" });
+    expect(fabrica().current!.sculpted!.primitives.map((p) => p.type)).toEqual(["cube"]);
+  });
+
+  it("keeps the editor open and shows why when the save fails", async () => {
+    await openNewSculpted();
+    fireEvent.click(screen.getByRole("button", { name: "Add Cube" }));
+    const restore = installHost(undefined);
+    try {
+      fireEvent.click(screen.getByRole("button", { name: /Save \(Enter\)/ }));
+      expect((await screen.findByRole("alert")).textContent).toMatch(/Failed to save: .*desktop app/);
+    } finally {
+      restore();
+    }
+    expect(document.querySelector("[data-fabricator-screen=editor]")).not.toBeNull();
+    expect(fabrica().isDirty).toBe(true);
+  });
+
+  it("says so instead of pretending to save without a workspace", async () => {
+    await openNewSculpted();
+    act(() => useWorkspaceStore.setState({ workspacePath: null }));
+    fireEvent.click(screen.getByRole("button", { name: /Save \(Enter\)/ }));
+    expect((await screen.findByRole("alert")).textContent).toMatch(/Choose a workspace folder/);
+    expect(document.querySelector("[data-fabricator-screen=editor]")).not.toBeNull();
+  });
+
+  it("comes back to unsaved changes after another app was shown", async () => {
+    await openNewSculpted();
+    fireEvent.click(screen.getByRole("button", { name: "Add Cube" }));
+    cleanup();
+    render(<FabricatorScreen />);
+    expect(document.querySelector("[data-fabricator-screen=editor]")).not.toBeNull();
+    expect(screen.getByText("Objects (1)")).toBeTruthy();
+  });
+
+  it("asks before leaving with unsaved changes, by Escape or the back button", async () => {
+    await openNewSculpted();
+    fireEvent.click(screen.getByRole("button", { name: "Add Cube" }));
+    fireEvent.keyDown(document.body, { key: "Escape" });
+    expect(screen.getByText("Discard unsaved changes?")).toBeTruthy();
+    fireEvent.click(screen.getByText("Keep Editing"));
+    expect(document.querySelector("[data-fabricator-screen=editor]")).not.toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Back" }));
+    fireEvent.click(screen.getByText("Discard"));
+    expect(document.querySelector("[data-fabricator-screen=browser]")).not.toBeNull();
+    expect(fabricaeFiles()).toHaveLength(0);
+  });
+});
+
+describe("the ZUZUDAVEDO panel", () => {
+  it("makes a character's token from the type picker and writes no prop file", async () => {
+    const persona = { id: "p-1", name: { nomen: "Aria" } } as unknown as PersonaRecord;
+    usePersonaStore.setState({ activePersona: persona });
+    act(() => {
+      useSatelliteStore.getState().setFabricatorContext({ mode: "meeple-for-persona", personaId: "p-1" });
+      useSatelliteStore.getState().openSatellite("fabricator");
+    });
+    render(<FabricatorSatellite />);
+    await screen.findByText("Create Meeple");
+    expect(document.querySelectorAll(".fabricator-type")).toHaveLength(2);
+    fireEvent.click(document.querySelector('[data-type="sculpted-meeple"]')!);
+    fireEvent.click(await screen.findByRole("button", { name: "Add Cube" }));
+    fireEvent.click(screen.getByRole("button", { name: /Save \(Enter\)/ }));
+    await waitFor(() => expect(useSatelliteStore.getState().satellites.fabricator.isOpen).toBe(false));
+    const meeple = usePersonaStore.getState().activePersona!.meeple!;
+    const token = JSON.parse(meeple.fabricaData) as FabricaRecord;
+    expect(token.id).toBe(meeple.fabricaId);
+    expect(token.sculpted!.primitives.map((p) => p.type)).toEqual(["cube"]);
+    expect(useSatelliteStore.getState().fabricatorContext).toEqual({ mode: "standalone" });
+    expect(fabricaeFiles()).toHaveLength(0);
+  });
+
+  it("edits a listed prop over the page, asks before a backdrop click drops changes, and saves it", async () => {
+    await saveFabricaFile(ws.root, prop("Barrel"));
+    act(() => useSatelliteStore.getState().openSatellite("fabricator"));
+    render(<FabricatorSatellite />);
+    fireEvent.click(await screen.findByText("Barrel"));
+    fireEvent.click(screen.getByRole("button", { name: /Edit/ }));
+    fireEvent.click(await screen.findByRole("button", { name: "Add Cone" }));
+    fireEvent.click(document.querySelector(".fabricator-backdrop")!);
+    expect(screen.getByText("Discard unsaved changes?")).toBeTruthy();
+    fireEvent.click(screen.getByText("Keep Editing"));
+    fireEvent.click(screen.getByRole("button", { name: /Save \(Enter\)/ }));
+    await waitFor(() => expect(useSatelliteStore.getState().satellites.fabricator.isOpen).toBe(false));
+    expect(fabrica().context).toBe("browser");
+    expect(fabrica().prefabs.map((p) => [p.name, p.sculpted?.primitives.length])).toEqual([["Barrel", 1]]);
+  });
+});

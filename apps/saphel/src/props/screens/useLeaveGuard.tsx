@@ -1,0 +1,44 @@
+// Leaving the prop editor with unsaved changes asks first.
+import { useState, type ReactNode } from "react";
+import { useFabricaStore } from "../store/useFabricaStore";
+
+export interface LeaveGuard {
+  /** Runs `leave` at once when nothing is unsaved, else after the user agrees. */
+  request(leave: () => void): void;
+  /** The question, while it is asked. */
+  dialog: ReactNode;
+}
+
+export function useLeaveGuard(): LeaveGuard {
+  const [pending, setPending] = useState<(() => void) | null>(null);
+  return {
+    request(leave) {
+      if (useFabricaStore.getState().isDirty) setPending(() => leave);
+      else leave();
+    },
+    dialog: pending && (
+      <div className="fabricator-confirm-backdrop" onMouseDown={(e) => e.stopPropagation()}>
+        <div className="fabricator-confirm" role="alertdialog" aria-label="Unsaved changes">
+          <h3>Discard unsaved changes?</h3>
+          <p>This fabrica has changes that are not saved. Leaving now loses them.</p>
+          <div className="fabricator-confirm-buttons">
+            <button type="button" autoFocus onClick={() => setPending(null)}>
+              Keep Editing
+            </button>
+            <button
+              type="button"
+              className="fabricator-danger"
+              onClick={() => {
+                const leave = pending;
+                setPending(null);
+                leave();
+              }}
+            >
+              Discard
+            </button>
+          </div>
+        </div>
+      </div>
+    ),
+  };
+}

@@ -1,0 +1,26 @@
+// What ZUZUDAVEDO asks of the world when a prop is made or changed in place
+// on the map, and where a prop goes when no spot was chosen.
+import type { Camera } from "three";
+import type { WorldPoint } from "../../frame/panels/fabricatorContext";
+import { pointAheadOfCamera } from "../../world/screen/dropPoint";
+import type { MundusState } from "../../world/store/mundusState";
+import { useMundusStore } from "../../world/store/useMundusStore";
+
+export function worldEditing(): MundusState {
+  return useMundusStore.getState();
+}
+
+/** Whether the world's transform gizmo or face handles are being dragged. */
+export function worldGizmoDragging(world: MundusState): boolean {
+  return Boolean(world.editingTransformControls?.dragging || world.editingFaceHandles?.dragging);
+}
+
+/**
+ * Where a prop made for the map goes: the chosen spot; else 5 units in front
+ * of the camera along its view flattened to the ground, at height 0; else the
+ * origin.
+ */
+export function placementPoint(pending: WorldPoint | null, camera: Camera | null): WorldPoint {
+  if (pending) return { ...pending };
+  return camera ? pointAheadOfCamera(camera) : { x: 0, y: 0, z: 0 };
+}

@@ -1,0 +1,130 @@
+// DUDEZI: the tool bar over the 3D view of the world store, the map chooser
+// and its dialogs, the status bars, and the ties to the campaign folder, the
+// session and the keyboard.
+import { useEffect, useRef, useState } from "react";
+import { useAppStore } from "../../frame/apps/useAppStore";
+import { useP2PStore } from "../../sessions/useP2PStore";
+import { errorText } from "../../workspace/errorText";
+import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
+import { InWorldEditorPanel } from "../../props/screens/InWorldEditorPanel";
+import { worldEditing } from "../../props/screens/worldEditing";
+import { useFabricaStore } from "../../props/store/useFabricaStore";
+import { FabricaPropertiesPanel } from "../panels/FabricaPropertiesPanel";
+import { useMundusStore } from "../store/useMundusStore";
+import { installFlyKeys } from "../view/flyKeys";
+import { installWorldKeys } from "../view/worldKeys";
+import { DeleteMapDialog, NewMapDialog, RenameMapDialog, type MapDialog } from "./MapDialogs";
+import { mapActions } from "./mapActions";
+import { MundusStatusBars } from "./MundusStatusBars";
+import { MundusTopBar } from "./MundusTopBar";
+import { MundusViewport } from "./MundusViewport";
+import { SketchObjectPanel } from "./SketchObjectPanel";
+import "./mundusScreen.css";
+
+/** The campaign folder: the workspace path, "/" and the campaign's path, when both are set. */
+export function campaignFolder(workspacePath: string | null, campaignPath: string | null | undefined): string | null {
+  return workspacePath && campaignPath ? `${workspacePath}/${campaignPath}` : null;
+}
+
+export function MundusScreen() {
+  const viewport = useRef<HTMLDivElement>(null);
+  const [failure, setFailure] = useState<string | null>(null);
+  const [menuOpen, setMenuOpen] = useState(false);
+  const [dialog, setDialog] = useState<MapDialog>(null);
+  const workspacePath = useWorkspaceStore((s) => s.workspacePath);
+  const campaignPath = useAppStore((s) => s.activeFabula?.path ?? null);
+  const connectionStatus = useAppStore((s) => s.connection.status);
+  const sessionStatus = useP2PStore((s) => s.status);
+  const sessionRole = useP2PStore((s) => s.role);
+  const currentMap = useMundusStore((s) => s.currentMap);
+  const mapList = useMundusStore((s) => s.mapList);
+  const fabulaPath = useMundusStore((s) => s.fabulaPath);
+  const editingInPlace = useMundusStore((s) => s.editingPreview !== null);
+  const metrica = useMundusStore((s) => s.metrica);
+  const joined = connectionStatus === "joined" || (sessionStatus === "connected" && sessionRole === "client");
+
+  // The view first, so that a campaign's last map loads into a ready scene.
+  useEffect(() => {
+    const element = viewport.current;
+    if (!element) return;
+    const store = useMundusStore.getState();
+    if (store.initialized) store.dispose();
+    try {
+      store.init(element);
+    } catch (error) {
+      // No WebGL here (or none left): say so in the view instead of failing the page.
+      console.error("[DUDEZI] Failed to start the 3D view:", error);
+      setFailure(errorText(error));
+      return;
+    }
+    const removeFlyKeys = installFlyKeys(() => useMundusStore.getState());
+    const removeWorldKeys = installWorldKeys(() => useMundusStore.getState());
+    return () => {
+      removeFlyKeys();
+      removeWorldKeys();
+      useMundusStore.getState().dispose();
+    };
+  }, []);
+
+  const folder = campaignFolder(workspacePath, campaignPath);
+  useEffect(() => {
+    mapActions()
+      .setFabulaPath(folder)
+      .catch((error: unknown) => console.error("[DUDEZI] Failed to open the campaign's maps:", error));
+  }, [folder]);
+
+  // A joined player only views: ludarium as soon as the session is up.
+  useEffect(() => {
+    if (joined) useMundusStore.getState().setMode("ludarium");
+  }, [joined]);
+
+  const hasCampaign = fabulaPath !== null;
+  return (
+    <div className="mundus-screen" data-mundus-view="">
+      <MundusTopBar
+        joined={joined}
+        menu={{
+          open: menuOpen,
+          setOpen: setMenuOpen,
+          hasCampaign,
+          onRename: () => setDialog("rename"),
+          onDelete: () => setDialog("delete"),
+          onNew: () => setDialog("new"),
+          onLoad: (id) =>
+            void mapActions()
+              .loadMapById(id)
+              .catch((error: unknown) => console.error("[DUDEZI] Failed to load map:", error)),
+        }}
+      />
+      <div className="mundus-main">
+        <MundusViewport
+          ref={viewport}
+          failure={failure}
+          hasCampaign={hasCampaign}
+          onCreateMap={() => setDialog("new")}
+        />
+        {editingInPlace && (
+          <InWorldEditorPanel
+            metricaScale={metrica}
+            onPlace={() => {
+              worldEditing().commitEditingPreview();
+              useFabricaStore.getState().setContext("browser");
+            }}
+            onCancel={() => {
+              worldEditing().clearEditingPreview();
+              useFabricaStore.getState().setContext("browser");
+            }}
+          />
+        )}
+        <SketchObjectPanel />
+      </div>
+      <MundusStatusBars />
+      {dialog === "new" && <NewMapDialog fabulaPath={fabulaPath} onClose={() => setDialog(null)} />}
+      {dialog === "rename" && currentMap && (
+        <RenameMapDialog map={currentMap} mapList={mapList} onClose={() => setDialog(null)} />
+      )}
+      {dialog === "delete" && currentMap && <DeleteMapDialog map={currentMap} onClose={() => setDialog(null)} />}
+      <FabricaPropertiesPanel />
+    </div>
+  );
+}

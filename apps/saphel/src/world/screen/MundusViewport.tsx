@@ -1,0 +1,102 @@
+// The 3D view's element and what lies over it: the notices without a map or
+// before the view is ready, and drops of the ZUZUDAVEDO tool.
+import { forwardRef, type DragEvent, type PointerEvent as ReactPointerEvent, type ReactNode } from "react";
+import type { Object3D } from "three";
+import { Glyph } from "../../frame/icons/Glyph";
+import { useSatelliteStore } from "../../frame/panels/useSatelliteStore";
+import { useMundusStore } from "../store/useMundusStore";
+import { dropPoint } from "./dropPoint";
+import { FABRICATE_DRAG_VALUE, MUNDUS_TOOL_DRAG_TYPE } from "./mundusTools";
+
+type Handler = "handlePointerDown" | "handlePointerMove" | "handlePointerUp";
+
+/** Where the ZUZUDAVEDO tool dropped on the view lands; opens the panel there. */
+export function dropFabricateTool(clientX: number, clientY: number): boolean {
+  const { camera, container, tiles } = useMundusStore.getState();
+  if (!camera || !container) return false;
+  const terrain: Object3D[] = [];
+  for (const tile of tiles.values()) if (tile.mesh) terrain.push(tile.mesh);
+  const point = dropPoint(clientX, clientY, camera, container, terrain);
+  useMundusStore.setState({ _pendingFabricaPosition: point });
+  const panels = useSatelliteStore.getState();
+  panels.setFabricatorContext({ mode: "mundus", worldPosition: point });
+  panels.openSatellite("fabricator");
+  return true;
+}
+
+export interface MundusViewportProps {
+  failure: string | null;
+  hasCampaign: boolean;
+  onCreateMap: () => void;
+  children?: ReactNode;
+}
+
+export const MundusViewport = forwardRef<HTMLDivElement, MundusViewportProps>(function MundusViewport(
+  { failure, hasCampaign, onCreateMap, children },
+  ref,
+) {
+  const currentMap = useMundusStore((s) => s.currentMap);
+  const initialized = useMundusStore((s) => s.initialized);
+  const activeTool = useMundusStore((s) => s.activeTool);
+  const pointer = (handler: Handler) => (event: ReactPointerEvent<HTMLDivElement>) => {
+    if (!useMundusStore.getState().currentMap) return;
+    useMundusStore.getState()[handler](event);
+  };
+  const cursor = !currentMap ? "default" : activeTool === "view" ? "grab" : "pointer";
+
+  const onDragOver = (event: DragEvent<HTMLDivElement>) => {
+    if (!event.dataTransfer.types.includes(MUNDUS_TOOL_DRAG_TYPE)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = "copy";
+  };
+  const onDrop = (event: DragEvent<HTMLDivElement>) => {
+    if (event.dataTransfer.getData(MUNDUS_TOOL_DRAG_TYPE) !== FABRICATE_DRAG_VALUE) return;
+    event.preventDefault();
+    dropFabricateTool(event.clientX, event.clientY);
+  };
+
+  return (
+    <div
+      ref={ref}
+      className="mundus-viewport"
+      data-mundus-viewport=""
+      style={{ cursor }}
+      onPointerDown={pointer("handlePointerDown")}
+      onPointerMove={pointer("handlePointerMove")}
+      onPointerUp={pointer("handlePointerUp")}
+      onPointerLeave={pointer("handlePointerUp")}
+      onContextMenu={(e) => e.preventDefault()}
+      onDragOver={onDragOver}
+      onDrop={onDrop}
+    >
+      {failure ? (
+        <div className="mundus-notice" role="alert">
+          The 3D view could not start: {failure}
+        </div>
+      ) : !initialized ? (
+        <div className="mundus-notice">
+          <Glyph name="globe" size={2} />
+          <div>Loading DUDEZI...</div>
+        </div>
+      ) : (
+        !currentMap && (
+          <div className="mundus-notice mundus-notice-cover" data-no-map="">
+            <Glyph name="map" size={2.5} />
+            <h2>No Map Loaded</h2>
+            {hasCampaign ? (
+              <>
+                <p>Create a new map or load an existing one to start editing.</p>
+                <button type="button" className="mundus-primary" onClick={onCreateMap}>
+                  + Create New Map
+                </button>
+              </>
+            ) : (
+              <p>Select a FABVLA in ZORAZ first, then create or load a map.</p>
+            )}
+          </div>
+        )
+      )}
+      {children}
+    </div>
+  );
+});

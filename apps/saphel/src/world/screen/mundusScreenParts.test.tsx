@@ -1,0 +1,169 @@
+// @vitest-environment jsdom
+// Parts of the DUDEZI screen: the map menu without a campaign, the rename
+// dialog refusing a name another map has (ignoring case and blanks) in the
+// dialog itself, a failed create shown in its dialog, and the tool strips a
+// player in Ludarium sees.
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { defaultSatellites, useSatelliteStore } from "../../frame/panels/useSatelliteStore";
+import type { MapMetadata } from "../store/mundusState";
+import { useMundusStore } from "../store/useMundusStore";
+import { NewMapDialog, RenameMapDialog } from "./MapDialogs";
+import { MapMenu } from "./MapMenu";
+import { MundusTopBar } from "./MundusTopBar";
+import { SketchObjectPanel } from "./SketchObjectPanel";
+import { installWorldKeys } from "../view/worldKeys";
+import { useEffect } from "react";
+
+const map = (id: string, name: string): MapMetadata => ({
+  id,
+  name,
+  createdAt: "2026-01-01T00:00:00.000Z",
+  updatedAt: "2026-01-01T00:00:00.000Z",
+  version: 1,
+  metrica: 1,
+});
+const menuProps = {
+  open: true,
+  setOpen: () => {},
+  currentMap: null,
+  mapList: [],
+  onRename: () => {},
+  onDelete: () => {},
+  onNew: () => {},
+  onLoad: () => {},
+};
+
+beforeEach(() => {
+  vi.spyOn(console, "warn").mockImplementation(() => {});
+  vi.spyOn(console, "error").mockImplementation(() => {});
+  vi.spyOn(console, "log").mockImplementation(() => {});
+  useSatelliteStore.setState({ satellites: defaultSatellites() });
+});
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+  act(() => useMundusStore.getState().setMode("forge"));
+});
+
+describe("the map menu", () => {
+  it("without a campaign offers no new map and says to pick a campaign first", () => {
+    render(<MapMenu {...menuProps} hasCampaign={false} />);
+    expect((screen.getByRole("menuitem", { name: "+ New Map" }) as HTMLButtonElement).disabled).toBe(true);
+    expect(screen.getByText("Select a FABVLA in ZORAZ first")).toBeTruthy();
+  });
+
+  it("with a campaign lists its maps and marks the open one", () => {
+    const onLoad = vi.fn();
+    render(
+      <MapMenu
+        {...menuProps}
+        hasCampaign
+        currentMap={map("m1", "Harbour")}
+        mapList={[
+          { id: "m1", name: "Harbour" },
+          { id: "m2", name: "Keep" },
+        ]}
+        onLoad={onLoad}
+      />,
+    );
+    expect((screen.getByRole("menuitem", { name: "+ New Map" }) as HTMLButtonElement).disabled).toBe(false);
+    expect(document.querySelector("[data-map-id=m1]")!.textContent).toBe("Harbour●");
+    fireEvent.click(screen.getByText("Keep"));
+    expect(onLoad).toHaveBeenCalledWith("m2");
+  });
+});
+
+describe("the map dialogs", () => {
+  it.each([["keep"], ["  KEEP  "], ["Keep"]])(
+    "refuses the name %j of another map in the dialog, and keeps it open",
+    (typed) => {
+      const onClose = vi.fn();
+      const mapList = [
+        { id: "m1", name: "Harbour" },
+        { id: "m2", name: "Keep" },
+      ];
+      render(<RenameMapDialog map={map("m1", "Harbour")} mapList={mapList} onClose={onClose} />);
+      const field = screen.getByPlaceholderText("My Map...");
+      fireEvent.change(field, { target: { value: typed } });
+      fireEvent.click(screen.getByRole("button", { name: "Rename" }));
+      expect(screen.getByRole("alert").textContent).toBe(`A map named "${typed.trim()}" already exists`);
+      expect(console.warn).toHaveBeenCalledWith(`[DUDEZI] A map named "${typed.trim()}" already exists`);
+      expect(onClose).not.toHaveBeenCalled();
+    },
+  );
+
+  it("keeps Backspace, Delete, G and Ctrl+Z typed in the rename field away from the selected prop", () => {
+    const removeFabrica = vi.fn();
+    const undo = vi.fn();
+    const setWorldTransformMode = vi.fn();
+    const realUndo = useMundusStore.getState().undo;
+    useMundusStore.setState({ selectedFabricaId: "prop-1", undo, removeFabrica, setWorldTransformMode } as never);
+    function Screen() {
+      useEffect(() => installWorldKeys(() => useMundusStore.getState()), []);
+      return <RenameMapDialog map={map("m1", "Harbour")} mapList={[]} onClose={() => {}} />;
+    }
+    render(<Screen />);
+    const field = screen.getByPlaceholderText("My Map...") as HTMLInputElement;
+    for (const key of ["Backspace", "Delete", "g"]) fireEvent.keyDown(field, { key });
+    fireEvent.keyDown(field, { key: "z", ctrlKey: true });
+    expect([removeFabrica, undo, setWorldTransformMode].map((f) => f.mock.calls.length)).toEqual([0, 0, 0]);
+    // The same keys outside a text field act on the map.
+    fireEvent.keyDown(document.body, { key: "Delete" });
+    fireEvent.keyDown(document.body, { key: "z", ctrlKey: true });
+    expect(removeFabrica).toHaveBeenCalledWith("prop-1");
+    expect(undo).toHaveBeenCalledOnce();
+    useMundusStore.setState({ selectedFabricaId: null, undo: realUndo });
+  });
+
+  it("without a campaign folder a new map is refused in its dialog", () => {
+    const onClose = vi.fn();
+    render(<NewMapDialog fabulaPath={null} onClose={onClose} />);
+    fireEvent.change(screen.getByPlaceholderText("My Map..."), { target: { value: "Harbour" } });
+    expect((screen.getByRole("button", { name: "Create" }) as HTMLButtonElement).disabled).toBe(false);
+    fireEvent.click(screen.getByRole("button", { name: "Create" }));
+    expect(screen.getByRole("alert").textContent).toBe("Select a FABVLA in ZORAZ first");
+    expect(console.warn).toHaveBeenCalledWith("[UI] Select a FABVLA in ZORAZ first");
+    expect(onClose).not.toHaveBeenCalled();
+  });
+});
+
+describe("the top bar", () => {
+  const bar = (joined: boolean) => (
+    <MundusTopBar joined={joined} menu={{ ...menuProps, open: false, hasCampaign: true }} />
+  );
+  const tools = () => Array.from(document.querySelectorAll("[data-tool]")).map((b) => b.getAttribute("data-tool"));
+
+  it("shows a joined player in Ludarium only View, Select and Properties, and no way back to Forge", () => {
+    act(() => useMundusStore.getState().setMode("ludarium"));
+    render(bar(true));
+    expect(tools()).toEqual(["view", "select", "properties"]);
+    expect((screen.getByTitle("Forge - Full editor mode") as HTMLButtonElement).disabled).toBe(true);
+  });
+
+  it("shows the game master every tool, and Properties opens its panel after closing the terrain panels", () => {
+    render(bar(false));
+    expect(tools()).toEqual(["view", "select", "expand", "sculpe", "paint", "liquidum", "fabricate", "properties"]);
+    act(() => useSatelliteStore.getState().openSatellite("paint"));
+    fireEvent.click(document.querySelector("[data-tool='properties']")!);
+    const open = useSatelliteStore.getState().satellites;
+    expect([open.paint.isOpen, open.properties.isOpen]).toEqual([false, true]);
+    expect(useMundusStore.getState().activeTool).toBe("properties");
+  });
+});
+
+describe("the sketch object panel", () => {
+  it("shows the selected object's type, position and colour, deletes it, and is gone without a selection", () => {
+    const removeObject = vi.fn();
+    const object = { id: "o1", type: "teddy", position: { x: 1.26, y: 0, z: -3.04 }, color: "#ff8800" };
+    useMundusStore.setState({ objects: new Map([["o1", object]]), selectedObjectId: "o1", removeObject } as never);
+    render(<SketchObjectPanel />);
+    expect(screen.getByText("Teddy")).toBeTruthy();
+    expect(screen.getByText("X: 1.3 Y: 0.0 Z: -3.0")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Delete" }));
+    expect(removeObject).toHaveBeenCalledWith("o1");
+    act(() => useMundusStore.setState({ selectedObjectId: null }));
+    expect(document.querySelector("[data-object-panel]")).toBeNull();
+    useMundusStore.setState({ objects: new Map() });
+  });
+});
