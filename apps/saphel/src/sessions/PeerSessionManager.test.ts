@@ -584,10 +584,11 @@ describe("message handlers", () => {
     expect(host.seen.chats.map((m) => m.text)).toEqual(["hi"]);
   });
 
-  it("a throwing handler stops that message for the handlers after it, not later messages", async () => {
+  it("a throwing handler stops neither that message for the handlers after it nor later messages", async () => {
     const relay = new FakeRelay();
     const { host } = await startStar(relay, ["ann"]);
     const later = vi.fn();
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
     host.manager.addMessageHandler((message) => {
       if ((message.payload as { n: number }).n === 1) throw new Error("boom");
     });
@@ -595,8 +596,10 @@ describe("message handlers", () => {
     const channel = hostChannel(host, "ann");
     channel.inject(JSON.stringify({ type: "mundus:request-map", payload: { n: 1 } }));
     channel.inject(JSON.stringify({ type: "mundus:request-map", payload: { n: 2 } }));
-    expect(later.mock.calls.map(([m]) => (m as PeerMessage<{ n: number }>).payload.n)).toEqual([2]);
+    expect(later.mock.calls.map(([m]) => (m as PeerMessage<{ n: number }>).payload.n)).toEqual([1, 2]);
     expect(host.seen.messages.length).toBe(2);
+    expect(error).toHaveBeenCalledTimes(1);
+    error.mockRestore();
   });
 });
 

@@ -509,11 +509,15 @@ export class PeerSessionManager {
       }
       return;
     }
-    try {
-      this.callbacks.onMessage?.(envelope);
-      for (const entry of this.messageHandlers) entry.handler(envelope);
-    } catch (error) {
-      console.error("[WebRTC] Failed to parse data channel message:", error);
+    // Each handler gets the message even when one before it fails.
+    const receivers = [this.callbacks.onMessage, ...this.messageHandlers.map((entry) => entry.handler)];
+    for (const receive of receivers) {
+      if (!receive) continue;
+      try {
+        receive(envelope);
+      } catch (error) {
+        console.error("[WebRTC] A message handler failed on", envelope.type + ":", error);
+      }
     }
   }
 

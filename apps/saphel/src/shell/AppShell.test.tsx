@@ -37,12 +37,13 @@ afterEach(() => {
 const tabBar = () => screen.getByRole("navigation", { name: "Apps" });
 
 describe("AppShell", () => {
-  it("greets the user and opens apps from the home screen as tabs with placeholders", () => {
+  it("greets the user and opens apps from the home screen as tabs", { timeout: 60_000 }, async () => {
     render(<AppShell />);
     expect(screen.getByRole("heading").textContent).toBe("Salve, Ada");
     fireEvent.click(screen.getByText("Character sheets"));
     expect(within(tabBar()).getByText("PDA")).toBeTruthy();
-    expect(document.querySelector("[data-placeholder-app='pda']")).not.toBeNull();
+    // The PDA screen loads on first use.
+    await waitFor(() => expect(document.querySelector("[data-screen='pda']")).not.toBeNull(), { timeout: 30_000 });
   });
 
   it(
@@ -55,7 +56,7 @@ describe("AppShell", () => {
       });
       render(<AppShell />);
       expect(within(tabBar()).queryByText("DUDEZI")).toBeNull();
-      expect(document.querySelector("[data-placeholder-app='pda']")).not.toBeNull();
+      await waitFor(() => expect(document.querySelector("[data-screen='pda']")).not.toBeNull(), { timeout: 30_000 });
       expect(tabBar().querySelectorAll(".is-active")).toHaveLength(0);
       fireEvent.click(within(tabBar()).getByLabelText("Close PDA"));
       expect(within(tabBar()).getByText("DUDEZI")).toBeTruthy();

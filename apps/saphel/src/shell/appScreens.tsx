@@ -1,13 +1,10 @@
-// App id → the screen the shell shows for it. An app whose screen has not
-// landed yet shows its placeholder; each app's own screen replaces its entry.
-// Every screen sits inside an error boundary, so a failure in one shows in
+// App id → the screen the shell shows for it. Every screen sits inside an error boundary, so a failure in one shows in
 // that screen and never blanks the app.
 import { lazy, Suspense, type ComponentType } from "react";
 import { APP_REGISTRY, type AppId } from "../frame/apps/appRegistry";
 import { ErrorBoundary } from "../frame/errors/ErrorBoundary";
 import { ArchivaScreen } from "../library/archiva/ArchivaScreen";
 import { NexusScreen } from "../sessions/zoraz/NexusScreen";
-import { PlaceholderScreen } from "./PlaceholderScreen";
 
 // RERIDE and DOZUZADORIZ bring the rich-text editor with them: they load
 // when first opened.
@@ -34,11 +31,8 @@ const guarded = (app: AppId, Screen: ComponentType): ComponentType => {
   return Guarded;
 };
 
-const placeholder = (app: AppId): ComponentType => {
-  const Screen = () => <PlaceholderScreen app={app} />;
-  Screen.displayName = `Placeholder(${app})`;
-  return Screen;
-};
+// PDA brings the world store (and three.js with it) for its map views: it loads when first opened.
+const PdaScreen = lazy(() => import("../characters/pda/PdaScreen").then((m) => ({ default: m.PdaScreen })));
 
 // The 3D world (and three.js with it) loads when DUDEZI is first shown.
 const MundusScreen = lazy(() => import("../world/screen/MundusScreen").then((m) => ({ default: m.MundusScreen })));
@@ -51,7 +45,7 @@ const FabricatorScreen = lazy(() =>
 const screens: Readonly<Record<AppId, ComponentType>> = {
   nexus: NexusScreen,
   reride: RerideScreen,
-  pda: placeholder("pda"),
+  pda: PdaScreen,
   codex: CodexScreen,
   archiva: ArchivaScreen,
   mundus: MundusScreen,

@@ -15,13 +15,16 @@ const activeTabs = (page: Page) =>
   tabBar(page)
     .locator(".is-active")
     .evaluateAll((items) => items.map((t) => (t as HTMLElement).dataset.tab));
-/** The app on screen: a placeholder names its app; DUDEZI shows its own view. */
+/** The app on screen: a placeholder or an app's screen names its app; DUDEZI shows its own view. */
 const shownApp = (page: Page) =>
   page
-    .locator("[data-placeholder-app], [data-mundus-view]")
+    .locator("[data-placeholder-app], [data-screen], [data-mundus-view]")
     .first()
     .evaluate(
-      (e) => (e as HTMLElement).dataset.placeholderApp ?? (e.hasAttribute("data-mundus-view") ? "mundus" : null),
+      (e) =>
+        (e as HTMLElement).dataset.placeholderApp ??
+        (e as HTMLElement).dataset.screen ??
+        (e.hasAttribute("data-mundus-view") ? "mundus" : null),
     );
 
 async function openFromMenu(page: Page, name: string) {

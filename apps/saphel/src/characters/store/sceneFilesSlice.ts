@@ -52,7 +52,9 @@ export function createSceneFilesSlice(set: SetPersonaState, get: GetPersonaState
     personaStateFileError: null,
 
     async loadCohortes(workspacePath, campaignPath) {
+      // Until this load ends the store holds no party file: nothing may be saved from it.
       const ticket = cohortesLoad.start();
+      set({ cohortesLoaded: false });
       const { value, problem } = await loadCohortesFile(workspacePath, campaignPath);
       if (!cohortesLoad.finish(ticket, campaignKey(workspacePath, campaignPath), problem === null)) return;
       set({
@@ -86,6 +88,7 @@ export function createSceneFilesSlice(set: SetPersonaState, get: GetPersonaState
 
     async loadPersonaStates(workspacePath, campaignPath) {
       const ticket = statesLoad.start();
+      set({ personaStatesLoaded: false });
       const { value, problem } = await loadPersonaStateFile(workspacePath, campaignPath);
       if (!statesLoad.finish(ticket, campaignKey(workspacePath, campaignPath), problem === null)) return;
       set((s) => ({

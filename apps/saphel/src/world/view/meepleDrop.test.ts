@@ -1,7 +1,8 @@
+import { PerspectiveCamera } from "three";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { createFabricaRecord, fabricaData } from "../../props/fabricaRecord";
 import { sceneOnlyStore } from "../testing/worldFixture";
-import { placeDroppedMeeple } from "./meepleDrop";
+import { aheadOfCamera, placeDroppedMeeple } from "./meepleDrop";
 
 afterEach(() => vi.restoreAllMocks());
 
@@ -59,5 +60,27 @@ describe("a character's token dropped on the world", () => {
     expect(
       placeDroppedMeeple(store.getState(), drop("x", fabricaData(createFabricaRecord("paper-meeple"))), 0, 0),
     ).toBeNull();
+  });
+});
+
+function cameraAt(x: number, y: number, z: number, look: [number, number, number]) {
+  const camera = new PerspectiveCamera(60, 2, 0.1, 1000);
+  camera.position.set(x, y, z);
+  camera.lookAt(...look);
+  camera.updateMatrixWorld();
+  return camera;
+}
+
+const near = (point: { x: number; y: number; z: number }, x: number, y: number, z: number) => {
+  expect(point.x).toBeCloseTo(x, 5);
+  expect(point.y).toBeCloseTo(y, 5);
+  expect(point.z).toBeCloseTo(z, 5);
+};
+
+describe("placing a token", () => {
+  it("puts it 5 units ahead of the camera on the ground, whatever the camera's height and tilt", () => {
+    near(aheadOfCamera(cameraAt(0, 10, 0, [0, 0, -10])), 0, 0, -5);
+    near(aheadOfCamera(cameraAt(3, 40, 4, [6, 0, 8])), 6, 0, 8);
+    near(aheadOfCamera(null), 0, 0, 0);
   });
 });

@@ -2,7 +2,7 @@
 // name and its token record; the token is placed under the character's name
 // where the pointer meets the terrain, or 5 units in front of the camera on
 // the ground when it misses, or at the origin when the view is not ready.
-import { Vector3 } from "three";
+import { Vector3, type Camera } from "three";
 import { parseFabricaData } from "../../props/fabricaShape";
 import type { FabricaRecord } from "../../props/fabricaRecord";
 import type { MundusState, Vec3Record } from "../store/mundusState";
@@ -35,6 +35,15 @@ export function dropPoint(state: MundusState, clientX: number, clientY: number):
   const meshes = [...tiles.values()].flatMap((tile) => (tile.mesh ? [tile.mesh] : []));
   const [hit] = raycaster.intersectObjects(meshes, false);
   if (hit) return { x: hit.point.x, y: hit.point.y, z: hit.point.z };
+  return aheadOfCamera(camera);
+}
+
+/**
+ * 5 units in front of the camera along its viewing direction flattened to
+ * the ground, at height 0; the origin without a camera.
+ */
+export function aheadOfCamera(camera: Camera | null): Vec3Record {
+  if (!camera) return { x: 0, y: 0, z: 0 };
   const ahead = camera.getWorldDirection(new Vector3()).setY(0);
   if (ahead.lengthSq() > 0) ahead.normalize();
   return { x: camera.position.x + ahead.x * 5, y: 0, z: camera.position.z + ahead.z * 5 };

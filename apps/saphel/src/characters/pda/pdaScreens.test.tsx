@@ -1,0 +1,244 @@
+// @vitest-environment jsdom
+// The PERSONA screens on a real workspace folder through the fake host: the
+// creation wizard's gates, SPARKLE in creation and on the sheet, the sheet's
+// token section, and the list's deletion and import.
+import { existsSync, readdirSync } from "node:fs";
+import { join } from "node:path";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { STANDALONE_FABRICATOR } from "../../frame/panels/fabricatorContext";
+import { defaultSatellites, useSatelliteStore } from "../../frame/panels/useSatelliteStore";
+import { useSettingsStore } from "../../frame/settings/useSettingsStore";
+import { PerspectiveCamera } from "three";
+import { useAppStore } from "../../frame/apps/useAppStore";
+import { createFabricaRecord, fabricaData, type FabricaRecord } from "../../props/fabricaRecord";
+import type { Vec3Record } from "../../world/store/mundusState";
+import { useMundusStore } from "../../world/store/useMundusStore";
+import { usePersonaStore } from "../store/usePersonaStore";
+import { personaWorkspaceForEachTest, samplePersona, writePersona } from "../testing/personaWorkspace";
+import { PdaScreen } from "./PdaScreen";
+
+const ws = personaWorkspaceForEachTest("saphel-pda-screens-");
+const mundusInitial = useMundusStore.getState();
+const MAP = { id: "m1", name: "Vale", createdAt: "", updatedAt: "", version: 1, metrica: 1 };
+const store = usePersonaStore.getState;
+const until = (check: () => void) => waitFor(check, { timeout: 10_000 });
+
+beforeEach(() => {
+  vi.spyOn(console, "log").mockImplementation(() => {});
+  useSatelliteStore.setState({ satellites: defaultSatellites(), fabricatorContext: STANDALONE_FABRICATOR });
+});
+afterEach(() => {
+  cleanup();
+  useMundusStore.setState(mundusInitial, true);
+});
+
+const identityField = () => document.querySelector("[data-wizard-step='identity'] input") as HTMLInputElement;
+const next = () => screen.getByRole("button", { name: "Next →" }) as HTMLButtonElement;
+const header = () => document.querySelector("[data-sparkle-header]")?.textContent ?? "";
+const buttonsNamed = (prefix: string) =>
+  screen.getAllByRole("button").filter((b) => b.getAttribute("aria-label")?.startsWith(prefix)) as HTMLButtonElement[];
+
+async function openWizard() {
+  render(<PdaScreen />);
+  fireEvent.click(await screen.findByRole("button", { name: /New Persona/ }));
+}
+
+async function toSparkleStep() {
+  await openWizard();
+  fireEvent.change(identityField(), { target: { value: "Rook" } });
+  fireEvent.click(next());
+  fireEvent.click(next());
+  expect(document.querySelector("[data-wizard-step='sparkle']")).not.toBeNull();
+}
+
+describe("the creation wizard", () => {
+  it("keeps Next disabled for a nomen of only spaces, and shows the preview", async () => {
+    await openWizard();
+    expect(screen.getByText("Step 1 of 5: Identity")).toBeTruthy();
+    const nomen = identityField();
+    expect(document.activeElement).toBe(nomen);
+    fireEvent.change(nomen, { target: { value: "   " } });
+    expect(next().disabled).toBe(true);
+    fireEvent.change(nomen, { target: { value: " Rook " } });
+    fireEvent.change(screen.getByPlaceholderText("e.g., Ascendent, of the Wind, the Bold"), {
+      target: { value: "of the Wind" },
+    });
+    expect(document.querySelector("[data-wizard-preview]")?.textContent).toBe("Rook, of the Wind");
+    expect(next().disabled).toBe(false);
+  });
+
+  it.each([
+    ["lowering luck", [["Lower Luck", 1]], "Points Available: 3 (2 free, +1 from trades)", false],
+    ["raising strength twice", [["Raise Strength", 2]], "Points Available: 0 (2 free, −2 from trades)", true],
+    ["two sub-attribute points", [["Raise Brute", 2]], "Points Available: 0 (2 free, −2 from trades)", true],
+  ] as const)("counts the points after %s", async (_, steps, expected, plusDisabled) => {
+    await toSparkleStep();
+    expect(header()).toContain("Points Available: 2 (2 free)");
+    if (steps[0][0] === "Raise Brute") fireEvent.click(screen.getByText("Strength"));
+    for (const [label, times] of steps) {
+      for (let i = 0; i < times; i++) fireEvent.click(screen.getByRole("button", { name: label }));
+    }
+    expect(header()).toContain(expected);
+    expect(buttonsNamed("Raise ").every((b) => b.disabled)).toBe(plusDisabled);
+    expect(buttonsNamed("Lower ").every((b) => !b.disabled)).toBe(true);
+    expect(next().disabled).toBe(false);
+  });
+
+  it("takes a typed budget as a whole number, 0 for letters or a negative number", async () => {
+    await toSparkleStep();
+    fireEvent.click(next());
+    const field = screen.getByRole("spinbutton") as HTMLInputElement;
+    for (const [typed, budget] of [
+      ["45", "45"],
+      ["abc", "0"],
+      ["-7", "0"],
+    ]) {
+      fireEvent.change(field, { target: { value: typed } });
+      expect(field.value).toBe(budget);
+    }
+    fireEvent.change(field, { target: { value: "45" } });
+    fireEvent.click(next());
+    expect(screen.getByText("Complexity Buy (45)")).toBeTruthy();
+  });
+
+  it("creates the persona file and shows the sheet; a failed creation says why and stays", async () => {
+    await toSparkleStep();
+    fireEvent.click(screen.getByRole("button", { name: "Lower Luck" }));
+    fireEvent.click(next());
+    fireEvent.click(next());
+    expect(document.querySelector("[data-sparkle-chip='luck']")?.textContent).toBe("L: −1");
+
+    const root = useSettingsStore.getState().workspacePath;
+    act(() => useSettingsStore.setState({ workspacePath: "" }));
+    fireEvent.click(screen.getByRole("button", { name: /Create Persona/ }));
+    expect((await screen.findByRole("alert")).textContent).toBe("Could not create the persona: No workspace open");
+    expect(document.querySelector("[data-wizard='Confirm']")).not.toBeNull();
+
+    act(() => useSettingsStore.setState({ workspacePath: root }));
+    fireEvent.click(screen.getByRole("button", { name: /Create Persona/ }));
+    await until(() => expect(document.querySelector("[data-sheet-name]")?.textContent).toBe("Rook"));
+    const files = readdirSync(join(ws.root, "personae"));
+    expect(files).toHaveLength(1);
+    expect(store().activePersona?.sparkle.luck.generalized).toBe(-1);
+  });
+});
+
+describe("the sheet", () => {
+  async function showSheet(fields: Parameters<typeof samplePersona>[0]) {
+    const persona = samplePersona(fields);
+    writePersona(ws.root, persona);
+    render(<PdaScreen />);
+    await act(() => store().openPersona(persona.id));
+    await until(() => expect(document.querySelector("[data-sheet-name]")).not.toBeNull());
+    return persona;
+  }
+
+  it("spends a sparkle point in spend mode, then hides the button once spend mode is left", async () => {
+    await showSheet({ points: { abilityPoints: 0, skillPoints: 0, sparklePoints: 1 } });
+    expect(buttonsNamed("Raise ")).toEqual([]); // read-only
+    fireEvent.click(screen.getByRole("button", { name: "+ Spend Points (1)" }));
+    fireEvent.click(screen.getByRole("button", { name: "Raise Agility" }));
+    expect(store().activePersona?.sparkle.agility.generalized).toBe(1);
+    expect(store().activePersona?.points.sparklePoints).toBe(0);
+    expect(buttonsNamed("Raise ").every((b) => b.disabled)).toBe(true);
+    expect(document.querySelector("[data-sheet-unsaved]")?.textContent).toBe("● Unsaved changes");
+    fireEvent.click(screen.getByRole("button", { name: "Done" }));
+    expect(screen.queryByRole("button", { name: /Spend Points/ })).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: /Save/ }));
+    await until(() => expect(document.querySelector("[data-sheet-unsaved]")).toBeNull());
+  });
+
+  it("shows a specialization of 0 with its total", async () => {
+    const persona = samplePersona();
+    persona.sparkle.knowledge.specialized = { history: 0 };
+    await showSheet(persona);
+    const row = document.querySelector("[data-sparkle-attribute='knowledge']") as HTMLElement;
+    expect(row.textContent).toContain("+0 spec");
+    expect(row.querySelector("[data-sparkle-total='knowledge']")?.textContent).toBe("Total0");
+  });
+
+  it.each([
+    ["text that is no JSON", "{not json"],
+    ["a record without a name or size", JSON.stringify({ id: "t1", type: "sculpted-meeple" })],
+    ["a record with a size of the wrong kind", JSON.stringify({ id: "t2", name: 7, type: 3, size: "big" })],
+  ])("never breaks on a token of %s", async (_, fabricaData) => {
+    await showSheet({ meeple: { fabricaId: "t", fabricaData } });
+    const section = document.querySelector("[data-sheet-section='meeple']") as HTMLElement;
+    expect(section.querySelector("[data-meeple]")).toBeNull();
+    expect(section.textContent).toContain("No meeple assigned.");
+  });
+
+  it("hands the making of a token to the ZUZUDAVEDO panel, places it on the open map, and removes it", async () => {
+    const record = { ...createFabricaRecord("sculpted-meeple"), name: "Rook token" };
+    const persona = await showSheet({ meeple: { fabricaId: record.id, fabricaData: fabricaData(record) } });
+    const section = document.querySelector("[data-sheet-section='meeple']") as HTMLElement;
+    expect(section.querySelector("[data-meeple-name]")?.textContent).toBe("Rook token");
+    expect(within(section).getByText("Sculpted meeple")).toBeTruthy();
+    const place = within(section).getByRole("button", { name: /Place in Map/ }) as HTMLButtonElement;
+    expect(place.disabled).toBe(true);
+    expect(place.title).toBe("Open a map in DUDEZI first");
+
+    // With a map open, DUDEZI (closed) opens and the token stands 5 units ahead of the camera, named after Rook.
+    const placeFabrica = vi.fn(() => "placed");
+    const camera = new PerspectiveCamera();
+    camera.position.set(2, 10, 3);
+    camera.lookAt(2, 0, -7);
+    camera.updateMatrixWorld();
+    act(() => {
+      useAppStore.setState({ openApps: ["pda"], activeApp: "pda" });
+      useMundusStore.setState({ currentMap: MAP, camera, placeFabrica });
+    });
+    expect(place.disabled).toBe(false);
+    expect(place.title).toBe("Place meeple in DUDEZI");
+    fireEvent.click(place);
+    expect(useAppStore.getState().openApps).toContain("mundus");
+    expect(placeFabrica).toHaveBeenCalledTimes(1);
+    const [placed, at, embedded] = placeFabrica.mock.calls[0] as unknown as [FabricaRecord, Vec3Record, boolean];
+    expect(placed).toEqual({ ...record, name: persona.name.nomen });
+    expect(at.x).toBeCloseTo(2);
+    expect(at.y).toBe(0);
+    expect(at.z).toBeCloseTo(-2);
+    expect(embedded).toBe(true);
+
+    fireEvent.click(within(section).getByRole("button", { name: /Remove/ }));
+    expect(store().activePersona?.meeple).toBeUndefined();
+    fireEvent.click(await within(section).findByRole("button", { name: "+ Create Meeple" }));
+    expect(useSatelliteStore.getState().fabricatorContext).toEqual({
+      mode: "meeple-for-persona",
+      personaId: persona.id,
+    });
+    expect(useSatelliteStore.getState().satellites.fabricator.isOpen).toBe(true);
+  });
+});
+
+describe("the list", () => {
+  it("deletes a persona after asking, and shows a failed import over the whole screen", async () => {
+    const kept = samplePersona({ name: { nomen: "Kept" } });
+    const gone = samplePersona({ name: { nomen: "Gone", cognomen: "the Brief" } });
+    writePersona(ws.root, kept);
+    const path = writePersona(ws.root, gone);
+    render(<PdaScreen />);
+    await until(() => expect(screen.getByText("Gone, the Brief")).toBeTruthy());
+    const card = document.querySelector(`[data-persona-card='${gone.id}']`) as HTMLElement;
+    fireEvent.click(within(card).getByRole("button", { name: "Delete" }));
+    const dialog = () => screen.getByRole("dialog");
+    expect(within(dialog()).getByText("Delete Persona?")).toBeTruthy();
+    fireEvent.click(within(dialog()).getByRole("button", { name: "Cancel" }));
+    expect(existsSync(path)).toBe(true);
+    fireEvent.click(within(card).getByRole("button", { name: "Delete" }));
+    fireEvent.click(within(dialog()).getByRole("button", { name: "Delete" }));
+    await until(() => expect(screen.queryByText("Gone, the Brief")).toBeNull());
+    expect(existsSync(path)).toBe(false);
+
+    const picker = document.querySelector("input[data-persona-import]") as HTMLInputElement;
+    const file = new File([JSON.stringify({ version: "2.0", persona: kept })], "future.per");
+    fireEvent.change(picker, { target: { files: [file] } });
+    await until(() =>
+      expect(document.querySelector("[data-pda-error-text]")?.textContent).toBe(
+        "Import failed: Unsupported .per file version: 2.0",
+      ),
+    );
+    expect(document.querySelector("[data-pda-tab]")).toBeNull();
+  });
+});

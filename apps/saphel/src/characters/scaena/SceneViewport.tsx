@@ -1,0 +1,96 @@
+// The centre of SCAENA: the 3D map when there is one to show (a persona's
+// token can be dropped on it), otherwise a panel with the session's state
+// and, during a session, the sketch map.
+import { useAppStore } from "../../frame/apps/useAppStore";
+import type { ConnectionState } from "../../frame/campaigns/connectionState";
+import { Glyph } from "../../frame/icons/Glyph";
+import { useP2PStore } from "../../sessions/useP2PStore";
+import { MundusTrialView } from "../../world/MundusTrialView";
+import { useMundusStore } from "../../world/store/useMundusStore";
+import { placeDroppedMeeple } from "../../world/view/meepleDrop";
+import { GOLD } from "../session/palette";
+import { SessionDot } from "../session/SessionDot";
+import { SketchMapCanvas } from "../sketchmap/SketchMapCanvas";
+import { TokenDropTarget } from "./TokenDropTarget";
+
+function SessionState({ connection }: { connection: ConnectionState }) {
+  const players = useP2PStore((s) => s.peers.length);
+  if (connection.status === "disconnected") {
+    return (
+      <span className="saphel-viewport-state" data-viewport-state="none">
+        <span className="saphel-viewport-dot" /> No session
+      </span>
+    );
+  }
+  return (
+    <span className="saphel-viewport-state" data-viewport-state={connection.status}>
+      <SessionDot connection={connection} />{" "}
+      {connection.status === "hosting"
+        ? `Hosting (${players} ${players === 1 ? "player" : "players"})`
+        : "Connected to DM"}
+      {connection.status === "hosting" && connection.clavisZoraz && (
+        <span data-viewport-code="" style={{ color: GOLD, fontWeight: 700, letterSpacing: "0.2em" }}>
+          {connection.clavisZoraz}
+        </span>
+      )}
+    </span>
+  );
+}
+
+function ViewportPanel({ connection, hasMap }: { connection: ConnectionState; hasMap: boolean }) {
+  return (
+    <div className="saphel-viewport" data-scene-viewport="panel">
+      <div className="saphel-viewport-head">
+        <Glyph name="map" /> VIEWPORT
+        {connection.status !== "disconnected" &&
+          (hasMap ? (
+            <span className="saphel-viewport-chip is-map" data-viewport-chip="map">
+              <Glyph name="globe" /> DUDEZI
+            </span>
+          ) : (
+            <span className="saphel-viewport-chip is-sketch" data-viewport-chip="sketch">
+              <Glyph name="canvas2d" /> 2D
+            </span>
+          ))}
+        <SessionState connection={connection} />
+      </div>
+      <div className="saphel-viewport-body">
+        {connection.status === "hosting" ? (
+          <>
+            <SketchMapCanvas isHost />
+            <div className="saphel-viewport-tip">
+              <Glyph name="tip" /> Tip: Open DUDEZI from the + menu for 3D terrain editing
+            </div>
+          </>
+        ) : connection.status === "joined" ? (
+          <SketchMapCanvas isHost={false} />
+        ) : (
+          <div className="saphel-viewport-empty">
+            <Glyph name="scaena" size={2.5} />
+            <div>No active session</div>
+            <div className="saphel-muted">Host or join a FABVLA in ZORAZ to use the viewport</div>
+          </div>
+        )}
+      </div>
+    </div>
+  );
+}
+
+export function SceneViewport() {
+  const connection = useAppStore((s) => s.connection);
+  const mundusOpen = useAppStore((s) => s.openApps.includes("mundus"));
+  const hasMap = useMundusStore((s) => s.currentMap !== null);
+  if (mundusOpen || (connection.status === "joined" && hasMap)) {
+    // The world's own placing: the pointer's point on the terrain, broadcast while hosting.
+    return (
+      <TokenDropTarget
+        onPlace={(_, pointer, text) =>
+          placeDroppedMeeple(useMundusStore.getState(), text, pointer.clientX, pointer.clientY)
+        }
+      >
+        <MundusTrialView />
+      </TokenDropTarget>
+    );
+  }
+  return <ViewportPanel connection={connection} hasMap={hasMap} />;
+}

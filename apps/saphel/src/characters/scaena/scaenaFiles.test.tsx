@@ -1,0 +1,161 @@
+// @vitest-environment jsdom
+// SCAENA keeps the chosen campaign's party and scene-state files, here on a
+// real folder through the fake host, with reads and writes held to play a
+// slow file system.
+import { readFileSync, statSync } from "node:fs";
+import { join } from "node:path";
+import { act, cleanup, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { useAuthStore } from "../../frame/account/useAuthStore";
+import { useAppStore } from "../../frame/apps/useAppStore";
+import type { FabulaRecord } from "../../frame/campaigns/fabulaRecord";
+import { defaultSatellites, useSatelliteStore } from "../../frame/panels/useSatelliteStore";
+import { holdCalls } from "../../host/testing/heldCalls";
+import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
+import { PdaScreen } from "../pda/PdaScreen";
+import { usePersonaStore } from "../store/usePersonaStore";
+import {
+  personaWorkspaceForEachTest,
+  samplePersona,
+  writeCampaignFiles,
+  writePersona,
+} from "../testing/personaWorkspace";
+import { ScaenaView } from "./ScaenaView";
+
+const ws = personaWorkspaceForEachTest("saphel-scaena-files-");
+const store = usePersonaStore.getState;
+
+const campaign = (slug: string): FabulaRecord => ({
+  id: `local:${slug}`,
+  name: slug,
+  ownerId: "local",
+  fragmenta: [],
+  members: [],
+  createdAt: "2026-01-01T00:00:00.000Z",
+  path: `fabulae/${slug}`,
+});
+const party = (name: string, members: string[] = []) => ({
+  id: `${name}-id`,
+  name,
+  controller: { type: "dm" },
+  members: members.map((personaId) => ({ personaId })),
+  color: "#4CAF50",
+  icon: "[DM]",
+  createdAt: "2026-01-01T00:00:00.000Z",
+});
+const cohortesPath = (slug: string) => join(ws.root, "fabulae", slug, "cohortes.json");
+const readCohortes = (slug: string) => JSON.parse(readFileSync(cohortesPath(slug), "utf8"));
+const partyNames = (slug: string) => readCohortes(slug).cohortes.map((c: { name: string }) => c.name);
+const endsWith = (suffix: string) => (args: Record<string, unknown>) => String(args.path).endsWith(suffix);
+// A busy machine may take a while over real files.
+const until = (check: () => void) => vi.waitFor(check, { timeout: 10_000, interval: 20 });
+const sleep = (ms: number) => act(() => new Promise<void>((resolve) => setTimeout(resolve, ms)));
+
+const rook = samplePersona({ name: { nomen: "Rook" }, mtm: 2, momentvm: 3 });
+
+beforeEach(() => {
+  vi.spyOn(console, "log").mockImplementation(() => {});
+  vi.spyOn(console, "warn").mockImplementation(() => {});
+  useWorkspaceStore.setState({ workspacePath: ws.root });
+  useAuthStore.setState({ session: null });
+  useSatelliteStore.setState({ satellites: defaultSatellites() });
+  useAppStore.setState({ activeFabula: null, connection: { status: "disconnected" } });
+  writePersona(ws.root, rook);
+  writeCampaignFiles(ws.root, "alpha", {
+    "cohortes.json": { version: "1.1", cohortes: [party("Alpha Blades", [rook.id])], scenePersonaIds: [rook.id] },
+    "persona-state.json": { version: "1.0", states: { [rook.id]: { mtm: 2, momentvm: 11 } } },
+  });
+  writeCampaignFiles(ws.root, "beta", {
+    "cohortes.json": { version: "1.1", cohortes: [party("Beta Wolves")], scenePersonaIds: [] },
+  });
+});
+afterEach(async () => {
+  cleanup();
+  // The saves the view flushed as it went finish before the folder is removed.
+  await new Promise((resolve) => setTimeout(resolve, 100));
+});
+
+/** Counts the host's writes of files by their name. */
+function countWrites(): (name: string) => number {
+  const counts = new Map<string, number>();
+  const original = ws.host.handlers.get("plugin:fs|write_text_file");
+  if (!original) throw new Error("the fake host writes no files");
+  ws.host.handlers.set("plugin:fs|write_text_file", (args) => {
+    const name = String(args.path).split(/[\\/]/).pop() ?? "";
+    counts.set(name, (counts.get(name) ?? 0) + 1);
+    return original(args);
+  });
+  return (name) => counts.get(name) ?? 0;
+}
+
+async function showScaena(slug: string) {
+  act(() => useAppStore.setState({ activeFabula: campaign(slug) }));
+  render(<ScaenaView />);
+  await until(() => expect(store().cohortesLoaded && store().personaStatesLoaded).toBe(true));
+}
+
+describe("the campaign's files", () => {
+  it("never writes one campaign's parties into another's while the other loads slowly", async () => {
+    await store().loadPersonae();
+    await showScaena("alpha");
+    expect(store().cohortes.map((c) => c.name)).toEqual(["Alpha Blades"]);
+    const betaBefore = readFileSync(cohortesPath("beta"), "utf8");
+    const betaStamp = statSync(cohortesPath("beta")).mtimeMs;
+
+    act(() => void store().createCohors("Alpha Second", { type: "dm" }));
+    const reads = holdCalls(ws.host, "plugin:fs|read_text_file", endsWith(join("beta", "cohortes.json")));
+    act(() => useAppStore.setState({ activeFabula: campaign("beta") }));
+    await reads.untilWaiting();
+    expect(store().cohortesLoaded).toBe(false);
+    // The change made for alpha went to alpha's file when the campaign changed.
+    await until(() => expect(partyNames("alpha")).toEqual(["Alpha Blades", "Alpha Second"]));
+
+    // A change while beta loads, and more than the save delay, with alpha's parties still in memory.
+    act(() => void store().createCohors("Made during the switch", { type: "dm" }));
+    await sleep(800);
+    expect(readFileSync(cohortesPath("beta"), "utf8")).toBe(betaBefore);
+    expect(statSync(cohortesPath("beta")).mtimeMs).toBe(betaStamp);
+
+    reads.release();
+    await until(() => expect(store().cohortes.map((c) => c.name)).toEqual(["Beta Wolves"]));
+    await sleep(700); // the write-back of what was read
+    expect(partyNames("beta")).toEqual(["Beta Wolves"]);
+    expect(readCohortes("beta").scenePersonaIds).toEqual([]);
+    expect(partyNames("alpha")).toEqual(["Alpha Blades", "Alpha Second"]);
+  });
+
+  it("writes a change at once when the tab is switched 100 ms later, even when the write is slow", async () => {
+    act(() => store().setActiveTab("scaena"));
+    act(() => useAppStore.setState({ activeFabula: campaign("alpha") }));
+    const written = countWrites();
+    render(<PdaScreen />);
+    await until(() => expect(store().cohortesLoaded && store().personae.length).toBeTruthy());
+    // The write-back of both files after loading.
+    await until(() => expect(written("cohortes.json") && written("persona-state.json")).toBeTruthy());
+    expect(screen.getByText("Alpha Blades")).toBeTruthy();
+
+    const writes = holdCalls(ws.host, "plugin:fs|write_text_file", endsWith("cohortes.json"));
+    const changedAt = performance.now();
+    act(() => void store().createCohors("Late Party", { type: "player", playerId: "local-player" }));
+    act(() => store().accrvePersona(rook.id));
+    await sleep(100);
+    // Unless a busy machine let the save delay pass already, nothing is written yet.
+    if (performance.now() - changedAt < 400) expect(writes.waiting()).toBe(0);
+    act(() => screen.getByRole("tab", { name: /PERSONA/ }).click());
+    await writes.untilWaiting();
+    writes.release();
+    await until(() => expect(partyNames("alpha")).toEqual(["Alpha Blades", "Late Party"]));
+    const states = JSON.parse(readFileSync(join(ws.root, "fabulae", "alpha", "persona-state.json"), "utf8"));
+    expect(states.states[rook.id]).toEqual({ mtm: 2, momentvm: 13 });
+  });
+
+  it("clears the tracker for a campaign without a folder and loads again when shown anew", async () => {
+    await showScaena("alpha");
+    act(() => useAppStore.setState({ activeFabula: null }));
+    expect(store().cohortesLoaded).toBe(false);
+    expect(store().cohortes).toEqual([]);
+    cleanup();
+    await showScaena("alpha");
+    expect(store().cohortes.map((c) => c.name)).toEqual(["Alpha Blades"]);
+  });
+});

@@ -1,0 +1,120 @@
+// The 2D sketch map of a running session: the host paints round dots on a
+// grid and every player's canvas draws them as they arrive. The picture
+// lives only in the canvases; a canvas shown anew starts as an empty grid.
+import { useEffect, useRef, useState, type MouseEvent } from "react";
+import { Glyph } from "../../frame/icons/Glyph";
+import { useP2PStore } from "../../sessions/useP2PStore";
+import { drawDot, paintBackground } from "./sketchPainting";
+import { sketchMessageHandler } from "./sketchReceiver";
+import {
+  BRUSH_DEFAULT_COLOR,
+  BRUSH_DEFAULT_SIZE,
+  BRUSH_MAX_SIZE,
+  BRUSH_MIN_SIZE,
+  canvasPoint,
+  CLEAR_PAYLOAD,
+  MAP_CLEAR,
+  MAP_STROKE,
+  SKETCH_HEIGHT,
+  SKETCH_WIDTH,
+} from "./sketchStroke";
+import "./sketchMap.css";
+
+const clamp = (value: number, limit: number) => Math.min(limit, Math.max(0, value));
+
+// Without a drawing context nothing is drawn, and the host sends nothing.
+const context2d = (canvas: HTMLCanvasElement | null) => canvas?.getContext("2d") ?? null;
+
+export function SketchMapCanvas({ isHost }: { isHost: boolean }) {
+  const canvasRef = useRef<HTMLCanvasElement>(null);
+  const painting = useRef(false);
+  const manager = useP2PStore((s) => s.manager);
+  const [color, setColor] = useState(BRUSH_DEFAULT_COLOR);
+  const [size, setSize] = useState(BRUSH_DEFAULT_SIZE);
+
+  useEffect(() => {
+    const ctx = context2d(canvasRef.current);
+    if (ctx) paintBackground(ctx);
+  }, []);
+
+  useEffect(() => {
+    if (isHost || !manager) return;
+    return manager.addMessageHandler(sketchMessageHandler(() => context2d(canvasRef.current)));
+  }, [isHost, manager]);
+
+  const paint = (event: MouseEvent<HTMLCanvasElement>) => {
+    if (!painting.current) return;
+    const canvas = canvasRef.current;
+    const ctx = context2d(canvas);
+    if (!canvas || !ctx) return;
+    const point = canvasPoint(event, canvas.getBoundingClientRect());
+    if (!point) return;
+    // A pointer on the canvas's very edge can map a fraction past it; players take only dots on the canvas.
+    const dot = { x: clamp(point.x, SKETCH_WIDTH), y: clamp(point.y, SKETCH_HEIGHT), color, size };
+    drawDot(ctx, dot);
+    useP2PStore.getState().sendData(MAP_STROKE, dot);
+  };
+
+  const clear = () => {
+    const ctx = context2d(canvasRef.current);
+    if (!ctx) return;
+    paintBackground(ctx);
+    useP2PStore.getState().sendData(MAP_CLEAR, CLEAR_PAYLOAD);
+  };
+
+  const stop = () => {
+    painting.current = false;
+  };
+
+  return (
+    <div className="saphel-sketch-map" data-sketch-map={isHost ? "host" : "player"}>
+      {isHost && (
+        <div className="saphel-sketch-toolbar">
+          <span>Brush:</span>
+          <input
+            type="color"
+            aria-label="Brush colour"
+            value={color}
+            onChange={(event) => setColor(event.target.value)}
+          />
+          <input
+            type="range"
+            aria-label="Brush size"
+            min={BRUSH_MIN_SIZE}
+            max={BRUSH_MAX_SIZE}
+            value={size}
+            onChange={(event) => setSize(Number(event.target.value))}
+          />
+          <span data-sketch-size="">{size}px</span>
+          <button type="button" className="saphel-sketch-clear" onClick={clear}>
+            Clear
+          </button>
+        </div>
+      )}
+      <div className="saphel-sketch-area">
+        <canvas
+          ref={canvasRef}
+          data-sketch-canvas=""
+          width={SKETCH_WIDTH}
+          height={SKETCH_HEIGHT}
+          className={isHost ? "is-host" : undefined}
+          {...(isHost
+            ? {
+                onMouseDown: (event: MouseEvent<HTMLCanvasElement>) => {
+                  if (event.button === 0) painting.current = true;
+                },
+                onMouseUp: stop,
+                onMouseLeave: stop,
+                onMouseMove: paint,
+              }
+            : {})}
+        />
+        {!isHost && (
+          <div className="saphel-sketch-overlay" data-sketch-overlay="">
+            <Glyph name="view" /> View only — DM controls the map
+          </div>
+        )}
+      </div>
+    </div>
+  );
+}
