@@ -48,26 +48,22 @@ export async function loadFabricaFiles(workspacePath: string): Promise<FabricaRe
     return [];
   }
   const folder = fabricaeFolderPath(workspacePath);
-  try {
-    const fs = await loadFs();
-    if (!(await fs.exists(folder))) {
-      await fs.mkdir(folder, { recursive: true });
-      return [];
-    }
-    const records: FabricaRecord[] = [];
-    for (const name of await fabricaEntries(fs, folder)) {
-      try {
-        const record = parseFabricaDocument(await fs.readTextFile(`${folder}/${name}`));
-        if (record) records.push(record);
-      } catch (error) {
-        console.warn(`Failed to load fabrica ${name}:`, error);
-      }
-    }
-    return records.sort((a, b) => b.updatedAt - a.updatedAt);
-  } catch (error) {
-    console.warn("Failed to list fabricae:", error);
+  // A folder that cannot be made or read fails the listing: the caller shows why.
+  const fs = await loadFs();
+  if (!(await fs.exists(folder))) {
+    await fs.mkdir(folder, { recursive: true });
     return [];
   }
+  const records: FabricaRecord[] = [];
+  for (const name of await fabricaEntries(fs, folder)) {
+    try {
+      const record = parseFabricaDocument(await fs.readTextFile(`${folder}/${name}`));
+      if (record) records.push(record);
+    } catch (error) {
+      console.warn(`Failed to load fabrica ${name}:`, error);
+    }
+  }
+  return records.sort((a, b) => b.updatedAt - a.updatedAt);
 }
 
 /**

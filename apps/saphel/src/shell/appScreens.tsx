@@ -35,7 +35,7 @@ const guarded = (app: AppId, Screen: ComponentType): ComponentType => {
 const PdaScreen = lazy(() => import("../characters/pda/PdaScreen").then((m) => ({ default: m.PdaScreen })));
 
 // The 3D world (and three.js with it) loads when DUDEZI is first shown.
-const MundusTrialView = lazy(() => import("../world/MundusTrialView").then((m) => ({ default: m.MundusTrialView })));
+const MundusScreen = lazy(() => import("../world/screen/MundusScreen").then((m) => ({ default: m.MundusScreen })));
 
 // ZUZUDAVEDO brings its 3D editor with it: it loads when first opened.
 const FabricatorScreen = lazy(() =>
@@ -48,7 +48,7 @@ const screens: Readonly<Record<AppId, ComponentType>> = {
   pda: PdaScreen,
   codex: CodexScreen,
   archiva: ArchivaScreen,
-  mundus: MundusTrialView,
+  mundus: MundusScreen,
   manuscripta: ManuscriptaScreen,
   fabricator: FabricatorScreen,
 };

@@ -1,9 +1,9 @@
-// The DUDEZI tab of the real page in Chromium: after signing up, the tab
-// shows the terrain of its default map; a raise stroke drawn with the mouse
+// The DUDEZI tab of the real page in Chromium: after signing up and making a
+// campaign, a new map shows its terrain; a raise stroke drawn with the mouse
 // changes what is drawn and Undo puts the picture back; in Ludarium only the
 // view, select and properties tools are offered.
 import assert from "node:assert/strict";
-import type { Page } from "playwright-core";
+import { openDudeziWithMap } from "./dudezi-support";
 import { addBrowserFlags, e2eTest } from "./harness/fixtures";
 import { freshUser, openSignInPage, reachWelcome, registerThroughPage } from "./shell-support";
 import { differingShare, keepSettledPicture, near, pixelAt, SOFTWARE_WEBGL_FLAGS, type Rgb } from "./world-support";
@@ -13,15 +13,6 @@ addBrowserFlags(SOFTWARE_WEBGL_FLAGS);
 const CLEAR: Rgb = [0x1a, 0x1a, 0x2e];
 const greenish = ([r, g, b]: Rgb) => g > r + 10 && g > b + 10;
 
-async function openDudezi(page: Page) {
-  await page.getByRole("button", { name: "Open App" }).click();
-  await page.getByRole("menuitem", { name: "DUDEZI" }).click();
-  await page.locator("[data-mundus-view] .mundus-trial-ready", { hasText: "Ready" }).waitFor();
-  const viewport = page.locator(".mundus-trial-viewport");
-  await viewport.locator("canvas").waitFor();
-  return viewport;
-}
-
 e2eTest(
   "the DUDEZI tab draws its terrain, a mouse stroke raises it and Undo restores the picture",
   async (e2e) => {
@@ -30,12 +21,12 @@ e2eTest(
     await registerThroughPage(page, freshUser());
     // A smaller window: software WebGL draws every frame on the processor.
     await page.setViewportSize({ width: 800, height: 560 });
-    const viewport = await openDudezi(page);
+    const viewport = await openDudeziWithMap(page, "Winter Tale", "Meadow");
     const strip = page.getByRole("toolbar", { name: "DUDEZI tools" });
     // Pointer off the view, tool "view": no brush ring, no incline.
     await page.mouse.move(2, 2);
     await keepSettledPicture(page, viewport, "before");
-    // Green ground at the centre (the camera looks at the default map's middle tile);
+    // Green ground at the centre (the camera looks at the new map's middle tile);
     // beyond the tiles, in the top corner, the dark background under the grid lines.
     const centre = await pixelAt(page, "before", 0.5, 0.6);
     const corner = await pixelAt(page, "before", 0.02, 0.02);

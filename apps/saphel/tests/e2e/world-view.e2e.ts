@@ -1,5 +1,5 @@
 // The world view in Chromium on a test page that mounts the app's DUDEZI
-// view and opens the world store to the test: a terrain tool refused in
+// screen and opens the world store to the test: a terrain tool refused in
 // Ludarium with its warning, a raise stroke drawn with the mouse changing
 // heights that undo restores exactly, and twenty rounds of leaving and
 // entering the view releasing every geometry, texture, program and WebGL
@@ -65,7 +65,7 @@ async function openWorld(): Promise<{ page: Page; lines: string[]; close(): Prom
   page.on("console", (m) => lines.push(`[${m.type()}] ${m.text()}`));
   page.on("pageerror", (e) => lines.push(`[pageerror] ${e.message}`));
   await page.goto(site.url);
-  await page.locator(".mundus-trial-ready", { hasText: "Ready" }).waitFor();
+  await page.locator(".mundus-ready", { hasText: "Ready" }).waitFor();
   return { page, lines, close: () => context.close() };
 }
 
@@ -133,7 +133,7 @@ test("twenty rounds of leaving and entering the view release everything and keep
       await world(page, (w) => w.unmount());
       assert.equal(await world(page, (w) => w.contexts()), 0, "no canvas is left behind");
       await world(page, (w) => w.mount());
-      await page.locator(".mundus-trial-ready", { hasText: "Ready" }).waitFor();
+      await page.locator(".mundus-ready", { hasText: "Ready" }).waitFor();
       await page.waitForTimeout(150);
       assert.deepEqual(await world(page, (w) => w.memory()), baseline, `round ${round + 1}`);
     }
@@ -147,7 +147,7 @@ test("twenty rounds of leaving and entering the view release everything and keep
       assert.equal(held.geometries, 0);
       assert.ok(held.textures <= 1 && held.programs <= 1, JSON.stringify(held));
     }
-    await keepPicture(page, page.locator(".mundus-trial-viewport"), "last");
+    await keepPicture(page, page.locator(".mundus-viewport"), "last");
     assert.ok(!near(await pixelAt(page, "last", 0.5, 0.6), [0x1a, 0x1a, 0x2e], 20), "the 21st view draws its terrain");
     const contextWarnings = lines.filter((l) => /WebGL|context/i.test(l) && !l.startsWith("[log]"));
     assert.deepEqual(contextWarnings, []);
@@ -158,13 +158,14 @@ test("twenty rounds of leaving and entering the view release everything and keep
 
 test("a prop edited in place keeps its colours while the rest of the world turns grey, until editing ends", async () => {
   const { page, lines, close } = await openWorld();
-  const view = page.locator(".mundus-trial-viewport");
+  const view = page.locator(".mundus-viewport");
   const chroma = ([r, g, b]: Rgb) => Math.max(r, g, b) - Math.min(r, g, b);
   try {
     await page.mouse.move(2, 2);
     await keepSettledPicture(page, view, "plain");
-    const box = (await view.boundingBox())!;
+    // Where a world point shows in the view as it is laid out now (the editing panels narrow it).
     const at = async (x: number, z: number): Promise<[number, number]> => {
+      const box = (await view.boundingBox())!;
       const [px, py] = await world(
         page,
         new Function("w", `return w.screenPoint(${x}, ${z})`) as (w: WorldApi) => [number, number],
@@ -172,7 +173,6 @@ test("a prop edited in place keeps its colours while the rest of the world turns
       return [(px - box.x) / box.width, (py - box.y) / box.height];
     };
     const [gx, gy] = await at(-12, 6);
-    const [bx, by] = await at(0, 0);
     const ground = await pixelAt(page, "plain", gx, gy);
     assert.ok(chroma(ground) > 12, `the ground has colour before: ${ground}`);
 
@@ -181,7 +181,9 @@ test("a prop edited in place keeps its colours while the rest of the world turns
       timeout: 20_000,
     });
     await keepSettledPicture(page, view, "focused");
-    const greyGround = await pixelAt(page, "focused", gx, gy);
+    const [fx, fy] = await at(-12, 6);
+    const [bx, by] = await at(0, 0);
+    const greyGround = await pixelAt(page, "focused", fx, fy);
     assert.ok(chroma(greyGround) <= 4, `the ground is grey while editing: ${greyGround} (was ${ground})`);
     // The block's faces around its middle (the gizmo's arrows stand on the middle itself).
     const reds: Rgb[] = [];
@@ -196,7 +198,8 @@ test("a prop edited in place keeps its colours while the rest of the world turns
       reds.push(await pixelAt(page, "focused", bx + dx, by + dy));
     // The solid is translucent: its red shows over the ground behind it, which the mask keeps in colour too.
     const coloured = reds.filter((c) => chroma(c) > 25);
-    const red = reds.filter(([r, g, b]) => r > g + 40 && r > b + 40);
+    // Seen through the grid drawn over it, the red comes out a little toward pink.
+    const red = reds.filter(([r, g, b]) => r > g + 25 && r > b);
     assert.ok(coloured.length >= 4 && red.length >= 1, `the block keeps its colours: ${reds.join(" | ")}`);
 
     await world(page, (w) => w.clearEditing());

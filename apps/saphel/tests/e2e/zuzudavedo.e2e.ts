@@ -5,6 +5,7 @@
 // the panel. Made from DUDEZI in the world itself, a prop's editing panels
 // show over the view until it is placed.
 import assert from "node:assert/strict";
+import { openDudeziWithMap } from "./dudezi-support";
 import { addBrowserFlags, e2eTest } from "./harness/fixtures";
 import { freshUser, openSignInPage, reachWelcome, registerThroughPage } from "./shell-support";
 import { SOFTWARE_WEBGL_FLAGS } from "./world-support";
@@ -19,9 +20,7 @@ e2eTest(
     await registerThroughPage(page, freshUser());
     // A smaller window: software WebGL draws every frame on the processor.
     await page.setViewportSize({ width: 1100, height: 760 });
-    await page.getByRole("button", { name: "Open App" }).click();
-    await page.getByRole("menuitem", { name: "DUDEZI" }).click();
-    await page.locator(".mundus-trial-ready", { hasText: "Ready" }).waitFor();
+    await openDudeziWithMap(page, "Winter Tale", "Meadow");
 
     await page.getByRole("toolbar", { name: "DUDEZI tools" }).getByRole("button", { name: "Zuzudavedo" }).click();
     const panel = page.locator("[data-fabricator-satellite]");

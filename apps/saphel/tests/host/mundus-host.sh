@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The DUDEZI tab inside the real desktop host, under Xvfb with a Secret
 # Service on a private session bus, against the service stand-in on a free
-# loopback port: sign up, open the tab, and draw a
-# raise stroke with the real mouse (xdotool) across the terrain. The window is
-# photographed before and after; the later picture is kept under
-# test-artifacts/host, and the two must differ where the ground rose.
+# loopback port: sign up, make a campaign, open the tab with a new map, and
+# draw a raise stroke with the real mouse (xdotool) across the terrain. The
+# window is photographed before and after; both pictures are kept under
+# test-artifacts/host, and they must differ where the ground rose.
 #   mundus-host.sh <build dir>          (run by scripts/test.d/70-world-host.sh)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -43,7 +43,7 @@ window_id() { xdotool search --onlyvisible --name '^TOVRIN;SAPHEL$' | head -1; }
 timeout 180 stdbuf -oL "$probe" "$work/probe.js" 2>"$work/host.err" | while IFS= read -r line; do
   case "$line" in
     "shoot-before "*)
-      import -window "$(window_id)" "$work/before.png"; touch "$markers/before" ;;
+      import -window "$(window_id)" "$artifacts/mundus-before-stroke.png"; touch "$markers/before" ;;
     "stroke-please "*)
       read -r left top width height <<<"${line#stroke-please }"
       wid="$(window_id)"
@@ -67,18 +67,20 @@ xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- bash "$work/inside.s
 [ "$failed" -eq 0 ] || { echo "--- host output"; tail -20 "$work/host.err"; }
 
 echo "--- afterwards"
+before="$artifacts/mundus-before-stroke.png"
 after="$artifacts/mundus-after-stroke.png"
-if [ -s "$work/before.png" ] && [ -s "$after" ]; then
+if [ -s "$before" ] && [ -s "$after" ]; then
   # Pixels that changed by more than 5 % between the pictures: the raised ground and its grid.
-  changed="$(compare -metric AE -fuzz 5% "$work/before.png" "$after" null: 2>&1 || true)"
-  changed="${changed%% *}"
-  if [ "${changed%.*}" -gt 500 ] 2>/dev/null; then
+  changed="$(compare -metric AE -fuzz 5% "$before" "$after" null: 2>&1 || true)"
+  # ImageMagick may print a large count as 1.06949e+06.
+  changed="$(awk -v n="${changed%% *}" 'BEGIN { printf "%d", n }')"
+  if [ "$changed" -gt 500 ] 2>/dev/null; then
     echo "ok   the stroke changed the picture ($changed pixels): test-artifacts/host/mundus-after-stroke.png"
   else
     echo "FAIL the stroke changed the picture (compare said: $changed)"; failed=1
   fi
   # The ground is drawn: green at the middle of the view.
-  read -r r g b < <(convert "$work/before.png" -crop 1x1+700+600 -depth 8 txt:- | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p')
+  read -r r g b < <(convert "$before" -crop 1x1+700+600 -depth 8 txt:- | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p')
   if [ "${g:-0}" -gt $((${r:-0} + 10)) ] && [ "${g:-0}" -gt $((${b:-0} + 10)) ]; then
     echo "ok   the terrain is drawn (green ground at the middle: $r,$g,$b)"
   else

@@ -1,9 +1,9 @@
 // Runs inside the desktop host's test build (it injects this script when the
-// document has loaded). Signs up against the service stand-in, opens the
-// DUDEZI tab, chooses "Sculpe!" and asks the runner to draw a stroke with
-// the real mouse; the stroke must leave an entry to undo (heights changed).
-// The runner fills in the settings below and reads the lines this script
-// reports; it answers through marker files.
+// document has loaded). Signs up against the service stand-in, makes a
+// campaign, opens the DUDEZI tab with a new map of it, chooses "Sculpe!" and
+// asks the runner to draw a stroke with the real mouse; the stroke must leave
+// an entry to undo (heights changed). The runner fills in the settings below
+// and reads the lines this script reports; it answers through marker files.
 (async function () {
   "use strict";
   const SETTINGS = __SETTINGS__;
@@ -57,23 +57,36 @@
     check("registration enters the shell", shell, document.body.innerText.slice(0, 300));
     if (!shell) throw new Error("no shell");
 
+    // A campaign first (made in ZORAZ, which makes it the active one): the tools wait for a map of it.
+    (await waitFor(() => document.querySelector("[data-home-app='nexus']"), 5000)).click();
+    (await waitFor(() => byText("button", "+ New FABVLA"), 10000)).click();
+    type(await waitFor(() => document.querySelector("input[placeholder='NOMEN...']"), 5000), "Terra Nova");
+    byText("[data-zoraz-dialog] button", "Create").click();
+    const made = await waitFor(() => !document.querySelector("[data-zoraz-dialog]"), 10000);
+    check("ZORAZ makes the campaign", made, document.body.innerText.slice(0, 300));
+
     document.querySelector("button[aria-label='Open App']").click();
     const item = await waitFor(() => byText("[role=menuitem]", "DUDEZI"), 5000);
     item.click();
-    const ready = await waitFor(() => byText(".mundus-trial-ready", "Ready"), 20000);
-    const canvas = document.querySelector(".mundus-trial-viewport canvas");
+    const ready = await waitFor(() => byText(".mundus-ready", "Ready"), 20000);
+    (await waitFor(() => byText("[data-no-map] button", "+ Create New Map"), 5000)).click();
+    type(await waitFor(() => document.querySelector("input[placeholder='My Map...']"), 5000), "Highlands");
+    document.querySelector(".mundus-dialog-buttons .mundus-primary").click();
+    const opened = await waitFor(() => !document.querySelector("[data-no-map]"), 10000);
+    check("a new map opens", opened, document.body.innerText.slice(0, 300));
+    const canvas = document.querySelector(".mundus-viewport canvas");
     check("the DUDEZI tab starts its 3D view", ready && canvas, document.body.innerText.slice(0, 300));
     const gl = canvas && (canvas.getContext("webgl2") || canvas.getContext("webgl"));
     check("the view draws with WebGL", gl, canvas ? `${canvas.width}x${canvas.height}` : "no canvas");
 
     await sleep(1500); // a few frames in software
-    const viewport = document.querySelector(".mundus-trial-viewport").getBoundingClientRect();
-    const undo = byText("button", "Undo");
+    const viewport = document.querySelector(".mundus-viewport").getBoundingClientRect();
+    const undo = document.querySelector("button[aria-label='Undo']");
     check("nothing to undo before the stroke", undo && undo.disabled);
     // The runner photographs the view, then draws the stroke with the mouse.
     const box = [viewport.left, viewport.top, viewport.width, viewport.height].map(Math.round).join(" ");
     check("the runner took the first picture", await askRunner(`shoot-before ${box}`, "before"));
-    byText("[data-tool=sculpe]", "Sculpe!").click();
+    document.querySelector("[data-tool=sculpe]").click();
     await sleep(300);
     check("the runner drew the stroke", await askRunner(`stroke-please ${box}`, "stroked"));
     check(
@@ -81,7 +94,7 @@
       await waitFor(() => !undo.disabled, 10000),
       undo.disabled ? "Undo still disabled" : "",
     );
-    byText("[data-tool=view]", "View").click();
+    document.querySelector("[data-tool=view]").click();
     await sleep(1500);
     check("the runner took the second picture", await askRunner("shoot-after", "after"));
   } catch (error) {

@@ -5,7 +5,7 @@ import { useAppStore } from "../../frame/apps/useAppStore";
 import type { ConnectionState } from "../../frame/campaigns/connectionState";
 import { Glyph } from "../../frame/icons/Glyph";
 import { useP2PStore } from "../../sessions/useP2PStore";
-import { MundusTrialView } from "../../world/MundusTrialView";
+import { MundusScreen } from "../../world/screen/MundusScreen";
 import { useMundusStore } from "../../world/store/useMundusStore";
 import { placeDroppedMeeple } from "../../world/view/meepleDrop";
 import { GOLD } from "../session/palette";
@@ -88,7 +88,7 @@ export function SceneViewport() {
           placeDroppedMeeple(useMundusStore.getState(), text, pointer.clientX, pointer.clientY)
         }
       >
-        <MundusTrialView />
+        <MundusScreen />
       </TokenDropTarget>
     );
   }

@@ -7,6 +7,7 @@ import { errorText } from "../../workspace/errorText";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { isPaperType, type FabricaRecord, type FabricaType } from "../fabricaRecord";
 import { useFabricaStore } from "../store/useFabricaStore";
+import { useLeaveGuard } from "./useLeaveGuard";
 import { FabricaTypeChoices } from "./FabricaTypeChoices";
 import { FABRICA_TYPE_CHOICES, filterFabricae, typeLabel, type TypeFilter } from "./fabricaTypes";
 import "./fabricator.css";
@@ -112,13 +113,18 @@ export function FabricaBrowser({ onStartEdit, onClose, fromMundus = false }: Fab
   const workspacePath = useWorkspaceStore((s) => s.workspacePath);
   const prefabs = useFabricaStore((s) => s.prefabs);
   const loading = useFabricaStore((s) => s.prefabsLoading);
-  const listError = useFabricaStore((s) => s.error);
+  const listError = useFabricaStore((s) => s.listError);
   const [search, setSearch] = useState("");
   const [filter, setFilter] = useState<TypeFilter>("all");
   const [selectedId, setSelectedId] = useState<string | null>(null);
   const [creating, setCreating] = useState(false);
   const [deletingId, setDeletingId] = useState<string | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
+  // The app's screen and the panel edit through one store: opening another
+  // fabrica here while the one there has unsaved changes asks first.
+  const leave = useLeaveGuard();
+  const edit = (record: FabricaRecord, inWorld: boolean) => leave.request(() => onStartEdit(record, inWorld));
+  const create = () => leave.request(() => setCreating(true));
 
   useEffect(() => {
     useFabricaStore.getState().setWorkspace(workspacePath);
@@ -128,16 +134,17 @@ export function FabricaBrowser({ onStartEdit, onClose, fromMundus = false }: Fab
   const selected = prefabs.find((p) => p.id === selectedId) ?? null;
   const deleting = prefabs.find((p) => p.id === deletingId) ?? null;
 
-  const duplicate = (record: FabricaRecord) => {
-    setFailure(null);
-    useFabricaStore
-      .getState()
-      .duplicatePrefab(record)
-      .catch((error: unknown) => {
-        console.error("Failed to duplicate:", error);
-        setFailure(`Failed to duplicate: ${errorText(error)}`);
-      });
-  };
+  const duplicate = (record: FabricaRecord) =>
+    leave.request(() => {
+      setFailure(null);
+      useFabricaStore
+        .getState()
+        .duplicatePrefab(record)
+        .catch((error: unknown) => {
+          console.error("Failed to duplicate:", error);
+          setFailure(`Failed to duplicate: ${errorText(error)}`);
+        });
+    });
 
   let content;
   if (loading && prefabs.length === 0) {
@@ -152,8 +159,9 @@ export function FabricaBrowser({ onStartEdit, onClose, fromMundus = false }: Fab
     content = (
       <div className="fabricator-empty">
         <Glyph name="package" size={2} />
-        <span>{prefabs.length === 0 ? "No fabricae yet" : "No matches found"}</span>
-        <button type="button" className="fabricator-link" onClick={() => setCreating(true)}>
+        {/* A failed listing says why above instead. */}
+        {!listError && <span>{prefabs.length === 0 ? "No fabricae yet" : "No matches found"}</span>}
+        <button type="button" className="fabricator-link" onClick={create}>
           Create your first fabrica
         </button>
       </div>
@@ -186,7 +194,7 @@ export function FabricaBrowser({ onStartEdit, onClose, fromMundus = false }: Fab
         <Glyph name="meeple" />
         <strong className="fabricator-title">ZUZUDAVEDO</strong>
         <span className="fabricator-spacer" />
-        <button type="button" className="fabricator-primary" onClick={() => setCreating(true)}>
+        <button type="button" className="fabricator-primary" onClick={create}>
           <Glyph name="add" /> Create New
         </button>
         <button type="button" aria-label="Close" onClick={onClose}>
@@ -235,15 +243,15 @@ export function FabricaBrowser({ onStartEdit, onClose, fromMundus = false }: Fab
             )}
             {fromMundus ? (
               <>
-                <button type="button" className="fabricator-primary" onClick={() => onStartEdit(selected, true)}>
+                <button type="button" className="fabricator-primary" onClick={() => edit(selected, true)}>
                   <Glyph name="globe" /> Edit In World
                 </button>
-                <button type="button" onClick={() => onStartEdit(selected, false)}>
+                <button type="button" onClick={() => edit(selected, false)}>
                   <Glyph name="pencil" /> Edit Prefab
                 </button>
               </>
             ) : (
-              <button type="button" className="fabricator-primary" onClick={() => onStartEdit(selected, false)}>
+              <button type="button" className="fabricator-primary" onClick={() => edit(selected, false)}>
                 <Glyph name="pencil" /> Edit
               </button>
             )}
@@ -278,6 +286,7 @@ export function FabricaBrowser({ onStartEdit, onClose, fromMundus = false }: Fab
           }}
         />
       )}
+      {leave.dialog}
     </div>
   );
 }

@@ -141,7 +141,7 @@ export function FabricatorSatellite() {
             <div className="fabricator-picker-layer" style={{ position: "static", height: "100%" }}>
               <FabricaTypePicker
                 isMeepleMode={meepleMode}
-                onSelect={pickType}
+                onSelect={(type) => leave.request(() => pickType(type))}
                 onCancel={cancel}
                 onSetInWorld={() => {}}
               />
@@ -150,6 +150,7 @@ export function FabricatorSatellite() {
             <FabricaBrowser onStartEdit={startEdit} onClose={closePanel} fromMundus={fromMundus} />
           )}
         </div>
+        {leave.dialog}
       </div>
     );
   }

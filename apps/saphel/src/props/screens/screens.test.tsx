@@ -1,10 +1,10 @@
 // @vitest-environment jsdom
-// The prop screens against a real workspace folder: the browser's list,
-// search and delete question, the editor's keys and name field, failed
-// saves, leaving with unsaved changes, and the panel's token and prefab
-// paths. (No WebGL here: the editor says its view could not start and its
+// The prop screens against a real workspace folder: the browser's list (and
+// why it failed), search and delete question, the editor's keys and name field, failed
+// saves, leaving with unsaved changes (also by opening another prop in the
+// panel), and the panel's token and prefab paths. (No WebGL here: the editor says its view could not start and its
 // panels work all the same.)
-import { existsSync, readdirSync } from "node:fs";
+import { existsSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { act, cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -34,6 +34,14 @@ const fabricaeFiles = () => {
   const folder = join(ws.root, "fabricae");
   return existsSync(folder) ? readdirSync(folder).filter((f) => f.endsWith(".fabrica")) : [];
 };
+
+/** The app screen's editor with a new sculpted prop. */
+async function openNewSculpted() {
+  render(<FabricatorScreen />);
+  fireEvent.click(await screen.findByText("Create New"));
+  fireEvent.click(document.querySelector('[data-type="sculpted-object"]')!);
+  await screen.findByPlaceholderText("Name");
+}
 
 beforeEach(() => {
   useFabricaStore.setState(useFabricaStore.getInitialState(), true);
@@ -66,6 +74,19 @@ describe("the prop browser", () => {
     expect(screen.getByText("Paper Meeple")).toBeTruthy();
   });
 
+  it("shows why the list failed when a file stands where the fabricae folder should be, and lists once it is gone", async () => {
+    writeFileSync(join(ws.root, "fabricae"), "not a folder");
+    render(<FabricatorScreen />);
+    const alert = await screen.findByRole("alert");
+    expect(alert.textContent).toMatch(/^The fabricae could not be listed: ./);
+    expect(screen.queryByText("No fabricae yet")).toBeNull();
+    rmSync(join(ws.root, "fabricae"));
+    await saveFabricaFile(ws.root, prop("Crate"));
+    await act(() => fabrica().loadPrefabs());
+    expect(screen.getByText("Crate")).toBeTruthy();
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
   it("deletes after asking, and keeps the question open with the reason when the delete fails", async () => {
     await saveFabricaFile(ws.root, prop("Crate"));
     render(<FabricatorScreen />);
@@ -91,13 +112,6 @@ describe("the prop browser", () => {
 });
 
 describe("the standalone editor", () => {
-  async function openNewSculpted() {
-    render(<FabricatorScreen />);
-    fireEvent.click(await screen.findByText("Create New"));
-    fireEvent.click(document.querySelector('[data-type="sculpted-object"]')!);
-    await screen.findByPlaceholderText("Name");
-  }
-
   it("adds a cube, takes a name with Delete typed in it, and Enter writes one file with one primitive", async () => {
     await openNewSculpted();
     fireEvent.click(screen.getByRole("button", { name: "Add Cube" }));
@@ -172,6 +186,32 @@ describe("the standalone editor", () => {
 });
 
 describe("the ZUZUDAVEDO panel", () => {
+  it("asks before an edit started in the panel replaces the app screen's unsaved prop", async () => {
+    await saveFabricaFile(ws.root, prop("Barrel"));
+    await openNewSculpted();
+    fireEvent.click(screen.getByRole("button", { name: "Add Cube" }));
+    const unsaved = fabrica().current;
+    cleanup();
+    act(() => useSatelliteStore.getState().openSatellite("fabricator"));
+    render(<FabricatorSatellite />);
+    fireEvent.click(await screen.findByText("Barrel"));
+    fireEvent.click(screen.getByRole("button", { name: /Edit/ }));
+    expect(screen.getByText("Discard unsaved changes?")).toBeTruthy();
+    fireEvent.click(screen.getByText("Keep Editing"));
+    expect(fabrica().current).toBe(unsaved);
+    expect(fabrica().isDirty).toBe(true);
+    // The same for a new one.
+    fireEvent.click(screen.getByRole("button", { name: /Create New/ }));
+    expect(screen.getByText("Discard unsaved changes?")).toBeTruthy();
+    fireEvent.click(screen.getByText("Keep Editing"));
+    expect(fabrica().current).toBe(unsaved);
+    fireEvent.click(screen.getByRole("button", { name: /Edit/ }));
+    fireEvent.click(screen.getByText("Discard"));
+    await screen.findByRole("button", { name: "Add Cone" });
+    expect(fabrica().current?.name).toBe("Barrel");
+    expect(fabrica().isDirty).toBe(false);
+  });
+
   it("makes a character's token from the type picker and writes no prop file", async () => {
     const persona = { id: "p-1", name: { nomen: "Aria" } } as unknown as PersonaRecord;
     usePersonaStore.setState({ activePersona: persona });

@@ -1,4 +1,6 @@
-// Leaving the prop editor with unsaved changes asks first.
+// Leaving the prop editor, or opening another prop, with unsaved changes
+// asks first. Once the user agrees, the changes count as given up: nothing
+// asks about them again.
 import { useState, type ReactNode } from "react";
 import { useFabricaStore } from "../store/useFabricaStore";
 
@@ -31,6 +33,7 @@ export function useLeaveGuard(): LeaveGuard {
               onClick={() => {
                 const leave = pending;
                 setPending(null);
+                useFabricaStore.getState().markClean();
                 leave();
               }}
             >

@@ -89,6 +89,8 @@ export interface LibrarySlice {
   context: FabricaContext;
   prefabs: FabricaRecord[];
   prefabsLoading: boolean;
+  /** Why the last listing of the fabricae failed, until one succeeds. */
+  listError: string | null;
   workspacePath: string | null;
   inWorldPosition: Point3 | null;
   inWorldPreviewMesh: Object3D | null;

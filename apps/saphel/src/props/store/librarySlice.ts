@@ -17,6 +17,7 @@ export function createLibrarySlice(set: SetFabricaState, get: GetFabricaState): 
     context: "browser",
     prefabs: [],
     prefabsLoading: false,
+    listError: null,
     workspacePath: null,
     inWorldPosition: null,
     inWorldPreviewMesh: null,
@@ -28,7 +29,7 @@ export function createLibrarySlice(set: SetFabricaState, get: GetFabricaState): 
       if (path) void get().loadPrefabs();
       else {
         listing += 1;
-        set({ prefabs: [], prefabsLoading: false });
+        set({ prefabs: [], prefabsLoading: false, listError: null });
       }
     },
 
@@ -39,11 +40,11 @@ export function createLibrarySlice(set: SetFabricaState, get: GetFabricaState): 
       set({ prefabsLoading: true });
       try {
         const prefabs = await loadFabricaFiles(path);
-        if (mine === listing) set({ prefabs, prefabsLoading: false });
+        if (mine === listing) set({ prefabs, prefabsLoading: false, listError: null });
       } catch (failure) {
         console.error("Failed to load prefabs:", failure);
         if (mine === listing)
-          set({ prefabsLoading: false, error: `The fabricae could not be listed: ${errorText(failure)}` });
+          set({ prefabsLoading: false, listError: `The fabricae could not be listed: ${errorText(failure)}` });
       }
     },
 

@@ -11,6 +11,7 @@ import { worldEditing } from "../../props/screens/worldEditing";
 import { useFabricaStore } from "../../props/store/useFabricaStore";
 import { FabricaPropertiesPanel } from "../panels/FabricaPropertiesPanel";
 import { useMundusStore } from "../store/useMundusStore";
+import { installMapSync } from "../sync/mapSync";
 import { installFlyKeys } from "../view/flyKeys";
 import { installWorldKeys } from "../view/worldKeys";
 import { DeleteMapDialog, NewMapDialog, RenameMapDialog, type MapDialog } from "./MapDialogs";
@@ -36,6 +37,7 @@ export function MundusScreen() {
   const connectionStatus = useAppStore((s) => s.connection.status);
   const sessionStatus = useP2PStore((s) => s.status);
   const sessionRole = useP2PStore((s) => s.role);
+  const manager = useP2PStore((s) => s.manager);
   const currentMap = useMundusStore((s) => s.currentMap);
   const mapList = useMundusStore((s) => s.mapList);
   const fabulaPath = useMundusStore((s) => s.fabulaPath);
@@ -57,6 +59,12 @@ export function MundusScreen() {
       setFailure(errorText(error));
       return;
     }
+    // Shown again with a map of this campaign open: it comes anew from its file.
+    const { currentMap: open, fabulaPath: path, _mapFromPeer } = useMundusStore.getState();
+    if (open && path && !_mapFromPeer)
+      void mapActions()
+        .loadMapById(open.id)
+        .catch((error: unknown) => console.error("[DUDEZI] Failed to load map:", error));
     const removeFlyKeys = installFlyKeys(() => useMundusStore.getState());
     const removeWorldKeys = installWorldKeys(() => useMundusStore.getState());
     return () => {
@@ -77,6 +85,9 @@ export function MundusScreen() {
   useEffect(() => {
     if (joined) useMundusStore.getState().setMode("ludarium");
   }, [joined]);
+
+  // During a session the host's map is mirrored on the players.
+  useEffect(() => installMapSync(manager, connectionStatus, useMundusStore), [manager, connectionStatus]);
 
   const hasCampaign = fabulaPath !== null;
   return (

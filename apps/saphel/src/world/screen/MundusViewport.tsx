@@ -1,10 +1,12 @@
 // The 3D view's element and what lies over it: the notices without a map or
-// before the view is ready, and drops of the ZUZUDAVEDO tool.
+// before the view is ready, a map that failed, and drops of the ZUZUDAVEDO
+// tool and of characters' tokens.
 import { forwardRef, type DragEvent, type PointerEvent as ReactPointerEvent, type ReactNode } from "react";
 import type { Object3D } from "three";
 import { Glyph } from "../../frame/icons/Glyph";
 import { useSatelliteStore } from "../../frame/panels/useSatelliteStore";
 import { useMundusStore } from "../store/useMundusStore";
+import { PERSONA_MEEPLE_TYPE, placeDroppedMeeple } from "../view/meepleDrop";
 import { dropPoint } from "./dropPoint";
 import { FABRICATE_DRAG_VALUE, MUNDUS_TOOL_DRAG_TYPE } from "./mundusTools";
 
@@ -38,6 +40,7 @@ export const MundusViewport = forwardRef<HTMLDivElement, MundusViewportProps>(fu
   const currentMap = useMundusStore((s) => s.currentMap);
   const initialized = useMundusStore((s) => s.initialized);
   const activeTool = useMundusStore((s) => s.activeTool);
+  const mapError = useMundusStore((s) => s.mapError);
   const pointer = (handler: Handler) => (event: ReactPointerEvent<HTMLDivElement>) => {
     if (!useMundusStore.getState().currentMap) return;
     useMundusStore.getState()[handler](event);
@@ -45,11 +48,18 @@ export const MundusViewport = forwardRef<HTMLDivElement, MundusViewportProps>(fu
   const cursor = !currentMap ? "default" : activeTool === "view" ? "grab" : "pointer";
 
   const onDragOver = (event: DragEvent<HTMLDivElement>) => {
-    if (!event.dataTransfer.types.includes(MUNDUS_TOOL_DRAG_TYPE)) return;
+    const types = event.dataTransfer.types;
+    if (!types.includes(MUNDUS_TOOL_DRAG_TYPE) && !(types.includes(PERSONA_MEEPLE_TYPE) && currentMap)) return;
     event.preventDefault();
     event.dataTransfer.dropEffect = "copy";
   };
   const onDrop = (event: DragEvent<HTMLDivElement>) => {
+    const token = event.dataTransfer.getData(PERSONA_MEEPLE_TYPE);
+    if (token && currentMap) {
+      event.preventDefault();
+      placeDroppedMeeple(useMundusStore.getState(), token, event.clientX, event.clientY);
+      return;
+    }
     if (event.dataTransfer.getData(MUNDUS_TOOL_DRAG_TYPE) !== FABRICATE_DRAG_VALUE) return;
     event.preventDefault();
     dropFabricateTool(event.clientX, event.clientY);
@@ -95,6 +105,11 @@ export const MundusViewport = forwardRef<HTMLDivElement, MundusViewportProps>(fu
             )}
           </div>
         )
+      )}
+      {mapError && (
+        <div className="mundus-map-error" role="alert" data-map-error="">
+          {mapError}
+        </div>
       )}
       {children}
     </div>

@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
 // Parts of the DUDEZI screen: the map menu without a campaign, the rename
 // dialog refusing a name another map has (ignoring case and blanks) in the
-// dialog itself, a failed create shown in its dialog, and the tool strips a
-// player in Ludarium sees.
+// dialog itself, a failed create shown in its dialog, the tool strips a
+// player in Ludarium sees, and a map that failed to open or save shown over
+// the view.
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { defaultSatellites, useSatelliteStore } from "../../frame/panels/useSatelliteStore";
@@ -11,6 +12,7 @@ import { useMundusStore } from "../store/useMundusStore";
 import { NewMapDialog, RenameMapDialog } from "./MapDialogs";
 import { MapMenu } from "./MapMenu";
 import { MundusTopBar } from "./MundusTopBar";
+import { MundusViewport } from "./MundusViewport";
 import { SketchObjectPanel } from "./SketchObjectPanel";
 import { installWorldKeys } from "../view/worldKeys";
 import { useEffect } from "react";
@@ -165,5 +167,20 @@ describe("the sketch object panel", () => {
     act(() => useMundusStore.setState({ selectedObjectId: null }));
     expect(document.querySelector("[data-object-panel]")).toBeNull();
     useMundusStore.setState({ objects: new Map() });
+  });
+});
+
+describe("the view", () => {
+  it("shows why a map failed to open or save, over the open map too, until it is cleared", () => {
+    useMundusStore.setState({ initialized: true, currentMap: null, mapError: "Could not open the map: EACCES" });
+    render(<MundusViewport failure={null} hasCampaign onCreateMap={() => {}} />);
+    expect(screen.getByRole("alert").textContent).toBe("Could not open the map: EACCES");
+    act(() =>
+      useMundusStore.setState({ currentMap: map("m1", "Harbour"), mapError: 'Could not save the map "Harbour": full' }),
+    );
+    expect(screen.getByRole("alert").textContent).toBe('Could not save the map "Harbour": full');
+    act(() => useMundusStore.setState({ mapError: null }));
+    expect(screen.queryByRole("alert")).toBeNull();
+    useMundusStore.setState({ initialized: false, currentMap: null });
   });
 });

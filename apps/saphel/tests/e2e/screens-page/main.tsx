@@ -15,7 +15,6 @@ import { PaintPanel } from "../../../src/world/panels/PaintPanel";
 import { PropertiesPanel } from "../../../src/world/panels/PropertiesPanel";
 import { SculpePanel } from "../../../src/world/panels/SculpePanel";
 import { useMundusStore } from "../../../src/world/store/useMundusStore";
-import { addStarterTiles } from "../../../src/world/MundusTrialView";
 import { FabricaPropertiesPanel } from "../../../src/world/panels/FabricaPropertiesPanel";
 import { RenameMapDialog } from "../../../src/world/screen/MapDialogs";
 import { MundusTopBar } from "../../../src/world/screen/MundusTopBar";
@@ -25,6 +24,12 @@ import type { MapMetadata } from "../../../src/world/store/mundusState";
 import { useEffect, useRef, useState } from "react";
 
 const host = document.getElementById("root")!;
+
+/** Three by three tiles around the origin. */
+function addStarterTiles(): void {
+  const { addTile } = useMundusStore.getState();
+  for (let z = -1; z <= 1; z++) for (let x = -1; x <= 1; x++) addTile(x, z);
+}
 let root: Root | null = null;
 
 function show(node: React.ReactNode): void {

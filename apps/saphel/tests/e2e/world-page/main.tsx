@@ -1,11 +1,12 @@
 // Test-only page for the world view's browser tests: the app's own DUDEZI
-// view (the same component the mundus tab shows), mounted and unmounted on
-// request, with the world store and the renderer's counters open to the test.
+// screen (the same component the mundus tab shows), mounted and unmounted on
+// request over a small open map that lives in memory only, with the world
+// store and the renderer's counters open to the test.
 // Built by those tests themselves; never part of the app bundle.
 import { createRoot, type Root } from "react-dom/client";
 import { flushSync } from "react-dom";
 import "../../../src/styles/index.css";
-import { MundusTrialView } from "../../../src/world/MundusTrialView";
+import { MundusScreen } from "../../../src/world/screen/MundusScreen";
 import { createFabricaRecord } from "../../../src/props/fabricaRecord";
 import { useMundusStore } from "../../../src/world/store/useMundusStore";
 
@@ -20,9 +21,23 @@ let root: Root | null = null;
 /** What each renderer still held on the GPU when the view gave it up. */
 const released: Released[] = [];
 
+/** An open map without a campaign folder: nothing is written. */
+const MEMORY_MAP = {
+  id: "memory",
+  name: "Meadow",
+  createdAt: "2026-01-01T00:00:00.000Z",
+  updatedAt: "2026-01-01T00:00:00.000Z",
+  version: 1,
+  metrica: 1,
+};
+
 function mount(): void {
   root = createRoot(host);
-  flushSync(() => root!.render(<MundusTrialView />));
+  flushSync(() => root!.render(<MundusScreen />));
+  // Three by three tiles around the origin.
+  const { addTile } = useMundusStore.getState();
+  for (let z = -1; z <= 1; z++) for (let x = -1; x <= 1; x++) addTile(x, z);
+  flushSync(() => useMundusStore.setState({ currentMap: MEMORY_MAP }));
   const renderer = useMundusStore.getState().renderer;
   if (!renderer) return;
   const dispose = renderer.dispose.bind(renderer);
