@@ -6,7 +6,7 @@ import { useSatelliteStore } from "../../frame/panels/useSatelliteStore";
 import type { FabricaRecord } from "../../props/fabricaRecord";
 import { useMundusStore } from "../../world/store/useMundusStore";
 import { personaDisplayName, type PersonaRecord } from "../persona/personaRecord";
-import { aheadOfCamera } from "../../world/view/meepleDrop";
+import { aheadOfCamera } from "../../world/view/dropPoint";
 import { tokenRecord } from "../persona/tokenData";
 import { usePersonaStore } from "../store/usePersonaStore";
 

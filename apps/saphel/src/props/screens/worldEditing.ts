@@ -2,7 +2,7 @@
 // on the map, and where a prop goes when no spot was chosen.
 import type { Camera } from "three";
 import type { WorldPoint } from "../../frame/panels/fabricatorContext";
-import { pointAheadOfCamera } from "../../world/screen/dropPoint";
+import { aheadOfCamera } from "../../world/view/dropPoint";
 import type { MundusState } from "../../world/store/mundusState";
 import { useMundusStore } from "../../world/store/useMundusStore";
 
@@ -22,5 +22,5 @@ export function worldGizmoDragging(world: MundusState): boolean {
  */
 export function placementPoint(pending: WorldPoint | null, camera: Camera | null): WorldPoint {
   if (pending) return { ...pending };
-  return camera ? pointAheadOfCamera(camera) : { x: 0, y: 0, z: 0 };
+  return aheadOfCamera(camera);
 }

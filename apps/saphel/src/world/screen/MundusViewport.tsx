@@ -2,23 +2,21 @@
 // before the view is ready, a map that failed, and drops of the ZUZUDAVEDO
 // tool and of characters' tokens.
 import { forwardRef, type DragEvent, type PointerEvent as ReactPointerEvent, type ReactNode } from "react";
-import type { Object3D } from "three";
+import { isPageDrop, pageDragRuns } from "../../frame/drag/pageDrag";
 import { Glyph } from "../../frame/icons/Glyph";
 import { useSatelliteStore } from "../../frame/panels/useSatelliteStore";
 import { useMundusStore } from "../store/useMundusStore";
 import { PERSONA_MEEPLE_TYPE, placeDroppedMeeple } from "../view/meepleDrop";
-import { dropPoint } from "./dropPoint";
+import { worldDropPoint } from "../view/dropPoint";
 import { FABRICATE_DRAG_VALUE, MUNDUS_TOOL_DRAG_TYPE } from "./mundusTools";
 
 type Handler = "handlePointerDown" | "handlePointerMove" | "handlePointerUp";
 
 /** Where the ZUZUDAVEDO tool dropped on the view lands; opens the panel there. */
 export function dropFabricateTool(clientX: number, clientY: number): boolean {
-  const { camera, container, tiles } = useMundusStore.getState();
-  if (!camera || !container) return false;
-  const terrain: Object3D[] = [];
-  for (const tile of tiles.values()) if (tile.mesh) terrain.push(tile.mesh);
-  const point = dropPoint(clientX, clientY, camera, container, terrain);
+  const state = useMundusStore.getState();
+  if (!state.camera || !state.container) return false;
+  const point = worldDropPoint(state, clientX, clientY);
   useMundusStore.setState({ _pendingFabricaPosition: point });
   const panels = useSatelliteStore.getState();
   panels.setFabricatorContext({ mode: "mundus", worldPosition: point });
@@ -49,7 +47,8 @@ export const MundusViewport = forwardRef<HTMLDivElement, MundusViewportProps>(fu
 
   const onDragOver = (event: DragEvent<HTMLDivElement>) => {
     const types = event.dataTransfer.types;
-    if (!types.includes(MUNDUS_TOOL_DRAG_TYPE) && !(types.includes(PERSONA_MEEPLE_TYPE) && currentMap)) return;
+    const token = types.includes(PERSONA_MEEPLE_TYPE) && pageDragRuns(PERSONA_MEEPLE_TYPE) && currentMap;
+    if (!types.includes(MUNDUS_TOOL_DRAG_TYPE) && !token) return;
     event.preventDefault();
     event.dataTransfer.dropEffect = "copy";
   };
@@ -57,7 +56,10 @@ export const MundusViewport = forwardRef<HTMLDivElement, MundusViewportProps>(fu
     const token = event.dataTransfer.getData(PERSONA_MEEPLE_TYPE);
     if (token && currentMap) {
       event.preventDefault();
-      placeDroppedMeeple(useMundusStore.getState(), token, event.clientX, event.clientY);
+      // Only a token this page's own drag carries; drops from other pages or programs are refused.
+      if (isPageDrop(PERSONA_MEEPLE_TYPE, token))
+        placeDroppedMeeple(useMundusStore.getState(), token, event.clientX, event.clientY);
+      else console.warn("[DUDEZI] Refused a dropped token that no drag of this page started");
       return;
     }
     if (event.dataTransfer.getData(MUNDUS_TOOL_DRAG_TYPE) !== FABRICATE_DRAG_VALUE) return;

@@ -16,6 +16,9 @@ import { MundusViewport } from "./MundusViewport";
 import { SketchObjectPanel } from "./SketchObjectPanel";
 import { installWorldKeys } from "../view/worldKeys";
 import { useEffect } from "react";
+import { beginPageDrag, endPageDrag } from "../../frame/drag/pageDrag";
+import { createFabricaRecord, fabricaData } from "../../props/fabricaRecord";
+import { PERSONA_MEEPLE_TYPE } from "../view/meepleDrop";
 
 const map = (id: string, name: string): MapMetadata => ({
   id,
@@ -182,5 +185,36 @@ describe("the view", () => {
     act(() => useMundusStore.setState({ mapError: null }));
     expect(screen.queryByRole("alert")).toBeNull();
     useMundusStore.setState({ initialized: false, currentMap: null });
+  });
+
+  it("places a dropped token only when this page's own drag carries it", () => {
+    const placeFabrica = vi.fn(() => "f1");
+    const real = useMundusStore.getState().placeFabrica;
+    useMundusStore.setState({ initialized: true, currentMap: map("m1", "Harbour"), mapError: null, placeFabrica });
+    render(<MundusViewport failure={null} hasCampaign onCreateMap={() => {}} />);
+    const view = document.querySelector("[data-mundus-viewport]") as HTMLElement;
+    const token = JSON.stringify({
+      personaId: "p:1",
+      personaName: "Rook",
+      fabricaData: fabricaData(createFabricaRecord("paper-meeple")),
+    });
+    const dropToken = () =>
+      fireEvent.drop(view, {
+        dataTransfer: {
+          types: [PERSONA_MEEPLE_TYPE],
+          getData: (type: string) => (type === PERSONA_MEEPLE_TYPE ? token : ""),
+        },
+      });
+    try {
+      dropToken(); // from another page or program
+      expect(placeFabrica).not.toHaveBeenCalled();
+      beginPageDrag(PERSONA_MEEPLE_TYPE, token);
+      dropToken();
+      expect(placeFabrica).toHaveBeenCalledTimes(1);
+      expect(placeFabrica.mock.calls[0]).toMatchObject([{ name: "Rook" }, { x: 0, y: 0, z: 0 }, true]);
+    } finally {
+      endPageDrag();
+      useMundusStore.setState({ initialized: false, currentMap: null, placeFabrica: real });
+    }
   });
 });

@@ -2,7 +2,8 @@ import { PerspectiveCamera } from "three";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { createFabricaRecord, fabricaData } from "../../props/fabricaRecord";
 import { sceneOnlyStore } from "../testing/worldFixture";
-import { aheadOfCamera, placeDroppedMeeple } from "./meepleDrop";
+import { aheadOfCamera } from "./dropPoint";
+import { placeDroppedMeeple } from "./meepleDrop";
 
 afterEach(() => vi.restoreAllMocks());
 

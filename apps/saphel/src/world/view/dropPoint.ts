@@ -1,6 +1,7 @@
 // Where something dropped on the world view lands: the terrain under the
 // pointer, or else a point five units ahead of the camera on the ground.
 import { Raycaster, Vector2, Vector3, type Camera, type Object3D } from "three";
+import type { MundusState } from "../store/mundusState";
 
 export interface WorldPoint {
   x: number;
@@ -11,7 +12,7 @@ export interface WorldPoint {
 /**
  * Five units ahead of the camera along its viewing direction flattened to
  * the ground, at height 0. A camera looking straight down has no ground
- * direction; (nor one within a thousandth); the point is then below it.
+ * direction (nor one within a thousandth); the point is then below it.
  */
 export function pointAheadOfCamera(camera: Camera, distance = 5): WorldPoint {
   camera.updateMatrixWorld();
@@ -41,4 +42,22 @@ export function dropPoint(
   const [hit] = ray.intersectObjects([...terrain], false);
   if (hit) return { x: hit.point.x, y: hit.point.y, z: hit.point.z };
   return pointAheadOfCamera(camera);
+}
+
+/** Five units ahead of the camera on the ground, or the origin while the view has no camera. */
+export function aheadOfCamera(camera: Camera | null): WorldPoint {
+  return camera ? pointAheadOfCamera(camera) : { x: 0, y: 0, z: 0 };
+}
+
+/** Where a drop at this pointer position lands on the world's terrain; the origin while the view is not ready. */
+export function worldDropPoint(
+  state: Pick<MundusState, "camera" | "container" | "tiles">,
+  clientX: number,
+  clientY: number,
+): WorldPoint {
+  const { camera, container, tiles } = state;
+  if (!camera || !container) return { x: 0, y: 0, z: 0 };
+  const terrain: Object3D[] = [];
+  for (const tile of tiles.values()) if (tile.mesh) terrain.push(tile.mesh);
+  return dropPoint(clientX, clientY, camera, container, terrain);
 }
