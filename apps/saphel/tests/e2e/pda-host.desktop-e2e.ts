@@ -11,10 +11,10 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, 
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after } from "node:test";
-import { writeDeskScript } from "./deskScript";
+import { expectDeskPhase, writeDeskScript } from "./deskScript";
 import { e2eTest } from "./harness/fixtures";
 import { repoRoot } from "./harness/paths";
-import { hostFindings, launchProbe, type DesktopHost } from "./sessions-host/desktopHost";
+import { launchProbe, type DesktopHost } from "./sessions-host/desktopHost";
 
 const buildDir = process.env.SAPHEL_BUILD_DIR ?? join(repoRoot, "build");
 const probeBinary = join(buildDir, "apps", "desktop", "tests", "e2e", "tovrin-saphel-probe");
@@ -83,19 +83,11 @@ e2eTest(
     const runPhase = async (phase: "author" | "reopen") => {
       const probe = writeDeskScript(join(work!, `${phase}.js`), join("pda-host", "desk-probe.js"), { ...USER, phase });
       host = launchProbe(probeBinary, [probe, start], { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus });
-      const { status, lines } = await hostFindings(host, 90_000);
-      const output = host.output();
-      host = undefined;
-      assert.deepEqual(
-        lines.filter((line) => line.startsWith("FAIL")),
-        [],
-        output,
-      );
-      assert.ok(
-        lines.some((line) => line.includes(`phase ${phase} ran to the end`)),
-        output,
-      );
-      assert.equal(status, 0, output);
+      try {
+        await expectDeskPhase(host, phase, 90_000);
+      } finally {
+        host = undefined;
+      }
     };
 
     await runPhase("author");

@@ -11,9 +11,10 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after } from "node:test";
 import { fileURLToPath } from "node:url";
+import { expectDeskPhase } from "./deskScript";
 import { e2eTest } from "./harness/fixtures";
 import { repoRoot } from "./harness/paths";
-import { hostFindings, launchProbe, writeStartScript, type DesktopHost } from "./sessions-host/desktopHost";
+import { launchProbe, writeStartScript, type DesktopHost } from "./sessions-host/desktopHost";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
 const buildDir = process.env.SAPHEL_BUILD_DIR ?? join(repoRoot, "build");
@@ -57,19 +58,11 @@ e2eTest(
         ),
       );
       host = launchProbe(probeBinary, [probe, start], { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus });
-      const { status, lines } = await hostFindings(host, 60_000);
-      const output = host.output();
-      host = undefined;
-      assert.deepEqual(
-        lines.filter((line) => line.startsWith("FAIL")),
-        [],
-        output,
-      );
-      assert.ok(
-        lines.some((line) => line.includes(`phase ${phase} ran to the end`)),
-        output,
-      );
-      assert.equal(status, 0, output);
+      try {
+        await expectDeskPhase(host, phase, 60_000);
+      } finally {
+        host = undefined;
+      }
     };
 
     await runPhase("author");
