@@ -113,6 +113,36 @@ describe("map files in a campaign folder", () => {
     expect(written.size).toBeGreaterThan(0);
   });
 
+  it("keeps the open map and its failure on screen when its pending edits cannot be written before another opens", async () => {
+    const store = await openCampaign();
+    await store.getState().newMap("Other");
+    const other = store.getState().currentMap!.id;
+    await store.getState().newMap("Kept");
+    const kept = store.getState().currentMap!;
+    // The map's file can no longer be written: a folder stands in its place.
+    const file = mapFilePath(store.getState().fabulaPath!, kept.id);
+    await fsp.rm(file);
+    await fsp.mkdir(file);
+    store.getState().modifyTerrain(5, 5, 3);
+    const edited = buildMapDocument(store.getState())!.tiles;
+
+    for (const open of [() => store.getState().loadMapById(other), () => store.getState().newMap("Third")]) {
+      await expect(open()).rejects.toThrow();
+      const state = store.getState();
+      expect(state.currentMap?.id).toBe(kept.id);
+      expect(state.mapError).toMatch(/^Could not save the map "Kept": /);
+      expect(buildMapDocument(state)!.tiles).toEqual(edited);
+      // The edits are pending again for the next try.
+      store.getState()._autoSave();
+    }
+    expect(
+      store
+        .getState()
+        .mapList.map((entry) => entry.name)
+        .sort(),
+    ).toEqual(["Kept", "Other"]);
+  });
+
   it("two quick loads leave only the second map on screen", async () => {
     const store = await openCampaign();
     await store.getState().newMap("First");

@@ -148,9 +148,8 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
         const lower = name.toLowerCase();
         if (mapList.some((entry) => entry.name.toLowerCase() === lower))
           throw new Error(`A map named "${name}" already exists`);
-        await get()
-          .flushPendingSave()
-          .catch(() => undefined);
+        // The open map's pending edits are written first; when that fails, it stays open with the failure shown.
+        await get().flushPendingSave();
         clearWorld(get, set);
         const metadata = createMapDocument(name);
         set({ currentMap: metadata, _mapFromPeer: false });
@@ -186,9 +185,8 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
           return;
         }
         if (!get().scene) return;
-        await get()
-          .flushPendingSave()
-          .catch(() => undefined);
+        // As for a new map: edits that could not be written are not thrown away by opening another.
+        await get().flushPendingSave();
         set({ _mapFromPeer: false, mapError: null });
         rememberMapId(map.metadata.id);
         await applyCheckedMap(get, set, map, { keepIds: false });

@@ -105,28 +105,34 @@ export function installPlayerSync(manager: SyncManager, world: World): () => voi
       case "mundus:fabrica-placed": {
         const { entry, record } = readFabricaPlaced(message.payload);
         // After a snapshot still being put in place, so the prop is not cleared with the old map.
-        void store._queueMapChange(async () => {
-          const now = world.getState();
-          const id = now.placeFabrica(record, entry.position, true, entry.id);
-          if (!id) return;
-          const { x, y, z } = entry.rotation;
-          if (entry.scale !== 1 || x !== 0 || y !== 0 || z !== 0)
-            now.updateFabricaTransform(id, undefined, entry.rotation, entry.scale);
-        });
+        void store
+          ._queueMapChange(async () => {
+            const now = world.getState();
+            const id = now.placeFabrica(record, entry.position, true, entry.id);
+            if (!id) return;
+            const { x, y, z } = entry.rotation;
+            if (entry.scale !== 1 || x !== 0 || y !== 0 || z !== 0)
+              now.updateFabricaTransform(id, undefined, entry.rotation, entry.scale);
+          })
+          .catch((error: unknown) => warnDropped(message.type, message.from, error));
         return;
       }
       case "mundus:fabrica-moved": {
         const moved = readFabricaMoved(message.payload);
-        void store._queueMapChange(async () => {
-          const now = world.getState();
-          if (now.fabricae.has(moved.id))
-            now.updateFabricaTransform(moved.id, moved.position, moved.rotation, moved.scale);
-        });
+        void store
+          ._queueMapChange(async () => {
+            const now = world.getState();
+            if (now.fabricae.has(moved.id))
+              now.updateFabricaTransform(moved.id, moved.position, moved.rotation, moved.scale);
+          })
+          .catch((error: unknown) => warnDropped(message.type, message.from, error));
         return;
       }
       case "mundus:fabrica-removed": {
         const id = readFabricaRemoved(message.payload);
-        void store._queueMapChange(async () => world.getState().removeFabrica(id));
+        void store
+          ._queueMapChange(async () => world.getState().removeFabrica(id))
+          .catch((error: unknown) => warnDropped(message.type, message.from, error));
         return;
       }
       default:
