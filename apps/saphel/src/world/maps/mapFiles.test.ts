@@ -12,6 +12,7 @@ import { installHost } from "../../host/testing/fakeHost";
 import { createNodeFsHost } from "../../host/testing/nodeFsHost";
 import { addSquare, sceneOnlyStore, shapeTile, tileAt, type WorldStore } from "../testing/worldFixture";
 import { buildMapDocument } from "./mapContents";
+import { rememberMapId } from "./lastMap";
 import { mapFilePath } from "./mapFiles";
 
 let home: string;
@@ -27,6 +28,7 @@ beforeEach(async () => {
 
 afterEach(async () => {
   vi.restoreAllMocks();
+  vi.unstubAllGlobals();
   vi.useRealTimers();
   restoreHost();
   await fsp.rm(home, { recursive: true, force: true });
@@ -141,6 +143,22 @@ describe("map files in a campaign folder", () => {
         .mapList.map((entry) => entry.name)
         .sort(),
     ).toEqual(["Kept", "Other"]);
+
+    // Another campaign opens all the same, with its remembered map, and still says the edits were not saved.
+    const elsewhere = nodePath.join(home, "elsewhere");
+    const stored = new Map<string, string>();
+    vi.stubGlobal("localStorage", {
+      getItem: (key: string) => stored.get(key) ?? null,
+      setItem: (key: string, value: string) => void stored.set(key, value),
+    });
+    rememberMapId(other);
+    await fsp.mkdir(nodePath.dirname(mapFilePath(elsewhere, other)), { recursive: true });
+    await fsp.copyFile(mapFilePath(store.getState().fabulaPath!, other), mapFilePath(elsewhere, other));
+    store.getState()._autoSave();
+    await store.getState().setFabulaPath(elsewhere);
+    expect(store.getState().currentMap?.id).toBe(other);
+    expect(store.getState().fabulaPath).toBe(elsewhere);
+    expect(store.getState().mapError).toMatch(/^Could not save the map "Kept": /);
   });
 
   it("two quick loads leave only the second map on screen", async () => {

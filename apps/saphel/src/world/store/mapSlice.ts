@@ -122,19 +122,28 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
 
     async setFabulaPath(path) {
       if (path === get().fabulaPath) return;
+      // The campaign changes either way; edits that could not be written are
+      // still said to be unsaved once the other campaign is open.
+      let unsaved: string | null = null;
       await get()
         .flushPendingSave()
-        .catch(() => undefined);
-      set({ fabulaPath: path });
-      if (!path) {
-        set({ mapList: [], currentMap: null, _mapFromPeer: false });
-        return;
-      }
-      await refresh();
-      const last = rememberedMapId();
-      if (last && get().mapList.some((entry) => entry.id === last)) {
-        console.log("[Mundus] Restoring last map:", last);
-        await get().loadMapById(last);
+        .catch(() => {
+          unsaved = get().mapError;
+        });
+      try {
+        set({ fabulaPath: path });
+        if (!path) {
+          set({ mapList: [], currentMap: null, _mapFromPeer: false });
+          return;
+        }
+        await refresh();
+        const last = rememberedMapId();
+        if (last && get().mapList.some((entry) => entry.id === last)) {
+          console.log("[Mundus] Restoring last map:", last);
+          await get().loadMapById(last);
+        }
+      } finally {
+        if (unsaved) set({ mapError: unsaved });
       }
     },
 
