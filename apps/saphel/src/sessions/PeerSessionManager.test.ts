@@ -130,6 +130,98 @@ describe("a star session over the relay", () => {
   });
 });
 
+describe("a peer going away", () => {
+  // A browser reports a peer closing in three ways, in no promised order:
+  // the channel closes, the connection goes down, the relay says it left.
+  type Signal = "channel" | "disconnected" | "failed" | "relay";
+  const orders: Signal[][] = [
+    ["channel", "disconnected", "relay"],
+    ["channel", "relay", "failed"],
+    ["disconnected", "channel", "relay"],
+    ["disconnected", "relay", "channel"],
+    ["relay", "channel", "disconnected"],
+    ["relay", "failed", "channel"],
+  ];
+
+  /** The peer's channel and connection as `session` holds them, and a way to report one signal of it going. */
+  function goingPeer(session: ReturnType<typeof makeSession>, peerId: string) {
+    const channel = session.manager.dataChannels.get(peerId) as FakeDataChannel;
+    const connection = session.manager.peers.get(peerId) as FakePeerConnection;
+    const report = async (what: Signal) => {
+      if (what === "channel") channel.closedByRemote();
+      else if (what === "relay") await session.manager.handleSignalingMessage({ type: "peer-left", peerId });
+      else connection.setState(what);
+    };
+    return { channel, connection, report };
+  }
+
+  it.each(orders)("a player whose host goes (%s, %s, %s) is out of the session once", async (...order) => {
+    const relay = new FakeRelay();
+    const { players } = await startStar(relay, ["ann"]);
+    const [ann] = players;
+    const { channel, connection, report } = goingPeer(ann, "gm");
+
+    await report(order[0]);
+    expect(ann.seen.left).toEqual(["gm"]);
+    expect(ann.manager.status).toBe("disconnected");
+    expect(ann.manager.getConnectedPeers()).toEqual([]);
+    expect(ann.manager.peers.size + ann.manager.dataChannels.size).toBe(0);
+    expect([connection.closed, channel.readyState]).toEqual([true, "closed"]);
+
+    for (const later of order.slice(1)) await report(later);
+    expect(ann.seen.left).toEqual(["gm"]);
+    expect(ann.seen.statuses).toEqual(["connecting", "connected", "disconnected"]);
+    expect(ann.seen.failed).toEqual([]);
+  });
+
+  it.each(orders)(
+    "a host whose player goes (%s, %s, %s) lists the player gone once and keeps the others",
+    async (...order) => {
+      const relay = new FakeRelay();
+      const { host } = await startStar(relay, ["ann", "bob"]);
+      const { channel, connection, report } = goingPeer(host, "ann");
+
+      await report(order[0]);
+      expect(host.seen.left).toEqual(["ann"]);
+      expect(host.manager.getConnectedPeers()).toEqual([{ id: "bob", role: "client" }]);
+      expect([host.manager.peers.has("ann"), host.manager.dataChannels.has("ann")]).toEqual([false, false]);
+      expect([connection.closed, channel.readyState]).toEqual([true, "closed"]);
+
+      for (const later of order.slice(1)) await report(later);
+      expect(host.seen.left).toEqual(["ann"]);
+      expect(host.seen.failed).toEqual([]);
+      expect(host.seen.statuses).toEqual(["connecting", "connected"]);
+    },
+  );
+
+  it("a player whose channel closes before it ever opened is reported failed by its connection", async () => {
+    const relay = new FakeRelay();
+    const host = makeSession(relay, "host", "gm");
+    await host.manager.connect();
+    await host.manager.handleSignalingMessage({ type: "peer-joined", peerId: "ann", peerName: "Ann" });
+    const channel = hostChannel(host, "ann");
+    expect(channel.readyState).toBe("connecting");
+
+    channel.closedByRemote();
+    expect(host.seen.left).toEqual([]);
+    expect(host.manager.peers.has("ann")).toBe(true);
+    host.connections.made[0].setState("failed");
+    expect(host.seen.failed.map((f) => [f.id, f.name, f.reason])).toEqual([["ann", "Ann", "the connection failed"]]);
+    expect(host.seen.left).toEqual(["ann"]);
+    expect(host.manager.peers.size + host.manager.dataChannels.size).toBe(0);
+  });
+
+  it("a peer that comes again after going is reported gone again when it goes again", async () => {
+    const relay = new FakeRelay();
+    const { host } = await startStar(relay, ["ann"]);
+    hostChannel(host, "ann").closedByRemote();
+    await host.manager.handleSignalingMessage({ type: "peer-left", peerId: "ann" });
+    await host.manager.handleSignalingMessage({ type: "peer-joined", peerId: "ann", peerName: "Ann" });
+    await host.manager.handleSignalingMessage({ type: "peer-left", peerId: "ann" });
+    expect(host.seen.left).toEqual(["ann", "ann"]);
+  });
+});
+
 describe("what a peer sends is outside input", () => {
   it("sets `from` to the channel's peer and the sender's name to the one the relay announced", async () => {
     const relay = new FakeRelay();

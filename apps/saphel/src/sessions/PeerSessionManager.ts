@@ -82,6 +82,8 @@ export class PeerSessionManager {
   private readonly announcedNames = new Map<string, string>();
   /** The relay's socket closed while peers stayed connected. */
   private relayLost = false;
+  /** Peers reported gone and not come again: a second report of their going is dropped. */
+  private readonly departed = new Set<string>();
 
   constructor(
     role: SessionRole,
@@ -227,6 +229,7 @@ export class PeerSessionManager {
           this.announcedNames.set(message.peerId, message.peerName);
           if (!(await this.offerTo(message.peerId, message.peerName))) return;
         }
+        this.departed.delete(message.peerId);
         if (!this.ended) this.callbacks.onPeerJoined?.({ id: message.peerId, name: message.peerName, role: "client" });
         return;
       case "forwarded-offer":
@@ -265,6 +268,7 @@ export class PeerSessionManager {
       case "host-info":
         console.log("[WebRTC] Host info received:", message.hostName);
         if (this.role === "client") this.hostId = message.hostId;
+        this.departed.delete(message.hostId);
         this.announcedNames.set(message.hostId, message.hostName);
         this.callbacks.onPeerJoined?.({ id: message.hostId, name: message.hostName, role: "host" });
         return;
@@ -369,15 +373,18 @@ export class PeerSessionManager {
     console.log(`[ICE] Queued candidate from ${from} (no remote description yet)`);
   }
 
+  /**
+   * A peer is gone: the relay said so, its connection went down, or its
+   * channel closed. Whichever comes first closes what is left of it; the
+   * others find nothing more to do, and the peer is reported gone once.
+   */
   handlePeerLeft(peerId: string): void {
     console.log("[WebRTC] Peer left:", peerId);
-    const connection = this.peers.get(peerId);
-    if (connection) closeConnection(connection);
-    this.peers.delete(peerId);
-    const channel = this.dataChannels.get(peerId);
-    if (channel) closeChannel(channel);
-    this.dataChannels.delete(peerId);
-    this.callbacks.onPeerLeft?.(peerId);
+    const { connection, channel } = this.forgetPeer(peerId);
+    if (!this.departed.has(peerId)) {
+      this.departed.add(peerId);
+      this.callbacks.onPeerLeft?.(peerId);
+    }
     // The relay tells players of other players leaving too: only the host
     // going (or a peer we were connected to) ends a player's session.
     const ours = connection !== undefined || channel !== undefined || peerId === this.hostId;
@@ -397,6 +404,7 @@ export class PeerSessionManager {
   async createPeerConnection(peerId: string): Promise<SessionPeerConnection> {
     // A peer that comes again replaces its old connection: close that one first.
     this.forgetPeer(peerId);
+    this.departed.delete(peerId);
     const connection = await this.connectionFactory().createPeerConnection();
     if (this.ended) {
       closeConnection(connection);
@@ -439,8 +447,10 @@ export class PeerSessionManager {
     if (earlier && earlier !== channel) closeChannel(earlier);
     this.dataChannels.set(peerId, channel);
     const joiner = new ChunkJoiner();
+    let wasOpen = false;
     const opened = () => {
       console.log("[WebRTC] Data channel open with:", peerId);
+      wasOpen = true;
       this.setStatus("connected");
     };
     channel.onopen = () => {
@@ -449,10 +459,16 @@ export class PeerSessionManager {
     channel.onclose = () => {
       console.log("[WebRTC] Data channel closed with:", peerId);
       this.outgoing.delete(channel);
-      if (this.dataChannels.get(peerId) === channel) {
-        this.dataChannels.delete(peerId);
-        this.endIfNothingLeft();
+      if (this.dataChannels.get(peerId) !== channel) return;
+      // The peer's one channel closing is the peer leaving, whether or not
+      // its connection has said so yet. A channel that never opened is left
+      // to the connection, which tells whether the peer failed.
+      if (wasOpen) {
+        this.handlePeerLeft(peerId);
+        return;
       }
+      this.dataChannels.delete(peerId);
+      this.endIfNothingLeft();
     };
     channel.onmessage = (event) => {
       if (this.dataChannels.get(peerId) === channel) this.receiveFrame(peerId, joiner, event.data);
@@ -590,24 +606,23 @@ export class PeerSessionManager {
     return !this.ended && this.peers.get(peerId) === connection;
   }
 
-  private forgetPeer(peerId: string): void {
+  /**
+   * Takes a peer's connection and channel out of the session and closes them:
+   * the channel first, its handlers removed, so closing the connection (which
+   * closes its channels) reports nothing back into the session.
+   */
+  private forgetPeer(peerId: string): { connection?: SessionPeerConnection; channel?: SessionDataChannel } {
     const connection = this.peers.get(peerId);
-    if (connection) closeConnection(connection);
-    this.peers.delete(peerId);
     const channel = this.dataChannels.get(peerId);
-    if (channel) closeChannel(channel);
+    this.peers.delete(peerId);
     this.dataChannels.delete(peerId);
+    if (channel) closeChannel(channel);
+    if (connection) closeConnection(connection);
+    return { connection, channel };
   }
 
   private closeAllPeers(): void {
-    for (const [peerId, connection] of this.peers) {
-      closeConnection(connection);
-      const channel = this.dataChannels.get(peerId);
-      if (channel) closeChannel(channel);
-    }
-    for (const channel of this.dataChannels.values()) closeChannel(channel);
-    this.peers.clear();
-    this.dataChannels.clear();
+    for (const peerId of new Set([...this.dataChannels.keys(), ...this.peers.keys()])) this.forgetPeer(peerId);
     this.pendingCandidates.clear();
   }
 

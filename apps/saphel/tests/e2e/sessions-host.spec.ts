@@ -143,28 +143,72 @@ async function channelOpenTo(page: Page, peerId: string): Promise<void> {
   );
 }
 
-/** Starts recording what happens to the channel and connection to `peerId`, in order. */
+interface LinkEnd {
+  /** What the page saw, in the order it saw it. */
+  log: string[];
+  channel: string;
+  connection: string;
+  /** The peer is still held by the session manager or listed by the store. */
+  held: boolean;
+  status: string;
+}
+
+type WatchedLink = { read(): LinkEnd };
+
+/**
+ * Starts recording what happens to the channel and connection to `peerId`.
+ * The browser promises no order between the channel's close and the
+ * connection's change: the page must end the peer once, whichever comes first.
+ */
 async function watchLink(page: Page, peerId: string): Promise<void> {
   await page.evaluate((id) => {
     const manager = window.__sessions.p2p.getState().manager!;
     const channel = manager.dataChannels.get(id) as unknown as EventTarget & { readyState: string };
     const connection = manager.peers.get(id) as unknown as EventTarget & { connectionState: string };
     const log: string[] = [];
-    (window as unknown as Record<string, unknown>).__link = { channel, log };
     channel.addEventListener("close", () => log.push("channel closed"));
     connection.addEventListener("connectionstatechange", () => log.push(`connection ${connection.connectionState}`));
+    const link: WatchedLink = {
+      read() {
+        const state = window.__sessions.p2p.getState();
+        return {
+          log: [...log],
+          channel: channel.readyState,
+          connection: connection.connectionState,
+          held:
+            state.manager?.peers.has(id) === true ||
+            state.manager?.dataChannels.has(id) === true ||
+            state.peers.some((p) => p.id === id),
+          status: state.status,
+        };
+      },
+    };
+    (window as unknown as { __link: WatchedLink }).__link = link;
   }, peerId);
 }
 
-async function linkClosed(page: Page): Promise<string[]> {
+/** Waits until the watched peer is out of the page's session, and tells how it went. */
+async function linkGone(page: Page): Promise<LinkEnd> {
+  const watched = () => (window as unknown as { __link: WatchedLink }).__link.read();
   await page.waitForFunction(
-    () => (window as unknown as { __link: { channel: { readyState: string } } }).__link.channel.readyState === "closed",
-    null,
-    {
-      timeout: 15_000,
+    () => {
+      const end = (window as unknown as { __link: WatchedLink }).__link.read();
+      return end.channel === "closed" && !end.held;
     },
+    null,
+    { timeout: 15_000 },
   );
-  return page.evaluate(() => (window as unknown as { __link: { log: string[] } }).__link.log);
+  return page.evaluate(watched);
+}
+
+/** The watched peer went once: its channel closed, the page closed the connection and forgot the peer. */
+function assertLinkEnded(end: LinkEnd, status: string, who: string): void {
+  const what = `${who}: ${JSON.stringify(end)}`;
+  assert.ok(end.log.includes("channel closed"), `the channel's close was seen: ${what}`);
+  assert.equal(end.log.filter((line) => line === "channel closed").length, 1, what);
+  assert.equal(end.connection, "closed", `the page closed the connection: ${what}`);
+  assert.equal(end.held, false, what);
+  assert.equal(end.status, status, what);
 }
 
 interface Received {
@@ -274,12 +318,7 @@ describe("peer sessions with the desktop host over the native bridge", { concurr
     assert.equal(await bob.page.evaluate(() => window.__sessions.received.length), 0);
     box.put("bob-heard", "");
     assert.equal(await box.get("desk-closed"), "");
-    const log = await linkClosed(bob.page);
-    assert.equal(
-      log[0],
-      "channel closed",
-      `the player's channel closed before anything else happened: ${JSON.stringify(log)}`,
-    );
+    assertLinkEnded(await linkGone(bob.page), "disconnected", "Bob, whose host went");
     assert.deepEqual(await bob.page.evaluate(() => window.__sessions.p2p.getState().manager?.getConnectedPeers()), []);
     assert.ok(bob.droppedPeerLeft >= 1, "the relay did report the host leaving (and it was kept from the page)");
     // Ann, who hears it from the relay as well, is out of the session.
@@ -321,12 +360,7 @@ describe("peer sessions with the desktop host over the native bridge", { concurr
     await watchLink(gm.page, DESK_PLAYER.id);
     box.put("web-checked-desk", "");
     assert.equal(await box.get("desk-left"), "");
-    const log = await linkClosed(gm.page);
-    assert.equal(
-      log[0],
-      "channel closed",
-      `the host's channel closed before anything else happened: ${JSON.stringify(log)}`,
-    );
+    assertLinkEnded(await linkGone(gm.page), "connected", "the Chromium host, whose player went");
     assert.deepEqual(await gm.page.evaluate(() => window.__sessions.p2p.getState().manager?.getConnectedPeers()), []);
     assert.ok(gm.droppedPeerLeft >= 1, "the relay did report the player leaving (and it was kept from the page)");
 
@@ -349,13 +383,9 @@ describe("peer sessions with the desktop host over the native bridge", { concurr
     await watchLink(dan.page, DESK_HOST.id);
     box.put("dan-watching", "");
     assert.equal(await box.get("desk-reloading"), "");
-    const log = await linkClosed(dan.page);
+    const end = await linkGone(dan.page);
     box.put("dan-saw-close", "");
-    assert.equal(
-      log[0],
-      "channel closed",
-      `the player's channel closed before anything else happened: ${JSON.stringify(log)}`,
-    );
+    assertLinkEnded(end, "disconnected", "Dan, whose host reloaded");
     assert.deepEqual(await dan.page.evaluate(() => window.__sessions.p2p.getState().manager?.getConnectedPeers()), []);
     assert.deepEqual(dan.pageErrors, []);
   });

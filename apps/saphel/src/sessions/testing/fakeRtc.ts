@@ -44,6 +44,13 @@ export class FakeDataChannel implements SessionDataChannel {
     this.onopen?.({});
   }
 
+  /** The stack reports the channel closed from the other side; nothing goes back. */
+  closedByRemote(): void {
+    if (this.readyState === "closed") return;
+    this.readyState = "closed";
+    this.onclose?.({});
+  }
+
   close(): void {
     if (this.readyState === "closed") return;
     this.readyState = "closed";
