@@ -2,7 +2,7 @@
 // The PERSONA screens on a real workspace folder through the fake host: the
 // creation wizard's gates, SPARKLE in creation and on the sheet, the sheet's
 // token section, and the list's deletion and import.
-import { existsSync, readdirSync } from "node:fs";
+import { existsSync, readdirSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -15,7 +15,7 @@ import { createFabricaRecord, fabricaData, type FabricaRecord } from "../../prop
 import type { Vec3Record } from "../../world/store/mundusState";
 import { useMundusStore } from "../../world/store/useMundusStore";
 import { usePersonaStore } from "../store/usePersonaStore";
-import { personaWorkspaceForEachTest, samplePersona, writePersona } from "../testing/personaWorkspace";
+import { personaWorkspaceForEachTest, samplePersona, writePerFile, writePersona } from "../testing/personaWorkspace";
 import { PdaScreen } from "./PdaScreen";
 
 const ws = personaWorkspaceForEachTest("saphel-pda-screens-");
@@ -240,5 +240,23 @@ describe("the list", () => {
       ),
     );
     expect(document.querySelector("[data-pda-tab]")).toBeNull();
+  });
+
+  it("names each character file it could not read, and never says there are none yet then", async () => {
+    const kept = samplePersona({ name: { nomen: "Kept" } });
+    writePersona(ws.root, kept);
+    writePerFile(ws.root, "00000000-0000-4000-8000-00000000aaaa.per", "{ cut sh");
+    render(<PdaScreen />);
+    await until(() => expect(screen.getByText("Kept")).toBeTruthy());
+    const notice = screen.getByRole("status");
+    expect(notice.textContent).toMatch(/^1 character file could not be read and is left out:/);
+    expect(
+      notice.querySelector("[data-skipped-file='personae/00000000-0000-4000-8000-00000000aaaa.per']"),
+    ).toBeTruthy();
+
+    rmSync(join(ws.root, "personae", `${kept.personaId}.per`));
+    await act(() => usePersonaStore.getState().loadPersonae());
+    expect(screen.queryByText("No Personae Yet")).toBeNull();
+    expect(screen.getByText("No Readable Personae")).toBeTruthy();
   });
 });
