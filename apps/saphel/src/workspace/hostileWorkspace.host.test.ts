@@ -3,7 +3,7 @@
 // leads out of a call's folder and reads over a call's limit): links out of
 // the workspace, files over their kind's bound, and the leftovers of
 // interrupted saves.
-import { mkdirSync, readFileSync, readdirSync, symlinkSync, utimesSync, writeFileSync } from "node:fs";
+import { mkdirSync, readdirSync, symlinkSync, utimesSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { holdCalls } from "../host/testing/heldCalls";
@@ -11,7 +11,7 @@ import { loadFabulaFiles, saveFabulaFile } from "./fabulaFiles";
 import { FILE_BOUNDS } from "./fileBounds";
 import { FileTooLargeError, OUTSIDE_REASON, OutsideWorkspaceError } from "./fileRefusals";
 import { newManifest } from "./manifest";
-import { tempWorkspaceForEachTest, writePackFiles, type TempWorkspace } from "./testing/tempWorkspace";
+import { snapshot, tempWorkspaceForEachTest, writePackFiles, type TempWorkspace } from "./testing/tempWorkspace";
 import { readFragmentum, scanWorkspacePacks, writePackManifest, writePackRecord } from "./workspaceAccess";
 
 const ws = tempWorkspaceForEachTest("saphel-hostile-");
@@ -24,16 +24,6 @@ beforeEach(() => {
   vi.spyOn(console, "error").mockImplementation(() => {});
   vi.spyOn(console, "log").mockImplementation(() => {});
 });
-
-/** Every file under a folder with its bytes. */
-function snapshot(dir: string): Record<string, string> {
-  const out: Record<string, string> = {};
-  for (const entry of readdirSync(dir, { recursive: true, withFileTypes: true })) {
-    const full = join(entry.parentPath, entry.name);
-    out[full.slice(dir.length)] = entry.isFile() ? readFileSync(full, "utf8") : "<dir>";
-  }
-  return out;
-}
 
 const campaign = (slug: string) => ({ id: `local:${slug}`, name: slug, path: `fabulae/${slug}` });
 const hoursAgo = (hours: number) => new Date(Date.now() - hours * 3_600_000);

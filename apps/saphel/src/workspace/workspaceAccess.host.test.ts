@@ -5,7 +5,7 @@ import { join } from "node:path";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { deleteFabulaFile, loadFabulaFiles, saveFabulaFile } from "./fabulaFiles";
 import { newManifest } from "./manifest";
-import { tempWorkspaceForEachTest, writePackFiles, type TempWorkspace } from "./testing/tempWorkspace";
+import { snapshot, tempWorkspaceForEachTest, writePackFiles, type TempWorkspace } from "./testing/tempWorkspace";
 import {
   createPackFolder,
   deletePackRecord,
@@ -22,16 +22,6 @@ let home: string;
 let root: string;
 let host: TempWorkspace["host"];
 beforeEach(() => ({ home, root, host } = ws));
-
-/** Every file under a folder with its bytes, to show that nothing was written. */
-function snapshot(dir: string): Record<string, string> {
-  const out: Record<string, string> = {};
-  for (const entry of readdirSync(dir, { recursive: true, withFileTypes: true })) {
-    const full = join(entry.parentPath, entry.name);
-    out[full.slice(dir.length)] = entry.isFile() ? readFileSync(full, "utf8") : "<dir>";
-  }
-  return out;
-}
 
 const writePack = (folder: "localfrag" | "frag", name: string, files: Record<string, string>) =>
   writePackFiles(root, folder, name, files);

@@ -4,7 +4,7 @@
 import { useSettingsStore } from "../../frame/settings/useSettingsStore";
 import { isDesktop } from "../../host/isDesktop";
 import { hostRemoveFile, join } from "../../workspace/hostBackend";
-import { skippedFile, type Listing } from "../../workspace/skippedFiles";
+import { skippedFile, UnreadableFileError, type Listing } from "../../workspace/skippedFiles";
 import { workspaceFiles, type WorkspaceFiles } from "../../workspace/workspaceFiles";
 import { PERSONA_EXTENSION, PERSONA_FILE_VERSION, readPersonaDocument, serializePersona } from "./personaDocument";
 import {
@@ -79,21 +79,10 @@ export async function listPersonaFiles(playerId?: string): Promise<Listing<Perso
   return listing;
 }
 
-/** Why a persona's file could not be opened: its name inside the workspace and the reason. */
-export class PersonaFileError extends Error {
-  constructor(
-    readonly file: string,
-    readonly reason: string,
-  ) {
-    super(`${file} could not be opened: ${reason}`);
-    this.name = "PersonaFileError";
-  }
-}
-
 /**
  * The persona of a full id's file, or null when there is none to read (no
  * workspace, an invalid id, no such file). A file that exists but cannot be
- * read fails with a `PersonaFileError` naming it.
+ * read fails with an `UnreadableFileError` naming it.
  */
 export async function readPersonaFile(fullId: string): Promise<PersonaRecord | null> {
   const root = workspacePath();
@@ -105,8 +94,7 @@ export async function readPersonaFile(fullId: string): Promise<PersonaRecord | n
     if (!(await files.exists(path))) return null;
     return personaOfFile(await files.readText(path, "persona"), uuid);
   } catch (error) {
-    const { file, reason } = skippedFile(files.shown(path), error);
-    throw new PersonaFileError(file, reason);
+    throw new UnreadableFileError(files.shown(path), error);
   }
 }
 

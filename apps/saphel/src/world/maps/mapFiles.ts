@@ -6,7 +6,7 @@
 // or overwrites, another map. Writes of one file run in order.
 import { isDesktop } from "../../host/isDesktop";
 import { FABULAE_FOLDER } from "../../frame/campaigns/fabulaRecord";
-import { skippedFile, type Listing } from "../../workspace/skippedFiles";
+import { skippedFile, UnreadableFileError, type Listing } from "../../workspace/skippedFiles";
 import { workspaceFiles, type WorkspaceFiles } from "../../workspace/workspaceFiles";
 import { createKeyedQueue } from "../../workspace/keyedQueue";
 import { MAPS_FOLDER, MAP_EXTENSION, nowStamp, type MapDocument, type MapListEntry } from "./mapDocument";
@@ -106,17 +106,6 @@ export async function listMaps(fabulaPath: string): Promise<Listing<MapListEntry
   return listing;
 }
 
-/** A map file that exists but could not be opened, named inside the workspace with the reason. */
-export class MapFileError extends Error {
-  constructor(
-    readonly file: string,
-    readonly reason: string,
-  ) {
-    super(`${file}: ${reason}`);
-    this.name = "MapFileError";
-  }
-}
-
 /** The checked map of that id, or null when its file is missing; a damaged file fails with its name and reason. */
 export async function readMap(fabulaPath: string, mapId: string): Promise<CheckedMap | null> {
   const path = mapFilePath(fabulaPath, mapId);
@@ -131,8 +120,7 @@ export async function readMap(fabulaPath: string, mapId: string): Promise<Checke
     if (map.metadata.id !== mapId) throw new MapShapeError(`it holds map ${map.metadata.id}`);
     return map;
   } catch (error) {
-    const { file, reason } = skippedFile(files.shown(path), error);
-    throw new MapFileError(file, reason);
+    throw new UnreadableFileError(files.shown(path), error);
   }
 }
 

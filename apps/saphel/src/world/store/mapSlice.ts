@@ -6,7 +6,8 @@
 import { errorText } from "../../workspace/errorText";
 import { buildMapDocument, buildMapSnapshot } from "../maps/mapContents";
 import { createMapDocument, type MapDocument } from "../maps/mapDocument";
-import { deleteMapFile, listMaps, MapFileError, readMap, writeMap } from "../maps/mapFiles";
+import { deleteMapFile, listMaps, readMap, writeMap } from "../maps/mapFiles";
+import { UnreadableFileError } from "../../workspace/skippedFiles";
 import { rememberMapId, rememberedMapId } from "../maps/lastMap";
 import { initTeddy } from "../../sketch/teddyBridge";
 import { pageSession } from "../sync/worldSession";
@@ -188,7 +189,7 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
         } catch (error) {
           set({
             mapError:
-              error instanceof MapFileError
+              error instanceof UnreadableFileError
                 ? `Could not open the map ${error.file}: ${error.reason}`
                 : `Could not open the map: ${errorText(error)}`,
           });
