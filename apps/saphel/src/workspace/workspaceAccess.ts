@@ -81,9 +81,9 @@ export async function ensureWorkspaceFolders(root: string, handle?: WorkspaceDir
 const PACK_FOLDER_OF: Record<PackSource, string> = { local: "localfrag", downloaded: "frag" };
 
 /**
- * The packs of one packs folder: on the host back-end `folder` is the
- * folder's path inside the workspace `root`; on the browser back-end the
- * folder's handle is read. Packs that cannot be read are skipped and named.
+ * The packs of the packs folder of `source` ("localfrag" or "frag"): on the
+ * host back-end that folder of the workspace `root`, on the browser back-end
+ * the folder's `handle`. Packs that cannot be read are skipped and named.
  */
 export async function scanPackFolder(
   root: string,
