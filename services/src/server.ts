@@ -85,6 +85,8 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
   const relaySockets = createRelaySocketServer(relay, {
     heartbeatMs: options.heartbeatMs ?? DEFAULTS.heartbeatMs,
     sendBufferBytes: relayLimits.sendBufferBytes,
+    socketsPerClient: relayLimits.socketsPerClient,
+    announceTimeoutMs: relayLimits.announceTimeoutMs,
     log,
   });
 

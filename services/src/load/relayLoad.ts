@@ -56,7 +56,8 @@ class LoadPeer {
     result: LoadResult,
     onDelivered: () => void,
   ): Promise<LoadPeer> {
-    const socket = new WebSocket(url);
+    // Each table plays from a loopback address of its own, as tables on their own networks do.
+    const socket = new WebSocket(url, { localAddress: tableAddress(session) });
     await new Promise<void>((resolve, reject) => {
       socket.once("open", () => resolve());
       socket.once("error", reject);
@@ -114,6 +115,11 @@ class LoadPeer {
   close(): void {
     this.socket.terminate();
   }
+}
+
+/** A loopback address per session: 127.1.x.y. */
+export function tableAddress(session: number): string {
+  return `127.1.${Math.floor(session / 250) % 250}.${(session % 250) + 1}`;
 }
 
 function signalType(sender: string, seq: number): "offer" | "answer" | "ice-candidate" {

@@ -16,6 +16,12 @@ export interface RelayLimits {
   missWindowMs: number;
   /** Bytes a relay socket may have waiting to be sent; a peer that lets more pile up is dropped. */
   sendBufferBytes: number;
+  /** Relay sockets one client may hold open at once; a further one is refused at the handshake. */
+  socketsPerClient: number;
+  /** How long a new relay socket has to host or join a session; one that has not is closed. */
+  announceTimeoutMs: number;
+  /** Players one hosted session takes; a further join is refused. */
+  playersPerSession: number;
 }
 
 export const DEFAULT_RELAY_LIMITS: Readonly<RelayLimits> = Object.freeze({
@@ -24,4 +30,7 @@ export const DEFAULT_RELAY_LIMITS: Readonly<RelayLimits> = Object.freeze({
   missesPerWindow: 20,
   missWindowMs: 60 * 1000,
   sendBufferBytes: 1024 * 1024,
+  socketsPerClient: 64,
+  announceTimeoutMs: 10 * 1000,
+  playersPerSession: 32,
 });

@@ -3,7 +3,7 @@ import { test } from "node:test";
 import { CODE_SPACE } from "./codes.ts";
 import { DEFAULT_RELAY_LIMITS, type RelayLimits } from "./limits.ts";
 import type { OutgoingMessage } from "./messages.ts";
-import { Relay, TOO_MANY_ATTEMPTS, type RelayConnection } from "./relay.ts";
+import { Relay, sessionFullText, TOO_MANY_ATTEMPTS, type RelayConnection } from "./relay.ts";
 
 class FakeConnection implements RelayConnection {
   readonly received: OutgoingMessage[] = [];
@@ -138,4 +138,24 @@ test("a code issued for a signed-in host is claimed only by that host's peer id;
   const anyone = announce(relay, "host-session", open.code, "a-random-uuid");
   assert.equal(anyone.received[0]?.type, "session-ready");
   assert.deepEqual(relay.checkJoin(open.code, "p"), { kind: "live", fabulaId: "g" });
+});
+
+test("a session takes its number of players; the next join is refused as full, and a place that frees up is taken again", () => {
+  const relay = relayWith({ playersPerSession: 2 });
+  const host = announce(relay, "host-session", "CAPS", "h");
+  assert.equal(host.received[0]?.type, "session-ready");
+  const first = announce(relay, "join-session", "CAPS", "p1");
+  announce(relay, "join-session", "CAPS", "p2");
+  assert.equal(first.received[0]?.type, "host-info");
+  const third = announce(relay, "join-session", "CAPS", "p3");
+  assert.deepEqual(third.received, [{ type: "error", message: sessionFullText(2), fatal: true }]);
+  assert.equal(relay.isAnnounced(third), false);
+  assert.deepEqual(
+    host.received.filter((m) => m.type === "peer-joined").map((m) => (m as { peerId: string }).peerId),
+    ["p1", "p2"],
+    "the host heard only of the players it took",
+  );
+  relay.close(first);
+  const again = announce(relay, "join-session", "CAPS", "p3");
+  assert.equal(again.received[0]?.type, "host-info");
 });

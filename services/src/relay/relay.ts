@@ -11,7 +11,7 @@
 // Limits per client (one remote address): how many issued codes it holds
 // unhosted, and how many attempts that find no session it makes per window
 // (join checks, joins and hosting of codes someone else holds), so codes can
-// neither be hoarded nor guessed.
+// neither be hoarded nor guessed. A session takes a limited number of players.
 import { CODE_LENGTH, CodePool, type RandomIndex } from "./codes.ts";
 import type { RelayLimits } from "./limits.ts";
 import {
@@ -49,6 +49,10 @@ export type JoinCheck =
   { kind: "refused" } | { kind: "absent" } | { kind: "live"; fabulaId?: string; hostUserId?: string };
 
 export const TOO_MANY_ATTEMPTS = "Too many attempts to join; try again later";
+
+export function sessionFullText(players: number): string {
+  return `This session is full: it takes ${players} players`;
+}
 
 interface Peer {
   readonly id: string;
@@ -138,6 +142,11 @@ export class Relay {
 
   open(connection: RelayConnection, client: string): void {
     this.connections.set(connection, client);
+  }
+
+  /** Whether the socket has hosted or joined a session. */
+  isAnnounced(connection: RelayConnection): boolean {
+    return this.peers.has(connection);
   }
 
   receive(connection: RelayConnection, frame: string): void {
@@ -237,6 +246,10 @@ export class Relay {
     if (session === undefined || session.host === undefined) {
       this.misses.miss(this.clientOf(connection));
       connection.send({ type: "error", message: `No session is hosted under code ${code}`, fatal: true });
+      return;
+    }
+    if (session.players.size >= this.options.limits.playersPerSession) {
+      connection.send({ type: "error", message: sessionFullText(this.options.limits.playersPerSession), fatal: true });
       return;
     }
     if (message.peerId === session.host.id || session.players.has(message.peerId)) {

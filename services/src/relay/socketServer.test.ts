@@ -238,6 +238,7 @@ describe("a message the relay fails on", () => {
     const failing: RelayEndpoint = {
       open() {},
       close() {},
+      isAnnounced: () => true,
       receive(connection: RelayConnection, frame: string) {
         if (frame === "fail") throw new Error("a fault inside the relay");
         connection.send({ type: "session-ready", clavisZoraz: frame });
@@ -246,6 +247,8 @@ describe("a message the relay fails on", () => {
     const sockets = createRelaySocketServer(failing, {
       heartbeatMs: 0,
       sendBufferBytes: 1 << 20,
+      socketsPerClient: 8,
+      announceTimeoutMs: 60_000,
       log: (line) => lines.push(line),
     });
     const server = createServer();

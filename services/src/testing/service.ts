@@ -93,6 +93,11 @@ export class RelayClient {
     this.closed = new Promise((resolve) => socket.once("close", () => resolve()));
   }
 
+  /** A client around a socket that is already open. */
+  static wrap(socket: WebSocket): RelayClient {
+    return new RelayClient(socket);
+  }
+
   /** A socket to the relay; `localAddress` picks the loopback address it comes from. */
   static async connect(
     baseUrl: string,

@@ -96,13 +96,22 @@ void write_file_atomically(const fs::path& target, std::span<const char> bytes, 
   }
 }
 
-std::string read_whole_file(const fs::path& file, const std::string& shown) {
+std::string too_large_text(const std::string& shown, std::uint64_t size, std::uint64_t max_bytes) {
+  return "file too large: " + shown + " holds " + std::to_string(size) + " bytes, more than " +
+         std::to_string(max_bytes);
+}
+
+std::string read_whole_file(const fs::path& file, const std::string& shown, std::optional<std::uint64_t> max_bytes) {
   int raw = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (raw < 0) throw CommandError("cannot read " + shown + ": " + error_text(errno));
   FileDescriptor fd(raw);
   struct stat info {};
-  if (::fstat(fd.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    throw CommandError("cannot read " + shown + ": " + error_text(EISDIR));
+  if (::fstat(fd.get(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) throw CommandError("cannot read " + shown + ": " + error_text(EISDIR));
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (max_bytes && S_ISREG(info.st_mode) && size > *max_bytes) {
+      throw CommandError(too_large_text(shown, size, *max_bytes));
+    }
   }
   std::string out;
   char buffer[65536];
@@ -114,6 +123,7 @@ std::string read_whole_file(const fs::path& file, const std::string& shown) {
     }
     if (n == 0) break;
     out.append(buffer, static_cast<std::size_t>(n));
+    if (max_bytes && out.size() > *max_bytes) throw CommandError(too_large_text(shown, out.size(), *max_bytes));
   }
   return out;
 }

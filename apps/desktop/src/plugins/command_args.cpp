@@ -83,6 +83,14 @@ bool Args::boolean(std::string_view key, bool fallback) const {
   return v->get<bool>();
 }
 
+std::optional<std::uint64_t> Args::optional_count(std::string_view key) const {
+  const Json* v = find(key);
+  if (!v || v->is_null()) return std::nullopt;
+  if (v->is_number_unsigned()) return v->get<std::uint64_t>();
+  if (v->is_number_integer() && v->get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(v->get<std::int64_t>());
+  fail(key, "expected a whole number of 0 or more, found " + std::string(json_type_name(*v)));
+}
+
 std::uint32_t Args::rid(std::string_view key) const {
   const Json& v = require(key);
   if (!v.is_number_integer() || v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > UINT32_MAX) {

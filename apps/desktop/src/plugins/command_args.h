@@ -34,6 +34,8 @@ class Args {
   std::string string(std::string_view key) const;
   std::optional<std::string> optional_string(std::string_view key) const;
   bool boolean(std::string_view key, bool fallback) const;
+  // A whole number of 0 or more; missing or null gives nothing.
+  std::optional<std::uint64_t> optional_count(std::string_view key) const;
   std::uint32_t rid(std::string_view key) const;
   // Any JSON value, required (null is a value).
   const Json& value(std::string_view key) const;

@@ -1,5 +1,8 @@
 // Every command checks each of its paths against the file scope before it
-// touches the disk, and acts on the resolved path that was checked. Whole-file
+// touches the disk, and acts on the resolved path that was checked. A call
+// may narrow the scope to one folder ("within"): its paths must then stay in
+// that folder once their links are resolved. Reads may carry a limit
+// ("maxBytes") that a larger file is refused by before it is read. Whole-file
 // writes are atomic; file work runs on the worker threads.
 #include "plugins/fs_plugin.h"
 
@@ -112,6 +115,28 @@ Json file_info(const struct stat& s) {
   };
 }
 
+// The application's file scope, narrowed to the call's "within" folder when it names one.
+PathScope scope_of(const PluginHost& host, const Args& args) {
+  const PathScope scope = PathScope::application(host.home_dir(), host.app_data_dir());
+  const auto within = args.optional_string("within");
+  return within ? scope.confined_to(*within) : scope;
+}
+
+// One entry of a folder listing. Size and modification time are the target's
+// for a link (0 and null when it leads nowhere).
+Json dir_entry(const fs::directory_entry& entry) {
+  struct stat link {
+  }, target{};
+  const bool is_link = ::lstat(entry.path().c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+  const bool reached = ::stat(entry.path().c_str(), &target) == 0;
+  return {{"name", decode_utf8(entry.path().filename().string(), false)},
+          {"isDirectory", reached && S_ISDIR(target.st_mode)},
+          {"isFile", reached && S_ISREG(target.st_mode)},
+          {"isSymlink", is_link},
+          {"size", reached && S_ISREG(target.st_mode) ? static_cast<std::uint64_t>(target.st_size) : 0u},
+          {"mtime", reached ? Json(milliseconds(target.st_mtim)) : Json(nullptr)}};
+}
+
 // Whole-file write with the options of write_file and write_text_file:
 // append (default false), create (default true), createNew (default false).
 void write_whole(const fs::path& target, const std::string& shown, const std::string& bytes, const Args& options) {
@@ -143,12 +168,12 @@ bool FsPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply) {
       {"read_file",
        [](const Args& a, const PathScope& scope) {
          const std::string path = a.string("path");
-         return bytes_to_json(read_whole_file(scope.check(path), path));
+         return bytes_to_json(read_whole_file(scope.check(path), path, a.optional_count("maxBytes")));
        }},
       {"read_text_file",
        [](const Args& a, const PathScope& scope) {
          const std::string path = a.string("path");
-         return Json(decode_utf8(read_whole_file(scope.check(path), path)));
+         return Json(decode_utf8(read_whole_file(scope.check(path), path, a.optional_count("maxBytes"))));
        }},
       {"write_file",
        [](const Args& a, const PathScope& scope) {
@@ -202,15 +227,7 @@ bool FsPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply) {
          std::error_code ec;
          Json entries = Json::array();
          fs::directory_iterator it(folder, ec), end;
-         for (; !ec && it != end; it.increment(ec)) {
-           std::error_code ignored;
-           const auto link = it->symlink_status(ignored);
-           const auto target = it->status(ignored);
-           entries.push_back({{"name", decode_utf8(it->path().filename().string(), false)},
-                              {"isDirectory", fs::is_directory(target)},
-                              {"isFile", fs::is_regular_file(target)},
-                              {"isSymlink", fs::is_symlink(link)}});
-         }
+         for (; !ec && it != end; it.increment(ec)) entries.push_back(dir_entry(*it));
          if (ec) throw CommandError("cannot read folder " + path + ": " + ec.message());
          return entries;
        }},
@@ -278,8 +295,7 @@ bool FsPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply) {
     lanes_.run(host, lane, [&host, &body, call, reply = std::move(reply)] {
       answer_now(reply, [&] {
         const Args args(call.command, call.args);
-        const PathScope scope = PathScope::application(host.home_dir(), host.app_data_dir());
-        return body(args, scope);
+        return body(args, scope_of(host, args));
       });
     });
     return true;
@@ -299,8 +315,7 @@ bool FsPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply) {
       if ((truncate || create || create_new) && !write && !append) {
         o.fail("write", "truncate, create and createNew need write or append");
       }
-      const PathScope scope = PathScope::application(host.home_dir(), host.app_data_dir());
-      const fs::path target = scope.check(path);
+      const fs::path target = scope_of(host, args).check(path);
       int flags = O_CLOEXEC;
       flags |= (write || append) ? (read ? O_RDWR : O_WRONLY) : O_RDONLY;
       if (append) flags |= O_APPEND;
@@ -337,11 +352,14 @@ bool FsPlugin::invoke(PluginHost& host, const PluginCall& call, Reply reply) {
     answer_later(host, std::move(reply), [&host, &resources, call] {
       const Args args(call.command, call.args);
       const std::string path = args.string("path");
-      const PathScope scope = PathScope::application(host.home_dir(), host.app_data_dir());
-      const fs::path file = scope.check(path);
+      const fs::path file = scope_of(host, args).check(path);
       struct stat s {};
       if (::stat(file.c_str(), &s) != 0) throw os_error("cannot read", path, errno);
       if (S_ISDIR(s.st_mode)) throw os_error("cannot read", path, EISDIR);
+      const auto max_bytes = args.optional_count("maxBytes");
+      if (max_bytes && S_ISREG(s.st_mode) && static_cast<std::uint64_t>(s.st_size) > *max_bytes) {
+        throw CommandError(too_large_text(path, static_cast<std::uint64_t>(s.st_size), *max_bytes));
+      }
       return Json(resources.add(std::make_shared<LineReader>(file, path)));
     });
     return true;

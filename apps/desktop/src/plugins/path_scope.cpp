@@ -198,12 +198,39 @@ PathScope::Resolved PathScope::resolve(std::string_view path, Follow follow) con
   return out;
 }
 
+namespace {
+
+// Whether `path` is `folder` or lies below it (both absolute and normal).
+bool is_within(const fs::path& path, const fs::path& folder) {
+  auto p = path.begin();
+  for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+    if (f->empty()) continue;  // a trailing separator
+    if (p == path.end() || *p != *f) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 fs::path PathScope::check(std::string_view path, Follow follow) const {
   Resolved r = resolve(path, follow);
   if (!allows(r.written) || !allows(r.resolved)) {
     throw CommandError("forbidden path: " + shown_path(path));
   }
+  if (confinement_ &&
+      (!is_within(r.written, confinement_->written) || !is_within(r.resolved, confinement_->resolved))) {
+    throw CommandError("forbidden path: " + shown_path(path) + " (outside " + confinement_->shown + ")");
+  }
   return r.resolved;
+}
+
+PathScope PathScope::confined_to(std::string_view folder) const {
+  PathScope narrowed = *this;
+  narrowed.confinement_.reset();
+  Resolved r = narrowed.resolve(folder, Follow::kAll);
+  if (!allows(r.written) || !allows(r.resolved)) throw CommandError("forbidden path: " + shown_path(folder));
+  narrowed.confinement_ = Confinement{shown_path(folder), r.written, r.resolved};
+  return narrowed;
 }
 
 fs::path PathScope::check_tree(std::string_view path, Follow follow) const {

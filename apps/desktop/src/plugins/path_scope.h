@@ -11,6 +11,7 @@
 // ".". A path is allowed when an allow pattern matches it and no deny
 // pattern does.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,12 @@ class PathScope {
   // form, the one to act on.
   std::filesystem::path check(std::string_view path, Follow follow = Follow::kAll) const;
 
+  // The same scope narrowed to one folder: a path is then also refused unless
+  // it lies inside that folder both as written and once its links are
+  // resolved, so a link inside the folder that leads out of it is refused
+  // like a path outside the scope. The folder must itself be allowed.
+  PathScope confined_to(std::string_view folder) const;
+
   // As check, and also refuses a folder that holds a denied location, for
   // commands that move or delete a whole tree.
   std::filesystem::path check_tree(std::string_view path, Follow follow) const;
@@ -60,6 +67,12 @@ class PathScope {
   std::vector<Components> deny_;
   std::filesystem::path home_;
   int fnmatch_flags_;
+  struct Confinement {
+    std::string shown;               // as the caller wrote it
+    std::filesystem::path written;   // absolute, lexically normal
+    std::filesystem::path resolved;  // its links resolved
+  };
+  std::optional<Confinement> confinement_;
 };
 
 // A path as error texts show it: a NUL byte appears as "\0".

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <map>
 #include <mutex>
 
 #include "expected_outcome.h"
@@ -41,8 +43,14 @@ TEST_F(FsPluginTest, WriteListReadRemoveRoundTrip) {
 
   const Json entries = ok("read_dir", {{"path", folder}});
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0],
-            (Json{{"name", "manifest.json"}, {"isDirectory", false}, {"isFile", true}, {"isSymlink", false}}));
+  Json entry = entries[0];
+  ASSERT_TRUE(entry["mtime"].is_number());
+  entry.erase("mtime");
+  EXPECT_EQ(entry, (Json{{"name", "manifest.json"},
+                         {"isDirectory", false},
+                         {"isFile", true},
+                         {"isSymlink", false},
+                         {"size", text.size()}}));
   EXPECT_EQ(ok("read_text_file", {{"path", file}}), text);
   EXPECT_EQ(ok("exists", {{"path", file}}), true);
   const Json info = ok("stat", {{"path", file}});
@@ -186,6 +194,108 @@ TEST_F(FsPluginTest, EveryPathIsChecked) {
   }
   EXPECT_EQ(snapshot(host_.home()), before);
   EXPECT_EQ(snapshot(outside.path()), before_outside);
+}
+
+TEST_F(FsPluginTest, ListingsTellSizesAndTimesWithoutReading) {
+  const fs::path folder = host_.home() / "ws/maps";
+  write_text(folder / "big.mundus", std::string(300000, 'x'));
+  fs::create_directories(folder / "sub");
+  fs::create_symlink(folder / "big.mundus", folder / "alias.mundus");
+  fs::create_symlink(folder / "gone", folder / "dangling");
+  const auto when = fs::file_time_type::clock::now() - std::chrono::hours(3);
+  fs::last_write_time(folder / "big.mundus", when);
+  std::map<std::string, Json> by_name;
+  for (const Json& e : ok("read_dir", {{"path", folder.string()}})) by_name[e["name"]] = e;
+  ASSERT_EQ(by_name.size(), 4u);
+  EXPECT_EQ(by_name["big.mundus"]["size"], 300000);
+  EXPECT_EQ(by_name["alias.mundus"]["size"], 300000);  // what the link leads to
+  EXPECT_EQ(by_name["alias.mundus"]["isSymlink"], true);
+  EXPECT_EQ(by_name["sub"]["size"], 0);
+  EXPECT_EQ(by_name["dangling"]["mtime"], nullptr);
+  EXPECT_EQ(by_name["dangling"]["isFile"], false);
+  const double listed = by_name["big.mundus"]["mtime"].get<double>();
+  const double now_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+  EXPECT_NEAR(now_ms - listed, 3.0 * 3600 * 1000, 5000.0);
+}
+
+TEST_F(FsPluginTest, AReadWithALimitRefusesALargerFileBeforeReadingIt) {
+  const std::string file = in_home("ws/personae/long.per");
+  write_text(file, std::string(5000, 'a'));
+  struct Case {
+    std::string command;
+    Json args;
+  };
+  const Case refused[] = {
+      {"read_text_file", {{"path", file}, {"maxBytes", 4999}}},
+      {"read_file", {{"path", file}, {"maxBytes", 10}}},
+      {"read_text_file_lines", {{"path", file}, {"maxBytes", 0}}},
+  };
+  for (const auto& c : refused) {
+    const std::string e = error(c.command, c.args);
+    EXPECT_EQ(e, "file too large: " + file + " holds 5000 bytes, more than " + c.args["maxBytes"].dump()) << c.command;
+  }
+  EXPECT_EQ(ok("read_text_file", {{"path", file}, {"maxBytes", 5000}}), std::string(5000, 'a'));
+  EXPECT_EQ(ok("read_file", {{"path", file}, {"maxBytes", 1 << 20}}).size(), 5000u);
+  EXPECT_TRUE(ok("read_text_file_lines", {{"path", file}, {"maxBytes", 5000}}).is_number());
+  EXPECT_EQ(error("read_text_file", {{"path", file}, {"maxBytes", -1}}),
+            "invalid args `maxBytes` for command `read_text_file`: expected a whole number of 0 or more, found number");
+  EXPECT_EQ(error("read_text_file", {{"path", file}, {"maxBytes", "big"}}),
+            "invalid args `maxBytes` for command `read_text_file`: expected a whole number of 0 or more, found string");
+}
+
+TEST_F(FsPluginTest, CallsWithinAFolderNeverFollowALinkOutOfIt) {
+  const fs::path ws = host_.home() / "ws";
+  const fs::path elsewhere = host_.home() / "elsewhere";
+  write_text(ws / "localfrag/own/manifest.json", "{\"name\":\"Own\"}");
+  write_text(elsewhere / "pack/manifest.json", "{\"name\":\"Elsewhere\"}");
+  write_text(elsewhere / "pack/tags/t.json", "{}");
+  fs::create_symlink(elsewhere / "pack", ws / "localfrag/outside");
+  fs::create_symlink(elsewhere / "pack/manifest.json", ws / "stray.json");
+  const auto before = snapshot(elsewhere);
+  const std::string w = ws.string();
+  const std::string out = w + "/localfrag/outside";
+  struct Case {
+    std::string command;
+    Json args;
+    std::string refused;
+  };
+  const Case cases[] = {
+      {"read_text_file", {{"path", out + "/manifest.json"}}, out + "/manifest.json"},
+      {"read_file", {{"path", w + "/stray.json"}}, w + "/stray.json"},
+      {"exists", {{"path", out + "/manifest.json"}}, out + "/manifest.json"},
+      {"stat", {{"path", out}}, out},
+      {"read_dir", {{"path", out + "/tags"}}, out + "/tags"},
+      {"write_text_file", {{"path", out + "/tags/new.json"}, {"contents", "{}"}}, out + "/tags/new.json"},
+      {"write_text_file", {{"path", w + "/stray.json"}, {"contents", "{}"}}, w + "/stray.json"},
+      {"mkdir", {{"path", out + "/vivora"}, {"options", {{"recursive", true}}}}, out + "/vivora"},
+      {"remove", {{"path", out + "/tags/t.json"}}, out + "/tags/t.json"},
+      {"read_text_file_lines", {{"path", out + "/manifest.json"}}, out + "/manifest.json"},
+      {"open", {{"path", out + "/tags/t.json"}, {"options", {{"write", true}}}}, out + "/tags/t.json"},
+      {"read_text_file",
+       {{"path", (elsewhere / "pack/manifest.json").string()}},
+       (elsewhere / "pack/manifest.json").string()},
+  };
+  for (auto c : cases) {
+    c.args["within"] = w;
+    EXPECT_EQ(error(c.command, c.args), "forbidden path: " + c.refused + " (outside " + w + ")") << c.command;
+  }
+  EXPECT_EQ(snapshot(elsewhere), before);
+  // Inside the folder everything works as before, links that stay inside included.
+  EXPECT_EQ(ok("read_text_file", {{"path", w + "/localfrag/own/manifest.json"}, {"within", w}}), "{\"name\":\"Own\"}");
+  EXPECT_EQ(ok("read_dir", {{"path", w + "/localfrag"}, {"within", w}}).size(),
+            2u);  // the link is listed, not followed
+  ok("mkdir", {{"path", w + "/localfrag/own/tags"}, {"options", {{"recursive", true}}}, {"within", w}});
+  ok("write_text_file", {{"path", w + "/localfrag/own/tags/a.json"}, {"contents", "{}"}, {"within", w}});
+  // The link itself may go: it lies inside.
+  ok("remove", {{"path", out}, {"within", w}});
+  EXPECT_FALSE(fs::exists(fs::symlink_status(ws / "localfrag/outside")));
+  EXPECT_EQ(snapshot(elsewhere), before);
+  // Without "within" the link is followed as before.
+  EXPECT_EQ(ok("read_text_file", {{"path", w + "/stray.json"}}), "{\"name\":\"Elsewhere\"}");
+  // The folder itself is checked like any path.
+  EXPECT_EQ(error("read_text_file", {{"path", in_home(".ssh/x")}, {"within", in_home(".ssh")}}),
+            "forbidden path: " + in_home(".ssh"));
 }
 
 TEST_F(FsPluginTest, MovingAFolderThatHoldsADeniedOneIsRefused) {

@@ -106,6 +106,58 @@ TEST_F(ApplicationScope, ALinkItselfMayBeRemovedButNotFollowed) {
   EXPECT_FALSE(allowed(home_.string() + "/etc-link/passwd", Follow::kAllButLast));
 }
 
+TEST_F(ApplicationScope, AConfinedScopeRefusesWhatLeadsOutOfItsFolder) {
+  // A workspace inside home, with links that stay in it and links that leave it.
+  const fs::path ws = home_ / "ws";
+  write_text(ws / "packs/own/manifest.json", "{}");
+  write_text(home_ / "elsewhere/pack/manifest.json", "{}");
+  fs::create_symlink(home_ / "elsewhere/pack", ws / "packs/linked-out");
+  fs::create_symlink(ws / "packs/own", ws / "packs/linked-in");
+  fs::create_symlink(home_ / "elsewhere/pack/manifest.json", ws / "stray.json");
+  fs::create_symlink(ws, home_ / "ws-link");
+  const std::string w = ws.string();
+  const PathScope confined = scope().confined_to(w);
+  auto inside = [&](const PathScope& s, const std::string& path, Follow follow = Follow::kAll) {
+    try {
+      s.check(path, follow);
+      return true;
+    } catch (const CommandError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("forbidden path: " + path, 0), 0u) << e.what();
+      return false;
+    }
+  };
+  struct Case {
+    std::string path;
+    Follow follow;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {w, Follow::kAll, true},
+      {w + "/packs/own/manifest.json", Follow::kAll, true},
+      {w + "/packs/new/deeper/x.json", Follow::kAll, true},  // not there yet
+      {w + "/packs/linked-in/manifest.json", Follow::kAll, true},
+      {w + "/packs/linked-out/manifest.json", Follow::kAll, false},
+      {w + "/packs/linked-out/new.json", Follow::kAll, false},  // a write through the link
+      {w + "/packs/linked-out", Follow::kAll, false},
+      {w + "/packs/linked-out", Follow::kAllButLast, true},  // the link itself lies inside
+      {w + "/stray.json", Follow::kAll, false},
+      {w + "/../elsewhere/pack/manifest.json", Follow::kAll, false},
+      {(home_ / "elsewhere/pack/manifest.json").string(), Follow::kAll, false},
+      {(home_ / "ws-link/packs/own/manifest.json").string(), Follow::kAll, false},  // written outside
+      {w + "x/file.json", Follow::kAll, false},  // a sibling whose name begins the same
+  };
+  for (const auto& c : cases) EXPECT_EQ(inside(confined, c.path, c.follow), c.allowed) << c.path;
+  // Without the confinement the link is followed as before: it stays in home.
+  EXPECT_TRUE(inside(scope(), w + "/packs/linked-out/manifest.json"));
+  // The folder named through a link confines to where the link leads.
+  const PathScope through_link = scope().confined_to((home_ / "ws-link").string());
+  EXPECT_TRUE(inside(through_link, (home_ / "ws-link/packs/own/manifest.json").string()));
+  EXPECT_FALSE(inside(through_link, (home_ / "ws-link/packs/linked-out/manifest.json").string()));
+  // The folder itself must be in scope.
+  EXPECT_THROW(scope().confined_to((home_ / ".ssh").string()), CommandError);
+  EXPECT_THROW(scope().confined_to("relative/ws"), CommandError);
+}
+
 TEST_F(ApplicationScope, TreesHoldingDeniedLocationsCannotMove) {
   auto tree_allowed = [&](const std::string& path) {
     try {

@@ -9,42 +9,46 @@ import {
   fsWire,
   type DirEntry,
   type FileInfo,
+  type FsReadLimit,
+  type FsScope,
   type WireCall,
 } from "./pluginWire";
 
-export type { DirEntry, FileInfo };
+export type { DirEntry, FileInfo, FsReadLimit, FsScope };
 
 function call<T>(wire: WireCall): Promise<T> {
   return invoke<T>(wire.command, wire.args);
 }
 
-export function mkdir(path: string, options: { recursive?: boolean } = {}): Promise<void> {
-  return call<void>(fsWire.mkdir(path, options.recursive === true));
+// Every call may be narrowed to one folder (`within`): see FsScope.
+
+export function mkdir(path: string, options: { recursive?: boolean } = {}, scope?: FsScope): Promise<void> {
+  return call<void>(fsWire.mkdir(path, options.recursive === true, scope));
 }
 
-export async function readDir(path: string): Promise<DirEntry[]> {
-  return decodeDirEntries(await call<unknown>(fsWire.readDir(path)));
+export async function readDir(path: string, scope?: FsScope): Promise<DirEntry[]> {
+  return decodeDirEntries(await call<unknown>(fsWire.readDir(path, scope)));
 }
 
-export async function exists(path: string): Promise<boolean> {
-  return (await call<unknown>(fsWire.exists(path))) === true;
+export async function exists(path: string, scope?: FsScope): Promise<boolean> {
+  return (await call<unknown>(fsWire.exists(path, scope))) === true;
 }
 
 /** What the host knows of a path; refused (like every fs call) outside the file scope. */
-export async function stat(path: string): Promise<FileInfo> {
-  return decodeFileInfo(await call<unknown>(fsWire.stat(path)));
+export async function stat(path: string, scope?: FsScope): Promise<FileInfo> {
+  return decodeFileInfo(await call<unknown>(fsWire.stat(path, scope)));
 }
 
-export async function readTextFile(path: string): Promise<string> {
-  return decodeText(await call<unknown>(fsWire.readTextFile(path)));
+export async function readTextFile(path: string, limit?: FsReadLimit): Promise<string> {
+  return decodeText(await call<unknown>(fsWire.readTextFile(path, limit)));
 }
 
-export function writeTextFile(path: string, contents: string): Promise<void> {
-  return call<void>(fsWire.writeTextFile(path, contents));
+export function writeTextFile(path: string, contents: string, scope?: FsScope): Promise<void> {
+  return call<void>(fsWire.writeTextFile(path, contents, scope));
 }
 
-export function remove(path: string): Promise<void> {
-  return call<void>(fsWire.remove(path));
+export function remove(path: string, scope?: FsScope): Promise<void> {
+  return call<void>(fsWire.remove(path, scope));
 }
 
 /** A text file read line by line, without reading the rest of it. */
@@ -55,8 +59,8 @@ export interface LineReader {
   close(): Promise<void>;
 }
 
-export async function readTextFileLines(path: string): Promise<LineReader> {
-  const rid = decodeRid(await call<unknown>(fsWire.readTextFileLines(path)));
+export async function readTextFileLines(path: string, limit?: FsReadLimit): Promise<LineReader> {
+  const rid = decodeRid(await call<unknown>(fsWire.readTextFileLines(path, limit)));
   let done = false;
   return {
     async next() {

@@ -17,14 +17,14 @@ describe("plugin answers", () => {
   it("keeps named directory entries and their kinds", () => {
     expect(
       decodeDirEntries([
-        { name: "a.json", isFile: true, isDirectory: false, isSymlink: false },
+        { name: "a.json", isFile: true, isDirectory: false, isSymlink: false, size: 12, mtime: 1700000000000 },
         { isFile: true },
         null,
-        { name: "sub", isDirectory: true },
+        { name: "sub", isDirectory: true, size: -4 },
       ]),
     ).toEqual([
-      { name: "a.json", isFile: true, isDirectory: false, isSymlink: false },
-      { name: "sub", isFile: false, isDirectory: true, isSymlink: false },
+      { name: "a.json", isFile: true, isDirectory: false, isSymlink: false, size: 12, mtime: 1700000000000 },
+      { name: "sub", isFile: false, isDirectory: true, isSymlink: false, size: 0, mtime: null },
     ]);
     expect(() => decodeDirEntries("nope")).toThrow();
   });

@@ -8,6 +8,10 @@ export interface DirEntry {
   isDirectory: boolean;
   isFile: boolean;
   isSymlink: boolean;
+  /** Bytes of a file (of what a link leads to); 0 for anything else. */
+  size: number;
+  /** Last change in milliseconds since 1970, or null when unknown (a link that leads nowhere). */
+  mtime: number | null;
 }
 
 export interface WireCall {
@@ -15,21 +19,56 @@ export interface WireCall {
   args: Record<string, unknown>;
 }
 
+/**
+ * Narrows a call to one folder: the host refuses every path of the call that
+ * lies outside it once links are resolved, like a path outside its scope.
+ */
+export interface FsScope {
+  within?: string;
+}
+
+/** A read that the host refuses, before reading, when the file holds more than `maxBytes`. */
+export interface FsReadLimit extends FsScope {
+  maxBytes?: number;
+}
+
+function withScope(args: Record<string, unknown>, scope: FsReadLimit = {}): Record<string, unknown> {
+  const out = { ...args };
+  if (scope.within !== undefined) out.within = scope.within;
+  if (scope.maxBytes !== undefined) out.maxBytes = scope.maxBytes;
+  return out;
+}
+
 export const fsWire = {
-  mkdir: (path: string, recursive: boolean): WireCall => ({
+  mkdir: (path: string, recursive: boolean, scope?: FsScope): WireCall => ({
     command: "plugin:fs|mkdir",
-    args: { path, options: { recursive } },
+    args: withScope({ path, options: { recursive } }, scope),
   }),
-  readDir: (path: string): WireCall => ({ command: "plugin:fs|read_dir", args: { path } }),
-  exists: (path: string): WireCall => ({ command: "plugin:fs|exists", args: { path } }),
-  stat: (path: string): WireCall => ({ command: "plugin:fs|stat", args: { path } }),
-  readTextFile: (path: string): WireCall => ({ command: "plugin:fs|read_text_file", args: { path } }),
-  writeTextFile: (path: string, contents: string): WireCall => ({
+  readDir: (path: string, scope?: FsScope): WireCall => ({
+    command: "plugin:fs|read_dir",
+    args: withScope({ path }, scope),
+  }),
+  exists: (path: string, scope?: FsScope): WireCall => ({
+    command: "plugin:fs|exists",
+    args: withScope({ path }, scope),
+  }),
+  stat: (path: string, scope?: FsScope): WireCall => ({ command: "plugin:fs|stat", args: withScope({ path }, scope) }),
+  readTextFile: (path: string, limit?: FsReadLimit): WireCall => ({
+    command: "plugin:fs|read_text_file",
+    args: withScope({ path }, limit),
+  }),
+  writeTextFile: (path: string, contents: string, scope?: FsScope): WireCall => ({
     command: "plugin:fs|write_text_file",
-    args: { path, contents },
+    args: withScope({ path, contents }, scope),
   }),
-  remove: (path: string): WireCall => ({ command: "plugin:fs|remove", args: { path } }),
-  readTextFileLines: (path: string): WireCall => ({ command: "plugin:fs|read_text_file_lines", args: { path } }),
+  remove: (path: string, scope?: FsScope): WireCall => ({
+    command: "plugin:fs|remove",
+    args: withScope({ path }, scope),
+  }),
+  readTextFileLines: (path: string, limit?: FsReadLimit): WireCall => ({
+    command: "plugin:fs|read_text_file_lines",
+    args: withScope({ path }, limit),
+  }),
   readTextFileLinesNext: (rid: number): WireCall => ({ command: "plugin:fs|read_text_file_lines_next", args: { rid } }),
   closeResource: (rid: number): WireCall => ({ command: "plugin:resources|close", args: { rid } }),
 };
@@ -95,6 +134,8 @@ export function decodeDirEntries(answer: unknown): DirEntry[] {
       isDirectory: entry.isDirectory === true,
       isFile: entry.isFile === true,
       isSymlink: entry.isSymlink === true,
+      size: typeof entry.size === "number" && entry.size >= 0 ? entry.size : 0,
+      mtime: typeof entry.mtime === "number" ? entry.mtime : null,
     });
   }
   return entries;
@@ -128,11 +169,18 @@ export function decodeText(answer: unknown): string {
 export interface FileInfo {
   isFile: boolean;
   isDirectory: boolean;
+  size: number;
+  mtime: number | null;
 }
 
 export function decodeFileInfo(answer: unknown): FileInfo {
   const info = (typeof answer === "object" && answer !== null ? answer : {}) as Record<string, unknown>;
-  return { isFile: info.isFile === true, isDirectory: info.isDirectory === true };
+  return {
+    isFile: info.isFile === true,
+    isDirectory: info.isDirectory === true,
+    size: typeof info.size === "number" && info.size >= 0 ? info.size : 0,
+    mtime: typeof info.mtime === "number" ? info.mtime : null,
+  };
 }
 
 /** The store's get answers [value, exists]; a missing key reads as null. */

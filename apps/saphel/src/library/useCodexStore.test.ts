@@ -43,7 +43,7 @@ async function threeLocalPacks() {
       [`gambits/g-${name}.json`]: { id: `g-${name}`, name: `G${name}` },
     });
   }
-  useWorkspaceStore.setState({ workspacePath: ws.root, fragmenta: await scanWorkspacePacks(ws.root) });
+  useWorkspaceStore.setState({ workspacePath: ws.root, fragmenta: (await scanWorkspacePacks(ws.root)).items });
 }
 
 describe("the official list", () => {

@@ -62,7 +62,7 @@ describe("saving", () => {
     expect(read("my-big-prop-3j9x0q2m.fabrica")).toBe(JSON.stringify({ version: 1, fabrica: record }, null, 2));
     expect(read("my-big-prop-3j9x0q2m.fabrica")).toMatch(/^\{\n {2}"version": 1,\n {2}"fabrica": \{\n {4}"id"/);
     expect(console.log).toHaveBeenCalledWith(`Saved fabrica to ${path}`);
-    expect(await loadFabricaFiles(root)).toEqual([record]);
+    expect(await loadFabricaFiles(root)).toEqual({ items: [record], skipped: [] });
   });
 
   it("leaves exactly one file after a rename, and two props of one name keep two files", async () => {
@@ -74,7 +74,7 @@ describe("saving", () => {
     const twin = sculpted("New Name");
     await saveFabricaFile(root, twin);
     expect(files()).toHaveLength(2);
-    expect((await loadFabricaFiles(root)).map((r) => r.id)).toEqual([twin.id, record.id]);
+    expect((await loadFabricaFiles(root)).items.map((r) => r.id)).toEqual([twin.id, record.id]);
   });
 
   it("keeps two props whose ids end in the same eight characters, across renames", async () => {
@@ -88,7 +88,7 @@ describe("saving", () => {
     b.name = "Barrel";
     await saveFabricaFile(root, b);
     expect(files()).toEqual(["barrel-abcdefgh.fabrica", "crate-abcdefgh.fabrica"]);
-    const loaded = await loadFabricaFiles(root);
+    const loaded = (await loadFabricaFiles(root)).items;
     expect(loaded.map((r) => [r.id, r.name]).sort()).toEqual([
       [a.id, "Crate"],
       [b.id, "Barrel"],
@@ -145,7 +145,7 @@ describe("saving", () => {
 
 describe("listing", () => {
   it("makes a missing folder and lists nothing", async () => {
-    expect(await loadFabricaFiles(root)).toEqual([]);
+    expect(await loadFabricaFiles(root)).toEqual({ items: [], skipped: [] });
     expect(existsSync(folder)).toBe(true);
   });
 
@@ -183,13 +183,13 @@ describe("listing", () => {
     for (const [name, text] of Object.entries(bad)) writeFileSync(join(folder, name), text as string);
     const before = snapshot();
     const listed = await loadFabricaFiles(root);
-    expect(listed.map((r) => r.name)).toEqual(["Newest", "Newer", "Older"]);
+    expect(listed.items.map((r) => r.name)).toEqual(["Newest", "Newer", "Older"]);
+    const damaged = ["array", "broken", "escaping-id", "huge", "long-path", "no-size", "null-number"];
     const warned = warn.mock.calls.map((c) => c[0]);
-    expect(warned.sort()).toEqual(
-      ["array", "broken", "escaping-id", "huge", "long-path", "no-size", "null-number"]
-        .map((n) => `Failed to load fabrica ${n}.fabrica:`)
-        .sort(),
-    );
+    expect(warned.sort()).toEqual(damaged.map((n) => `Failed to load fabrica ${n}.fabrica:`).sort());
+    // Each damaged file is named for the prop browser, with the reason; the other version is left out silently.
+    expect(listed.skipped.map((s) => s.file).sort()).toEqual(damaged.map((n) => `fabricae/${n}.fabrica`).sort());
+    expect(listed.skipped.every((s) => s.reason.length > 0)).toBe(true);
     expect(snapshot()).toEqual(before);
   });
 });
@@ -203,7 +203,7 @@ describe("deleting and duplicating", () => {
     expect(await deleteFabricaFile(root, drop.id)).toBe(true);
     expect(console.log).toHaveBeenCalledWith(`Deleted fabrica: ${path}`);
     expect(await deleteFabricaFile(root, drop.id)).toBe(false);
-    expect((await loadFabricaFiles(root)).map((r) => r.id)).toEqual([keep.id]);
+    expect((await loadFabricaFiles(root)).items.map((r) => r.id)).toEqual([keep.id]);
   });
 
   it("finds a prop's file even when it was renamed by hand", async () => {
@@ -227,7 +227,7 @@ describe("deleting and duplicating", () => {
     expect(copy.sculpted).toEqual(original.sculpted);
     expect(copy.sculpted).not.toBe(original.sculpted);
     expect(files()).toHaveLength(2);
-    expect((await loadFabricaFiles(root)).map((r) => r.name).sort()).toEqual(["Tower", "Tower (Copy)"]);
+    expect((await loadFabricaFiles(root)).items.map((r) => r.name).sort()).toEqual(["Tower", "Tower (Copy)"]);
   });
 });
 
@@ -237,7 +237,7 @@ describe("outside the desktop host", () => {
     try {
       const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
       const before = snapshot();
-      expect(await loadFabricaFiles(root)).toEqual([]);
+      expect(await loadFabricaFiles(root)).toEqual({ items: [], skipped: [] });
       expect(warn).toHaveBeenCalledOnce();
       await expect(saveFabricaFile(root, sculpted("Prop"))).rejects.toThrow(DESKTOP_ONLY);
       expect(await deleteFabricaFile(root, "fabrica_1_abc")).toBe(false);

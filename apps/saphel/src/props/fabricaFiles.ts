@@ -1,10 +1,12 @@
 // Prop files in the workspace's "fabricae" folder, through the host's file
-// plugin; outside the desktop host props are not kept. Operations on one
-// folder run one after another, so two saves never race for a file name.
+// plugin, kept inside the workspace folder and bounded in size; outside the
+// desktop host props are not kept. Operations on one folder run one after
+// another, so two saves never race for a file name.
 import { isDesktop } from "../host/isDesktop";
-import { loadFs } from "../host/plugins";
 import { formatDocument } from "../workspace/documentFormat";
 import { createKeyedQueue } from "../workspace/keyedQueue";
+import { skippedFile, type Listing } from "../workspace/skippedFiles";
+import { workspaceFiles, type WorkspaceFiles } from "../workspace/workspaceFiles";
 import { isFabricaId, newFabricaId, requireFabricaId } from "./fabricaIds";
 import {
   FABRICA_EXTENSION,
@@ -20,18 +22,16 @@ export const DESKTOP_ONLY = "Fabrica persistence requires the desktop app";
 
 const inFolder = createKeyedQueue();
 
-type Fs = Awaited<ReturnType<typeof loadFs>>;
-
-async function fabricaEntries(fs: Fs, folder: string): Promise<string[]> {
-  return (await fs.readDir(folder))
+async function fabricaEntries(files: WorkspaceFiles, folder: string): Promise<string[]> {
+  return (await files.list(folder))
     .filter((entry) => !entry.isDirectory && entry.name.endsWith(FABRICA_EXTENSION))
     .map((entry) => entry.name);
 }
 
 /** The id of the prop a file holds, or null when it is no readable prop file of this version. */
-async function heldId(fs: Fs, path: string): Promise<string | null> {
+async function heldId(files: WorkspaceFiles, path: string): Promise<string | null> {
   try {
-    const document: unknown = JSON.parse(await fs.readTextFile(path));
+    const document: unknown = JSON.parse(await files.readText(path, "fabrica"));
     if (typeof document !== "object" || document === null) return null;
     const { version, fabrica } = document as { version?: unknown; fabrica?: { id?: unknown } };
     if (version !== FABRICA_DOCUMENT_VERSION || typeof fabrica !== "object" || fabrica === null) return null;
@@ -41,29 +41,40 @@ async function heldId(fs: Fs, path: string): Promise<string | null> {
   }
 }
 
-/** Every prop in the folder, newest `updatedAt` first; damaged files are skipped with a warning. */
-export async function loadFabricaFiles(workspacePath: string): Promise<FabricaRecord[]> {
+/**
+ * Every prop in the folder, newest `updatedAt` first, and the prop files
+ * that could not be read (too large, damaged, leading out of the
+ * workspace), each named with the reason. Files of another version are
+ * left out without a word.
+ */
+export async function loadFabricaFiles(workspacePath: string): Promise<Listing<FabricaRecord>> {
   if (!isDesktop()) {
     console.warn("Fabrica persistence needs the desktop app: no props are listed");
-    return [];
+    return { items: [], skipped: [] };
   }
   const folder = fabricaeFolderPath(workspacePath);
   // A folder that cannot be made or read fails the listing: the caller shows why.
-  const fs = await loadFs();
-  if (!(await fs.exists(folder))) {
-    await fs.mkdir(folder, { recursive: true });
-    return [];
+  const files = workspaceFiles(workspacePath);
+  if (!(await files.exists(folder))) {
+    await files.mkdir(folder);
+    return { items: [], skipped: [] };
   }
   const records: FabricaRecord[] = [];
-  for (const name of await fabricaEntries(fs, folder)) {
+  const skipped: Listing<FabricaRecord>["skipped"] = [];
+  for (const entry of await files.list(folder)) {
+    if (entry.isDirectory || !entry.name.endsWith(FABRICA_EXTENSION)) continue;
+    const path = `${folder}/${entry.name}`;
     try {
-      const record = parseFabricaDocument(await fs.readTextFile(`${folder}/${name}`));
+      const oversized = files.oversized(entry, path, "fabrica");
+      if (oversized) throw oversized;
+      const record = parseFabricaDocument(await files.readText(path, "fabrica"));
       if (record) records.push(record);
     } catch (error) {
-      console.warn(`Failed to load fabrica ${name}:`, error);
+      console.warn(`Failed to load fabrica ${entry.name}:`, error);
+      skipped.push(skippedFile(files.shown(path), error));
     }
   }
-  return records.sort((a, b) => b.updatedAt - a.updatedAt);
+  return { items: records.sort((a, b) => b.updatedAt - a.updatedAt), skipped };
 }
 
 /**
@@ -77,8 +88,8 @@ export async function saveFabricaFile(workspacePath: string, record: FabricaReco
   const id = requireFabricaId(record.id);
   const folder = fabricaeFolderPath(workspacePath);
   return inFolder(folder, async () => {
-    const fs = await loadFs();
-    await fs.mkdir(folder, { recursive: true });
+    const files = workspaceFiles(workspacePath);
+    await files.mkdir(folder);
     record.updatedAt = Date.now();
     const document: FabricaDocument = { version: FABRICA_DOCUMENT_VERSION, fabrica: record };
     checkFabricaRecord(record);
@@ -86,8 +97,8 @@ export async function saveFabricaFile(workspacePath: string, record: FabricaReco
 
     // Only files named after this id can hold it, so only those are read.
     const owners = new Map<string, string | null>();
-    for (const name of await fabricaEntries(fs, folder)) {
-      if (mayHoldFabrica(name, id)) owners.set(name, await heldId(fs, `${folder}/${name}`));
+    for (const name of await fabricaEntries(files, folder)) {
+      if (mayHoldFabrica(name, id)) owners.set(name, await heldId(files, `${folder}/${name}`));
     }
     const previous = [...owners].find(([, owner]) => owner === id)?.[0];
     const isFree = (name: string) => !owners.has(name) || owners.get(name) === id;
@@ -99,10 +110,10 @@ export async function saveFabricaFile(workspacePath: string, record: FabricaReco
       );
     }
     const path = `${folder}/${target}`;
-    await fs.writeTextFile(path, text);
+    await files.writeText(path, text, "fabrica");
     if (previous !== undefined && previous !== target) {
       try {
-        await fs.remove(`${folder}/${previous}`);
+        await files.remove(`${folder}/${previous}`);
       } catch (error) {
         console.warn(`Failed to remove the earlier file ${previous} of fabrica ${id}:`, error);
       }
@@ -118,17 +129,17 @@ export async function deleteFabricaFile(workspacePath: string, fabricaId: string
   const folder = fabricaeFolderPath(workspacePath);
   return inFolder(folder, async () => {
     try {
-      const fs = await loadFs();
-      const names = await fabricaEntries(fs, folder);
+      const files = workspaceFiles(workspacePath);
+      const names = await fabricaEntries(files, folder);
       // Its own file names first: then the rest, for a file renamed by hand.
       const ordered = [
         ...names.filter((n) => mayHoldFabrica(n, fabricaId)),
         ...names.filter((n) => !mayHoldFabrica(n, fabricaId)),
       ];
       for (const name of ordered) {
-        if ((await heldId(fs, `${folder}/${name}`)) !== fabricaId) continue;
+        if ((await heldId(files, `${folder}/${name}`)) !== fabricaId) continue;
         const path = `${folder}/${name}`;
-        await fs.remove(path);
+        await files.remove(path);
         console.log(`Deleted fabrica: ${path}`);
         return true;
       }

@@ -2,9 +2,12 @@
 // the web view's directory picker; files written through writable streams.
 import type { WorkspaceDirHandle, WorkspaceFileHandle } from "./dirHandle";
 import { formatDocument, parseObjectDocument } from "./documentFormat";
+import { FILE_BOUNDS, utf8LengthOver, type BoundedKind } from "./fileBounds";
+import { FileTooLargeError } from "./fileRefusals";
 import { NEW_PACK_FOLDERS, WORKSPACE_FOLDERS } from "./kinds";
 import type { PackFolderReader } from "./packReader";
 import type { ContentPackDescriptor, ContentPackManifest, PackSource } from "./records";
+import { skippedFile, type Listing } from "./skippedFiles";
 
 type PickerWindow = Window & {
   showDirectoryPicker?: (options?: { mode?: "read" | "readwrite" }) => Promise<WorkspaceDirHandle>;
@@ -54,17 +57,28 @@ export async function browserEnsureWorkspaceFolders(root: WorkspaceDirHandle): P
   }
 }
 
-async function readFileText(dir: WorkspaceDirHandle, name: string): Promise<string> {
+/** A file's text; one larger than its kind may be is refused (as `shown`) before it is read. */
+async function readFileText(dir: WorkspaceDirHandle, name: string, kind: BoundedKind, shown: string): Promise<string> {
   const file = await (await dir.getFileHandle(name)).getFile();
+  if (file.size > FILE_BOUNDS[kind].maxBytes) throw new FileTooLargeError(shown, file.size, kind);
   return new TextDecoder("utf-8", { fatal: true }).decode(await file.arrayBuffer());
 }
 
 /** Writes a whole document: create or truncate, write through a writable stream, close. */
-export async function browserWriteDocument(dir: WorkspaceDirHandle, name: string, value: unknown): Promise<void> {
+export async function browserWriteDocument(
+  dir: WorkspaceDirHandle,
+  name: string,
+  value: unknown,
+  kind: BoundedKind,
+  shown: string,
+): Promise<void> {
+  const text = formatDocument(value);
+  const over = utf8LengthOver(text, FILE_BOUNDS[kind].maxBytes);
+  if (over !== null) throw new FileTooLargeError(shown, over, kind, true);
   const fileHandle: WorkspaceFileHandle = await dir.getFileHandle(name, { create: true });
   const writable = await fileHandle.createWritable();
   try {
-    await writable.write(formatDocument(value));
+    await writable.write(text);
   } catch (error) {
     await writable.abort?.(error).catch(() => {});
     throw error;
@@ -75,13 +89,16 @@ export async function browserWriteDocument(dir: WorkspaceDirHandle, name: string
 export async function browserScanPackFolder(
   folder: WorkspaceDirHandle,
   source: PackSource,
-): Promise<ContentPackDescriptor[]> {
+): Promise<Listing<ContentPackDescriptor>> {
   const packs: ContentPackDescriptor[] = [];
+  const skipped: Listing<ContentPackDescriptor>["skipped"] = [];
+  const folderName = source === "local" ? "localfrag" : "frag";
   try {
     for await (const entry of folder.values()) {
       if (entry.kind !== "directory") continue;
+      const shown = `${folderName}/${entry.name}/manifest.json`;
       try {
-        const manifest = parseObjectDocument(await readFileText(entry, "manifest.json"), `${entry.name}/manifest.json`);
+        const manifest = parseObjectDocument(await readFileText(entry, "manifest.json", "manifest", shown), "it");
         packs.push({
           path: entry.name,
           name: entry.name,
@@ -91,33 +108,33 @@ export async function browserScanPackFolder(
         });
       } catch (error) {
         if (!isNamed(error, "NotFoundError")) {
-          console.warn(
-            `Skipped the fragmentum folder "${entry.name}": its manifest.json is unreadable or not valid JSON:`,
-            error,
-          );
+          console.warn(`Skipped the fragmentum folder "${entry.name}":`, error);
+          skipped.push(skippedFile(shown, error));
         }
       }
     }
   } catch {
     // A listing that breaks off gives the packs collected until then.
   }
-  return packs;
+  return { items: packs, skipped };
 }
 
-export function browserPackReader(pack: WorkspaceDirHandle): PackFolderReader {
+/** The reader of a pack folder, shown to the user as `label` ("localfrag/Core"). */
+export function browserPackReader(pack: WorkspaceDirHandle, label: string): PackFolderReader {
   return {
+    label,
     async listJson(kindFolder) {
       const folder = await existingChild(pack, kindFolder);
       if (!folder) return null;
-      const names: string[] = [];
+      const names: { name: string }[] = [];
       for await (const entry of folder.values()) {
-        if (entry.kind === "file" && entry.name.endsWith(".json")) names.push(entry.name);
+        if (entry.kind === "file" && entry.name.endsWith(".json")) names.push({ name: entry.name });
       }
       return names;
     },
     async readText(kindFolder, fileName) {
       const folder = await pack.getDirectoryHandle(kindFolder);
-      return readFileText(folder, fileName);
+      return readFileText(folder, fileName, "record", `${label}/${kindFolder}/${fileName}`);
     },
   };
 }
@@ -130,7 +147,7 @@ export async function browserCreatePackFolder(
   const packsFolder = await root.getDirectoryHandle("localfrag", { create: true });
   if (await existingChild(packsFolder, name)) throw new Error(`A fragmentum folder named "${name}" already exists`);
   const pack = await packsFolder.getDirectoryHandle(name, { create: true });
-  await browserWriteDocument(pack, "manifest.json", manifest);
+  await browserWriteDocument(pack, "manifest.json", manifest, "manifest", `localfrag/${name}/manifest.json`);
   for (const folder of NEW_PACK_FOLDERS) await pack.getDirectoryHandle(folder, { create: true });
   return { path: name, name, manifest, handle: pack, source: "local" };
 }

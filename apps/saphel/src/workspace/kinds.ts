@@ -4,8 +4,8 @@ import type { ContentPack, PackIndex, PackRecord, TagRecord } from "./records";
 
 export type KindKey =
   "character" | "gambit" | "module" | "loculus" | "tag" | "dictionary" | "virtus" | "ars" | "vivorum";
-export type PackListKey = Exclude<keyof ContentPack, "manifest">;
-export type IndexKey = keyof PackIndex;
+export type PackListKey = Exclude<keyof ContentPack, "manifest" | "unread">;
+export type IndexKey = Exclude<keyof PackIndex, "unread">;
 
 export interface KindInfo {
   key: KindKey;

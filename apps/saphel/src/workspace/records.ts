@@ -127,8 +127,18 @@ export interface CharacterRecord extends PackRecord {
   name: string;
 }
 
+/** A record kind of a pack that could not be read: the file that stopped it (inside the workspace) and why. */
+export interface UnreadKind {
+  /** The kind's key in a `ContentPack` ("tags", "subSparkles"). */
+  packKey: string;
+  file: string;
+  reason: string;
+}
+
 export interface ContentPack {
   manifest: ContentPackManifest;
+  /** The kinds read as empty because a file of theirs could not be read; absent when every kind was read. */
+  unread?: UnreadKind[];
   characters: CharacterRecord[];
   gambits: GambitRecord[];
   modules: ModuleRecord[];
@@ -143,6 +153,8 @@ export interface ContentPack {
 }
 
 export interface PackIndex {
+  /** As in `ContentPack`: the indexed kinds left empty because a file of theirs could not be read. */
+  unread?: UnreadKind[];
   tags: TagRecord[];
   dictionary: DictionaryTermRecord[];
   gambits: GambitRecord[];

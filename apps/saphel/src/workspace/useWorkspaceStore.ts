@@ -6,6 +6,7 @@ import { errorText } from "./errorText";
 import { workspacePathSetting } from "./workspacePathSetting";
 import { isDesktop } from "../host/isDesktop";
 import type { WorkspaceDirHandle } from "./dirHandle";
+import type { SkippedFile } from "./skippedFiles";
 import { ensureHandlePermission, loadWorkspaceHandle } from "./handleStore";
 import { createKeyedQueue } from "./keyedQueue";
 import { INDEX_KEYS, KINDS, mergeRecord, newRecord, type IndexKey, type KindKey } from "./kinds";
@@ -57,6 +58,12 @@ export interface WorkspaceFields extends WorkspaceIndexFields {
   workspacePath: string | null;
   workspaceHandle: WorkspaceDirHandle | null;
   fragmenta: ContentPackDescriptor[];
+  /**
+   * What the last scan could not read, each file with the reason: pack
+   * folders left out, and record files that kept a kind of a pack out of
+   * the all-packs index. The pack list shows them.
+   */
+  skippedFiles: SkippedFile[];
   activeFragmentum: ContentPackDescriptor | null;
   activePack: ContentPack | null;
   selectedType: KindKey;
@@ -151,11 +158,16 @@ function emptyIndexFields(): WorkspaceIndexFields {
 
 /** Scans a workspace and builds the all-packs index from every pack, in scan order. */
 async function loadWorkspace(root: string, handle: WorkspaceDirHandle | null) {
-  const fragmenta = await scanWorkspacePacks(root, handle);
+  const scanned = await scanWorkspacePacks(root, handle);
+  const fragmenta = scanned.items;
   const indexes: PackIndex[] = await Promise.all(fragmenta.map((descriptor) => loadPackIndex(descriptor)));
   const index = emptyIndexFields() as unknown as Record<string, PackRecord[]>;
   for (const key of INDEX_KEYS) index[INDEX_FIELD[key]] = indexes.flatMap((packIndex) => packIndex[key] ?? []);
-  return { fragmenta, ...(index as unknown as WorkspaceIndexFields) };
+  const skippedFiles: SkippedFile[] = [
+    ...scanned.skipped,
+    ...indexes.flatMap((packIndex) => (packIndex.unread ?? []).map(({ file, reason }) => ({ file, reason }))),
+  ];
+  return { fragmenta, skippedFiles, ...(index as unknown as WorkspaceIndexFields) };
 }
 
 /** Same pack as the descriptor an action started with (it may have been closed or replaced meanwhile). */
@@ -169,6 +181,7 @@ function noWorkspaceFields() {
     workspacePath: null,
     workspaceHandle: null,
     fragmenta: [],
+    skippedFiles: [],
     ...emptyIndexFields(),
     activeFragmentum: null,
     activePack: null,

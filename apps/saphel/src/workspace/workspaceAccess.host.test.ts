@@ -5,7 +5,7 @@ import { join } from "node:path";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { deleteFabulaFile, loadFabulaFiles, saveFabulaFile } from "./fabulaFiles";
 import { newManifest } from "./manifest";
-import { tempWorkspaceForEachTest, writePackFiles, type TempWorkspace } from "./testing/tempWorkspace";
+import { snapshot, tempWorkspaceForEachTest, writePackFiles, type TempWorkspace } from "./testing/tempWorkspace";
 import {
   createPackFolder,
   deletePackRecord,
@@ -22,16 +22,6 @@ let home: string;
 let root: string;
 let host: TempWorkspace["host"];
 beforeEach(() => ({ home, root, host } = ws));
-
-/** Every file under a folder with its bytes, to show that nothing was written. */
-function snapshot(dir: string): Record<string, string> {
-  const out: Record<string, string> = {};
-  for (const entry of readdirSync(dir, { recursive: true, withFileTypes: true })) {
-    const full = join(entry.parentPath, entry.name);
-    out[full.slice(dir.length)] = entry.isFile() ? readFileSync(full, "utf8") : "<dir>";
-  }
-  return out;
-}
 
 const writePack = (folder: "localfrag" | "frag", name: string, files: Record<string, string>) =>
   writePackFiles(root, folder, name, files);
@@ -56,9 +46,13 @@ describe("scanning", () => {
     writePack("localfrag", "Broken", { "manifest.json": "{ nope" });
     vi.spyOn(console, "warn").mockImplementation(() => {});
     const packs = await scanWorkspacePacks(root);
-    expect(packs.map((p) => [p.name, p.source, p.path])).toEqual([
+    expect(packs.items.map((p) => [p.name, p.source, p.path])).toEqual([
       ["Mine", "local", `${root}/localfrag/Mine`],
       ["Official", "downloaded", `${root}/frag/Official`],
+    ]);
+    // The pack that is there but cannot be read is named; a folder that is no pack is not.
+    expect(packs.skipped).toEqual([
+      { file: "localfrag/Broken/manifest.json", reason: expect.stringMatching(/^it is not valid JSON/) },
     ]);
     for (const folder of ["localfrag", "frag", "fabulae", "personae"])
       expect(statSync(join(root, folder)).isDirectory()).toBe(true);
@@ -118,12 +112,22 @@ describe("a pack's files", () => {
     });
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
     const before = snapshot(root);
-    const [pack] = await scanWorkspacePacks(root);
+    const [pack] = (await scanWorkspacePacks(root)).items;
     const loaded = await readFragmentum(pack);
     expect(loaded.gambits).toEqual([]);
+    // Read all or nothing, but never silently: the file that stopped the kind is named.
+    expect(loaded.unread).toEqual([
+      {
+        packKey: "gambits",
+        file: "localfrag/Mixed/gambits/bad.json",
+        reason: expect.stringMatching(/^it is not valid JSON/),
+      },
+    ]);
     expect(loaded.tags).toEqual([{ id: "t", name: "FIRE" }]);
     expect(loaded.skills).toEqual([{ id: "s", anything: [1] }]);
-    expect((await loadPackIndex(pack)).gambits).toEqual([]);
+    const index = await loadPackIndex(pack);
+    expect(index.gambits).toEqual([]);
+    expect(index.unread?.map((u) => u.file)).toEqual(["localfrag/Mixed/gambits/bad.json"]);
     expect(error.mock.calls.some((c) => String(c[0]).includes("gambits/bad.json"))).toBe(true);
     const after = snapshot(root);
     expect(Object.fromEntries(Object.entries(after).filter(([k]) => k.includes("Mixed")))).toEqual(
@@ -171,7 +175,7 @@ describe("a pack's files", () => {
 describe("campaign files", () => {
   it("creates fabulae when missing, saves, lists and deletes campaigns, skipping bad files", async () => {
     rmSync(join(root, "fabulae"), { recursive: true, force: true });
-    expect(await loadFabulaFiles(root)).toEqual([]);
+    expect(await loadFabulaFiles(root)).toEqual({ items: [], skipped: [] });
     expect(statSync(join(root, "fabulae")).isDirectory()).toBe(true);
     await saveFabulaFile(root, { id: "local:my-campaign", name: "My Campaign" });
     expect(readFileSync(join(root, "fabulae", "my-campaign.json"), "utf8")).toBe(
@@ -179,7 +183,10 @@ describe("campaign files", () => {
     );
     writeFileSync(join(root, "fabulae", "bad.json"), "{");
     vi.spyOn(console, "warn").mockImplementation(() => {});
-    expect(await loadFabulaFiles(root)).toEqual([{ id: "local:my-campaign", name: "My Campaign" }]);
+    expect(await loadFabulaFiles(root)).toEqual({
+      items: [{ file: "fabulae/my-campaign.json", fabula: { id: "local:my-campaign", name: "My Campaign" } }],
+      skipped: [{ file: "fabulae/bad.json", reason: expect.stringMatching(/^it is not valid JSON/) }],
+    });
     await deleteFabulaFile(root, "local:my-campaign");
     await deleteFabulaFile(root, "local:my-campaign");
     expect(readdirSync(join(root, "fabulae"))).toEqual(["bad.json"]);

@@ -22,9 +22,10 @@ import {
   hostPickFolder,
   hostRemoveFile,
   hostScanPackFolder,
-  hostWriteDocument,
+  hostWritePackRecord,
   hostWriteManifest,
   join,
+  packRoot,
 } from "./hostBackend";
 import { emptyIndex, readIndex, readPack } from "./packReader";
 import type {
@@ -37,6 +38,7 @@ import type {
   WorkspaceChoice,
 } from "./records";
 import { requireSegment } from "./safeNames";
+import type { Listing } from "./skippedFiles";
 
 export { hasFolderAccess };
 
@@ -76,49 +78,63 @@ export async function ensureWorkspaceFolders(root: string, handle?: WorkspaceDir
   if (handle) return browserEnsureWorkspaceFolders(handle);
 }
 
+const PACK_FOLDER_OF: Record<PackSource, string> = { local: "localfrag", downloaded: "frag" };
+
+/**
+ * The packs of the packs folder of `source` ("localfrag" or "frag"): on the
+ * host back-end that folder of the workspace `root`, on the browser back-end
+ * the folder's `handle`. Packs that cannot be read are skipped and named.
+ */
 export async function scanPackFolder(
-  folder: string,
-  handle?: WorkspaceDirHandle | null,
+  root: string,
+  handle: WorkspaceDirHandle | null | undefined,
   source: PackSource = "local",
-): Promise<ContentPackDescriptor[]> {
-  if (isDesktop()) return hostScanPackFolder(folder, source);
+): Promise<Listing<ContentPackDescriptor>> {
+  if (isDesktop()) return hostScanPackFolder(root, PACK_FOLDER_OF[source], source);
   if (handle) return browserScanPackFolder(handle, source);
-  return [];
+  return { items: [], skipped: [] };
 }
 
+/** The packs of the workspace, local ones first, and the pack folders that could not be read. */
 export async function scanWorkspacePacks(
   root: string,
   handle?: WorkspaceDirHandle | null,
-): Promise<ContentPackDescriptor[]> {
+): Promise<Listing<ContentPackDescriptor>> {
+  const scanned: Listing<ContentPackDescriptor> = { items: [], skipped: [] };
+  const add = (listing: Listing<ContentPackDescriptor>) => {
+    scanned.items.push(...listing.items);
+    scanned.skipped.push(...listing.skipped);
+  };
   if (isDesktop()) {
     await ensureWorkspaceFolders(root);
-    return [
-      ...(await scanPackFolder(join(root, "localfrag"), null, "local")),
-      ...(await scanPackFolder(join(root, "frag"), null, "downloaded")),
-    ];
+    add(await scanPackFolder(root, null, "local"));
+    add(await scanPackFolder(root, null, "downloaded"));
+    return scanned;
   }
-  if (!handle) return [];
+  if (!handle) return scanned;
   await ensureWorkspaceFolders(root, handle);
-  const packs: ContentPackDescriptor[] = [];
-  for (const [folder, source] of [
-    ["localfrag", "local"],
-    ["frag", "downloaded"],
-  ] as const) {
-    const child = await existingChild(handle, folder).catch(() => null);
-    if (child) packs.push(...(await scanPackFolder(folder, child, source)));
+  for (const source of ["local", "downloaded"] as const) {
+    const child = await existingChild(handle, PACK_FOLDER_OF[source]).catch(() => null);
+    if (child) add(await scanPackFolder(root, child, source));
   }
-  return packs;
+  return scanned;
+}
+
+/** The pack folder as the user is shown it: "localfrag/<name>" or "frag/<name>". */
+export function packLabel(descriptor: ContentPackDescriptor): string {
+  return `${PACK_FOLDER_OF[descriptor.source]}/${descriptor.name}`;
 }
 
 export async function readFragmentum(descriptor: ContentPackDescriptor): Promise<ContentPack> {
-  if (isDesktop()) return readPack(hostPackReader(descriptor.path), descriptor.name, descriptor.manifest);
-  if (descriptor.handle) return readPack(browserPackReader(descriptor.handle), descriptor.name, descriptor.manifest);
+  if (isDesktop()) return readPack(hostPackReader(descriptor.path), descriptor.manifest);
+  if (descriptor.handle)
+    return readPack(browserPackReader(descriptor.handle, packLabel(descriptor)), descriptor.manifest);
   throw new Error(NO_FRAGMENTUM_HANDLE);
 }
 
 export async function loadPackIndex(descriptor: ContentPackDescriptor): Promise<PackIndex> {
-  if (isDesktop()) return readIndex(hostPackReader(descriptor.path), descriptor.name);
-  if (descriptor.handle) return readIndex(browserPackReader(descriptor.handle), descriptor.name);
+  if (isDesktop()) return readIndex(hostPackReader(descriptor.path));
+  if (descriptor.handle) return readIndex(browserPackReader(descriptor.handle, packLabel(descriptor)));
   return emptyIndex();
 }
 
@@ -148,10 +164,16 @@ export async function writePackRecord(
   requireWritablePack(descriptor);
   requireSegment(kindFolder, "kind folder");
   const fileName = `${requireSegment(id, "record id")}.json`;
-  if (isDesktop()) return hostWriteDocument(join(descriptor.path, kindFolder), fileName, record);
+  if (isDesktop()) return hostWritePackRecord(descriptor.path, kindFolder, fileName, record);
   if (descriptor.handle) {
     const folder = await descriptor.handle.getDirectoryHandle(kindFolder, { create: true });
-    return browserWriteDocument(folder, fileName, record);
+    return browserWriteDocument(
+      folder,
+      fileName,
+      record,
+      "record",
+      `${packLabel(descriptor)}/${kindFolder}/${fileName}`,
+    );
   }
 }
 
@@ -164,7 +186,7 @@ export async function deletePackRecord(
   requireWritablePack(descriptor);
   requireSegment(kindFolder, "kind folder");
   const fileName = `${requireSegment(id, "record id")}.json`;
-  if (isDesktop()) return hostRemoveFile(join(descriptor.path, kindFolder, fileName));
+  if (isDesktop()) return hostRemoveFile(packRoot(descriptor.path), join(descriptor.path, kindFolder, fileName));
   if (descriptor.handle) return browserRemoveFile(descriptor.handle, kindFolder, fileName);
 }
 
@@ -174,5 +196,12 @@ export async function writePackManifest(
 ): Promise<void> {
   requireWritablePack(descriptor);
   if (isDesktop()) return hostWriteManifest(descriptor.path, manifest);
-  if (descriptor.handle) return browserWriteDocument(descriptor.handle, "manifest.json", manifest);
+  if (descriptor.handle)
+    return browserWriteDocument(
+      descriptor.handle,
+      "manifest.json",
+      manifest,
+      "manifest",
+      `${packLabel(descriptor)}/manifest.json`,
+    );
 }

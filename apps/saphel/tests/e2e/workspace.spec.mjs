@@ -231,7 +231,7 @@ describe("workspace in the browser", { concurrency: false }, () => {
           .allTags.map((t) => t.id)
           .sort(),
         allGambits: s().allGambits.map((g) => g.id),
-        mixed: { gambits: mixedPack.gambits, tags: mixedPack.tags.map((t) => t.id) },
+        mixed: { gambits: mixedPack.gambits, tags: mixedPack.tags.map((t) => t.id), unread: mixedPack.unread },
         campaigns: await fabulae.loadFabulaFiles(s().workspacePath),
         settings: JSON.parse(localStorage.getItem("tovrinsaphel.settings")),
       };
@@ -255,10 +255,17 @@ describe("workspace in the browser", { concurrency: false }, () => {
     });
     assert.deepEqual(found.vivora, [{ id: ids.vivorum, name: "Kraken", category: "eldritch", playable: true }]);
     // The malformed gambit file costs its pack its gambits only.
+    // The malformed gambit file is named with the reason: read all or nothing, but never silently.
+    assert.deepEqual(
+      found.mixed.unread.map((u) => [u.packKey, u.file]),
+      [["gambits", "localfrag/Mixed/gambits/bad.json"]],
+    );
+    assert.match(found.mixed.unread[0].reason, /^it is not valid JSON/);
+    delete found.mixed.unread;
     assert.deepEqual(found.mixed, { gambits: [], tags: ["fire"] });
     assert.deepEqual(found.allTags, ["fire", ids.tag].sort());
     assert.deepEqual(found.allGambits, [ids.gambit]);
-    assert.deepEqual(found.campaigns, []);
+    assert.deepEqual(found.campaigns, { items: [], skipped: [] });
     assert.equal(found.settings.workspacePath, "Workspace");
     assert.equal(found.settings.recentWorkspaces[0].path, "Workspace");
 

@@ -2,8 +2,9 @@
 // tabs, the add button and the record list of the chosen kind.
 import { useState } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
+import { SkippedFilesNotice } from "../../frame/notices/SkippedFilesNotice";
 import { errorText } from "../../workspace/errorText";
-import type { PackRecord } from "../../workspace/records";
+import type { PackRecord, UnreadKind } from "../../workspace/records";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { CreateFragmentumDialog } from "./CreateFragmentumDialog";
 import { RECORD_KIND_TABS, kindTab, type RecordKindTab } from "./recordKindTabs";
@@ -13,6 +14,7 @@ const NO_RECORDS: PackRecord[] = [];
 
 function PackList() {
   const fragmenta = useWorkspaceStore((s) => s.fragmenta);
+  const skipped = useWorkspaceStore((s) => s.skippedFiles);
   const error = useWorkspaceStore((s) => s.error);
   const [asking, setAsking] = useState(false);
   return (
@@ -26,8 +28,9 @@ function PackList() {
           {error}
         </div>
       ) : null}
+      <SkippedFilesNotice files={skipped} noun="pack folder or record file" />
       <div className="reride-pack-list">
-        {fragmenta.length === 0 ? <div className="reride-empty">No fragmenta yet</div> : null}
+        {fragmenta.length === 0 && skipped.length === 0 ? <div className="reride-empty">No fragmenta yet</div> : null}
         {fragmenta.map((pack) => (
           <button
             key={`${pack.source}:${pack.path}`}
@@ -46,6 +49,20 @@ function PackList() {
         + Create Fragmentum
       </button>
       {asking ? <CreateFragmentumDialog onClose={() => setAsking(false)} /> : null}
+    </div>
+  );
+}
+
+/** A kind of the open pack that could not be read: which file stopped it, and that nothing of it is shown. */
+function UnreadKindNotice({ tab, unread }: { tab: RecordKindTab; unread: UnreadKind }) {
+  return (
+    <div className="skipped-files" role="status" data-unread-kind={tab.packKey}>
+      <div className="skipped-files-heading">
+        The {tab.label.toLowerCase()} of this pack could not be read, so none of them are shown:
+      </div>
+      <div>
+        <span className="skipped-files-name">{unread.file}</span> — {unread.reason}
+      </div>
     </div>
   );
 }
@@ -82,6 +99,7 @@ function OpenPack() {
   const selectedType = useWorkspaceStore((s) => s.selectedType);
   const tab = kindTab(selectedType) ?? RECORD_KIND_TABS[0];
   const records = useWorkspaceStore((s) => (s.activePack?.[tab.packKey] as PackRecord[] | undefined) ?? NO_RECORDS);
+  const unread = useWorkspaceStore((s) => s.activePack?.unread?.find((u) => u.packKey === tab.packKey) ?? null);
   return (
     <div className="reride-sidebar-inner">
       <div className="reride-sidebar-header">
@@ -119,7 +137,8 @@ function OpenPack() {
         ))}
       </div>
       <KindBar key={tab.type} tab={tab} count={records.length} />
-      <RecordList kind={tab.type} records={records} />
+      {unread ? <UnreadKindNotice tab={tab} unread={unread} /> : null}
+      <RecordList kind={tab.type} records={records} unread={unread !== null} />
     </div>
   );
 }

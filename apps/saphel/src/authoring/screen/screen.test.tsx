@@ -1,6 +1,8 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, describe, expect, it } from "vitest";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import type { PackRecord } from "../../workspace/records";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { packForEachTest } from "../testing/openTestPack";
@@ -41,6 +43,41 @@ describe("RERIDE screen", () => {
     fireEvent.click(screen.getByTitle("Close fragmentum"));
     expect(screen.getByText("Select a fragmentum from the sidebar")).toBeTruthy();
     expect(screen.getByText("1 available")).toBeTruthy();
+  });
+});
+
+describe("files that could not be read", () => {
+  it("names the pack folder left out, and the tag file that kept every tag of the open pack out", async () => {
+    const dir = await pack.open();
+    mkdirSync(join(pack.ws.root, "localfrag", "Broken"));
+    writeFileSync(join(pack.ws.root, "localfrag", "Broken", "manifest.json"), "{");
+    writeFileSync(join(dir, "tags", "x.json"), "[1, 2]");
+    writeFileSync(join(dir, "tags", "ok.json"), JSON.stringify({ id: "ok", name: "OK" }));
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    s().closeFragmentum();
+    await s().refreshBundles();
+    render(<RerideScreen />);
+    const notice = screen.getByRole("status");
+    expect(notice.textContent).toMatch(/^2 pack folder or record files could not be read and are left out:/);
+    expect(notice.querySelector("[data-skipped-file='localfrag/Broken/manifest.json']")!.textContent).toMatch(
+      /^localfrag\/Broken\/manifest.json — it is not valid JSON/,
+    );
+    expect(notice.querySelector("[data-skipped-file='localfrag/Core/tags/x.json']")!.textContent).toBe(
+      "localfrag/Core/tags/x.json — it does not hold a JSON object",
+    );
+
+    fireEvent.click(screen.getByText("Core"));
+    fireEvent.click(await screen.findByTitle("Tags"));
+    expect(screen.getByText("Tags (0)")).toBeTruthy();
+    // Read all or nothing: no tag is shown, but never as "none yet".
+    expect(screen.queryByText("No tags yet")).toBeNull();
+    expect(document.querySelector("[data-unread-kind='tags']")!.textContent).toBe(
+      "The tags of this pack could not be read, so none of them are shown:localfrag/Core/tags/x.json — it does not hold a JSON object",
+    );
+    fireEvent.click(screen.getByTitle("Gambits"));
+    expect(screen.getByText("No gambits yet")).toBeTruthy();
+    expect(document.querySelector("[data-unread-kind]")).toBeNull();
   });
 });
 

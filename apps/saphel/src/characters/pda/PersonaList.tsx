@@ -1,6 +1,7 @@
 // The player's personae: open, delete, import a ".per" file, or start the wizard.
 import { useRef, useState, type ChangeEvent } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
+import { SkippedFilesNotice } from "../../frame/notices/SkippedFilesNotice";
 import { PERSONA_EXTENSION } from "../persona/personaDocument";
 import { personaDisplayName, type PersonaRecord } from "../persona/personaRecord";
 import { raceLabel } from "../rules/heritages";
@@ -37,6 +38,7 @@ function PersonaCard({ persona, onDelete }: { persona: PersonaRecord; onDelete()
 
 export function PersonaList() {
   const personae = usePersonaStore((s) => s.personae);
+  const skipped = usePersonaStore((s) => s.skippedPersonae);
   const isLoading = usePersonaStore((s) => s.isLoading);
   const [deleting, setDeleting] = useState<PersonaRecord | null>(null);
   const picker = useRef<HTMLInputElement>(null);
@@ -84,10 +86,12 @@ export function PersonaList() {
           </button>
         </div>
       </div>
+      <SkippedFilesNotice files={skipped} noun="character file" />
       {personae.length === 0 ? (
         <div className="saphel-pda-empty">
           <Glyph name="scroll" size={2.5} />
-          <div>No Personae Yet</div>
+          {/* Never "none yet" while files are there that could not be read. */}
+          <div>{skipped.length === 0 ? "No Personae Yet" : "No Readable Personae"}</div>
           <div className="saphel-muted">Create your first character or import an existing .per file</div>
           <div className="saphel-pda-header-buttons">
             {importButton}

@@ -8,6 +8,7 @@ import { personaDisplayName, type PersonaRecord } from "../persona/personaRecord
 import { complexityLeft } from "../rules/creationSystem";
 import { raceLabel } from "../rules/heritages";
 import { usePersonaStore } from "../store/usePersonaStore";
+import { firstEntries, tooLongToEdit } from "./longContent";
 import { MeepleSection } from "./MeepleSection";
 import { SparkleEditor } from "./SparkleEditor";
 
@@ -98,6 +99,21 @@ function SparkleSection({ persona }: { persona: PersonaRecord }) {
   );
 }
 
+/** In place of a field whose text is too long to edit here: how long it is, and that it is kept. */
+function TooLongNote({ field, what, text }: { field: string; what: string; text: string }) {
+  return (
+    <div className="saphel-sheet-note" data-sheet-too-long={field}>
+      {what} holds {text.length.toLocaleString("en")} characters, too many to show and edit here; it is kept in the file
+      as it is.
+    </div>
+  );
+}
+
+/** "… and N more" under a list drawn in part. */
+function More({ count }: { count: number }) {
+  return count > 0 ? <div className="saphel-muted">… and {count.toLocaleString("en")} more</div> : null;
+}
+
 const POINT_TILES = [
   ["abilityPoints", "Ability Points", "Train abilities"],
   ["skillPoints", "Skill Points", "Level up skills"],
@@ -105,28 +121,36 @@ const POINT_TILES = [
 ] as const;
 
 function SheetBody({ persona }: { persona: PersonaRecord }) {
-  const skills = Object.entries(persona.skills);
-  const { equipped, inventory } = persona.equipment;
+  const skills = firstEntries(Object.entries(persona.skills));
+  const equipped = firstEntries(persona.equipment.equipped);
+  const inventory = firstEntries(persona.equipment.inventory);
+  const { nomen, cognomen } = persona.name;
   return (
     <div className="saphel-sheet-body">
       <Section id="identity" icon="scroll" title="Identity">
-        <label className="saphel-field">
-          Nomen
-          <input
-            name="nomen"
-            value={persona.name.nomen}
-            onChange={(event) => store().updateName({ ...persona.name, nomen: event.target.value })}
-          />
-        </label>
-        <label className="saphel-field">
-          Cognomen
-          <input
-            name="cognomen"
-            placeholder="Optional title"
-            value={persona.name.cognomen ?? ""}
-            onChange={(event) => store().updateName({ nomen: persona.name.nomen, cognomen: event.target.value })}
-          />
-        </label>
+        {tooLongToEdit(nomen) || tooLongToEdit(cognomen) ? (
+          <TooLongNote field="name" what="The name" text={`${nomen}${cognomen ?? ""}`} />
+        ) : (
+          <>
+            <label className="saphel-field">
+              Nomen
+              <input
+                name="nomen"
+                value={nomen}
+                onChange={(event) => store().updateName({ ...persona.name, nomen: event.target.value })}
+              />
+            </label>
+            <label className="saphel-field">
+              Cognomen
+              <input
+                name="cognomen"
+                placeholder="Optional title"
+                value={cognomen ?? ""}
+                onChange={(event) => store().updateName({ nomen, cognomen: event.target.value })}
+              />
+            </label>
+          </>
+        )}
       </Section>
       <SparkleSection persona={persona} />
       <Section id="points" icon="target" title="Unspent Points">
@@ -141,23 +165,24 @@ function SheetBody({ persona }: { persona: PersonaRecord }) {
         </div>
       </Section>
       <Section id="skills" icon="target" title="Skills (Artēs)">
-        {skills.length === 0 ? (
+        {skills.shown.length === 0 ? (
           <div className="saphel-muted">No skills invested yet</div>
         ) : (
-          skills.map(([name, skill]) => (
+          skills.shown.map(([name, skill]) => (
             <div key={name} className="saphel-sheet-line">
               <span>{name}</span>
               <span>Lv. {skill.level}</span>
             </div>
           ))
         )}
+        <More count={skills.more} />
       </Section>
       <Section id="equipment" icon="sword" title="Equipment">
         <div className="saphel-field-label">Equipped</div>
-        {equipped.length === 0 ? (
+        {equipped.shown.length === 0 ? (
           <div className="saphel-muted">No equipment</div>
         ) : (
-          equipped.map((item, i) => (
+          equipped.shown.map((item, i) => (
             <div key={i} className="saphel-sheet-card">
               <div>{item.loculusId}</div>
               {item.installedModules && item.installedModules.length > 0 && (
@@ -166,25 +191,31 @@ function SheetBody({ persona }: { persona: PersonaRecord }) {
             </div>
           ))
         )}
+        <More count={equipped.more} />
         <div className="saphel-field-label">Inventory</div>
-        {inventory.length === 0 ? (
+        {inventory.shown.length === 0 ? (
           <div className="saphel-muted">Empty</div>
         ) : (
-          inventory.map((entry, i) => (
+          inventory.shown.map((entry, i) => (
             <div key={i} className="saphel-sheet-card">
               {entry}
             </div>
           ))
         )}
+        <More count={inventory.more} />
       </Section>
       <MeepleSection />
       <Section id="backstory" icon="scroll" title="Backstory">
-        <textarea
-          rows={6}
-          placeholder="Write your character's backstory..."
-          value={persona.backstory ?? ""}
-          onChange={(event) => store().updateBackstory(event.target.value)}
-        />
+        {tooLongToEdit(persona.backstory) ? (
+          <TooLongNote field="backstory" what="The backstory" text={persona.backstory ?? ""} />
+        ) : (
+          <textarea
+            rows={6}
+            placeholder="Write your character's backstory..."
+            value={persona.backstory ?? ""}
+            onChange={(event) => store().updateBackstory(event.target.value)}
+          />
+        )}
       </Section>
     </div>
   );

@@ -2,7 +2,7 @@
 // The PERSONA screens on a real workspace folder through the fake host: the
 // creation wizard's gates, SPARKLE in creation and on the sheet, the sheet's
 // token section, and the list's deletion and import.
-import { existsSync, readdirSync } from "node:fs";
+import { existsSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -15,7 +15,8 @@ import { createFabricaRecord, fabricaData, type FabricaRecord } from "../../prop
 import type { Vec3Record } from "../../world/store/mundusState";
 import { useMundusStore } from "../../world/store/useMundusStore";
 import { usePersonaStore } from "../store/usePersonaStore";
-import { personaWorkspaceForEachTest, samplePersona, writePersona } from "../testing/personaWorkspace";
+import { personaWorkspaceForEachTest, samplePersona, writePerFile, writePersona } from "../testing/personaWorkspace";
+import { SHEET_LIST_LIMIT, SHEET_TEXT_LIMIT } from "./longContent";
 import { PdaScreen } from "./PdaScreen";
 
 const ws = personaWorkspaceForEachTest("saphel-pda-screens-");
@@ -134,6 +135,26 @@ describe("the sheet", () => {
     return persona;
   }
 
+  it("keeps a text too long to edit out of its field and writes it back unchanged; draws long lists in part", async () => {
+    const backstory = "A long night at the harbour. ".repeat(Math.ceil((SHEET_TEXT_LIMIT + 1) / 29));
+    const inventory = Array.from({ length: SHEET_LIST_LIMIT + 300 }, (_, i) => `rope ${i}`);
+    const persona = await showSheet({ backstory, equipment: { equipped: [], inventory } });
+    expect(document.querySelector("[data-sheet-section='backstory'] textarea")).toBeNull();
+    expect(document.querySelector("[data-sheet-too-long='backstory']")!.textContent).toBe(
+      `The backstory holds ${backstory.length.toLocaleString("en")} characters, too many to show and edit here; it is kept in the file as it is.`,
+    );
+    const section = document.querySelector("[data-sheet-section='equipment']")!;
+    expect(section.querySelectorAll(".saphel-sheet-card")).toHaveLength(SHEET_LIST_LIMIT);
+    expect(section.textContent).toContain("… and 300 more");
+
+    fireEvent.change(document.querySelector("input[name=nomen]")!, { target: { value: "Renamed" } });
+    await act(() => store().savePersona());
+    const saved = JSON.parse(readFileSync(join(ws.root, "personae", `${persona.personaId}.per`), "utf8")).persona;
+    expect(saved.name.nomen).toBe("Renamed");
+    expect(saved.backstory).toBe(backstory);
+    expect(saved.equipment.inventory).toEqual(inventory);
+  });
+
   it("spends a sparkle point in spend mode, then hides the button once spend mode is left", async () => {
     await showSheet({ points: { abilityPoints: 0, skillPoints: 0, sparklePoints: 1 } });
     expect(buttonsNamed("Raise ")).toEqual([]); // read-only
@@ -240,5 +261,23 @@ describe("the list", () => {
       ),
     );
     expect(document.querySelector("[data-pda-tab]")).toBeNull();
+  });
+
+  it("names each character file it could not read, and never says there are none yet then", async () => {
+    const kept = samplePersona({ name: { nomen: "Kept" } });
+    writePersona(ws.root, kept);
+    writePerFile(ws.root, "00000000-0000-4000-8000-00000000aaaa.per", "{ cut sh");
+    render(<PdaScreen />);
+    await until(() => expect(screen.getByText("Kept")).toBeTruthy());
+    const notice = screen.getByRole("status");
+    expect(notice.textContent).toMatch(/^1 character file could not be read and is left out:/);
+    expect(
+      notice.querySelector("[data-skipped-file='personae/00000000-0000-4000-8000-00000000aaaa.per']"),
+    ).toBeTruthy();
+
+    rmSync(join(ws.root, "personae", `${kept.personaId}.per`));
+    await act(() => usePersonaStore.getState().loadPersonae());
+    expect(screen.queryByText("No Personae Yet")).toBeNull();
+    expect(screen.getByText("No Readable Personae")).toBeTruthy();
   });
 });

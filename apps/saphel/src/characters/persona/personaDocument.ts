@@ -6,8 +6,6 @@ import { personaFromJson } from "./personaShape";
 
 export const PERSONA_FILE_VERSION = "1.0";
 export const PERSONA_EXTENSION = ".per";
-/** The largest ".per" file an import reads. Tokens and portraits carry images, so this is generous. */
-export const PERSONA_IMPORT_LIMIT = 32 * 1024 * 1024;
 
 export interface PersonaDocument {
   version: string;

@@ -5,6 +5,7 @@ import { join } from "node:path";
 import { describe, expect, it, vi } from "vitest";
 import { useSettingsStore } from "../../frame/settings/useSettingsStore";
 import { installHost } from "../../host/testing/fakeHost";
+import { FILE_BOUNDS } from "../../workspace/fileBounds";
 import { usePersonaStore } from "../store/usePersonaStore";
 import {
   personaeFolder,
@@ -52,8 +53,13 @@ describe("listing and reading", () => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
 
     const listed = await listPersonaFiles("local-player");
-    expect(listed.map((p) => p.name.nomen).sort()).toEqual(["Mine", "Newer"]);
-    expect(await listPersonaFiles()).toHaveLength(3);
+    expect(listed.items.map((p) => p.name.nomen).sort()).toEqual(["Mine", "Newer"]);
+    // Each file left out is named inside the workspace; "notes.txt" is no persona file at all.
+    expect(listed.skipped.map((s) => s.file).sort()).toEqual(
+      skipped.map((path) => `personae/${path.slice(path.lastIndexOf("/") + 1)}`).sort(),
+    );
+    expect(listed.skipped.find((s) => s.file === "personae/broken.per")?.reason).toBe("its name is not a persona id");
+    expect((await listPersonaFiles()).items).toHaveLength(3);
     expect(warn.mock.calls.filter((c) => String(c[0]).startsWith("Skipped the persona file"))).toHaveLength(
       2 * skipped.length,
     );
@@ -61,10 +67,10 @@ describe("listing and reading", () => {
   });
 
   it("makes the personae folder when it is missing, and gives nothing without a workspace", async () => {
-    expect(await listPersonaFiles("local-player")).toEqual([]);
+    expect(await listPersonaFiles("local-player")).toEqual({ items: [], skipped: [] });
     expect(existsSync(personaeFolder(ws.root))).toBe(true);
     useSettingsStore.setState({ workspacePath: null });
-    expect(await listPersonaFiles()).toEqual([]);
+    expect(await listPersonaFiles()).toEqual({ items: [], skipped: [] });
     expect(await readPersonaFile(samplePersona().id)).toBeNull();
     await expect(writePersonaFile(samplePersona())).rejects.toThrow("No workspace open");
     await expect(deletePersonaFile(samplePersona().id)).resolves.toBeUndefined();
@@ -73,12 +79,56 @@ describe("listing and reading", () => {
   it("lists nothing outside the desktop host, and reports a folder it cannot list", async () => {
     const restore = installHost(undefined);
     try {
-      expect(await listPersonaFiles()).toEqual([]);
+      expect(await listPersonaFiles()).toEqual({ items: [], skipped: [] });
     } finally {
       restore();
     }
     useSettingsStore.setState({ workspacePath: "/outside/the/home" });
     await expect(listPersonaFiles()).rejects.toMatch(/^forbidden path: \/outside\/the\/home\/personae/);
+  });
+});
+
+describe("a character file larger than a character file may be", () => {
+  it("is named in the list with its size, never read, and refused with the reason when opened", async () => {
+    const small = samplePersona({ name: { nomen: "Small" } });
+    writePersona(ws.root, small);
+    const huge = samplePersona({ name: { nomen: "Huge" }, backstory: "x".repeat(FILE_BOUNDS.persona.maxBytes) });
+    writePersona(ws.root, huge);
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const listed = await listPersonaFiles("local-player");
+    expect(listed.items.map((p) => p.name.nomen)).toEqual(["Small"]);
+    expect(listed.skipped).toEqual([
+      {
+        file: `personae/${huge.personaId}.per`,
+        reason: "it holds 16.0 MiB, more than the 16.0 MiB a character file may hold, so it was not read",
+      },
+    ]);
+    const reads = () =>
+      ws.host.calls.filter(
+        (c) => c.command === "plugin:fs|read_text_file" && String(c.args.path).includes(huge.personaId),
+      );
+    expect(reads()).toEqual([]);
+
+    await expect(readPersonaFile(huge.id)).rejects.toThrow(
+      `personae/${huge.personaId}.per could not be opened: it holds 16.0 MiB, more than the 16.0 MiB a character file may hold, so it was not read`,
+    );
+    await usePersonaStore.getState().openPersona(huge.id);
+    expect(usePersonaStore.getState()).toMatchObject({ activePersona: null, view: "list" });
+    expect(usePersonaStore.getState().error).toMatch(
+      new RegExp(`^Persona not found: personae/${huge.personaId}\\.per could not be opened: it holds 16\\.0 MiB`),
+    );
+    // The host refused it before reading: each read asked for no more than the bound.
+    expect(reads().map((c) => c.args.maxBytes)).toEqual([FILE_BOUNDS.persona.maxBytes, FILE_BOUNDS.persona.maxBytes]);
+  });
+
+  it("is never written: a save that would make one fails and leaves the file as it was", async () => {
+    const persona = samplePersona();
+    const path = writePersona(ws.root, persona);
+    const before = readFileSync(path, "utf8");
+    await expect(savePersonaFile({ ...persona, backstory: "y".repeat(FILE_BOUNDS.persona.maxBytes) })).rejects.toThrow(
+      /so it was not written$/,
+    );
+    expect(readFileSync(path, "utf8")).toBe(before);
   });
 });
 

@@ -3,8 +3,9 @@
 // file, a party or a drag ("local-player:../../x") never reaches a path.
 import { useSettingsStore } from "../../frame/settings/useSettingsStore";
 import { isDesktop } from "../../host/isDesktop";
-import { loadFs } from "../../host/plugins";
 import { hostRemoveFile, join } from "../../workspace/hostBackend";
+import { skippedFile, UnreadableFileError, type Listing } from "../../workspace/skippedFiles";
+import { workspaceFiles, type WorkspaceFiles } from "../../workspace/workspaceFiles";
 import { PERSONA_EXTENSION, PERSONA_FILE_VERSION, readPersonaDocument, serializePersona } from "./personaDocument";
 import {
   InvalidPersonaIdError,
@@ -18,8 +19,6 @@ import { personaFromJson } from "./personaShape";
 
 export const PERSONAE_FOLDER = "personae";
 export const NO_WORKSPACE_OPEN = "No workspace open";
-
-type Fs = Awaited<ReturnType<typeof loadFs>>;
 
 function workspacePath(): string | null {
   const path = useSettingsStore.getState().workspacePath;
@@ -49,54 +48,62 @@ function personaOfFile(text: string, uuid: string): PersonaRecord {
 
 /**
  * Every readable persona file of the workspace whose persona belongs to the
- * player (all of them without a player id), in listing order. Unreadable or
- * mismatched files are skipped with a warning. Without a workspace, or
+ * player (all of them without a player id), in listing order, and the files
+ * that could not be read (too large, damaged, mismatched or leading out of
+ * the workspace), each named with the reason. Without a workspace, or
  * outside the desktop host, there are none; a personae folder that cannot
  * be made or listed is a failure.
  */
-export async function listPersonaFiles(playerId?: string): Promise<PersonaRecord[]> {
+export async function listPersonaFiles(playerId?: string): Promise<Listing<PersonaRecord>> {
+  const listing: Listing<PersonaRecord> = { items: [], skipped: [] };
   const root = workspacePath();
-  if (root === null || !isDesktop()) return [];
-  const fs = await loadFs();
+  if (root === null || !isDesktop()) return listing;
+  const files = workspaceFiles(root);
   const folder = personaeFolder(root);
-  await fs.mkdir(folder, { recursive: true });
-  const personae: PersonaRecord[] = [];
-  for (const entry of await fs.readDir(folder)) {
+  await files.mkdir(folder);
+  for (const entry of await files.list(folder)) {
     if (!entry.name.endsWith(PERSONA_EXTENSION) || entry.isDirectory) continue;
     const uuid = entry.name.slice(0, -PERSONA_EXTENSION.length);
+    const path = join(folder, entry.name);
     try {
       if (!isPersonaUuid(uuid)) throw new Error("its name is not a persona id");
-      const record = personaOfFile(await fs.readTextFile(join(folder, entry.name)), uuid);
-      if (playerId === undefined || record.playerId === playerId) personae.push(record);
+      const oversized = files.oversized(entry, path, "persona");
+      if (oversized) throw oversized;
+      const record = personaOfFile(await files.readText(path, "persona"), uuid);
+      if (playerId === undefined || record.playerId === playerId) listing.items.push(record);
     } catch (error) {
-      console.warn(
-        `Skipped the persona file ${PERSONAE_FOLDER}/${entry.name}:`,
-        error instanceof Error ? error.message : error,
-      );
+      console.warn(`Skipped the persona file ${files.shown(path)}:`, error instanceof Error ? error.message : error);
+      listing.skipped.push(skippedFile(files.shown(path), error));
     }
   }
-  return personae;
+  return listing;
 }
 
-/** The persona of a full id's file, or null (no workspace, an invalid id, a missing or unreadable file). */
+/**
+ * The persona of a full id's file, or null when there is none to read (no
+ * workspace, an invalid id, no such file). A file that exists but cannot be
+ * read fails with an `UnreadableFileError` naming it.
+ */
 export async function readPersonaFile(fullId: string): Promise<PersonaRecord | null> {
   const root = workspacePath();
   const uuid = personaUuidOf(fullId);
   if (root === null || uuid === null) return null;
+  const files = workspaceFiles(root);
+  const path = join(personaeFolder(root), fileNameOf(uuid));
   try {
-    const fs = await loadFs();
-    return personaOfFile(await fs.readTextFile(join(personaeFolder(root), fileNameOf(uuid))), uuid);
-  } catch {
-    return null;
+    if (!(await files.exists(path))) return null;
+    return personaOfFile(await files.readText(path, "persona"), uuid);
+  } catch (error) {
+    throw new UnreadableFileError(files.shown(path), error);
   }
 }
 
 /** A file of another version is never replaced by this version's document. */
-async function refuseOtherVersion(fs: Fs, path: string, fileName: string): Promise<void> {
-  if (!(await fs.exists(path))) return;
+async function refuseOtherVersion(files: WorkspaceFiles, path: string, fileName: string): Promise<void> {
+  if (!(await files.exists(path))) return;
   let version: unknown;
   try {
-    version = readPersonaDocument(await fs.readTextFile(path)).version;
+    version = readPersonaDocument(await files.readText(path, "persona")).version;
   } catch {
     return; // a damaged file may be replaced by the persona it should hold
   }
@@ -114,12 +121,12 @@ export async function writePersonaFile(record: PersonaRecord): Promise<void> {
   if (!isPersonaUuid(record.personaId) || record.id !== personaKey(record.playerId, record.personaId)) {
     throw new InvalidPersonaIdError(record.id);
   }
-  const fs = await loadFs();
+  const files = workspaceFiles(root);
   const folder = personaeFolder(root);
   const fileName = fileNameOf(record.personaId);
-  await fs.mkdir(folder, { recursive: true });
-  await refuseOtherVersion(fs, join(folder, fileName), fileName);
-  await fs.writeTextFile(join(folder, fileName), serializePersona(record));
+  await files.mkdir(folder);
+  await refuseOtherVersion(files, join(folder, fileName), fileName);
+  await files.writeText(join(folder, fileName), serializePersona(record), "persona");
 }
 
 /** Saves a copy of the record stamped with the time now and gives that copy; the record given is not changed. */
@@ -134,5 +141,5 @@ export async function deletePersonaFile(fullId: string): Promise<void> {
   const root = workspacePath();
   if (root === null) return;
   const uuid = requirePersonaUuid(fullId);
-  await hostRemoveFile(join(personaeFolder(root), fileNameOf(uuid)));
+  await hostRemoveFile(root, join(personaeFolder(root), fileNameOf(uuid)));
 }

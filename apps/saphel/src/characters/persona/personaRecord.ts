@@ -97,6 +97,10 @@ export function requirePersonaUuid(fullId: unknown): string {
 }
 
 /** The nomen, or the nomen, ", " and the cognomen. */
+/** Characters of a name that are shown; a longer one (only a damaged or hostile file has one) is cut with "…". */
+export const SHOWN_NAME_LENGTH = 500;
+
 export function personaDisplayName(name: PersonaName): string {
-  return name.cognomen ? `${name.nomen}, ${name.cognomen}` : name.nomen;
+  const full = name.cognomen ? `${name.nomen}, ${name.cognomen}` : name.nomen;
+  return full.length > SHOWN_NAME_LENGTH ? `${full.slice(0, SHOWN_NAME_LENGTH)}…` : full;
 }

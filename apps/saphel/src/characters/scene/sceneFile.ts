@@ -3,9 +3,9 @@
 // file reads as empty, and a file that exists but cannot be read, or is of
 // a version this one does not know, is never replaced.
 import { isDesktop } from "../../host/isDesktop";
-import { loadFs } from "../../host/plugins";
 import { formatDocument, parseObjectDocument } from "../../workspace/documentFormat";
-import { join } from "../../workspace/hostBackend";
+import { skipReason } from "../../workspace/fileRefusals";
+import { join, workspaceFiles, type WorkspaceFiles } from "../../workspace/workspaceFiles";
 import { campaignFolder } from "./campaignFolder";
 
 export interface SceneFileKind<T> {
@@ -43,13 +43,16 @@ export async function loadSceneFile<T>(
     return { value: kind.empty(), problem: null };
   }
   try {
-    const path = join(campaignFolder(workspacePath, campaignPath), kind.fileName);
-    const fs = await loadFs();
-    if (!(await fs.exists(path))) {
+    const folder = campaignFolder(workspacePath, campaignPath);
+    const path = join(folder, kind.fileName);
+    const files = workspaceFiles(workspacePath);
+    if (!(await files.exists(path))) {
       console.log(kind.log.noFile, path);
       return { value: kind.empty(), problem: null };
     }
-    const document = parseObjectDocument(await fs.readTextFile(path), kind.fileName);
+    // The campaign's folder is where its saves land: what an interrupted one left there goes now.
+    await files.sweep(folder);
+    const document = parseObjectDocument(await files.readText(path, "sceneFile"), kind.fileName);
     if (!kind.knownVersions.includes(document.version as string)) {
       console.warn(`${kind.log.unknownVersion} ${String(document.version)}`);
     }
@@ -58,16 +61,16 @@ export async function loadSceneFile<T>(
     return { value, problem: null };
   } catch (error) {
     console.error(kind.log.failedLoad, error);
-    return { value: kind.empty(), problem: `${kind.fileName} of ${campaignPath} could not be read: ${message(error)}` };
+    return { value: kind.empty(), problem: `${campaignPath}/${kind.fileName} could not be read: ${skipReason(error)}` };
   }
 }
 
 /** Throws unless the file at `path` is missing, or holds a JSON object of a known version. */
-async function refuseToReplace(fs: Awaited<ReturnType<typeof loadFs>>, kind: SceneFileKind<unknown>, path: string) {
-  if (!(await fs.exists(path))) return;
+async function refuseToReplace(files: WorkspaceFiles, kind: SceneFileKind<unknown>, path: string) {
+  if (!(await files.exists(path))) return;
   let document: Record<string, unknown>;
   try {
-    document = parseObjectDocument(await fs.readTextFile(path), kind.fileName);
+    document = parseObjectDocument(await files.readText(path, "sceneFile"), kind.fileName);
   } catch (error) {
     throw new Error(`${path} cannot be read (${message(error)}), so it was left as it is and not replaced`, {
       cause: error,
@@ -93,10 +96,10 @@ export async function saveSceneFile<T>(
   try {
     const folder = campaignFolder(workspacePath, campaignPath);
     const path = join(folder, kind.fileName);
-    const fs = await loadFs();
-    await fs.mkdir(folder, { recursive: true });
-    await refuseToReplace(fs, kind as SceneFileKind<unknown>, path);
-    await fs.writeTextFile(path, formatDocument(document));
+    const files = workspaceFiles(workspacePath);
+    await files.mkdir(folder);
+    await refuseToReplace(files, kind as SceneFileKind<unknown>, path);
+    await files.writeText(path, formatDocument(document), "sceneFile");
     console.log(...kind.log.saved(path, document));
   } catch (error) {
     console.error(kind.log.failedSave, error);

@@ -187,7 +187,7 @@ describe.each([
     expect(error.mock.calls.some((call) => call[0] === c.failedLoad)).toBe(true);
     expect(c.loaded()).toBe(true);
     expect(c.empty()).toBe(true);
-    expect(c.problem()).toContain(`${c.file} of ${CAMPAIGN} could not be read`);
+    expect(c.problem()).toContain(`${CAMPAIGN}/${c.file} could not be read: `);
     c.change();
     await c.save();
     // The file functions themselves refuse too, whoever calls them.

@@ -5,6 +5,7 @@ import type { ExportOutcome } from "../persona/personaExport";
 import type { PersonaEquipment, PersonaName, PersonaRecord } from "../persona/personaRecord";
 import type { CohorsController, CohorsRecord } from "../scene/cohorsRecord";
 import type { PersonaSceneState, PersonaStates } from "../scene/personaStateFile";
+import type { SkippedFile } from "../../workspace/skippedFiles";
 
 export type PersonaView = "list" | "create" | "sheet";
 export type PdaTab = "persona" | "scaena";
@@ -28,6 +29,8 @@ export interface ViewSlice {
 
 export interface PersonaeSlice {
   personae: PersonaRecord[];
+  /** Persona files the last listing could not read, each with the reason; the list shows them. */
+  skippedPersonae: SkippedFile[];
   isLoading: boolean;
   error: string | null;
   activePersona: PersonaRecord | null;

@@ -2,7 +2,8 @@
 // opening, saving, deleting, importing and exporting persona files.
 import { errorText } from "../../workspace/errorText";
 import { newId } from "../../workspace/newId";
-import { PERSONA_IMPORT_LIMIT, parsePersonaFile } from "../persona/personaDocument";
+import { FILE_BOUNDS, formatBytes } from "../../workspace/fileBounds";
+import { parsePersonaFile } from "../persona/personaDocument";
 import { downloadPersonaFile } from "../persona/personaExport";
 import { deletePersonaFile, listPersonaFiles, readPersonaFile, savePersonaFile } from "../persona/personaFiles";
 import { LOCAL_PLAYER_ID, personaKey, type PersonaName, type PersonaRecord } from "../persona/personaRecord";
@@ -50,6 +51,7 @@ export function createPersonaeSlice(set: SetPersonaState, get: GetPersonaState):
 
   return {
     personae: [],
+    skippedPersonae: [],
     isLoading: false,
     error: null,
     activePersona: null,
@@ -67,7 +69,7 @@ export function createPersonaeSlice(set: SetPersonaState, get: GetPersonaState):
         const listed = await listPersonaFiles(get().playerId);
         if (generation !== listGeneration) return;
         const states = get().loadedPersonaStates;
-        set({ personae: listed.map((p) => withSceneState(p, states)) });
+        set({ personae: listed.items.map((p) => withSceneState(p, states)), skippedPersonae: listed.skipped });
       } catch (error) {
         if (generation === listGeneration) set({ error: errorText(error) });
       } finally {
@@ -113,6 +115,9 @@ export function createPersonaeSlice(set: SetPersonaState, get: GetPersonaState):
         } else {
           set({ error: "Persona not found" });
         }
+      } catch (error) {
+        // A file that is there but cannot be read is named with the reason.
+        if (generation === openGeneration) set({ error: `Persona not found: ${message(error)}` });
       } finally {
         finish();
       }
@@ -152,10 +157,12 @@ export function createPersonaeSlice(set: SetPersonaState, get: GetPersonaState):
 
     async importPersona(file) {
       try {
-        const limit = `The file is larger than ${PERSONA_IMPORT_LIMIT / (1024 * 1024)} MiB`;
-        if (file.size > PERSONA_IMPORT_LIMIT) throw new Error(limit);
+        // A character file the workspace would not list again is not taken in.
+        const { maxBytes, label } = FILE_BOUNDS.persona;
+        const limit = `The file holds ${formatBytes(file.size)}, more than the ${formatBytes(maxBytes)} ${label} may hold`;
+        if (file.size > maxBytes) throw new Error(limit);
         const text = await file.text();
-        if (text.length > PERSONA_IMPORT_LIMIT) throw new Error(limit);
+        if (text.length > maxBytes) throw new Error(limit);
         const parsed = parsePersonaFile(text);
         // Always a new persona of this player, never a replacement of one that exists.
         const { playerId } = get();

@@ -190,10 +190,12 @@ describe("importing", () => {
     expect(perFiles()).toEqual([]);
   });
 
-  it("refuses a file over the size limit without reading it", async () => {
+  it("refuses, without reading it, a file larger than the workspace would list again", async () => {
     const text = vi.fn(async () => serializePersona(samplePersona()));
-    await store().importPersona({ size: 32 * 1024 * 1024 + 1, text });
-    expect(store().error).toBe("Import failed: The file is larger than 32 MiB");
+    await store().importPersona({ size: 50 * 1024 * 1024, text });
+    expect(store().error).toBe(
+      "Import failed: The file holds 50.0 MiB, more than the 16.0 MiB a character file may hold",
+    );
     expect(text).not.toHaveBeenCalled();
   });
 

@@ -3,17 +3,22 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { create } from "zustand";
 import type { FabulaFileAccess } from "./fabulaFileAccess";
 import { buildFabulaRecord, type FabulaOwner, type FabulaRecord } from "./fabulaRecord";
-import { ACTIVE_FABULA_KEY, createFabulaSlice, type FabulaSlice } from "./fabulaSlice";
+import type { SkippedFile } from "../../workspace/skippedFiles";
+import { ACTIVE_FABULA_KEY, createFabulaSlice, NOT_A_CAMPAIGN, type FabulaSlice } from "./fabulaSlice";
 
-// An in-memory workspace: file name → record, under one root.
+// An in-memory workspace: file name → record, under one root, and files that could not be read.
 function memoryFiles() {
   const files = new Map<string, unknown>();
+  const unreadable: SkippedFile[] = [];
   const access: FabulaFileAccess = {
-    loadFabulaFiles: async () => [...files.values()],
+    loadFabulaFiles: async () => ({
+      items: [...files].map(([name, fabula]) => ({ file: `fabulae/${name}`, fabula })),
+      skipped: [...unreadable],
+    }),
     saveFabulaFile: async (_root, f) => void files.set(`${f.id.split(":")[1] ?? f.id}.json`, structuredClone(f)),
     deleteFabulaFile: async (_root, id) => void files.delete(`${id.split(":")[1] ?? id}.json`),
   };
-  return { files, access };
+  return { files, unreadable, access };
 }
 
 let workspace: ReturnType<typeof memoryFiles>;
@@ -67,6 +72,23 @@ describe("loading", () => {
     const store = makeStore();
     await store.getState().loadFabulae();
     expect(store.getState()).toMatchObject({ fabulae: [kept], fabulaeLoaded: true, activeFabula: kept });
+    // Each file left out is named with the reason.
+    expect(store.getState().skippedFabulae).toEqual([
+      { file: "fabulae/evil.json", reason: NOT_A_CAMPAIGN },
+      { file: "fabulae/junk.json", reason: NOT_A_CAMPAIGN },
+    ]);
+  });
+
+  it("never writes a new campaign over a campaign file that could not be read", async () => {
+    workspace.unreadable.push({ file: "fabulae/tale.json", reason: "it is not valid JSON (Unexpected end)" });
+    const store = makeStore();
+    await store.getState().loadFabulae();
+    await expect(store.getState().createFabula("Tale")).rejects.toThrow(
+      "The campaign file fabulae/tale.json exists but could not be read (it is not valid JSON (Unexpected end)); choose another name",
+    );
+    expect(workspace.files.size).toBe(0);
+    await store.getState().createFabula("Tale Two");
+    expect([...workspace.files.keys()]).toEqual(["tale-two.json"]);
   });
 
   it("does nothing without a workspace path", async () => {

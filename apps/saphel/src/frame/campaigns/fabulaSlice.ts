@@ -1,9 +1,11 @@
 // The campaign and connection half of the app store: the campaigns of the
 // workspace, the chosen one, and the live session as the page shows it.
 import { errorText } from "../../workspace/errorText";
+import type { SkippedFile } from "../../workspace/skippedFiles";
 import { DISCONNECTED, type ConnectionState } from "./connectionState";
 import type { FabulaFileAccess } from "./fabulaFileAccess";
 import {
+  FABULAE_FOLDER,
   buildFabulaRecord,
   fabulaFileStem,
   hasSafeFabulaLocation,
@@ -16,9 +18,14 @@ import {
 
 export const ACTIVE_FABULA_KEY = "saphel:activeFabulaId";
 
+export const NOT_A_CAMPAIGN =
+  "it is not a campaign record (an id, name, owner, pack list, member list and a folder inside fabulae are needed)";
+
 export interface FabulaFields {
   fabulae: FabulaRecord[];
   fabulaeLoaded: boolean;
+  /** Campaign files of the workspace that could not be read at the last load, with the reason. */
+  skippedFabulae: SkippedFile[];
   activeFabula: FabulaRecord | null;
   connection: ConnectionState;
 }
@@ -45,16 +52,24 @@ export interface FabulaContext {
   owner(): FabulaOwner | null;
 }
 
-/** Why a campaign name cannot be used, or null when it can. */
+/**
+ * Why a campaign name cannot be used, or null when it can. A campaign file
+ * that exists but could not be read takes its name too: a new campaign must
+ * never be written over it.
+ */
 export function fabulaNameProblem(
   name: string,
   owner: FabulaOwner | null,
   existing: readonly FabulaRecord[],
+  unread: readonly SkippedFile[] = [],
 ): string | null {
   const slug = slugifyFabulaName(name);
   if (slug === "") return "A campaign name needs at least one letter a-z or digit";
   const taken = existing.some((f) => fabulaFileStem(f.id) === slug);
   if (taken) return `A campaign whose name gives "${slug}" already exists; choose another name`;
+  const unreadable = unread.find((s) => s.file === `${FABULAE_FOLDER}/${slug}.json`);
+  if (unreadable)
+    return `The campaign file ${unreadable.file} exists but could not be read (${unreadable.reason}); choose another name`;
   if (owner && owner.id.includes(":")) return "The signed-in user's id cannot name a campaign";
   return null;
 }
@@ -112,6 +127,7 @@ export function createFabulaSlice(set: Set, get: Get, ctx: FabulaContext): Fabul
   return {
     fabulae: [],
     fabulaeLoaded: false,
+    skippedFabulae: [],
     activeFabula: null,
     connection: DISCONNECTED,
 
@@ -121,11 +137,16 @@ export function createFabulaSlice(set: Set, get: Get, ctx: FabulaContext): Fabul
       try {
         const loaded = await ctx.files.loadFabulaFiles(root);
         const fabulae: FabulaRecord[] = [];
-        for (const entry of loaded) {
-          if (isFabulaRecord(entry) && hasSafeFabulaLocation(entry)) fabulae.push(entry);
-          else console.warn("[AppStore] Skipped a campaign file that is not a campaign inside fabulae");
+        const skippedFabulae = [...loaded.skipped];
+        for (const { file, fabula } of loaded.items) {
+          if (isFabulaRecord(fabula) && hasSafeFabulaLocation(fabula)) {
+            fabulae.push(fabula);
+          } else {
+            console.warn(`[AppStore] Skipped ${file}: it is not a campaign inside fabulae`);
+            skippedFabulae.push({ file, reason: NOT_A_CAMPAIGN });
+          }
         }
-        set({ fabulae, fabulaeLoaded: true });
+        set({ fabulae, fabulaeLoaded: true, skippedFabulae });
         const activeId = readActiveId();
         const active = activeId === null ? undefined : fabulae.find((f) => f.id === activeId);
         if (active) {
@@ -180,7 +201,7 @@ export function createFabulaSlice(set: Set, get: Get, ctx: FabulaContext): Fabul
 
     async createFabula(name, description) {
       const owner = ctx.owner();
-      const problem = fabulaNameProblem(name, owner, get().fabulae);
+      const problem = fabulaNameProblem(name, owner, get().fabulae, get().skippedFabulae);
       if (problem) throw new Error(problem);
       const record = buildFabulaRecord(name, description, owner);
       await get().addFabula(record);

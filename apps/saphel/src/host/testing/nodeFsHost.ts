@@ -1,7 +1,9 @@
 // Test helper: fs, dialog and store commands served from a real folder with
 // node:fs, refusing any path outside the given home folder the way the host's
-// file scope does. Never imported by the page.
-import { createReadStream, promises as fsp } from "node:fs";
+// file scope does, and (like the host) a path outside a call's "within"
+// folder once its links are resolved, and a read of a file larger than the
+// call's "maxBytes". Never imported by the page.
+import { createReadStream, promises as fsp, realpathSync } from "node:fs";
 import { createInterface } from "node:readline";
 import * as nodePath from "node:path";
 import { createFakeHost, type FakeHost } from "./fakeHost";
@@ -18,12 +20,45 @@ function text(args: Record<string, unknown>, key: string): string {
   return value;
 }
 
+/** The path with the links of its existing part resolved. */
+function realForm(path: string): string {
+  const rest: string[] = [];
+  let existing = path;
+  for (;;) {
+    try {
+      return nodePath.join(realpathSync(existing), ...rest.reverse());
+    } catch {
+      const parent = nodePath.dirname(existing);
+      if (parent === existing) return path;
+      rest.push(nodePath.basename(existing));
+      existing = parent;
+    }
+  }
+}
+
+const inside = (path: string, folder: string) => path === folder || path.startsWith(folder + nodePath.sep);
+
+function tooLarge(path: string, size: number, args: Record<string, unknown>): void {
+  const max = args.maxBytes;
+  if (typeof max === "number" && size > max)
+    throw new Error(`file too large: ${path} holds ${size} bytes, more than ${max}`);
+}
+
 export function createNodeFsHost(options: NodeFsHostOptions): FakeHost {
   const home = nodePath.resolve(options.home);
-  const scoped = (args: Record<string, unknown>): string => {
+  const scoped = (args: Record<string, unknown>, followLast = true): string => {
     const path = text(args, "path");
     const resolved = nodePath.resolve(path);
-    if (resolved !== home && !resolved.startsWith(home + nodePath.sep)) throw new Error(`forbidden path: ${path}`);
+    if (!inside(resolved, home)) throw new Error(`forbidden path: ${path}`);
+    const within = args.within;
+    if (typeof within === "string") {
+      const folder = nodePath.resolve(within);
+      const real = followLast
+        ? realForm(resolved)
+        : nodePath.join(realForm(nodePath.dirname(resolved)), nodePath.basename(resolved));
+      if (!inside(resolved, folder) || !inside(real, realForm(folder)))
+        throw new Error(`forbidden path: ${path} (outside ${within})`);
+    }
     return resolved;
   };
   const stores = new Map<string, Map<string, unknown>>();
@@ -43,17 +78,27 @@ export function createNodeFsHost(options: NodeFsHostOptions): FakeHost {
       return null;
     },
     "plugin:fs|read_dir": async (args) => {
-      const entries = await fsp.readdir(scoped(args), { withFileTypes: true });
-      return entries.map((e) => ({
-        name: e.name,
-        isDirectory: e.isDirectory(),
-        isFile: e.isFile(),
-        isSymlink: e.isSymbolicLink(),
-      }));
+      const folder = scoped(args);
+      const entries = await fsp.readdir(folder, { withFileTypes: true });
+      return Promise.all(
+        entries.map(async (e) => {
+          const target = await fsp.stat(nodePath.join(folder, e.name)).catch(() => null);
+          return {
+            name: e.name,
+            isDirectory: target?.isDirectory() ?? false,
+            isFile: target?.isFile() ?? false,
+            isSymlink: e.isSymbolicLink(),
+            size: target?.isFile() ? target.size : 0,
+            mtime: target ? target.mtimeMs : null,
+          };
+        }),
+      );
     },
     "plugin:fs|exists": async (args) => {
+      // A path outside the scope is refused, as the host refuses it, not answered false.
+      const path = scoped(args);
       try {
-        await fsp.access(scoped(args));
+        await fsp.access(path);
         return true;
       } catch {
         return false;
@@ -61,16 +106,20 @@ export function createNodeFsHost(options: NodeFsHostOptions): FakeHost {
     },
     "plugin:fs|stat": async (args) => {
       const info = await fsp.stat(scoped(args));
-      return { isFile: info.isFile(), isDirectory: info.isDirectory() };
+      return { isFile: info.isFile(), isDirectory: info.isDirectory(), size: info.size, mtime: info.mtimeMs };
     },
-    "plugin:fs|read_text_file": async (args) => [...(await fsp.readFile(scoped(args)))],
+    "plugin:fs|read_text_file": async (args) => {
+      const path = scoped(args);
+      tooLarge(text(args, "path"), (await fsp.stat(path)).size, args);
+      return [...(await fsp.readFile(path))];
+    },
     "plugin:fs|write_text_file": async (args) => {
       await fsp.writeFile(scoped(args), text(args, "contents"), "utf8");
       return null;
     },
     "plugin:fs|read_text_file_lines": async (args) => {
       const path = scoped(args);
-      await fsp.access(path);
+      tooLarge(text(args, "path"), (await fsp.stat(path)).size, args);
       const stream = createReadStream(path, { encoding: "utf8" });
       const lines = createInterface({ input: stream, crlfDelay: Infinity });
       const rid = nextRid++;
@@ -94,7 +143,7 @@ export function createNodeFsHost(options: NodeFsHostOptions): FakeHost {
       return null;
     },
     "plugin:fs|remove": async (args) => {
-      await fsp.rm(scoped(args));
+      await fsp.rm(scoped(args, false));
       return null;
     },
     "plugin:dialog|open": () => (options.pickedFolder ? options.pickedFolder() : null),

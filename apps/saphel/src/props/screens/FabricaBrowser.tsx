@@ -11,6 +11,7 @@ import { useLeaveGuard } from "./useLeaveGuard";
 import { FabricaTypeChoices } from "./FabricaTypeChoices";
 import { FABRICA_TYPE_CHOICES, filterFabricae, typeLabel, type TypeFilter } from "./fabricaTypes";
 import "./fabricator.css";
+import { SkippedFilesNotice } from "../../frame/notices/SkippedFilesNotice";
 
 export interface FabricaBrowserProps {
   onStartEdit: (record: FabricaRecord, inWorld: boolean) => void;
@@ -114,6 +115,7 @@ export function FabricaBrowser({ onStartEdit, onClose, fromMundus = false }: Fab
   const prefabs = useFabricaStore((s) => s.prefabs);
   const loading = useFabricaStore((s) => s.prefabsLoading);
   const listError = useFabricaStore((s) => s.listError);
+  const skipped = useFabricaStore((s) => s.skippedPrefabs);
   const [search, setSearch] = useState("");
   const [filter, setFilter] = useState<TypeFilter>("all");
   const [selectedId, setSelectedId] = useState<string | null>(null);
@@ -160,7 +162,10 @@ export function FabricaBrowser({ onStartEdit, onClose, fromMundus = false }: Fab
       <div className="fabricator-empty">
         <Glyph name="package" size={2} />
         {/* A failed listing says why above instead. */}
-        {!listError && <span>{prefabs.length === 0 ? "No fabricae yet" : "No matches found"}</span>}
+        {/* Nor is the list "none yet" while prop files are there that could not be read. */}
+        {!listError && !(prefabs.length === 0 && skipped.length > 0) && (
+          <span>{prefabs.length === 0 ? "No fabricae yet" : "No matches found"}</span>
+        )}
         <button type="button" className="fabricator-link" onClick={create}>
           Create your first fabrica
         </button>
@@ -214,6 +219,7 @@ export function FabricaBrowser({ onStartEdit, onClose, fromMundus = false }: Fab
           </button>
         ))}
       </div>
+      <SkippedFilesNotice files={skipped} noun="prop file" />
       {(failure ?? listError) && (
         <div className="fabricator-error" role="alert" style={{ padding: "6px 12px" }}>
           {failure ?? listError}

@@ -9,6 +9,7 @@ import type {
   MeepleBase,
   PaperSide,
 } from "../fabricaRecord";
+import type { SkippedFile } from "../../workspace/skippedFiles";
 
 export type FabricaTool = "select" | "move" | "rotate" | "scale" | "paint" | "teddy";
 export type FabricaContext = "browser" | "create-select" | "editing-prefab" | "editing-inworld";
@@ -88,6 +89,8 @@ export interface SceneSlice {
 export interface LibrarySlice {
   context: FabricaContext;
   prefabs: FabricaRecord[];
+  /** Prop files the last listing could not read, each with the reason; the prop browser shows them. */
+  skippedPrefabs: SkippedFile[];
   prefabsLoading: boolean;
   /** Why the last listing of the fabricae failed, until one succeeds. */
   listError: string | null;

@@ -16,6 +16,7 @@ export function createLibrarySlice(set: SetFabricaState, get: GetFabricaState): 
   return {
     context: "browser",
     prefabs: [],
+    skippedPrefabs: [],
     prefabsLoading: false,
     listError: null,
     workspacePath: null,
@@ -29,7 +30,7 @@ export function createLibrarySlice(set: SetFabricaState, get: GetFabricaState): 
       if (path) void get().loadPrefabs();
       else {
         listing += 1;
-        set({ prefabs: [], prefabsLoading: false, listError: null });
+        set({ prefabs: [], skippedPrefabs: [], prefabsLoading: false, listError: null });
       }
     },
 
@@ -39,8 +40,9 @@ export function createLibrarySlice(set: SetFabricaState, get: GetFabricaState): 
       const mine = ++listing;
       set({ prefabsLoading: true });
       try {
-        const prefabs = await loadFabricaFiles(path);
-        if (mine === listing) set({ prefabs, prefabsLoading: false, listError: null });
+        const listed = await loadFabricaFiles(path);
+        if (mine === listing)
+          set({ prefabs: listed.items, skippedPrefabs: listed.skipped, prefabsLoading: false, listError: null });
       } catch (failure) {
         console.error("Failed to load prefabs:", failure);
         if (mine === listing)

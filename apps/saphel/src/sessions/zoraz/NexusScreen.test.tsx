@@ -51,6 +51,7 @@ beforeEach(() => {
   useAppStore.setState({
     fabulae: [],
     fabulaeLoaded: true,
+    skippedFabulae: [],
     activeFabula: null,
     connection: { status: "disconnected" },
   });
@@ -122,6 +123,18 @@ describe("NexusScreen campaigns", () => {
     await act(async () => fireEvent.click(within(dialog()).getByRole("button", { name: "Create" })));
     expect(within(dialog()).getByRole("alert").textContent).toMatch(/already exists/);
     expect(useAppStore.getState().fabulae).toHaveLength(1);
+  });
+
+  it("names each campaign file it could not read instead of saying there are none yet", () => {
+    useAppStore.setState({
+      fabulae: [],
+      skippedFabulae: [{ file: "fabulae/tale.json", reason: "it is not valid JSON (Unexpected end of JSON input)" }],
+    });
+    render(<NexusScreen />);
+    expect(screen.queryByText("No FABVLAE yet")).toBeNull();
+    expect(screen.getByRole("status").textContent).toBe(
+      "1 campaign file could not be read and is left out:fabulae/tale.json — it is not valid JSON (Unexpected end of JSON input)",
+    );
   });
 
   it("clicking the active campaign deselects it", () => {

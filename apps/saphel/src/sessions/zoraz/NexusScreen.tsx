@@ -16,6 +16,7 @@ import { JoinSessionDialog } from "./JoinSessionDialog";
 import { sessionLine } from "./sessionBoxText";
 import { hostCampaign, joinSession } from "./sessionFlows";
 import "./zoraz.css";
+import { SkippedFilesNotice } from "../../frame/notices/SkippedFilesNotice";
 
 /** Closes the peer session first, then the app's connection state. */
 export function endSession(): void {
@@ -57,13 +58,17 @@ function FabulaList({
   fabulae,
   active,
   onPick,
+  unread,
 }: {
   fabulae: FabulaRecord[];
   active: FabulaRecord | null;
   onPick: (f: FabulaRecord) => void;
+  /** Whether campaign files were left out because they could not be read. */
+  unread: boolean;
 }) {
   if (fabulae.length === 0) {
-    return (
+    // Never "none yet" while campaign files are there that could not be read.
+    return unread ? null : (
       <div className="zoraz-empty">
         <div>No FABVLAE yet</div>
         <div className="zoraz-help">Create your first FABVLA</div>
@@ -93,6 +98,7 @@ function FabulaList({
 export function NexusScreen() {
   const fabulae = useAppStore((s) => s.fabulae);
   const fabulaeLoaded = useAppStore((s) => s.fabulaeLoaded);
+  const skippedFabulae = useAppStore((s) => s.skippedFabulae);
   const activeFabula = useAppStore((s) => s.activeFabula);
   const connection = useAppStore((s) => s.connection);
   const user = useAuthStore((s) => s.session?.user ?? null);
@@ -187,7 +193,8 @@ export function NexusScreen() {
         </header>
         <SessionBanner />
         <div className="zoraz-section-title">Your FABVLAE</div>
-        <FabulaList fabulae={fabulae} active={activeFabula} onPick={pick} />
+        <SkippedFilesNotice files={skippedFabulae} noun="campaign file" />
+        <FabulaList fabulae={fabulae} active={activeFabula} onPick={pick} unread={skippedFabulae.length > 0} />
         <div className="zoraz-column-actions">
           <button type="button" className="zoraz-button is-primary" onClick={() => setShowCreate(true)}>
             + New FABVLA

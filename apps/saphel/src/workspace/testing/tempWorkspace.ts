@@ -1,7 +1,7 @@
 // A workspace folder under a temporary home for each test, with a fake host
 // whose fs, dialog and store commands work on the real folder (refusing paths
 // outside the home, as the host's file scope does).
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterEach, beforeEach, vi } from "vitest";
@@ -49,4 +49,14 @@ export function writePackFiles(
     mkdirSync(join(full, ".."), { recursive: true });
     writeFileSync(full, typeof value === "string" ? value : JSON.stringify(value));
   }
+}
+
+/** Every file under a folder with its bytes (folders as "<dir>"), to show what was or was not written. */
+export function snapshot(dir: string): Record<string, string> {
+  const out: Record<string, string> = {};
+  for (const entry of readdirSync(dir, { recursive: true, withFileTypes: true })) {
+    const full = join(entry.parentPath, entry.name);
+    out[full.slice(dir.length)] = entry.isFile() ? readFileSync(full, "utf8") : "<dir>";
+  }
+  return out;
 }

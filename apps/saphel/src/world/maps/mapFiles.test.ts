@@ -13,6 +13,8 @@ import { createNodeFsHost } from "../../host/testing/nodeFsHost";
 import { addSquare, sceneOnlyStore, shapeTile, tileAt, type WorldStore } from "../testing/worldFixture";
 import { buildMapDocument } from "./mapContents";
 import { rememberMapId } from "./lastMap";
+import { FILE_BOUNDS } from "../../workspace/fileBounds";
+import { OUTSIDE_REASON } from "../../workspace/fileRefusals";
 import { mapFilePath } from "./mapFiles";
 
 let home: string;
@@ -236,12 +238,58 @@ describe("map files in a campaign folder", () => {
         .mapList.map((e) => e.name)
         .sort(),
     ).toEqual(["Alpha", "Beta"]);
+    expect(store.getState().skippedMaps).toEqual([
+      { file: `maps/${copyId}.mundus`, reason: `the file holds map ${alpha.id}, not ${copyId}` },
+    ]);
     const before = store.getState().currentMap!.id;
     await store.getState().loadMapById(copyId);
     expect(store.getState().currentMap!.id).toBe(before);
-    expect(store.getState().mapError).toMatch(/holds map/);
+    expect(store.getState().mapError).toBe(`Could not open the map maps/${copyId}.mundus: it holds map ${alpha.id}`);
     await expect(store.getState().loadMapById("../x")).resolves.toBeUndefined();
     expect(store.getState().currentMap!.id).toBe(before);
+  });
+
+  it("names, inside the workspace, each map file it cannot list or open: too large, cut short, leading out", async () => {
+    const store = sceneOnlyStore();
+    store.setState({ initialized: true });
+    const root = nodePath.join(home, "ws");
+    const campaign = nodePath.join(root, "fabulae", "tale");
+    await store.getState().setFabulaPath(campaign);
+    await store.getState().newMap("Alpha");
+    const alpha = store.getState().currentMap!;
+    const folder = nodePath.join(campaign, "maps");
+    const text = await fsp.readFile(nodePath.join(folder, `${alpha.id}.mundus`), "utf8");
+    // Cut short after its metadata: listed by its head, refused when opened.
+    const cutId = "0c0c0c0c-0000-4000-8000-000000000000";
+    await fsp.writeFile(
+      nodePath.join(folder, `${cutId}.mundus`),
+      text.replace(alpha.id, cutId).slice(0, text.length / 2),
+    );
+    // Larger than a map file may be (a sparse file: nothing of it is written or read).
+    const hugeId = "0d0d0d0d-0000-4000-8000-000000000000";
+    await fsp.writeFile(nodePath.join(folder, `${hugeId}.mundus`), "");
+    await fsp.truncate(nodePath.join(folder, `${hugeId}.mundus`), FILE_BOUNDS.map.maxBytes + 1);
+    // A link to a map kept elsewhere in the home folder.
+    const awayId = "0e0e0e0e-0000-4000-8000-000000000000";
+    await fsp.mkdir(nodePath.join(home, "elsewhere"));
+    await fsp.writeFile(nodePath.join(home, "elsewhere", "m.mundus"), text.replace(alpha.id, awayId));
+    await fsp.symlink(nodePath.join(home, "elsewhere", "m.mundus"), nodePath.join(folder, `${awayId}.mundus`));
+
+    await store.getState().refreshMapList();
+    expect(store.getState().mapList.map((e) => e.name)).toEqual(expect.arrayContaining(["Alpha"]));
+    expect(store.getState().mapList).toHaveLength(2); // Alpha and the one cut short
+    expect(store.getState().skippedMaps.sort((a, b) => a.file.localeCompare(b.file))).toEqual([
+      {
+        file: `fabulae/tale/maps/${hugeId}.mundus`,
+        reason: "it holds 128.0 MiB, more than the 128.0 MiB a map file may hold, so it was not read",
+      },
+      { file: `fabulae/tale/maps/${awayId}.mundus`, reason: OUTSIDE_REASON },
+    ]);
+    await store.getState().loadMapById(cutId);
+    expect(store.getState().currentMap!.id).toBe(alpha.id);
+    expect(store.getState().mapError).toMatch(
+      new RegExp(`^Could not open the map fabulae/tale/maps/${cutId}\\.mundus: it is not valid JSON`),
+    );
   });
 
   it("deleting the open map removes its file and props and leaves tile (0, 0)", async () => {

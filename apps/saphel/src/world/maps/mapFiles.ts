@@ -1,10 +1,13 @@
 // Map files in the "maps" folder of a campaign's folder, through the host's
-// file plugin; outside the desktop host maps are not kept. A map's id is its
-// file's name: ids are checked before they become a path, and a file whose
-// metadata names another map is refused, so a copied or crafted file never
-// loads as, or overwrites, another map. Writes of one file run in order.
+// file plugin, kept inside the workspace folder and bounded in size;
+// outside the desktop host maps are not kept. A map's id is its file's name:
+// ids are checked before they become a path, and a file whose metadata
+// names another map is refused, so a copied or crafted file never loads as,
+// or overwrites, another map. Writes of one file run in order.
 import { isDesktop } from "../../host/isDesktop";
-import { loadFs } from "../../host/plugins";
+import { FABULAE_FOLDER } from "../../frame/campaigns/fabulaRecord";
+import { skippedFile, UnreadableFileError, type Listing } from "../../workspace/skippedFiles";
+import { workspaceFiles, type WorkspaceFiles } from "../../workspace/workspaceFiles";
 import { createKeyedQueue } from "../../workspace/keyedQueue";
 import { MAPS_FOLDER, MAP_EXTENSION, nowStamp, type MapDocument, type MapListEntry } from "./mapDocument";
 import { MAX_HEAD_LENGTH, metadataFromHead } from "./mapHead";
@@ -35,11 +38,19 @@ export function mapFilePath(fabulaPath: string, mapId: string): string {
 
 const inFile = createKeyedQueue();
 
-type Fs = Awaited<ReturnType<typeof loadFs>>;
+/**
+ * The files of the workspace a campaign folder (<workspace>/fabulae/<name>)
+ * lies in; a folder of another shape is kept to itself.
+ */
+function filesOf(fabulaPath: string): WorkspaceFiles {
+  const parts = fabulaPath.split("/");
+  const inFabulae = parts.length > 2 && parts[parts.length - 2] === FABULAE_FOLDER;
+  return workspaceFiles(inFabulae ? parts.slice(0, -2).join("/") : fabulaPath);
+}
 
 /** The metadata at the beginning of a file, reading no further than it. */
-async function readHead(fs: Fs, path: string): Promise<unknown> {
-  const reader = await fs.readTextFileLines(path);
+async function readHead(files: WorkspaceFiles, path: string): Promise<unknown> {
+  const reader = await files.readLines(path, "map");
   let head = "";
   try {
     for (;;) {
@@ -54,51 +65,63 @@ async function readHead(fs: Fs, path: string): Promise<unknown> {
     await reader.close();
   }
   // Not written by this page (its metadata is not first): read it whole.
-  const document: unknown = JSON.parse(await fs.readTextFile(path));
+  const document: unknown = JSON.parse(await files.readText(path, "map"));
   if (typeof document !== "object" || document === null) throw new MapShapeError("map is not an object");
   return (document as { metadata?: unknown }).metadata;
 }
 
-/** Every map of the campaign as {id, name}, in folder-listing order; unreadable files are skipped. */
-export async function listMaps(fabulaPath: string): Promise<MapListEntry[]> {
+/**
+ * Every map of the campaign as {id, name}, in folder-listing order, and the
+ * map files that could not be read (too large, damaged, leading out of the
+ * workspace), each named with the reason.
+ */
+export async function listMaps(fabulaPath: string): Promise<Listing<MapListEntry>> {
+  const listing: Listing<MapListEntry> = { items: [], skipped: [] };
   if (!isDesktop()) {
     console.warn(DESKTOP_ONLY);
-    return [];
+    return listing;
   }
-  const fs = await loadFs();
+  const files = filesOf(fabulaPath);
   const folder = mapsFolderPath(fabulaPath);
-  if (!(await fs.exists(folder))) {
-    await fs.mkdir(folder, { recursive: true });
-    return [];
+  if (!(await files.exists(folder))) {
+    await files.mkdir(folder);
+    return listing;
   }
-  const entries: MapListEntry[] = [];
-  for (const entry of await fs.readDir(folder)) {
+  for (const entry of await files.list(folder)) {
     if (entry.isDirectory || !entry.name.endsWith(MAP_EXTENSION)) continue;
+    const path = `${folder}/${entry.name}`;
     try {
       const id = entry.name.slice(0, -MAP_EXTENSION.length);
       if (!isMapId(id)) throw new MapShapeError(`the file name is not a map id`);
-      const metadata = checkMetadata(await readHead(fs, `${folder}/${entry.name}`), "metadata");
+      const oversized = files.oversized(entry, path, "map");
+      if (oversized) throw oversized;
+      const metadata = checkMetadata(await readHead(files, path), "metadata");
       if (metadata.id !== id) throw new MapShapeError(`the file holds map ${metadata.id}, not ${id}`);
-      entries.push({ id, name: metadata.name });
+      listing.items.push({ id, name: metadata.name });
     } catch (error) {
       console.error("Failed to load map " + entry.name + ":", error);
+      listing.skipped.push(skippedFile(files.shown(path), error));
     }
   }
-  return entries;
+  return listing;
 }
 
-/** The checked map of that id, or null when its file is missing; a damaged file fails with its reason. */
+/** The checked map of that id, or null when its file is missing; a damaged file fails with its name and reason. */
 export async function readMap(fabulaPath: string, mapId: string): Promise<CheckedMap | null> {
   const path = mapFilePath(fabulaPath, mapId);
   if (!isDesktop()) {
     console.warn(DESKTOP_ONLY);
     return null;
   }
-  const fs = await loadFs();
-  if (!(await fs.exists(path))) return null;
-  const map = checkMapDocument(JSON.parse(await fs.readTextFile(path)));
-  if (map.metadata.id !== mapId) throw new MapShapeError(`map file ${mapId} holds map ${map.metadata.id}`);
-  return map;
+  const files = filesOf(fabulaPath);
+  try {
+    if (!(await files.exists(path))) return null;
+    const map = checkMapDocument(JSON.parse(await files.readText(path, "map")));
+    if (map.metadata.id !== mapId) throw new MapShapeError(`it holds map ${map.metadata.id}`);
+    return map;
+  } catch (error) {
+    throw new UnreadableFileError(files.shown(path), error);
+  }
 }
 
 /** Writes the document to its map's file (replacing it); `updatedAt` becomes now first. */
@@ -111,9 +134,9 @@ export async function writeMap(fabulaPath: string, document: MapDocument): Promi
   document.metadata.updatedAt = nowStamp();
   const text = formatMapDocument(document);
   await inFile(path, async () => {
-    const fs = await loadFs();
-    await fs.mkdir(mapsFolderPath(fabulaPath), { recursive: true });
-    await fs.writeTextFile(path, text);
+    const files = filesOf(fabulaPath);
+    await files.mkdir(mapsFolderPath(fabulaPath));
+    await files.writeText(path, text, "map");
   });
 }
 
@@ -124,7 +147,7 @@ export async function deleteMapFile(fabulaPath: string, mapId: string): Promise<
     return;
   }
   await inFile(path, async () => {
-    const fs = await loadFs();
-    if (await fs.exists(path)) await fs.remove(path);
+    const files = filesOf(fabulaPath);
+    if (await files.exists(path)) await files.remove(path);
   });
 }

@@ -2,6 +2,8 @@
 // or delete it, make a new one, or open another of the campaign's maps.
 import { useEffect, useRef } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
+import { SkippedFilesNotice } from "../../frame/notices/SkippedFilesNotice";
+import type { SkippedFile } from "../../workspace/skippedFiles";
 import type { MapListEntry, MapMetadata } from "../store/mundusState";
 
 export interface MapMenuProps {
@@ -9,6 +11,8 @@ export interface MapMenuProps {
   setOpen: (open: boolean) => void;
   currentMap: MapMetadata | null;
   mapList: readonly MapListEntry[];
+  /** Map files of the campaign that could not be read. */
+  skippedMaps: readonly SkippedFile[];
   hasCampaign: boolean;
   onRename: () => void;
   onDelete: () => void;
@@ -21,6 +25,7 @@ export function MapMenu({
   setOpen,
   currentMap,
   mapList,
+  skippedMaps,
   hasCampaign,
   onRename,
   onDelete,
@@ -74,7 +79,8 @@ export function MapMenu({
             {!hasCampaign ? (
               <div className="mundus-muted">Select a FABVLA in ZORAZ first</div>
             ) : mapList.length === 0 ? (
-              <div className="mundus-muted">No maps yet</div>
+              // Never "none yet" while map files are there that could not be read.
+              skippedMaps.length === 0 && <div className="mundus-muted">No maps yet</div>
             ) : (
               mapList.map((entry) => {
                 const isOpen = entry.id === currentMap?.id;
@@ -93,6 +99,7 @@ export function MapMenu({
                 );
               })
             )}
+            {hasCampaign && <SkippedFilesNotice files={skippedMaps} noun="map file" />}
           </div>
         </div>
       )}

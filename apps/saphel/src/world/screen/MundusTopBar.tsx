@@ -19,10 +19,11 @@ export function MundusTopBar({
   menu,
 }: {
   joined: boolean;
-  menu: Omit<MapMenuProps, "currentMap" | "mapList">;
+  menu: Omit<MapMenuProps, "currentMap" | "mapList" | "skippedMaps">;
 }) {
   const currentMap = useMundusStore((s) => s.currentMap);
   const mapList = useMundusStore((s) => s.mapList);
+  const skippedMaps = useMundusStore((s) => s.skippedMaps);
   const mode = useMundusStore((s) => s.mode);
   const activeTool = useMundusStore((s) => s.activeTool);
   const initialized = useMundusStore((s) => s.initialized);
@@ -37,7 +38,7 @@ export function MundusTopBar({
     <header className="mundus-topbar" role="toolbar" aria-label="DUDEZI tools">
       <Glyph name="globe" style={{ color: "var(--saphel-fav)" }} />
       <span className="mundus-title">DUDEZI</span>
-      <MapMenu {...menu} currentMap={currentMap} mapList={mapList} />
+      <MapMenu {...menu} currentMap={currentMap} mapList={mapList} skippedMaps={skippedMaps} />
       <span className="mundus-divider" />
       <div className="mundus-mode-switch">
         <button

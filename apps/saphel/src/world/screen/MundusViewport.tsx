@@ -9,6 +9,7 @@ import { useMundusStore } from "../store/useMundusStore";
 import { PERSONA_MEEPLE_TYPE, placeDroppedMeeple } from "../view/meepleDrop";
 import { worldDropPoint } from "../view/dropPoint";
 import { FABRICATE_DRAG_VALUE, MUNDUS_TOOL_DRAG_TYPE } from "./mundusTools";
+import { SkippedFilesNotice } from "../../frame/notices/SkippedFilesNotice";
 
 type Handler = "handlePointerDown" | "handlePointerMove" | "handlePointerUp";
 
@@ -39,6 +40,7 @@ export const MundusViewport = forwardRef<HTMLDivElement, MundusViewportProps>(fu
   const initialized = useMundusStore((s) => s.initialized);
   const activeTool = useMundusStore((s) => s.activeTool);
   const mapError = useMundusStore((s) => s.mapError);
+  const skippedMaps = useMundusStore((s) => s.skippedMaps);
   const pointer = (handler: Handler) => (event: ReactPointerEvent<HTMLDivElement>) => {
     if (!useMundusStore.getState().currentMap) return;
     useMundusStore.getState()[handler](event);
@@ -101,6 +103,7 @@ export const MundusViewport = forwardRef<HTMLDivElement, MundusViewportProps>(fu
                 <button type="button" className="mundus-primary" onClick={onCreateMap}>
                   + Create New Map
                 </button>
+                <SkippedFilesNotice files={skippedMaps} noun="map file" />
               </>
             ) : (
               <p>Select a FABVLA in ZORAZ first, then create or load a map.</p>

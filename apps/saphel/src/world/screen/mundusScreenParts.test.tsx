@@ -33,6 +33,7 @@ const menuProps = {
   setOpen: () => {},
   currentMap: null,
   mapList: [],
+  skippedMaps: [],
   onRename: () => {},
   onDelete: () => {},
   onNew: () => {},
@@ -76,6 +77,16 @@ describe("the map menu", () => {
     expect(document.querySelector("[data-map-id=m1]")!.textContent).toBe("Harbour●");
     fireEvent.click(screen.getByText("Keep"));
     expect(onLoad).toHaveBeenCalledWith("m2");
+  });
+
+  it("names each map file it could not read, and never calls the campaign empty then", () => {
+    const skippedMaps = [{ file: "fabulae/tale/maps/x.mundus", reason: "it is not valid JSON (Unexpected end)" }];
+    render(<MapMenu {...menuProps} hasCampaign skippedMaps={skippedMaps} />);
+    expect(screen.queryByText("No maps yet")).toBeNull();
+    expect(document.querySelector("[data-skipped-file='fabulae/tale/maps/x.mundus']")!.textContent).toBe(
+      "fabulae/tale/maps/x.mundus — it is not valid JSON (Unexpected end)",
+    );
+    expect(screen.getByRole("status").textContent).toMatch(/^1 map file could not be read and is left out:/);
   });
 });
 

@@ -7,6 +7,7 @@ import { errorText } from "../../workspace/errorText";
 import { buildMapDocument, buildMapSnapshot } from "../maps/mapContents";
 import { createMapDocument, type MapDocument } from "../maps/mapDocument";
 import { deleteMapFile, listMaps, readMap, writeMap } from "../maps/mapFiles";
+import { UnreadableFileError } from "../../workspace/skippedFiles";
 import { rememberMapId, rememberedMapId } from "../maps/lastMap";
 import { initTeddy } from "../../sketch/teddyBridge";
 import { pageSession } from "../sync/worldSession";
@@ -65,8 +66,8 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
     const { fabulaPath } = get();
     if (!fabulaPath) return;
     try {
-      const mapList = await listMaps(fabulaPath);
-      if (get().fabulaPath === fabulaPath) set({ mapList });
+      const listed = await listMaps(fabulaPath);
+      if (get().fabulaPath === fabulaPath) set({ mapList: listed.items, skippedMaps: listed.skipped });
     } catch (error) {
       set({ mapError: `Could not list the maps: ${errorText(error)}` });
     }
@@ -76,6 +77,7 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
     currentMap: null,
     fabulaPath: null,
     mapList: [],
+    skippedMaps: [],
     _saveTimeout: null,
     mapError: null,
     mapGeneration: 0,
@@ -133,7 +135,7 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
       try {
         set({ fabulaPath: path });
         if (!path) {
-          set({ mapList: [], currentMap: null, _mapFromPeer: false });
+          set({ mapList: [], skippedMaps: [], currentMap: null, _mapFromPeer: false });
           return;
         }
         await refresh();
@@ -185,7 +187,12 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
         try {
           map = await readMap(fabulaPath, id);
         } catch (error) {
-          set({ mapError: `Could not open the map: ${errorText(error)}` });
+          set({
+            mapError:
+              error instanceof UnreadableFileError
+                ? `Could not open the map ${error.file}: ${error.reason}`
+                : `Could not open the map: ${errorText(error)}`,
+          });
           return;
         }
         if (!map) {

@@ -28,6 +28,7 @@ import type { MapListEntry, MapMetadata, MapObject, MapSnapshot, PlacedFabrica, 
 import type { CheckedMap } from "../maps/mapShape";
 import type { TerrainTile } from "../terrain/tileGrid";
 import type { TerrainSnapshot } from "../tools/terrainSnapshot";
+import type { SkippedFile } from "../../workspace/skippedFiles";
 
 export type { MapListEntry, MapMetadata, Vec3Record };
 
@@ -80,6 +81,8 @@ export interface MapSlice {
   currentMap: MapMetadata | null;
   fabulaPath: string | null;
   mapList: MapListEntry[];
+  /** Map files of the campaign the last listing could not read, each with the reason; the map menu shows them. */
+  skippedMaps: SkippedFile[];
   _saveTimeout: ReturnType<typeof setTimeout> | null;
   /** The last failed load, save, listing or deletion as display text; null once one succeeds. */
   mapError: string | null;

@@ -118,7 +118,11 @@ async function secondDocument(ids: DeepSeaIds, check: (name: string, ok: boolean
   const campaigns = await loadFabulaFiles(__WORKSPACE_ROOT__);
   check(
     "campaign file read back",
-    JSON.stringify(campaigns) === JSON.stringify([{ id: "local:first-campaign", name: "First" }]),
+    JSON.stringify(campaigns) ===
+      JSON.stringify({
+        items: [{ file: "fabulae/first-campaign.json", fabula: { id: "local:first-campaign", name: "First" } }],
+        skipped: [],
+      }),
     JSON.stringify(campaigns),
   );
 }

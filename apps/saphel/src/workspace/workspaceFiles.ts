@@ -1,0 +1,140 @@
+// The files of one workspace on the host back-end. Every call is narrowed to
+// the workspace folder: the host refuses a path that leads out of it through
+// a link, like a path outside its file scope. Every read carries the bound
+// of its kind, so the host refuses a larger file before reading it; a write
+// over the bound is refused before it is sent. Listings leave out the
+// temporary files of the host's atomic writes and remove the stale ones.
+import type { DirEntry, LineReader } from "../host/fs";
+import { loadFs } from "../host/plugins";
+import { isStale, leftoverTarget } from "./atomicLeftovers";
+import { FILE_BOUNDS, utf8LengthOver, type BoundedKind } from "./fileBounds";
+import { FileTooLargeError, refusalOf } from "./fileRefusals";
+
+export interface WorkspaceFiles {
+  readonly root: string;
+  /** The path as the user is shown it: inside the workspace, relative to its folder. */
+  shown(path: string): string;
+  /** A folder's entries, without the leftovers of interrupted writes (stale ones are removed). */
+  list(folder: string): Promise<DirEntry[]>;
+  /** Removes the stale leftovers of a folder that is not otherwise listed. */
+  sweep(folder: string): Promise<void>;
+  /** The entry's refusal when it holds more than its kind may, before anything is read. */
+  oversized(entry: DirEntry, path: string, kind: BoundedKind): FileTooLargeError | null;
+  readText(path: string, kind: BoundedKind): Promise<string>;
+  readLines(path: string, kind: BoundedKind): Promise<LineReader>;
+  writeText(path: string, text: string, kind: BoundedKind): Promise<void>;
+  /** Makes the folder and its missing parents. */
+  mkdir(folder: string): Promise<void>;
+  exists(path: string): Promise<boolean>;
+  remove(path: string): Promise<void>;
+}
+
+export const join = (...segments: string[]): string => segments.join("/");
+
+/** Writes under way, by path: their leftovers are never stale. */
+const writing = new Map<string, number>();
+
+async function track<T>(path: string, write: () => Promise<T>): Promise<T> {
+  writing.set(path, (writing.get(path) ?? 0) + 1);
+  try {
+    return await write();
+  } finally {
+    const left = (writing.get(path) ?? 1) - 1;
+    if (left > 0) writing.set(path, left);
+    else writing.delete(path);
+  }
+}
+
+export function workspaceFiles(root: string): WorkspaceFiles {
+  const within = { within: root };
+  const shown = (path: string) => (path.startsWith(`${root}/`) ? path.slice(root.length + 1) : path);
+  const refused = (failure: unknown, path: string, kind?: BoundedKind) => refusalOf(failure, shown(path), kind);
+
+  async function removeStale(folder: string, entries: DirEntry[]): Promise<DirEntry[]> {
+    const kept: DirEntry[] = [];
+    const now = Date.now();
+    for (const entry of entries) {
+      const target = leftoverTarget(entry.name);
+      if (target === null) {
+        kept.push(entry);
+        continue;
+      }
+      if (!entry.isFile || entry.isSymlink || writing.has(join(folder, target)) || !isStale(entry.mtime, now)) continue;
+      try {
+        await (await loadFs()).remove(join(folder, entry.name), within);
+        console.log(`Removed ${shown(join(folder, entry.name))}, left behind by an interrupted save`);
+      } catch (failure) {
+        console.warn(`Could not remove ${shown(join(folder, entry.name))}:`, refused(failure, folder));
+      }
+    }
+    return kept;
+  }
+
+  async function list(folder: string): Promise<DirEntry[]> {
+    let entries: DirEntry[];
+    try {
+      entries = await (await loadFs()).readDir(folder, within);
+    } catch (failure) {
+      throw refused(failure, folder);
+    }
+    return removeStale(folder, entries);
+  }
+
+  return {
+    root,
+    shown,
+    list,
+    async sweep(folder) {
+      await list(folder);
+    },
+    oversized(entry, path, kind) {
+      return entry.size > FILE_BOUNDS[kind].maxBytes ? new FileTooLargeError(shown(path), entry.size, kind) : null;
+    },
+    async readText(path, kind) {
+      try {
+        return await (await loadFs()).readTextFile(path, { ...within, maxBytes: FILE_BOUNDS[kind].maxBytes });
+      } catch (failure) {
+        throw refused(failure, path, kind);
+      }
+    },
+    async readLines(path, kind) {
+      try {
+        return await (await loadFs()).readTextFileLines(path, { ...within, maxBytes: FILE_BOUNDS[kind].maxBytes });
+      } catch (failure) {
+        throw refused(failure, path, kind);
+      }
+    },
+    async writeText(path, text, kind) {
+      const over = utf8LengthOver(text, FILE_BOUNDS[kind].maxBytes);
+      if (over !== null) throw new FileTooLargeError(shown(path), over, kind, true);
+      await track(path, async () => {
+        try {
+          await (await loadFs()).writeTextFile(path, text, within);
+        } catch (failure) {
+          throw refused(failure, path, kind);
+        }
+      });
+    },
+    async mkdir(folder) {
+      try {
+        await (await loadFs()).mkdir(folder, { recursive: true }, within);
+      } catch (failure) {
+        throw refused(failure, folder);
+      }
+    },
+    async exists(path) {
+      try {
+        return await (await loadFs()).exists(path, within);
+      } catch (failure) {
+        throw refused(failure, path);
+      }
+    },
+    async remove(path) {
+      try {
+        await (await loadFs()).remove(path, within);
+      } catch (failure) {
+        throw refused(failure, path);
+      }
+    },
+  };
+}
