@@ -77,11 +77,10 @@ export function meshBrushes(request: unknown): MeshedBrushes {
   const t0 = performance.now();
   const field = compileField(request.brushes);
   // Near the surface only, where the field allows it; else every grid point.
-  const grid = field.bounded
-    ? sampleNearSurface(field, request.bounds, request.resolution)
-    : sampleGrid(field, request.bounds, request.resolution);
+  const band = field.bounded ? sampleNearSurface(field, request.bounds, request.resolution) : null;
+  const grid = band ?? sampleGrid(field, request.bounds, request.resolution);
   const t1 = performance.now();
-  const mesh = marchingCubes(grid, "cells" in grid ? grid.cells : undefined);
+  const mesh = marchingCubes(grid, band?.cells);
   const t2 = performance.now();
   return { ...mesh, timing: { evalMs: t1 - t0, marchMs: t2 - t1 } };
 }
