@@ -7,7 +7,7 @@ import { createPrimitiveGeometry } from "../shapes/primitiveGeometry";
 import { createPrimitiveMesh, primitiveMaterial } from "../shapes/primitiveMesh";
 import { CSG_RESOLUTIONS, isAddingOperation, type CsgResolution } from "../shapes/primitiveKinds";
 import { getCSGWorker, type CSGWorker } from "./CSGWorker";
-import { applyMeshBoolean, isEmpty, stripToCarried } from "./meshBooleans";
+import { applyMeshBoolean, isEmpty, loadMeshBooleans, stripToCarried } from "./meshBooleans";
 import { brushBounds, primitiveToBrush } from "./primitiveBrush";
 
 export interface CSGOptions {
@@ -71,13 +71,17 @@ export async function generateCSGGeometry(
 
   if (fields.length === 0) {
     const [first, ...rest] = sketched;
+    if (rest.length > 0) await loadMeshBooleans();
     return applyShapes(placedShape(first), rest);
   }
 
   const brushes = fields.map(primitiveToBrush);
   const worker = options.worker ?? getCSGWorker();
   const resolution = CSG_RESOLUTIONS[options.resolution ?? "medium"] ?? CSG_RESOLUTIONS.medium;
-  const meshed = await worker.request(brushes, brushBounds(brushes), resolution);
+  const [meshed] = await Promise.all([
+    worker.request(brushes, brushBounds(brushes), resolution),
+    sketched.length > 0 ? loadMeshBooleans() : null,
+  ]);
   // An empty mesh (only removals, say) is no solid for the shapes to act on.
   return applyShapes(meshed, sketched);
 }
