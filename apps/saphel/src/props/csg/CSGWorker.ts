@@ -152,7 +152,59 @@ export class CSGWorker {
   }
 }
 
+/** What asks for meshes: one worker, or a pool of them. */
+export interface MeshRequester {
+  request(brushes: CsgBrush[], bounds: CsgBounds, resolution: number): Promise<BufferGeometry>;
+}
+
+/**
+ * Several mesh workers side by side, for many independent solids at once
+ * (the props of a map as it loads): each request goes to the worker with the
+ * fewest waiting. Replies come back as each worker finishes, not in request
+ * order, so callers that need the last request's answer to come last use one
+ * worker.
+ */
+export class CSGWorkerPool implements MeshRequester {
+  private readonly workers: CSGWorker[];
+
+  constructor(size: number, options: CSGWorkerOptions = {}) {
+    this.workers = Array.from({ length: Math.max(1, size) }, () => new CSGWorker(options));
+  }
+
+  request(brushes: CsgBrush[], bounds: CsgBounds, resolution: number): Promise<BufferGeometry> {
+    let least = this.workers[0];
+    for (const worker of this.workers) if (worker.pending < least.pending) least = worker;
+    return least.request(brushes, bounds, resolution);
+  }
+
+  get size(): number {
+    return this.workers.length;
+  }
+
+  /** Requests still waiting, over all workers. */
+  get pending(): number {
+    return this.workers.reduce((sum, worker) => sum + worker.pending, 0);
+  }
+
+  /** Stops every worker; waiting requests fail. */
+  dispose(): void {
+    for (const worker of this.workers) worker.dispose();
+  }
+}
+
+/** Workers of the page's pool: one per spare core, at most four, at least one. */
+export function poolSize(cores = globalThis.navigator?.hardwareConcurrency ?? 2): number {
+  return Math.max(1, Math.min(4, cores - 1));
+}
+
 let pageWorker: CSGWorker | null = null;
+let pagePool: CSGWorkerPool | null = null;
+
+/** The page's pool of mesh workers, for solids that do not depend on each other's order. */
+export function getCSGWorkerPool(): CSGWorkerPool {
+  pagePool ??= new CSGWorkerPool(poolSize());
+  return pagePool;
+}
 
 /** The page's one mesh-worker client. */
 export function getCSGWorker(): CSGWorker {

@@ -6,15 +6,15 @@ import type { FabricaPrimitive } from "../fabricaRecord";
 import { createPrimitiveGeometry } from "../shapes/primitiveGeometry";
 import { createPrimitiveMesh, primitiveMaterial } from "../shapes/primitiveMesh";
 import { CSG_RESOLUTIONS, isAddingOperation, type CsgResolution } from "../shapes/primitiveKinds";
-import { getCSGWorker, type CSGWorker } from "./CSGWorker";
+import { getCSGWorker, type MeshRequester } from "./CSGWorker";
 import { applyMeshBoolean, isEmpty, loadMeshBooleans, stripToCarried } from "./meshBooleans";
 import { brushBounds, primitiveToBrush } from "./primitiveBrush";
 
 export interface CSGOptions {
   /** Cells per axis of the sampled box: "low" 16, "medium" 32 (the default), "high" 64. */
   resolution?: CsgResolution;
-  /** The mesh-worker client; the page's own by default. */
-  worker?: CSGWorker;
+  /** The mesh-worker client (one worker or a pool); the page's own worker by default. */
+  worker?: MeshRequester;
 }
 
 export const DEFAULT_CSG_COLOR = "#888888";
