@@ -32,6 +32,8 @@ interface Meshing {
   maxMs: number;
   longestTaskMs: number;
   triangles: number;
+  samplingMs: number;
+  marchingMs: number;
 }
 interface BooleanCase {
   name: string;
@@ -60,6 +62,10 @@ async function inChromium(work: string) {
     configFile: join(appRoot, "vite.config.ts"),
     root: join(root, "bench", "props-mesh-page"),
     logLevel: "error",
+    // The page's packages, for this page outside the page's folder.
+    resolve: {
+      alias: [{ find: /^(three|three-bvh-csg|three-mesh-bvh)$/, replacement: join(appRoot, "node_modules", "$1") }],
+    },
     build: { outDir, emptyOutDir: true },
   });
   const site = await serveWithPolicy(outDir);
@@ -81,6 +87,13 @@ async function inChromium(work: string) {
     ] as const) {
       const m = (await bench("meshing", resolution, 9)) as Meshing;
       row(`worker meshing, 10 brushes, ${resolution} cells (${m.triangles} triangles)`, m.medianMs, m.maxMs, goal);
+      rows.push([
+        `  of the same in the worker (median): sampling ${m.samplingMs.toFixed(1)} ms, marching ${m.marchingMs.toFixed(1)} ms`,
+        "",
+        "",
+        "",
+        "",
+      ]);
       // Long-task entries start at 50 ms: none means every task was shorter.
       if (m.longestTaskMs === 0)
         rows.push([`  longest main-thread task meanwhile`, "< 50 ms", "< 50 ms", "≤ 50 ms", "yes"]);

@@ -1,7 +1,7 @@
 // Benchmark page for bench/props-mesh.sh: the page's own mesh-worker client
 // and mesh booleans, timed in Chromium. Built and served by the benchmark
 // under the host's content security policy; never part of the app.
-import { CSGWorker } from "../../apps/saphel/src/props/csg/CSGWorker";
+import { CSGWorker, startMeshWorker } from "../../apps/saphel/src/props/csg/CSGWorker";
 import { generateCSGGeometry } from "../../apps/saphel/src/props/csg/generateCSG";
 import { applyMeshBoolean, loadMeshBooleans } from "../../apps/saphel/src/props/csg/meshBooleans";
 import { brushBounds, primitiveToBrush } from "../../apps/saphel/src/props/csg/primitiveBrush";
@@ -71,11 +71,28 @@ async function meshing(resolution: 32 | 64 | 128, rounds: number) {
     geometry.dispose();
   }
   worker.dispose();
+  // Where the worker's time goes: its own timing of the same requests, warmed up the same way.
+  const raw = startMeshWorker();
+  const ask = (id: number, cells: number) =>
+    new Promise<{ evalMs: number; marchMs: number }>((resolve) => {
+      raw.onmessage = (event) => resolve((event.data as { timing: { evalMs: number; marchMs: number } }).timing);
+      raw.postMessage({ id, request: { brushes, bounds, resolution: cells } });
+    });
+  await ask(0, 16);
+  const timings = [];
+  for (let r = 0; r < rounds; r++) timings.push(await ask(r + 1, resolution));
+  raw.terminate();
+  const timing = {
+    evalMs: median(timings.map((t) => t.evalMs)),
+    marchMs: median(timings.map((t) => t.marchMs)),
+  };
   return {
     medianMs: median(times),
     maxMs: Math.max(...times),
     longestTaskMs: Math.max(...longest),
     triangles: triangleCount,
+    samplingMs: timing.evalMs,
+    marchingMs: timing.marchMs,
   };
 }
 
