@@ -10,9 +10,12 @@ import { clearSolidCache, fabricaSolid } from "./solidCache";
 
 vi.setConfig({ testTimeout: 60_000 });
 
-function pool(size: number) {
+function pool(size: number, idleMs = 60_000) {
   const workers: InProcessWorker[] = [];
-  const requester = new CSGWorkerPool(size, { createWorker: () => (workers.push(inProcessWorker()), workers.at(-1)!) });
+  const requester = new CSGWorkerPool(size, {
+    createWorker: () => (workers.push(inProcessWorker()), workers.at(-1)!),
+    idleMs,
+  });
   return { requester, workers };
 }
 
@@ -60,6 +63,15 @@ describe("solids of distinct props", () => {
     await expect(first).rejects.toThrow("CSG worker error");
     expect(volume((await second)!)).toBeCloseTo(0.53, 1);
     expect(volume((await fabricaSolid(prop(2), requester))!)).toBeCloseTo(0.52, 1);
+    requester.dispose();
+  });
+
+  it("stop the pool's workers once it stands idle, and start them again for the next prop", async () => {
+    const { requester, workers } = pool(2, 0);
+    await Promise.all([fabricaSolid(prop(4), requester), fabricaSolid(prop(5), requester)]);
+    await vi.waitFor(() => expect(workers.map((w) => w.terminated)).toEqual([true, true]));
+    expect(volume((await fabricaSolid(prop(6), requester))!)).toBeCloseTo(0.56, 1);
+    expect(workers).toHaveLength(3);
     requester.dispose();
   });
 });
