@@ -20,8 +20,11 @@ import { openMapsPeer, serveMapsPage } from "../apps/saphel/tests/e2e/maps-suppo
 
 const median = (samples: number[]) => [...samples].sort((a, b) => a - b)[Math.floor(samples.length / 2)];
 const rows: string[][] = [["figure", "value", "goal", ""]];
-const report = (name: string, value: string, goal: string, met: boolean | null) =>
+const report = (name: string, value: string, goal: string, met: boolean | null) => {
   rows.push([name, value, goal, met === null ? "" : met ? "met" : "MISSED"]);
+  // Each figure as it comes (the sync cases take minutes), then the table at the end.
+  console.error(`${name}: ${value}${goal ? ` (goal ${goal})` : ""}`);
+};
 
 function hundredTileMap() {
   const store = sceneOnlyStore();
@@ -127,6 +130,7 @@ async function syncPart() {
               distinct,
             );
             const what = distinct ? "1000 distinct two-primitive props" : "100 copies of one prop";
+            // The map's auto-save after the load is not part of these figures (see solidsAfterLoad).
             report(`all solids of ${what} after a load (ms)`, ms.toFixed(0), "≤ 3000", ms <= 3000);
             report(
               "  longest page task after the load meanwhile (ms)",

@@ -59,7 +59,10 @@ e2eTest("closing DUDEZI and ZUZUDAVEDO gives back every WebGL context their view
   // The prop editor's own 3D view, beside DUDEZI's (which leaves when its tab is not shown).
   await openFromMenu(page, "ZUZUDAVEDO");
   await page.getByRole("button", { name: "Create New" }).first().click();
-  await page.getByRole("button", { name: /Sculpted Object/ }).first().click();
+  await page
+    .getByRole("button", { name: /Sculpted Object/ })
+    .first()
+    .click();
   await page.locator("canvas").first().waitFor();
   await waitForLive(page, "some");
   const whileEditing = await liveContexts(page);
