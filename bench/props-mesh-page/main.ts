@@ -8,10 +8,10 @@ import { brushBounds, primitiveToBrush } from "../../apps/saphel/src/props/csg/p
 import type { FabricaPrimitive } from "../../apps/saphel/src/props/fabricaRecord";
 import { createPrimitiveGeometry } from "../../apps/saphel/src/props/shapes/primitiveGeometry";
 import { samplePrimitive } from "../../apps/saphel/src/props/testing/samplePrimitive";
-import { meshBrushes } from "../../apps/saphel/src/props/mesh/meshBrushes";
+import { meshedBrush } from "../../apps/saphel/src/props/csg/testing/meshedBrush";
 import { boundaryEdgeCount } from "../../apps/saphel/src/props/mesh/testing/meshChecks";
 import { initTeddy } from "../../apps/saphel/src/sketch/teddyBridge";
-import { BufferAttribute, BufferGeometry } from "three";
+import type { BufferGeometry } from "three";
 import { applyBvhBoolean } from "./bvhBooleans";
 
 const TYPES = ["cube", "sphere", "cylinder", "capsule", "torus", "wedge", "pyramid", "cone"];
@@ -124,36 +124,6 @@ async function inflatedBoolean(rounds: number) {
     result?.dispose();
   }
   return { medianMs: median(times), maxMs: Math.max(...times), triangles: triangleCount };
-}
-
-/** One brush meshed by the worker's code, as its reply becomes a geometry. */
-function meshedBrush(type: string, size: number[], resolution: number, position: [number, number, number] = [0, 0, 0]) {
-  const pad = Math.max(...size) + 0.2;
-  const mesh = meshBrushes({
-    brushes: [
-      {
-        id: "b",
-        type,
-        operation: "union",
-        position,
-        rotation: [0.2, 0.3, 0],
-        size,
-        smoothness: 0,
-        materialId: 0,
-        color: "",
-      },
-    ],
-    bounds: {
-      min: { x: position[0] - pad, y: position[1] - pad, z: position[2] - pad },
-      max: { x: position[0] + pad, y: position[1] + pad, z: position[2] + pad },
-    },
-    resolution,
-  });
-  const geometry = new BufferGeometry();
-  geometry.setAttribute("position", new BufferAttribute(mesh.vertices, 3));
-  geometry.setAttribute("normal", new BufferAttribute(mesh.normals, 3));
-  geometry.setIndex(new BufferAttribute(mesh.indices, 1));
-  return geometry;
 }
 
 type Apply = (solid: BufferGeometry | null, shape: BufferGeometry, operation: string) => BufferGeometry | null;

@@ -1,10 +1,9 @@
-import { BufferAttribute, BufferGeometry } from "three";
+import { BufferGeometry } from "three";
 import { beforeAll, describe, expect, it, vi } from "vitest";
-import type { CsgBrush } from "../mesh/csgMessages";
-import { meshBrushes } from "../mesh/meshBrushes";
 import { boundaryEdgeCount, signedVolume } from "../mesh/testing/meshChecks";
 import { createPrimitiveGeometry } from "../shapes/primitiveGeometry";
 import { applyMeshBoolean, loadMeshBooleans } from "./meshBooleans";
+import { meshedBrush } from "./testing/meshedBrush";
 
 vi.mock("../../sketch/teddyModule", (importOriginal) =>
   import("../../sketch/testing/nodeTeddyModule").then((m) => m.withWasmFromDisk(importOriginal)),
@@ -19,34 +18,9 @@ beforeAll(async () => {
   await (await import("../../sketch/teddyBridge")).initTeddy();
 });
 
-/** A brush meshed by the worker's own code, as the worker's reply becomes a geometry. */
-function meshed(type: string, size: number[], position: [number, number, number] = [0, 0, 0]): BufferGeometry {
-  const brush: CsgBrush = {
-    id: "s",
-    type,
-    operation: "union",
-    position,
-    rotation: [0.2, 0.3, 0],
-    size,
-    smoothness: 0,
-    materialId: 0,
-    color: "#fff",
-  };
-  const pad = Math.max(...size) + 0.2;
-  const mesh = meshBrushes({
-    brushes: [brush],
-    bounds: {
-      min: { x: position[0] - pad, y: position[1] - pad, z: position[2] - pad },
-      max: { x: position[0] + pad, y: position[1] + pad, z: position[2] + pad },
-    },
-    resolution: 32,
-  });
-  const geometry = new BufferGeometry();
-  geometry.setAttribute("position", new BufferAttribute(mesh.vertices, 3));
-  geometry.setAttribute("normal", new BufferAttribute(mesh.normals, 3));
-  geometry.setIndex(new BufferAttribute(mesh.indices, 1));
-  return geometry;
-}
+/** A brush meshed by the worker's own code at 32 cells. */
+const meshed = (type: string, size: number[], position: [number, number, number] = [0, 0, 0]) =>
+  meshedBrush(type, size, 32, position);
 
 /** An inflated outline (a wavy disc), as a sketched shape of a prop is built. */
 function inflated(x: number, y: number, z: number): BufferGeometry {

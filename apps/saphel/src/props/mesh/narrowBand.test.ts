@@ -4,23 +4,12 @@ import type { CsgBounds, CsgBrush } from "./csgMessages";
 import { marchingCubes } from "./marchingCubes";
 import { sampleNearSurface } from "./narrowBand";
 import { sampleGrid } from "./sampleGrid";
+import { sampleBrush } from "./testing/sampleBrush";
 
 vi.setConfig({ testTimeout: 60_000 });
 
-function brush(type: string, size: number[], extra: Partial<CsgBrush> = {}): CsgBrush {
-  return {
-    id: "b",
-    type,
-    operation: "union",
-    position: [0, 0, 0],
-    rotation: [0, 0, 0],
-    size,
-    smoothness: 0.3,
-    materialId: 1,
-    color: "#ffffff",
-    ...extra,
-  };
-}
+const brush = (type: string, size: number[], extra: Partial<CsgBrush> = {}) =>
+  sampleBrush(type, size, { materialId: 1, ...extra });
 
 const box = (lo: [number, number, number], hi: [number, number, number]): CsgBounds => ({
   min: { x: lo[0], y: lo[1], z: lo[2] },
