@@ -29,7 +29,8 @@ function warnDropped(type: string, from: string, error: unknown): void {
 }
 
 /** The host's side: answers map requests and sends each newly opened map to every player. */
-export function installHostSync(manager: SyncManager, world: World, snapshots = snapshotCache(world)): () => void {
+export function installHostSync(manager: SyncManager, world: World): () => void {
+  const snapshots = snapshotCache(world);
   const answered = new Map<string, number>();
   const waiting = new Map<string, ReturnType<typeof setTimeout>>();
 
