@@ -6,9 +6,13 @@
 #   - invoke round trip: median and p99 over 1,000 calls each, for a call
 #     answered on the main thread, one run on the asynchronous runtime and one
 #     of the event module;
-#   - idle memory: the shipped executable, its page loaded and left idle for
-#     10 s, as the proportional set size (PSS) of its three processes (host,
-#     web process, network process), goal at most 300 MB together.
+#   - memory at start: the shipped executable, its page loaded and left idle
+#     for 10 s before anyone signs in, with no app open, as the proportional
+#     set size (PSS) of its three processes (host, web process, network
+#     process). This is the floor, not the working figure: the 300 MB goal
+#     is for a signed-in game master with every app opened once, a 100-tile
+#     map with 100 distinct props and a player joined, which this start-up
+#     figure says nothing about, so it is printed without that goal.
 # Usage: bench/host-startup.sh [launches]   (build first: scripts/build.sh)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -51,16 +55,16 @@ if [ "$launches" -gt 1 ]; then
   printf '%-46s %10s ms\n' "start to page loaded, median of later launches" "$median"
 fi
 grep '^invoke ' "$work/launch-$launches.txt"
-awk -v goal=300 '
+awk '
   $1 == "main" || $1 ~ /^tovrin/ { host += $2 }
   $1 ~ /^WebKitWebProces/ { web += $2 }
   $1 ~ /^WebKitNetworkPr/ { net += $2 }
   { all += $2 }
   END {
     total = (host + web + net) / 1024
-    printf "%-46s %10.1f MB\n", "idle PSS, host process", host / 1024
-    printf "%-46s %10.1f MB\n", "idle PSS, web process", web / 1024
-    printf "%-46s %10.1f MB\n", "idle PSS, network process", net / 1024
-    printf "%-46s %10.1f MB   (goal <= %d MB: %s)\n", "idle PSS, the three together", total, goal, total <= goal ? "met" : "NOT MET"
-    printf "%-46s %10.1f MB\n", "idle PSS, with the sandbox helpers", all / 1024
+    printf "%-58s %10.1f MB\n", "PSS at start (before sign-in, no app open), host process", host / 1024
+    printf "%-58s %10.1f MB\n", "PSS at start (before sign-in, no app open), web process", web / 1024
+    printf "%-58s %10.1f MB\n", "PSS at start (before sign-in, no app open), network", net / 1024
+    printf "%-58s %10.1f MB   (a floor; the 300 MB goal is for a working session)\n", "PSS at start, the three together", total
+    printf "%-58s %10.1f MB\n", "PSS at start, with the sandbox helpers", all / 1024
   }' "$work/pss.txt"

@@ -1,8 +1,10 @@
 // Prop mesh building and prop files, against their goals:
-// - the mesh worker meshing ten primitives at 32 and 64 cells per axis
+// - the mesh worker meshing ten primitives at 32, 64 and 128 cells per axis
 //   (round trip through the page's client, in Chromium), and the longest
 //   main-thread task while it runs;
 // - a mesh boolean of an inflated shape with a box on the page thread;
+// - mesh booleans side by side with the earlier three-bvh-csg path on the
+//   same inputs: time ratio and the boundary edges of every result;
 // - saving one prop into a folder that holds 200 props of 1 MB each, in the
 //   desktop host's test build over its real fs plugin.
 // Run: bench/props-mesh.sh (TypeScript through the stand-in's tsx; needs the
@@ -30,10 +32,22 @@ interface Meshing {
   maxMs: number;
   longestTaskMs: number;
   triangles: number;
+  samplingMs: number;
+  marchingMs: number;
+}
+interface BooleanCase {
+  name: string;
+  pageMs: number;
+  bvhMs: number;
+  pageEdges: number;
+  bvhEdges: number;
+  pageTriangles: number;
+  bvhTriangles: number;
 }
 interface Bench {
-  meshing(resolution: 32 | 64, rounds: number): Promise<Meshing>;
+  meshing(resolution: 32 | 64 | 128, rounds: number): Promise<Meshing>;
   inflatedBoolean(rounds: number): Promise<{ medianMs: number; maxMs: number; triangles: number }>;
+  booleans(rounds: number): Promise<BooleanCase[]>;
 }
 
 // A goal is met by the median of the runs: the machine is shared, and a
@@ -48,6 +62,10 @@ async function inChromium(work: string) {
     configFile: join(appRoot, "vite.config.ts"),
     root: join(root, "bench", "props-mesh-page"),
     logLevel: "error",
+    // The page's packages, for this page outside the page's folder.
+    resolve: {
+      alias: [{ find: /^(three|three-bvh-csg|three-mesh-bvh)$/, replacement: join(appRoot, "node_modules", "$1") }],
+    },
     build: { outDir, emptyOutDir: true },
   });
   const site = await serveWithPolicy(outDir);
@@ -64,10 +82,18 @@ async function inChromium(work: string) {
       );
     for (const [resolution, goal] of [
       [32, 150],
-      [64, 1500],
+      [64, 60],
+      [128, 300],
     ] as const) {
       const m = (await bench("meshing", resolution, 9)) as Meshing;
       row(`worker meshing, 10 brushes, ${resolution} cells (${m.triangles} triangles)`, m.medianMs, m.maxMs, goal);
+      rows.push([
+        `  of the same in the worker (median): sampling ${m.samplingMs.toFixed(1)} ms, marching ${m.marchingMs.toFixed(1)} ms`,
+        "",
+        "",
+        "",
+        "",
+      ]);
       // Long-task entries start at 50 ms: none means every task was shorter.
       if (m.longestTaskMs === 0)
         rows.push([`  longest main-thread task meanwhile`, "< 50 ms", "< 50 ms", "≤ 50 ms", "yes"]);
@@ -75,6 +101,25 @@ async function inChromium(work: string) {
     }
     const b = (await bench("inflatedBoolean", 9)) as Awaited<ReturnType<Bench["inflatedBoolean"]>>;
     row(`boolean of an inflated shape with a box, page thread (${b.triangles} triangles)`, b.medianMs, b.maxMs, 100);
+    // Side by side on the same inputs in this one run: the page's booleans
+    // against the earlier three-bvh-csg path.
+    for (const c of (await bench("booleans", 7)) as BooleanCase[]) {
+      const ratio = c.pageMs / c.bvhMs;
+      rows.push([
+        `boolean ${c.name}: ${c.pageMs.toFixed(1)} ms (${c.pageTriangles} tri) vs three-bvh-csg ${c.bvhMs.toFixed(1)} ms (${c.bvhTriangles} tri)`,
+        `× ${ratio.toFixed(2)}`,
+        "",
+        "≤ × 0.70",
+        ratio <= 0.7 ? "yes" : "NO",
+      ]);
+      rows.push([
+        `  boundary edges of its results (three-bvh-csg: ${c.bvhEdges})`,
+        String(c.pageEdges),
+        "",
+        "0",
+        c.pageEdges === 0 ? "yes" : "NO",
+      ]);
+    }
   } finally {
     await browser.close();
     await site.close();

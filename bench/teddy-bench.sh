@@ -9,15 +9,21 @@
 # ratio to the first.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${SAPHEL_BUILD_DIR:-$root/build}"
+# The native column is built in a folder of its own, optimised as the
+# WebAssembly build is (Release: -O3, no debug checks, no sanitizers), so the
+# ratios compare the same code at the same optimisation.
+build="${TEDDY_BENCH_BUILD_DIR:-$root/build-bench}"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  generator=()
-  command -v ninja >/dev/null && generator=(-G Ninja)
-  cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
+generator=()
+command -v ninja >/dev/null && [ ! -f "$build/CMakeCache.txt" ] && generator=(-G Ninja)
+cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DSAPHEL_BUILD_HOST=OFF \
+  -DSAPHEL_SANITIZE=OFF >/dev/null
+grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt" || {
+  echo "teddy-bench: $build is not a Release build" >&2
+  exit 1
+}
 cmake --build "$build" --parallel 4 --target teddy_bench >/dev/null
 "$build/teddy-wasm/teddy_bench" >"$out/1 native (ms)"
 

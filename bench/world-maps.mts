@@ -1,8 +1,9 @@
 // Map files and map sync, printed against their goals: serialising a
-// 100-tile sculpted map, listing 20 such maps from a real folder, sending it
-// to 1 and 4 players over loopback WebRTC in Chromium (seconds and the
-// host channel's peak buffered amount), and every solid of 100 copies of
-// one prop after a load. Run: bench/world-maps.sh
+// 100-tile sculpted map, listing 20 such maps from a real folder, sending a
+// 100-tile map to 1, 4 and 8 players and a 1024-tile map to 4 over loopback
+// WebRTC in Chromium (seconds and the host channel's peak buffered amount),
+// and every solid of 100 copies of one prop and of 1000 distinct props
+// after a load, with the longest page task meanwhile. Run: bench/world-maps.sh
 import { promises as fsp } from "node:fs";
 import * as os from "node:os";
 import * as nodePath from "node:path";
@@ -19,8 +20,11 @@ import { openMapsPeer, serveMapsPage } from "../apps/saphel/tests/e2e/maps-suppo
 
 const median = (samples: number[]) => [...samples].sort((a, b) => a - b)[Math.floor(samples.length / 2)];
 const rows: string[][] = [["figure", "value", "goal", ""]];
-const report = (name: string, value: string, goal: string, met: boolean | null) =>
+const report = (name: string, value: string, goal: string, met: boolean | null) => {
   rows.push([name, value, goal, met === null ? "" : met ? "met" : "MISSED"]);
+  // Each figure as it comes (the sync cases take minutes), then the table at the end.
+  console.error(`${name}: ${value}${goal ? ` (goal ${goal})` : ""}`);
+};
 
 function hundredTileMap() {
   const store = sceneOnlyStore();
@@ -66,16 +70,29 @@ async function filePart() {
   }
 }
 
+/** Sync cases: tiles per side, players, goal in seconds (null: shown, no goal). */
+const SYNC_CASES: [number, number, number | null][] = [
+  [10, 1, 5],
+  [10, 4, null],
+  [10, 8, 4],
+  [32, 4, 8],
+];
+
 async function syncPart() {
   const [service, site, browser] = await Promise.all([startStandIn(), serveMapsPage(), launchChromium()]);
   try {
-    for (const players of [1, 4]) {
+    for (const [side, players, goal] of SYNC_CASES) {
+      const tiles = side * side;
       await service.reset();
       const gm = await openMapsPeer(browser, site.url, service.baseUrl);
       const others = [];
       for (let i = 0; i < players; i++) others.push(await openMapsPeer(browser, site.url, service.baseUrl));
       try {
-        await gm.page.evaluate(() => window.__maps.bigMap("Bench", 10));
+        // Big maps get rolling ground written straight into their grids (strokes walk every tile).
+        await gm.page.evaluate(
+          ([n, strokes]) => window.__maps.bigMap("Bench", n, strokes),
+          [side, side > 10 ? 0 : 400],
+        );
         const code = await gm.page.evaluate(async () => {
           const code = await window.__maps.host("bench-gm", "GM", "bench-fabula");
           window.__maps.startSync();
@@ -92,23 +109,36 @@ async function syncPart() {
               },
               { id: `bench-p${i}`, typed: code },
             );
-            await p.page.waitForFunction(() => window.__maps.world.getState().tiles.size === 100, undefined, {
-              timeout: 60_000,
+            await p.page.waitForFunction((count) => window.__maps.world.getState().tiles.size === count, tiles, {
+              timeout: 300_000,
             });
           }),
         );
         const seconds = (Date.now() - start) / 1000;
         const peak = await gm.page.evaluate(() => (window as unknown as { stopSampling: () => number }).stopSampling());
         report(
-          `sync a 100-tile map to ${players} player${players > 1 ? "s" : ""}, join to shown (s)`,
+          `sync a ${tiles}-tile map to ${players} player${players > 1 ? "s" : ""}, join to shown (s)`,
           seconds.toFixed(2),
-          players === 1 ? "< 5" : "",
-          players === 1 ? seconds < 5 : null,
+          goal === null ? "" : `≤ ${goal}`,
+          goal === null ? null : seconds <= goal,
         );
         report(`  peak buffered amount on the host (MiB)`, (peak / 1048576).toFixed(2), "< 16", peak < 16 * 1048576);
-        if (players === 1) {
-          const ms = await gm.page.evaluate(() => window.__maps.solidsAfterLoad(100));
-          report("all solids of 100 copies of one prop after a load (ms)", ms.toFixed(0), "≤ 3000", ms <= 3000);
+        if (side === 10 && players === 1) {
+          for (const distinct of [false, true]) {
+            const { ms, longestTaskMs } = await gm.page.evaluate(
+              (d) => window.__maps.solidsAfterLoad(d ? 1000 : 100, d),
+              distinct,
+            );
+            const what = distinct ? "1000 distinct two-primitive props" : "100 copies of one prop";
+            // The map's auto-save after the load is not part of these figures (see solidsAfterLoad).
+            report(`all solids of ${what} after a load (ms)`, ms.toFixed(0), "≤ 3000", ms <= 3000);
+            report(
+              "  longest page task after the load meanwhile (ms)",
+              longestTaskMs === 0 ? "< 50" : longestTaskMs.toFixed(0),
+              "≤ 50",
+              longestTaskMs <= 50,
+            );
+          }
         }
       } finally {
         for (const p of [gm, ...others]) await p.close();

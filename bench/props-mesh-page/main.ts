@@ -1,14 +1,18 @@
 // Benchmark page for bench/props-mesh.sh: the page's own mesh-worker client
 // and mesh booleans, timed in Chromium. Built and served by the benchmark
 // under the host's content security policy; never part of the app.
-import { CSGWorker } from "../../apps/saphel/src/props/csg/CSGWorker";
+import { CSGWorker, startMeshWorker } from "../../apps/saphel/src/props/csg/CSGWorker";
 import { generateCSGGeometry } from "../../apps/saphel/src/props/csg/generateCSG";
-import { applyMeshBoolean } from "../../apps/saphel/src/props/csg/meshBooleans";
+import { applyMeshBoolean, loadMeshBooleans } from "../../apps/saphel/src/props/csg/meshBooleans";
 import { brushBounds, primitiveToBrush } from "../../apps/saphel/src/props/csg/primitiveBrush";
 import type { FabricaPrimitive } from "../../apps/saphel/src/props/fabricaRecord";
 import { createPrimitiveGeometry } from "../../apps/saphel/src/props/shapes/primitiveGeometry";
 import { samplePrimitive } from "../../apps/saphel/src/props/testing/samplePrimitive";
+import { meshedBrush } from "../../apps/saphel/src/props/csg/testing/meshedBrush";
+import { boundaryEdgeCount } from "../../apps/saphel/src/props/mesh/testing/meshChecks";
 import { initTeddy } from "../../apps/saphel/src/sketch/teddyBridge";
+import type { BufferGeometry } from "three";
+import { applyBvhBoolean } from "./bvhBooleans";
 
 const TYPES = ["cube", "sphere", "cylinder", "capsule", "torus", "wedge", "pyramid", "cone"];
 
@@ -40,9 +44,13 @@ function watchMainThread(): () => number {
   };
 }
 
+/** Triangles of a geometry, indexed or not. */
+const triangles = (geometry: BufferGeometry | null | undefined) =>
+  geometry ? (geometry.getIndex()?.count ?? geometry.getAttribute("position").count) / 3 : 0;
+
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-async function meshing(resolution: 32 | 64, rounds: number) {
+async function meshing(resolution: 32 | 64 | 128, rounds: number) {
   const worker = new CSGWorker();
   const primitives = tenPrimitives();
   const brushes = primitives.map(primitiveToBrush);
@@ -50,41 +58,61 @@ async function meshing(resolution: 32 | 64, rounds: number) {
   await worker.request(brushes, bounds, 16); // start-up and warm-up
   const times: number[] = [];
   const longest: number[] = [];
+  let triangleCount = 0;
   for (let r = 0; r < rounds; r++) {
     const stop = watchMainThread();
     const start = performance.now();
     const geometry = await worker.request(brushes, bounds, resolution);
     times.push(performance.now() - start);
+    triangleCount = triangles(geometry);
     // One more turn of the loop, so a task right after the reply is seen too.
     await new Promise((resolve) => setTimeout(resolve, 20));
     longest.push(stop());
     geometry.dispose();
   }
-  const check = await generateCSGGeometry(primitives, { worker, resolution: resolution === 32 ? "medium" : "high" });
   worker.dispose();
+  // Where the worker's time goes: its own timing of the same requests, warmed up the same way.
+  const raw = startMeshWorker();
+  const ask = (id: number, cells: number) =>
+    new Promise<{ evalMs: number; marchMs: number }>((resolve) => {
+      raw.onmessage = (event) => resolve((event.data as { timing: { evalMs: number; marchMs: number } }).timing);
+      raw.postMessage({ id, request: { brushes, bounds, resolution: cells } });
+    });
+  await ask(0, 16);
+  const timings = [];
+  for (let r = 0; r < rounds; r++) timings.push(await ask(r + 1, resolution));
+  raw.terminate();
+  const timing = {
+    evalMs: median(timings.map((t) => t.evalMs)),
+    marchMs: median(timings.map((t) => t.marchMs)),
+  };
   return {
     medianMs: median(times),
     maxMs: Math.max(...times),
     longestTaskMs: Math.max(...longest),
-    triangles: (check?.getIndex()?.count ?? 0) / 3,
+    triangles: triangleCount,
+    samplingMs: timing.evalMs,
+    marchingMs: timing.marchMs,
   };
 }
 
+const WAVY_OUTLINE =
+  "M" +
+  Array.from({ length: 60 }, (_, i) => {
+    const a = (2 * Math.PI * i) / 60;
+    const r = 0.45 * (1 + 0.2 * Math.sin(4 * a));
+    return `${(r * Math.cos(a)).toFixed(4)} ${(r * Math.sin(a)).toFixed(4)}`;
+  }).join(" L") +
+  " Z";
+
 async function inflatedBoolean(rounds: number) {
-  await initTeddy();
-  const path =
-    "M" +
-    Array.from({ length: 60 }, (_, i) => {
-      const a = (2 * Math.PI * i) / 60;
-      const r = 0.45 * (1 + 0.2 * Math.sin(4 * a));
-      return `${(r * Math.cos(a)).toFixed(4)} ${(r * Math.sin(a)).toFixed(4)}`;
-    }).join(" L") +
-    " Z";
+  await Promise.all([initTeddy(), loadMeshBooleans()]);
+  const path = WAVY_OUTLINE;
   const worker = new CSGWorker();
   const box = (await generateCSGGeometry([samplePrimitive("cube")], { worker }))!;
   worker.dispose();
   const times: number[] = [];
-  let triangles = 0;
+  let triangleCount = 0;
   const warmUp = 3; // the engine optimises the boolean code over its first runs
   for (let r = 0; r < rounds + warmUp; r++) {
     const shape = createPrimitiveGeometry("teddy", path).translate(0.3, 0.2, 0.4);
@@ -92,10 +120,82 @@ async function inflatedBoolean(rounds: number) {
     const start = performance.now();
     const result = applyMeshBoolean(solid, shape, r % 2 === 0 ? "subtract" : "union");
     if (r >= warmUp) times.push(performance.now() - start);
-    triangles = (result?.getAttribute("position").count ?? 0) / 3;
+    triangleCount = triangles(result);
     result?.dispose();
   }
-  return { medianMs: median(times), maxMs: Math.max(...times), triangles };
+  return { medianMs: median(times), maxMs: Math.max(...times), triangles: triangleCount };
 }
 
-(window as unknown as { __bench: unknown }).__bench = { meshing, inflatedBoolean };
+type Apply = (solid: BufferGeometry | null, shape: BufferGeometry, operation: string) => BufferGeometry | null;
+
+const edgesOf = (geometry: BufferGeometry | null) =>
+  geometry
+    ? boundaryEdgeCount({
+        vertices: geometry.getAttribute("position").array,
+        indices:
+          geometry.getIndex()?.array ?? Array.from({ length: geometry.getAttribute("position").count }, (_, i) => i),
+      })
+    : 0;
+
+/**
+ * The same boolean cases through the page's mesh booleans and through the
+ * earlier three-bvh-csg path, alternating run by run: median times, and the
+ * boundary edges of each result (0 for a closed surface).
+ */
+async function booleans(rounds: number) {
+  await Promise.all([initTeddy(), loadMeshBooleans()]);
+  const outline = (x: number, y: number, z: number) =>
+    createPrimitiveGeometry("teddy", WAVY_OUTLINE).translate(x, y, z);
+  const box32 = meshedBrush("box", [1, 1, 1], 32);
+  const sphere32 = meshedBrush("sphere", [0.45], 32, [0.3, 0.3, 0]);
+  const sphere128 = meshedBrush("sphere", [0.5], 128);
+  const box128 = meshedBrush("box", [0.6, 0.6, 0.6], 128, [0.35, 0.2, 0.1]);
+  const cases: [string, (apply: Apply) => BufferGeometry | null][] = [
+    ["box ∪ inflated outline", (apply) => apply(box32, outline(0.3, 0.2, 0.4), "union")],
+    ["box − inflated outline", (apply) => apply(box32, outline(0.3, 0.2, 0.4), "subtract")],
+    ["inflated outline ∩ sphere", (apply) => apply(outline(0, 0, 0), sphere32, "intersect")],
+    ["sphere − box at 128 cells", (apply) => apply(sphere128, box128, "subtract")],
+    [
+      "box ∪ outline, then − outline",
+      (apply) => {
+        const joined = apply(box32, outline(0.3, 0.2, 0.4), "union");
+        const cut = apply(joined, outline(-0.3, 0.1, -0.2), "subtract");
+        joined?.dispose();
+        return cut;
+      },
+    ],
+  ];
+  const results = [];
+  for (const [name, run] of cases) {
+    const times: Record<"page" | "bvh", number[]> = { page: [], bvh: [] };
+    const edges: Record<"page" | "bvh", number> = { page: 0, bvh: 0 };
+    const tris: Record<"page" | "bvh", number> = { page: 0, bvh: 0 };
+    const warmUp = 2;
+    for (let r = 0; r < rounds + warmUp; r++) {
+      for (const [which, apply] of [
+        ["page", applyMeshBoolean],
+        ["bvh", applyBvhBoolean],
+      ] as const) {
+        const start = performance.now();
+        const result = run(apply);
+        const ms = performance.now() - start;
+        if (r >= warmUp) times[which].push(ms);
+        edges[which] = Math.max(edges[which], edgesOf(result));
+        tris[which] = triangles(result);
+        result?.dispose();
+      }
+    }
+    results.push({
+      name,
+      pageMs: median(times.page),
+      bvhMs: median(times.bvh),
+      pageEdges: edges.page,
+      bvhEdges: edges.bvh,
+      pageTriangles: tris.page,
+      bvhTriangles: tris.bvh,
+    });
+  }
+  return results;
+}
+
+(window as unknown as { __bench: unknown }).__bench = { meshing, inflatedBoolean, booleans };

@@ -10,7 +10,8 @@ export {
 export { createPrimitiveMesh, disposeObjectTree } from "./shapes/primitiveMesh";
 export { CSG_RESOLUTIONS, OPERATION_KINDS, PRIMITIVE_KINDS } from "./shapes/primitiveKinds";
 export { brushBounds, primitiveToBrush } from "./csg/primitiveBrush";
-export { CSGWorker, getCSGWorker, startMeshWorker } from "./csg/CSGWorker";
+export { CSGWorker, CSGWorkerPool, getCSGWorker, getCSGWorkerPool, startMeshWorker } from "./csg/CSGWorker";
+export type { MeshRequester } from "./csg/CSGWorker";
 export { combinedColor, generateCSGGeometry, generateCSGMesh, DEFAULT_CSG_COLOR } from "./csg/generateCSG";
 export { parseTeddyPath } from "./teddyPath";
 export { CSG_WORKER_ERROR } from "./mesh/csgMessages";

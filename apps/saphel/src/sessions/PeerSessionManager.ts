@@ -3,6 +3,7 @@
 import { readChatPayload } from "./chatPayload";
 import { CHUNK_TYPE, ChunkJoiner, frameMessage } from "./messageChunking";
 import {
+  envelopeText,
   makeEnvelope,
   readEnvelope,
   type ChatMessage,
@@ -539,7 +540,7 @@ export class PeerSessionManager {
 
   private frames(message: PeerMessage): string[] | null {
     try {
-      return frameMessage(JSON.stringify(message), this.peerId, () => this.environment.newId());
+      return frameMessage(envelopeText(message), this.peerId, () => this.environment.newId());
     } catch (error) {
       console.error("[WebRTC] Message not sent:", error);
       return null;

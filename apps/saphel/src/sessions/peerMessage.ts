@@ -35,6 +35,26 @@ export function makeEnvelope<T>(type: string, from: string, payload: T, to?: str
 }
 
 /**
+ * A payload already written as JSON text. The session manager puts the text
+ * into the envelope as it is, so one payload written once can go to many
+ * peers; anything else that writes the envelope as JSON gets the same text.
+ */
+export class SerializedPayload {
+  constructor(readonly json: string) {}
+  toJSON(): unknown {
+    return JSON.parse(this.json);
+  }
+}
+
+/** The JSON text of an envelope, keys in order; a serialized payload is put in unchanged. */
+export function envelopeText(message: PeerMessage): string {
+  const { type, from, to, payload } = message;
+  if (!(payload instanceof SerializedPayload)) return JSON.stringify(message);
+  const head = JSON.stringify(to === undefined ? { type, from } : { type, from, to });
+  return `${head.slice(0, -1)},"payload":${payload.json}}`;
+}
+
+/**
  * Reads a parsed data-channel message as an envelope. Answers null unless it
  * is an object with a text `type`; the payload is left to its handler.
  */

@@ -1,7 +1,8 @@
 // The prop mesh building in the real desktop host under Xvfb: the host's test
 // build runs the page with a bundled probe (props-host/probe.ts) that loads
 // the page's own prop mesh entry from the embedded assets under the host's
-// content security policy, and has its mesh worker cut a sphere out of a cube.
+// content security policy, has its mesh worker cut a sphere out of a cube, and
+// cuts a sketched shape out of that with the mesh-boolean module.
 // Needs the native build (scripts/build.sh). Run: node --test tests/e2e/props-host.spec.mjs
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -17,6 +18,7 @@ before(async () => {
   // The host embeds the page build it was built with: its prop mesh entry.
   const entry = oneDistAsset(/^props-mesh-[\w-]+\.js$/, "prop mesh entry");
   const worker = oneDistAsset(/^csg-mesh-worker-[\w-]+\.js$/, "mesh worker");
+  const teddy = oneDistAsset(/^teddy-[\w-]+\.js$/, "sketch inflation entry");
   work = mkdtempSync(join(tmpdir(), "saphel-props-host-"));
   const probe = await bundleProbe({
     entry: join("props-host", "probe.ts"),
@@ -25,6 +27,7 @@ before(async () => {
     define: {
       __PROPS_ENTRY__: JSON.stringify(entry),
       __WORKER_ASSET__: JSON.stringify(worker),
+      __TEDDY_ENTRY__: JSON.stringify(teddy),
     },
   });
   run = runProbe(probe, { home: join(work, "home"), work });
@@ -37,5 +40,9 @@ after(() => {
 describe("prop mesh building in the desktop host", () => {
   it("runs the mesh worker from the embedded assets and meshes a cube minus a sphere", () => {
     assertProbePassed(run, "a cube minus a sphere is meshed by the worker");
+  });
+
+  it("loads the mesh-boolean module under the host's policy and cuts a sketched shape out closed", () => {
+    assertProbePassed(run, "a sketched shape cut out of the solid leaves it closed");
   });
 });

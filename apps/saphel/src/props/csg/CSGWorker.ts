@@ -152,7 +152,84 @@ export class CSGWorker {
   }
 }
 
+/** What asks for meshes: one worker, or a pool of them. */
+export interface MeshRequester {
+  request(brushes: CsgBrush[], bounds: CsgBounds, resolution: number): Promise<BufferGeometry>;
+}
+
+export interface CSGWorkerPoolOptions extends CSGWorkerOptions {
+  /** How long the pool may stand idle before its workers are stopped (each holds a script engine of its own). */
+  idleMs?: number;
+}
+
+/** Long enough to keep the workers through a map's load; short enough not to hold them while nothing is built. */
+export const DEFAULT_POOL_IDLE_MS = 15_000;
+
+/**
+ * Several mesh workers side by side, for many independent solids at once
+ * (the props of a map as it loads): each request goes to the worker with the
+ * fewest waiting. Replies come back as each worker finishes, not in request
+ * order, so callers that need the last request's answer to come last use one
+ * worker. Workers start on first use and stop when the pool has stood idle
+ * for a while; the next request starts them again.
+ */
+export class CSGWorkerPool implements MeshRequester {
+  private readonly workers: CSGWorker[];
+  private readonly idleMs: number;
+  private idleTimer: ReturnType<typeof setTimeout> | null = null;
+
+  constructor(size: number, options: CSGWorkerPoolOptions = {}) {
+    this.workers = Array.from({ length: Math.max(1, size) }, () => new CSGWorker(options));
+    this.idleMs = options.idleMs ?? DEFAULT_POOL_IDLE_MS;
+  }
+
+  request(brushes: CsgBrush[], bounds: CsgBounds, resolution: number): Promise<BufferGeometry> {
+    if (this.idleTimer !== null) clearTimeout(this.idleTimer);
+    this.idleTimer = null;
+    let least = this.workers[0];
+    for (const worker of this.workers) if (worker.pending < least.pending) least = worker;
+    const answer = least.request(brushes, bounds, resolution);
+    const settled = () => {
+      if (this.pending === 0 && this.idleTimer === null)
+        this.idleTimer = setTimeout(() => {
+          this.idleTimer = null;
+          if (this.pending === 0) this.dispose();
+        }, this.idleMs);
+    };
+    answer.then(settled, settled);
+    return answer;
+  }
+
+  get size(): number {
+    return this.workers.length;
+  }
+
+  /** Requests still waiting, over all workers. */
+  get pending(): number {
+    return this.workers.reduce((sum, worker) => sum + worker.pending, 0);
+  }
+
+  /** Stops every worker; waiting requests fail. The next request starts them again. */
+  dispose(): void {
+    if (this.idleTimer !== null) clearTimeout(this.idleTimer);
+    this.idleTimer = null;
+    for (const worker of this.workers) worker.dispose();
+  }
+}
+
+/** Workers of the page's pool: one per spare core, at most four, at least one. */
+export function poolSize(cores = globalThis.navigator?.hardwareConcurrency ?? 2): number {
+  return Math.max(1, Math.min(4, cores - 1));
+}
+
 let pageWorker: CSGWorker | null = null;
+let pagePool: CSGWorkerPool | null = null;
+
+/** The page's pool of mesh workers, for solids that do not depend on each other's order. */
+export function getCSGWorkerPool(): CSGWorkerPool {
+  pagePool ??= new CSGWorkerPool(poolSize());
+  return pagePool;
+}
 
 /** The page's one mesh-worker client. */
 export function getCSGWorker(): CSGWorker {

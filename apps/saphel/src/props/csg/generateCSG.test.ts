@@ -1,9 +1,8 @@
 // The combined solid over the worker's own code (served in this thread) and
 // the real inflation module (only its loader is wrapped for Node).
 import type { BufferGeometry, Mesh, MeshStandardMaterial } from "three";
-import { computeMeshVolume } from "three-bvh-csg";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { isInside } from "../mesh/testing/meshChecks";
+import { isInside, signedVolume } from "../mesh/testing/meshChecks";
 import { samplePrimitive } from "../testing/samplePrimitive";
 import type { CSGWorker as CSGWorkerClass } from "./CSGWorker";
 import { inProcessWorker, type InProcessWorker } from "./testing/inProcessWorker";
@@ -51,7 +50,7 @@ function asMesh(geometry: BufferGeometry) {
   };
 }
 
-const volume = (geometry: BufferGeometry) => computeMeshVolume(geometry);
+const volume = (geometry: BufferGeometry) => signedVolume(asMesh(geometry));
 
 describe("the combined geometry", () => {
   it("is nothing for an empty list, only independent primitives, or only removals", async () => {

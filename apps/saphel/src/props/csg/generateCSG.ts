@@ -6,15 +6,15 @@ import type { FabricaPrimitive } from "../fabricaRecord";
 import { createPrimitiveGeometry } from "../shapes/primitiveGeometry";
 import { createPrimitiveMesh, primitiveMaterial } from "../shapes/primitiveMesh";
 import { CSG_RESOLUTIONS, isAddingOperation, type CsgResolution } from "../shapes/primitiveKinds";
-import { getCSGWorker, type CSGWorker } from "./CSGWorker";
-import { applyMeshBoolean, isEmpty, stripToCarried } from "./meshBooleans";
+import { getCSGWorker, type MeshRequester } from "./CSGWorker";
+import { applyMeshBoolean, isEmpty, loadMeshBooleans, stripToCarried } from "./meshBooleans";
 import { brushBounds, primitiveToBrush } from "./primitiveBrush";
 
 export interface CSGOptions {
   /** Cells per axis of the sampled box: "low" 16, "medium" 32 (the default), "high" 64. */
   resolution?: CsgResolution;
-  /** The mesh-worker client; the page's own by default. */
-  worker?: CSGWorker;
+  /** The mesh-worker client (one worker or a pool); the page's own worker by default. */
+  worker?: MeshRequester;
 }
 
 export const DEFAULT_CSG_COLOR = "#888888";
@@ -71,13 +71,17 @@ export async function generateCSGGeometry(
 
   if (fields.length === 0) {
     const [first, ...rest] = sketched;
+    if (rest.length > 0) await loadMeshBooleans();
     return applyShapes(placedShape(first), rest);
   }
 
   const brushes = fields.map(primitiveToBrush);
   const worker = options.worker ?? getCSGWorker();
   const resolution = CSG_RESOLUTIONS[options.resolution ?? "medium"] ?? CSG_RESOLUTIONS.medium;
-  const meshed = await worker.request(brushes, brushBounds(brushes), resolution);
+  const [meshed] = await Promise.all([
+    worker.request(brushes, brushBounds(brushes), resolution),
+    sketched.length > 0 ? loadMeshBooleans() : null,
+  ]);
   // An empty mesh (only removals, say) is no solid for the shapes to act on.
   return applyShapes(meshed, sketched);
 }

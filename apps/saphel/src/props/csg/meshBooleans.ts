@@ -1,61 +1,44 @@
-// Mesh booleans on the page's thread for the shapes that have no distance
-// function (sketched shapes): addition, subtraction and intersection of
-// indexed triangle meshes, carrying only position and normal.
-import type { BufferGeometry } from "three";
-import { ADDITION, Brush, Evaluator, HalfEdgeMap, INTERSECTION, SUBTRACTION } from "three-bvh-csg";
-import { MeshBVH } from "three-mesh-bvh";
+// Mesh booleans for the shapes that have no distance function (sketched
+// shapes): addition, subtraction and intersection of closed triangle meshes,
+// carrying position and normal. The solid-geometry module (WebAssembly) is
+// loaded once, on first need; every result it gives is a closed 2-manifold.
+import { BufferAttribute, BufferGeometry } from "three";
+import type { Manifold, ManifoldToplevel } from "manifold-3d";
+import { normaliseNormals } from "./normals";
 
-type PreparedGeometry = BufferGeometry & {
-  boundsTree?: MeshBVH;
-  halfEdges?: HalfEdgeMap;
-  groupIndices?: Uint16Array;
-};
+let loading: Promise<ManifoldToplevel> | null = null;
+let loaded: ManifoldToplevel | null = null;
 
-/**
- * A brush over a bounding-volume tree without indirection. The boolean step
- * resolves the triangle numbers that the tree's pairwise traversal hands it,
- * and this tree version hands them already resolved; through the indirect
- * tree a brush builds by default, that resolves them twice and picks the
- * wrong triangles. Without indirection resolving changes nothing. (The tree
- * reorders the geometry's index, which is the brush's own to use.)
- */
-class DirectTreeBrush extends Brush {
-  private prepared = false;
-
-  override prepareGeometry(): void {
-    if (this.prepared) return;
-    const geometry = this.geometry as PreparedGeometry;
-    geometry.boundsTree = new MeshBVH(geometry, { targetLeafSize: 3, indirect: false });
-    geometry.halfEdges = new HalfEdgeMap();
-    geometry.halfEdges.updateFrom(geometry);
-    const triangles = (geometry.index ? geometry.index.count : geometry.getAttribute("position").count) / 3;
-    geometry.groupIndices = new Uint16Array(triangles);
-    this.prepared = true;
-  }
+/** Loads the solid-geometry module; later calls share the first load (a failed load is tried again). */
+export function loadMeshBooleans(): Promise<ManifoldToplevel> {
+  loading ??= import("manifold-3d")
+    .then(async ({ default: start }) => {
+      const module = await start();
+      module.setup();
+      loaded = module;
+      return module;
+    })
+    .catch((error: unknown) => {
+      loading = null;
+      throw error;
+    });
+  return loading;
 }
 
-let evaluator: Evaluator | null = null;
+export const MESH_BOOLEANS_NOT_LOADED = "Mesh booleans not loaded";
 
-function getEvaluator(): Evaluator {
-  if (!evaluator) {
-    evaluator = new Evaluator();
-    evaluator.attributes = ["position", "normal"];
-    evaluator.useGroups = false;
-  }
-  return evaluator;
+function module(): ManifoldToplevel {
+  if (!loaded) throw new Error(MESH_BOOLEANS_NOT_LOADED);
+  return loaded;
 }
+
+type Operation = "add" | "subtract" | "intersect";
 
 /** "subtract" and "smoothsubtract" remove, "intersect" intersects, anything else adds. */
-function operationOf(operation: string) {
-  if (operation === "subtract" || operation === "smoothsubtract") return SUBTRACTION;
-  if (operation === "intersect") return INTERSECTION;
-  return ADDITION;
-}
-
-function brushOf(geometry: BufferGeometry): Brush {
-  const brush = new DirectTreeBrush(geometry);
-  brush.updateMatrixWorld();
-  return brush;
+function operationOf(operation: string): Operation {
+  if (operation === "subtract" || operation === "smoothsubtract") return "subtract";
+  if (operation === "intersect") return "intersect";
+  return "add";
 }
 
 /** No geometry, or one without triangles. */
@@ -63,10 +46,56 @@ export const isEmpty = (geometry: BufferGeometry | null): boolean =>
   !geometry || (geometry.getAttribute("position")?.count ?? 0) === 0;
 
 /**
+ * A geometry as a solid: vertices at the same position are joined (a shape
+ * may repeat a vertex to give it another normal), so the solid is closed
+ * wherever the shape's surface is. Throws when it is not a closed surface.
+ */
+function solidOf(m: ManifoldToplevel, geometry: BufferGeometry): Manifold {
+  const position = geometry.getAttribute("position");
+  const normal = geometry.getAttribute("normal");
+  const count = position.count;
+  const properties = new Float32Array(count * 6);
+  for (let v = 0; v < count; v++) {
+    properties[v * 6] = position.getX(v);
+    properties[v * 6 + 1] = position.getY(v);
+    properties[v * 6 + 2] = position.getZ(v);
+    if (normal) {
+      properties[v * 6 + 3] = normal.getX(v);
+      properties[v * 6 + 4] = normal.getY(v);
+      properties[v * 6 + 5] = normal.getZ(v);
+    }
+  }
+  const index = geometry.getIndex();
+  const triVerts = index ? Uint32Array.from(index.array) : Uint32Array.from({ length: count }, (_, v) => v);
+  const mesh = new m.Mesh({ numProp: 6, vertProperties: properties, triVerts });
+  mesh.merge();
+  return new m.Manifold(mesh);
+}
+
+/** A solid's surface as an indexed geometry with position and unit normal. */
+function geometryOf(solid: Manifold): BufferGeometry {
+  const mesh = solid.getMesh();
+  const count = mesh.vertProperties.length / mesh.numProp;
+  const positions = new Float32Array(count * 3);
+  const normals = new Float32Array(count * 3);
+  for (let v = 0; v < count; v++) {
+    for (let c = 0; c < 3; c++) {
+      positions[v * 3 + c] = mesh.vertProperties[v * mesh.numProp + c];
+      normals[v * 3 + c] = mesh.vertProperties[v * mesh.numProp + 3 + c];
+    }
+  }
+  const geometry = new BufferGeometry();
+  geometry.setAttribute("position", new BufferAttribute(positions, 3));
+  geometry.setAttribute("normal", new BufferAttribute(normaliseNormals(normals, positions, mesh.triVerts), 3));
+  geometry.setIndex(new BufferAttribute(mesh.triVerts, 1));
+  return geometry;
+}
+
+/**
  * Applies `shape` (in the prop's space) to `solid` by the operation. No solid
  * (or an empty one) is nothing: adding gives the shape, removing and
  * intersecting give nothing. The result is a new geometry; the caller
- * releases the inputs.
+ * releases the inputs. Needs `loadMeshBooleans` to have finished.
  */
 export function applyMeshBoolean(
   solid: BufferGeometry | null,
@@ -74,11 +103,22 @@ export function applyMeshBoolean(
   operation: string,
 ): BufferGeometry | null {
   const op = operationOf(operation);
-  if (!solid || isEmpty(solid)) return op === ADDITION && !isEmpty(shape) ? stripToCarried(shape.clone()) : null;
-  if (isEmpty(shape)) return op === INTERSECTION ? null : solid.clone();
-  const result = getEvaluator().evaluate(brushOf(solid), brushOf(shape), op);
-  const geometry = result.geometry;
-  return isEmpty(geometry) ? null : geometry;
+  if (!solid || isEmpty(solid)) return op === "add" && !isEmpty(shape) ? stripToCarried(shape.clone()) : null;
+  if (isEmpty(shape)) return op === "intersect" ? null : solid.clone();
+  const m = module();
+  const owned: Manifold[] = [];
+  try {
+    const a = solidOf(m, solid);
+    owned.push(a);
+    const b = solidOf(m, shape);
+    owned.push(b);
+    const result = op === "add" ? a.add(b) : op === "subtract" ? a.subtract(b) : a.intersect(b);
+    owned.push(result);
+    if (result.isEmpty()) return null;
+    return geometryOf(result);
+  } finally {
+    for (const manifold of owned) manifold.delete();
+  }
 }
 
 /** Keeps only the attributes that the boolean step carries. */

@@ -49,28 +49,53 @@ export interface MarchedMesh {
   vertexMaterials: Uint8Array;
 }
 
-export function marchingCubes(grid: SampleGrid): MarchedMesh {
+/** Growable flat arrays of the mesh being built. */
+class Growing<T extends Float64Array | Uint32Array | Uint8Array> {
+  length = 0;
+  constructor(
+    public data: T,
+    private readonly make: (size: number) => T,
+  ) {}
+  push(value: number): void {
+    if (this.length === this.data.length) {
+      const bigger = this.make(this.data.length * 2);
+      bigger.set(this.data);
+      this.data = bigger;
+    }
+    this.data[this.length++] = value;
+  }
+}
+
+/**
+ * Marches the grid's cells, or only `cells` (cell numbers i + j·res + k·res²
+ * in increasing order) when the caller knows that no other cell holds
+ * surface; the mesh is the same either way.
+ */
+export function marchingCubes(grid: SampleGrid, cells?: Uint32Array): MarchedMesh {
   const { res, n, min, step, distances, materials } = grid;
   const nn = n * n;
-  const positions: number[] = [];
-  const vertexMaterials: number[] = [];
-  const indices: number[] = [];
-  // Vertex number of each grid edge (3 per grid point: along x, y, z) and of
-  // each grid corner, or −1 while it has none.
-  const edgeVertex = new Int32Array(3 * n * nn).fill(-1);
-  const cornerVertex = new Int32Array(n * nn).fill(-1);
+  const positions = new Growing(new Float64Array(3 * 1024), (size) => new Float64Array(size));
+  const vertexMaterials = new Growing(new Uint8Array(1024), (size) => new Uint8Array(size));
+  const indices = new Growing(new Uint32Array(3 * 1024), (size) => new Uint32Array(size));
+  // Vertex number + 1 of each grid edge (3 per grid point: along x, y, z) and
+  // of each grid corner, or 0 while it has none.
+  const edgeVertex = new Int32Array(3 * n * nn);
+  const cornerVertex = new Int32Array(n * nn);
 
   const cornerIndex = new Int32Array(8);
   const gx = (g: number) => min[0] + (g % n) * step[0];
   const gy = (g: number) => min[1] + (Math.floor(g / n) % n) * step[1];
   const gz = (g: number) => min[2] + Math.floor(g / nn) * step[2];
   const addVertex = (x: number, y: number, z: number, material: number) => {
-    positions.push(x, y, z);
-    return vertexMaterials.push(material) - 1;
+    positions.push(x);
+    positions.push(y);
+    positions.push(z);
+    vertexMaterials.push(material);
+    return vertexMaterials.length - 1;
   };
   const cornerVertexOf = (g: number) => {
-    if (cornerVertex[g] < 0) cornerVertex[g] = addVertex(gx(g), gy(g), gz(g), materials[g]);
-    return cornerVertex[g];
+    if (cornerVertex[g] === 0) cornerVertex[g] = addVertex(gx(g), gy(g), gz(g), materials[g]) + 1;
+    return cornerVertex[g] - 1;
   };
 
   /** The vertex on edge e of the cell, made on first use. */
@@ -79,7 +104,7 @@ export function marchingCubes(grid: SampleGrid): MarchedMesh {
     const gb = cornerIndex[EDGE_B[e]];
     const key = Math.min(ga, gb) * 3 + EDGE_AXIS[e];
     const known = edgeVertex[key];
-    if (known >= 0) return known;
+    if (known > 0) return known - 1;
     const va = distances[ga];
     const vb = distances[gb];
     let index: number;
@@ -98,40 +123,50 @@ export function marchingCubes(grid: SampleGrid): MarchedMesh {
         t < 0.5 ? materials[ga] : materials[gb],
       );
     }
-    edgeVertex[key] = index;
+    edgeVertex[key] = index + 1;
     return index;
   };
 
   const cornerOffset = CORNERS.map(([di, dj, dk]) => di + dj * n + dk * nn);
-  for (let k = 0; k < res; k++) {
-    for (let j = 0; j < res; j++) {
-      for (let i = 0; i < res; i++) {
-        let cubeCase = 0;
-        const base = i + j * n + k * nn;
-        for (let c = 0; c < 8; c++) {
-          const g = base + cornerOffset[c];
-          cornerIndex[c] = g;
-          if (distances[g] < 0) cubeCase |= 1 << c;
-        }
-        if (EDGE_TABLE[cubeCase] === 0) continue;
-        const row = cubeCase * 16;
-        for (let t = 0; TRIANGLE_TABLE[row + t] !== -1; t += 3) {
-          const a = vertexOnEdge(TRIANGLE_TABLE[row + t]);
-          const b = vertexOnEdge(TRIANGLE_TABLE[row + t + 1]);
-          const c = vertexOnEdge(TRIANGLE_TABLE[row + t + 2]);
-          // Snapping can fold a triangle onto an edge: it has no area and is left out.
-          if (a !== b && b !== c && a !== c) indices.push(a, b, c);
-        }
+  const march = (i: number, j: number, k: number) => {
+    let cubeCase = 0;
+    const base = i + j * n + k * nn;
+    for (let c = 0; c < 8; c++) {
+      const g = base + cornerOffset[c];
+      cornerIndex[c] = g;
+      if (distances[g] < 0) cubeCase |= 1 << c;
+    }
+    if (EDGE_TABLE[cubeCase] === 0) return;
+    const row = cubeCase * 16;
+    for (let t = 0; TRIANGLE_TABLE[row + t] !== -1; t += 3) {
+      const a = vertexOnEdge(TRIANGLE_TABLE[row + t]);
+      const b = vertexOnEdge(TRIANGLE_TABLE[row + t + 1]);
+      const c = vertexOnEdge(TRIANGLE_TABLE[row + t + 2]);
+      // Snapping can fold a triangle onto an edge: it has no area and is left out.
+      if (a !== b && b !== c && a !== c) {
+        indices.push(a);
+        indices.push(b);
+        indices.push(c);
       }
     }
+  };
+  if (cells) {
+    const rr = res * res;
+    for (let c = 0; c < cells.length; c++) {
+      const cell = cells[c];
+      march(cell % res, Math.floor(cell / res) % res, Math.floor(cell / rr));
+    }
+  } else {
+    for (let k = 0; k < res; k++) for (let j = 0; j < res; j++) for (let i = 0; i < res; i++) march(i, j, k);
   }
 
-  const vertices = Float32Array.from(positions);
+  const vertices = Float32Array.from(positions.data.subarray(0, positions.length));
+  const triangleIndices = indices.data.slice(0, indices.length);
   return {
     vertices,
-    normals: areaWeightedNormals(vertices, indices),
-    indices: Uint32Array.from(indices),
-    vertexMaterials: Uint8Array.from(vertexMaterials),
+    normals: areaWeightedNormals(vertices, triangleIndices),
+    indices: triangleIndices,
+    vertexMaterials: vertexMaterials.data.slice(0, vertexMaterials.length),
   };
 }
 
@@ -151,11 +186,15 @@ export function areaWeightedNormals(vertices: Float32Array, indices: ArrayLike<n
     const nx = uy * vz - uz * vy;
     const ny = uz * vx - ux * vz;
     const nz = ux * vy - uy * vx;
-    for (const v of [a, b, c]) {
-      sums[v] += nx;
-      sums[v + 1] += ny;
-      sums[v + 2] += nz;
-    }
+    sums[a] += nx;
+    sums[a + 1] += ny;
+    sums[a + 2] += nz;
+    sums[b] += nx;
+    sums[b + 1] += ny;
+    sums[b + 2] += nz;
+    sums[c] += nx;
+    sums[c + 1] += ny;
+    sums[c + 2] += nz;
   }
   const normals = new Float32Array(vertices.length);
   for (let v = 0; v < normals.length; v += 3) {

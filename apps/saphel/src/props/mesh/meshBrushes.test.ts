@@ -5,6 +5,7 @@ import type { CsgBounds, CsgBrush } from "./csgMessages";
 import { marchingCubes } from "./marchingCubes";
 import { meshBrushes, type MeshedBrushes } from "./meshBrushes";
 import { consistentlyOriented, isInside, openEdges, signedVolume } from "./testing/meshChecks";
+import { sampleBrush } from "./testing/sampleBrush";
 
 // Meshing at resolution 64 takes a while on a busy machine.
 vi.setConfig({ testTimeout: 60_000, hookTimeout: 60_000 });
@@ -14,20 +15,7 @@ const cube = (half: number): CsgBounds => ({
   max: { x: half, y: half, z: half },
 });
 
-function brush(type: string, size: number[], extra: Partial<CsgBrush> = {}): CsgBrush {
-  return {
-    id: "b",
-    type,
-    operation: "union",
-    position: [0, 0, 0],
-    rotation: [0, 0, 0],
-    size,
-    smoothness: 0.3,
-    materialId: 0,
-    color: "#ffffff",
-    ...extra,
-  };
-}
+const brush = sampleBrush;
 
 const mesh = (brushes: CsgBrush[], bounds = cube(0.6), resolution = 16) => meshBrushes({ brushes, bounds, resolution });
 

@@ -1,5 +1,5 @@
 // The mesh worker's whole job for one request, as a plain function: check the
-// request, sample the combined field, extract its surface. Runs in the worker
+// request, sample the combined field near its surface, extract the surface. Runs in the worker
 // and, for tests and benchmarks, anywhere else.
 import { compileField } from "./brushField";
 import {
@@ -12,6 +12,7 @@ import {
   type CsgTiming,
 } from "./csgMessages";
 import { marchingCubes, type MarchedMesh } from "./marchingCubes";
+import { sampleNearSurface } from "./narrowBand";
 import { sampleGrid } from "./sampleGrid";
 
 export class CsgRequestError extends Error {
@@ -74,9 +75,12 @@ export interface MeshedBrushes extends MarchedMesh {
 export function meshBrushes(request: unknown): MeshedBrushes {
   checkCsgRequest(request);
   const t0 = performance.now();
-  const grid = sampleGrid(compileField(request.brushes), request.bounds, request.resolution);
+  const field = compileField(request.brushes);
+  // Near the surface only, where the field allows it; else every grid point.
+  const band = field.bounded ? sampleNearSurface(field, request.bounds, request.resolution) : null;
+  const grid = band ?? sampleGrid(field, request.bounds, request.resolution);
   const t1 = performance.now();
-  const mesh = marchingCubes(grid);
+  const mesh = marchingCubes(grid, band?.cells);
   const t2 = performance.now();
   return { ...mesh, timing: { evalMs: t1 - t0, marchMs: t2 - t1 } };
 }

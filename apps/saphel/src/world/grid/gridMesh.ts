@@ -1,8 +1,12 @@
 // The measuring grid: one-unit cells over a square centred on the origin.
 // Draped over the terrain (overlay, drawn on top) or flat just under it.
 import { BufferAttribute, BufferGeometry, Color, LineBasicMaterial, LineSegments } from "three";
+import type { LineHeights } from "../terrain/tileGrid";
 
-export type HeightAt = (x: number, z: number) => number;
+export type HeightAt = ((x: number, z: number) => number) & {
+  /** Heights of a whole line at once, when the lookup offers it (the same values, made faster). */
+  line?: LineHeights;
+};
 
 export interface GridOptions {
   size: number;
@@ -51,9 +55,14 @@ function gridPositions({ size, overlay }: GridOptions, heightAt: HeightAt, targe
     const at = -half + i;
     // A line along z at x = at, then a line along x at z = at.
     for (const alongZ of [true, false]) {
-      for (let s = 0; s <= segments; s++) {
-        const t = -half + s * step;
-        along[s] = (alongZ ? heightAt(at, t) : heightAt(t, at)) + OVERLAY_LIFT;
+      if (heightAt.line) {
+        heightAt.line(alongZ, at, -half, step, along);
+        for (let s = 0; s <= segments; s++) along[s] += OVERLAY_LIFT;
+      } else {
+        for (let s = 0; s <= segments; s++) {
+          const t = -half + s * step;
+          along[s] = (alongZ ? heightAt(at, t) : heightAt(t, at)) + OVERLAY_LIFT;
+        }
       }
       for (let s = 0; s < segments; s++) {
         const t0 = -half + s * step;

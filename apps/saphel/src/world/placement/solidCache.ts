@@ -1,9 +1,10 @@
 // The combined solids of placed props, kept by the prop's primitives: a map
-// that holds many copies of one prop asks the mesh worker once, and each
-// copy gets its own copy of the geometry.
+// that holds many copies of one prop asks for its solid once, and each copy
+// gets its own copy of the geometry. Distinct props are built side by side by
+// the page's pool of mesh workers, each placed as it comes.
 import type { BufferGeometry } from "three";
 import type { FabricaPrimitive } from "../../props/fabricaRecord";
-import { generateCSGGeometry } from "../../props/meshBuilding";
+import { generateCSGGeometry, getCSGWorkerPool, type MeshRequester } from "../../props/meshBuilding";
 
 /** Distinct props whose solids are kept. */
 const KEPT = 32;
@@ -20,7 +21,10 @@ function forget(key: string): void {
 }
 
 /** A fresh copy of the solid of these primitives (null when they make none); the caller owns it. */
-export async function fabricaSolid(primitives: readonly FabricaPrimitive[]): Promise<BufferGeometry | null> {
+export async function fabricaSolid(
+  primitives: readonly FabricaPrimitive[],
+  workers: MeshRequester = getCSGWorkerPool(),
+): Promise<BufferGeometry | null> {
   const key = JSON.stringify(primitives);
   let solid = solids.get(key);
   if (solid) {
@@ -28,7 +32,7 @@ export async function fabricaSolid(primitives: readonly FabricaPrimitive[]): Pro
     solids.delete(key);
     solids.set(key, solid);
   } else {
-    solid = generateCSGGeometry(primitives, { resolution: "medium" });
+    solid = generateCSGGeometry(primitives, { resolution: "medium", worker: workers });
     solids.set(key, solid);
     // A failure is not kept: the next placement tries again.
     solid.catch(() => {

@@ -8,6 +8,7 @@ import type { StoreApi } from "zustand";
 import type { MessageHandler, PeerMessage } from "../../sessions/peerMessage";
 import type { MundusState } from "../store/mundusState";
 import { readFabricaMoved, readFabricaPlaced, readFabricaRemoved, readMapData } from "./mapMessages";
+import { snapshotCache } from "./snapshotCache";
 
 /** The part of the session manager the map sync uses. */
 export interface SyncManager {
@@ -29,11 +30,13 @@ function warnDropped(type: string, from: string, error: unknown): void {
 
 /** The host's side: answers map requests and sends each newly opened map to every player. */
 export function installHostSync(manager: SyncManager, world: World): () => void {
+  const snapshots = snapshotCache(world);
   const answered = new Map<string, number>();
   const waiting = new Map<string, ReturnType<typeof setTimeout>>();
 
   const sendMap = (to?: string) => {
-    const snapshot = world.getState().mapSnapshot();
+    // Written once per version of the map, whatever the number of players asking.
+    const snapshot = snapshots.current();
     if (!snapshot) return;
     manager.sendData("mundus:map-data", snapshot, to);
   };

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { addSquare, sceneOnlyStore, shapeTile, tileAt } from "../testing/worldFixture";
 import { srgbHexToLinearPacked } from "./colour";
-import { edgeIndices, pointIndex, terrainHeightAt, tileKey } from "./tileGrid";
+import { edgeIndices, heightSampler, pointIndex, terrainHeightAt, tileKey } from "./tileGrid";
 
 describe("tile keys and heights", () => {
   it("names tiles by their decimal coordinates", () => {
@@ -68,5 +68,27 @@ describe("tile keys and heights", () => {
     store.setState({ scene: null });
     store.getState().addTile(5, 5);
     expect(store.getState().tiles.has("5,5")).toBe(false);
+  });
+});
+
+describe("heights along a line", () => {
+  it("are the same as each point's own lookup, across tiles, gaps and the map's edge", () => {
+    const store = sceneOnlyStore();
+    addSquare(store, -2, 1);
+    store.getState().removeTile(0, -1);
+    for (const tile of store.getState().tiles.values())
+      shapeTile(tile, (x, z) => Math.sin(x * 0.37) * 3 + Math.cos(z * 0.21 + x * 0.05) * 2);
+    const tiles = store.getState().tiles;
+    const sampler = heightSampler(tiles);
+    const out = new Float64Array(401);
+    for (const alongZ of [true, false]) {
+      for (const at of [-100, -50.5, -30, -10, -9.99, 0, 0.3125, 10, 19.5, 30, 100]) {
+        sampler.line(alongZ, at, -100, 0.5, out);
+        for (let k = 0; k < out.length; k++) {
+          const t = -100 + k * 0.5;
+          expect(out[k]).toBe(alongZ ? terrainHeightAt(tiles, at, t) : terrainHeightAt(tiles, t, at));
+        }
+      }
+    }
   });
 });

@@ -149,14 +149,23 @@ export function terrainHeightAt(tiles: TileMap, x: number, z: number): number {
 }
 
 /**
- * A height lookup for many nearby points in a row (grid lines, rulers): the
- * same result as `terrainHeightAt`, remembering the last tile it found.
+ * Heights of the points of a straight line along z (at x = `at`) or along x
+ * (at z = `at`), the k-th at `from` + k·`step`, written into `out`: the same
+ * values as `terrainHeightAt` at each point, with the fixed coordinate's
+ * part of the lookup made once.
  */
-export function heightSampler(tiles: TileMap): (x: number, z: number) => number {
+export type LineHeights = (alongZ: boolean, at: number, from: number, step: number, out: Float64Array) => void;
+
+/** A height lookup for many points (grid lines, rulers): `terrainHeightAt`, remembering the last tile it found. */
+export type HeightSampler = ((x: number, z: number) => number) & { line: LineHeights };
+
+const clampCell = (n: number) => Math.min(TILE_CELLS, Math.max(0, n));
+
+export function heightSampler(tiles: TileMap): HeightSampler {
   let lastX = Number.NaN;
   let lastZ = Number.NaN;
   let last: TerrainTile | undefined;
-  return (x, z) => {
+  const sample = (x: number, z: number) => {
     const u = x + TILE_SIZE / 2;
     const v = z + TILE_SIZE / 2;
     const tx = Math.floor(u / TILE_SIZE);
@@ -168,6 +177,46 @@ export function heightSampler(tiles: TileMap): (x: number, z: number) => number 
     }
     return last ? heightInTile(last, tx, tz, u, v) : 0;
   };
+  const line: LineHeights = (alongZ, at, from, step, out) => {
+    // The fixed coordinate: its tile and its cell, as heightInTile finds them.
+    const fixed = at + TILE_SIZE / 2;
+    const tf = Math.floor(fixed / TILE_SIZE);
+    const pf = clampCell(((fixed - TILE_SIZE * tf) / TILE_SIZE) * TILE_CELLS);
+    const f0 = Math.floor(pf);
+    const f1 = Math.min(f0 + 1, TILE_CELLS);
+    const ff = pf - f0;
+    let lastT = Number.NaN;
+    let tile: TerrainTile | undefined;
+    for (let k = 0; k < out.length; k++) {
+      const v = from + k * step + TILE_SIZE / 2;
+      const tv = Math.floor(v / TILE_SIZE);
+      if (tv !== lastT) {
+        lastT = tv;
+        tile = alongZ ? tiles.get(tileKey(tf, tv)) : tiles.get(tileKey(tv, tf));
+      }
+      if (!tile) {
+        out[k] = 0;
+        continue;
+      }
+      const q = clampCell(((v - TILE_SIZE * tv) / TILE_SIZE) * TILE_CELLS);
+      const v0 = Math.floor(q);
+      const v1 = Math.min(v0 + 1, TILE_CELLS);
+      const fv = q - v0;
+      const h = tile.heights;
+      if (alongZ) {
+        // Column fixed, row varying.
+        const top = h[v0 * TILE_POINTS + f0] * (1 - ff) + h[v0 * TILE_POINTS + f1] * ff;
+        const bottom = h[v1 * TILE_POINTS + f0] * (1 - ff) + h[v1 * TILE_POINTS + f1] * ff;
+        out[k] = top * (1 - fv) + bottom * fv;
+      } else {
+        // Row fixed, column varying.
+        const top = h[f0 * TILE_POINTS + v0] * (1 - fv) + h[f0 * TILE_POINTS + v1] * fv;
+        const bottom = h[f1 * TILE_POINTS + v0] * (1 - fv) + h[f1 * TILE_POINTS + v1] * fv;
+        out[k] = top * (1 - ff) + bottom * ff;
+      }
+    }
+  };
+  return Object.assign(sample, { line });
 }
 
 /** World x of column c (or z of row r) of a tile at coordinate t. */

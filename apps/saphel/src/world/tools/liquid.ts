@@ -4,6 +4,7 @@
 // lays a thin film. Draining lowers the connected body, or clears shallow
 // water at once. Levels live in the tiles' waterLevels (−∞ = dry).
 import { srgbHexToLinearPacked } from "../terrain/colour";
+import { TILE_CELLS, TILE_POINTS } from "../terrain/tileConstants";
 import type { TerrainTile, TileMap } from "../terrain/tileGrid";
 import { forEachBrushPoint } from "./brush";
 import { coincidentPoints, pointOf, walkPoints, type GridPoint, type PointList } from "./pointWalk";
@@ -33,7 +34,11 @@ function pointsUnderBrush(tiles: TileMap, x: number, z: number, size: number): G
 export function applyLiquid(tiles: TileMap, x: number, z: number, settings: LiquidSettings): Set<TerrainTile> {
   const under = pointsUnderBrush(tiles, x, z, settings.brushSize);
   const changed = new Set<TerrainTile>();
+  let lastTile: TerrainTile | null = null;
   const first = (tile: TerrainTile) => {
+    // Writes come in runs on one tile: only a new tile is looked up.
+    if (tile === lastTile) return;
+    lastTile = tile;
     if (changed.has(tile)) return;
     settings.touch?.(tile);
     changed.add(tile);
@@ -42,6 +47,10 @@ export function applyLiquid(tiles: TileMap, x: number, z: number, settings: Liqu
     level(p, value) {
       first(p.tile);
       p.tile.waterLevels[p.index] = value;
+    },
+    levelAt(tile, index, value) {
+      first(tile);
+      tile.waterLevels[index] = value;
     },
     colour(p, value) {
       first(p.tile);
@@ -56,6 +65,7 @@ export function applyLiquid(tiles: TileMap, x: number, z: number, settings: Liqu
 /** Every write of the liquid tool goes through here, so undo sees the tile first. */
 interface Writer {
   level(p: GridPoint, value: number): void;
+  levelAt(tile: TerrainTile, index: number, value: number): void;
   colour(p: GridPoint, value: number): void;
 }
 
@@ -80,11 +90,26 @@ function drain(tiles: TileMap, under: GridPoint[], { brushStrength }: BrushSetti
   if (!start) return;
   const next = Math.max(height(start), top - brushStrength * 0.1);
   const body = walkPoints(tiles, start, (tile, i) => (tile.waterLevels[i] > -Infinity ? "expand" : "skip"));
-  for (const p of each(body.expanded)) {
-    const value = height(p) < next ? next : -Infinity;
-    write.level(p, value);
-    for (const twin of coincidentPoints(tiles, p)) write.level(twin, value);
+  const { tiles: bodyTiles, indices } = body.expanded;
+  for (let k = 0; k < indices.length; k++) {
+    const tile = bodyTiles[k];
+    const index = indices[k];
+    const value = tile.heights[index] < next ? next : -Infinity;
+    if (onTileEdge(index)) {
+      const p = pointOf(body.expanded, k);
+      write.level(p, value);
+      for (const twin of coincidentPoints(tiles, p)) write.level(twin, value);
+    } else {
+      write.levelAt(tile, index, value);
+    }
   }
+}
+
+/** Whether a point lies on its tile's border, where neighbouring tiles hold the same point. */
+function onTileEdge(index: number): boolean {
+  const column = index % TILE_POINTS;
+  const row = (index - column) / TILE_POINTS;
+  return column === 0 || row === 0 || column === TILE_CELLS || row === TILE_CELLS;
 }
 
 const wetAboveAt = (tile: TerrainTile, i: number) => tile.waterLevels[i] > tile.heights[i];

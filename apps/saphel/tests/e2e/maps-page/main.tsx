@@ -139,13 +139,20 @@ const api = {
     return { x: ((point.x + 1) / 2) * 400, y: ((1 - point.y) / 2) * 300 };
   },
   /** Benchmark: a campaign with a map of n × n sculpted tiles. */
-  async bigMap(name: string, n: number): Promise<void> {
+  async bigMap(name: string, n: number, strokes = 400): Promise<void> {
     const s = () => useMundusStore.getState();
     await s().setFabulaPath("/home/gm/campaign");
     await s().newMap(name);
     const half = Math.floor(n / 2);
     for (let z = 0; z < n; z++) for (let x = 0; x < n; x++) s().addTile(x - half, z - half);
-    for (let i = 0; i < 400; i++) s().modifyTerrain(Math.sin(i) * 20 * half, Math.cos(i * 1.3) * 20 * half, 0.8);
+    for (let i = 0; i < strokes; i++) s().modifyTerrain(Math.sin(i) * 20 * half, Math.cos(i * 1.3) * 20 * half, 0.8);
+    if (strokes === 0) {
+      // Rolling ground everywhere, as a sculpted map's heights are written (each grid point its own decimal).
+      for (const tile of s().tiles.values())
+        for (let p = 0; p < tile.heights.length; p++)
+          tile.heights[p] = Math.sin(tile.x * 1.7 + p * 0.013) * Math.cos(tile.z * 0.9 + p * 0.007) * 2.5;
+      s()._publishTiles();
+    }
   },
   /** Benchmark: the largest buffered amount of the host's channels, sampled every few ms until stopped. */
   sampleBuffered(): () => number {
@@ -159,47 +166,76 @@ const api = {
       return peak;
     };
   },
-  /** Benchmark: n copies of one sculpted prop, saved; then the map loaded anew with no kept solids. Answers ms until every copy shows its solid. */
-  async solidsAfterLoad(n: number): Promise<number> {
+  /**
+   * Benchmark: n placed props of two primitives (copies of one prop, or n
+   * distinct props), saved; then the map loaded anew with no kept solids.
+   * Answers ms from the load until every prop shows its solid, and the
+   * longest page task from the end of the load until then (0: none of 50 ms
+   * or more).
+   */
+  async solidsAfterLoad(n: number, distinct = false): Promise<{ ms: number; longestTaskMs: number }> {
     const s = () => useMundusStore.getState();
-    const prop = record.createFabricaRecord("sculpted-object");
-    prop.sculpted = {
-      primitives: [
-        {
-          id: "prim_1_a",
-          type: "cube",
-          operation: "union",
-          position: [0, 0.5, 0],
-          rotation: [0, 0, 0],
-          scale: [1, 1, 1],
-          color: "#996633",
-        },
-        {
-          id: "prim_1_b",
-          type: "sphere",
-          operation: "subtract",
-          position: [0.4, 0.8, 0],
-          rotation: [0, 0, 0],
-          scale: [0.8, 0.8, 0.8],
-          color: "#996633",
-        },
-      ],
+    const propOf = (i: number) => {
+      const prop = record.createFabricaRecord("sculpted-object");
+      const k = distinct ? i : 0;
+      prop.sculpted = {
+        primitives: [
+          {
+            id: "prim_1_a",
+            type: "cube",
+            operation: "union",
+            position: [0, 0.5, 0],
+            rotation: [0, 0, 0],
+            scale: [1 + (k % 10) * 0.01, 1, 1 + Math.floor(k / 10) * 0.001],
+            color: "#996633",
+          },
+          {
+            id: "prim_1_b",
+            type: "sphere",
+            operation: "subtract",
+            position: [0.4, 0.8, 0],
+            rotation: [0, 0, 0],
+            scale: [0.8, 0.8, 0.8],
+            color: "#996633",
+          },
+        ],
+      };
+      return prop;
     };
+    const allSolids = () =>
+      new Promise<void>((resolve) => {
+        const check = () => {
+          const all = [...s().fabricae.values()];
+          if (all.length === n && all.every((e) => e.mesh.getObjectByName("csg-result"))) resolve();
+          else setTimeout(check, 5);
+        };
+        check();
+      });
     for (let i = 0; i < n; i++)
-      s().placeFabrica(prop, { x: (i % 10) * 3 - 15, y: 0, z: Math.floor(i / 10) * 3 - 15 }, true);
+      s().placeFabrica(propOf(i), { x: (i % 10) * 3 - 15, y: 0, z: Math.floor(i / 10) * 3 - 15 }, true);
+    // The placements' own solids first, so none of them is still being built when the map loads again.
+    await allSolids();
     await s().saveCurrentMap();
     clearSolidCache();
-    const start = performance.now();
-    await s().loadMapById(s().currentMap!.id);
-    await new Promise<void>((resolve) => {
-      const check = () => {
-        const all = [...s().fabricae.values()];
-        if (all.length === n && all.every((e) => e.mesh.getObjectByName("csg-result"))) resolve();
-        else setTimeout(check, 5);
-      };
-      check();
-    });
-    return performance.now() - start;
+    // The map's own auto-save (its serialisation on the page thread) is left out of this figure: it is measured apart.
+    const autoSave = s()._autoSave;
+    useMundusStore.setState({ _autoSave: () => {} });
+    try {
+      const start = performance.now();
+      await s().loadMapById(s().currentMap!.id);
+      let longest = 0;
+      const observer = new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) longest = Math.max(longest, entry.duration);
+      });
+      observer.observe({ type: "longtask" });
+      await allSolids();
+      const ms = performance.now() - start;
+      for (const entry of observer.takeRecords()) longest = Math.max(longest, entry.duration);
+      observer.disconnect();
+      return { ms, longestTaskMs: longest };
+    } finally {
+      useMundusStore.setState({ _autoSave: autoSave });
+    }
   },
   /** Every combined solid in the scene that belongs to no placed prop. */
   straySolids(): number {

@@ -4,7 +4,7 @@
 // cut a sphere out of a cube. Reports through the test build's message
 // handler. Bundled by props-host.spec.mjs with the entry's path fixed at
 // build time; never part of the app.
-import { isInside, openEdges, signedVolume } from "../../../src/props/mesh/testing/meshChecks";
+import { boundaryEdgeCount, isInside, openEdges, signedVolume } from "../../../src/props/mesh/testing/meshChecks";
 import {
   createChecks,
   evalIsRefused,
@@ -17,6 +17,7 @@ import { CUBE_MINUS_SPHERE, INSIDE, OUTSIDE } from "../props-mesh-cases";
 
 declare const __PROPS_ENTRY__: string;
 declare const __WORKER_ASSET__: string;
+declare const __TEDDY_ENTRY__: string;
 
 interface Geometry {
   getAttribute(name: string): { array: ArrayLike<number> };
@@ -25,6 +26,18 @@ interface Geometry {
 interface MeshBuilding {
   generateCSGGeometry(primitives: unknown): Promise<Geometry | null>;
 }
+interface SketchInflation {
+  initTeddy(): Promise<void>;
+}
+
+/** A sketched outline (a disc of radius 0.5 in its plane), as the drawing plane writes it. */
+const DISC =
+  "M" +
+  Array.from({ length: 32 }, (_, i) => {
+    const a = (2 * Math.PI * i) / 32;
+    return `${(0.5 * Math.cos(a)).toFixed(4)} ${(0.5 * Math.sin(a)).toFixed(4)}`;
+  }).join(" L") +
+  " Z";
 async function run(): Promise<Result[]> {
   const { results, check } = createChecks();
   const violations = watchPolicyViolations();
@@ -71,6 +84,33 @@ async function run(): Promise<Result[]> {
     );
     const triangles = solid.indices.length / 3;
     check("a cube minus a sphere is meshed by the worker", triangles > 100, { triangles });
+
+    // A sketched shape has no distance function: it is cut out with the mesh-boolean module (WebAssembly).
+    const sketch = (await import(/* @vite-ignore */ new URL(__TEDDY_ENTRY__, location.href).href)) as SketchInflation;
+    await sketch.initTeddy();
+    const cut = await building.generateCSGGeometry([
+      ...CUBE_MINUS_SPHERE,
+      {
+        id: "prim_2_t",
+        type: "teddy",
+        operation: "subtract",
+        // Centred on the cube's -x face, away from the corner the sphere took.
+        position: [-0.5, -0.2, -0.1],
+        rotation: [0, 0, 0],
+        scale: [0.6, 0.6, 0.6],
+        color: "#ffffff",
+        teddyPath: DISC,
+      },
+    ]);
+    if (!cut) throw new Error("no solid after the sketched cut");
+    const carved = { vertices: cut.getAttribute("position").array, indices: cut.getIndex()!.array };
+    const boundary = boundaryEdgeCount(carved);
+    const carvedVolume = signedVolume(carved);
+    check(
+      "a sketched shape cut out of the solid leaves it closed",
+      boundary === 0 && carvedVolume > 0.5 && carvedVolume < volume,
+      { boundary, carvedVolume, volume },
+    );
   } catch (error) {
     check("the mesh worker works in the host", false, String(error));
   }

@@ -81,3 +81,23 @@ export function isInside(mesh: IndexedMesh, point: [number, number, number]): bo
   }
   return crossings % 2 === 1;
 }
+
+/**
+ * The mesh with vertices at the same position joined: a mesh may repeat a
+ * vertex to give it another normal on each side of a crease, which leaves its
+ * surface closed although its index does not say so.
+ */
+export function weldedByPosition(mesh: IndexedMesh): IndexedMesh {
+  const first = new Map<string, number>();
+  const remap: number[] = [];
+  const { vertices: v } = mesh;
+  for (let i = 0; i < v.length / 3; i++) {
+    const key = `${v[i * 3]},${v[i * 3 + 1]},${v[i * 3 + 2]}`;
+    if (!first.has(key)) first.set(key, i);
+    remap.push(first.get(key)!);
+  }
+  return { vertices: v, indices: Array.from(mesh.indices, (i) => remap[i]) };
+}
+
+/** Edges of the surface (vertices joined by position) not shared by exactly two triangles. */
+export const boundaryEdgeCount = (mesh: IndexedMesh): number => openEdges(weldedByPosition(mesh)).length;
