@@ -67,6 +67,13 @@ e2eTest(
       await inWorld.getByText("Objects (1)").waitFor();
     }
 
+    /** ZUZUDAVEDO's list shown: a click beside it closes the panel. */
+    async function closeZuzudavedoList(): Promise<void> {
+      await satellite.locator("[data-fabrica-browser]").waitFor();
+      await page.mouse.click(10, 380);
+      await satellite.waitFor({ state: "detached" });
+    }
+
     /** Clicks the middle of the view, where the placed prop stands (the camera looks at the origin). */
     async function clickProp(): Promise<void> {
       const at = await box();
@@ -154,10 +161,8 @@ e2eTest(
         async run() {
           await page.keyboard.press("Enter");
           await inWorld.waitFor({ state: "detached" });
-          // Placed, ZUZUDAVEDO shows its list again: a click beside it closes it.
-          await satellite.locator("[data-fabrica-browser]").waitFor();
-          await page.mouse.click(10, 380);
-          await satellite.waitFor({ state: "detached" });
+          // Placed, ZUZUDAVEDO shows its list again.
+          await closeZuzudavedoList();
           await propStillOnMap();
           assert.equal(await fabricaPanel.locator("[data-fabrica-name]").textContent(), "Tower rt2");
         },
@@ -300,12 +305,10 @@ e2eTest(
           await page.keyboard.press("Escape");
           await question.waitFor({ state: "detached" });
           await satellite.getByText("Objects (1)").waitFor();
-          // Leave for good: Discard, then a click beside the browser closes the panel.
+          // Leave for good: Discard, then close the list.
           await page.keyboard.press("Escape");
           await question.getByRole("button", { name: "Discard" }).click();
-          await satellite.locator("[data-fabrica-browser]").waitFor();
-          await page.mouse.click(10, 380);
-          await satellite.waitFor({ state: "detached" });
+          await closeZuzudavedoList();
           await propStillOnMap();
         },
       },

@@ -67,8 +67,8 @@ function isPageDefault(event: KeyboardEvent): boolean {
   return event.key === "Backspace";
 }
 
-/** Routes one key press through the scopes (the window's listener; tests may call it directly). */
-export function routeKeyDown(event: KeyboardEvent): void {
+/** The window's key-press listener: routes one press through the scopes. */
+function routeKeyDown(event: KeyboardEvent): void {
   if (event.defaultPrevented) return;
   const typing = event.isComposing || isTextEntryTarget(event.target);
   const ordered = [...entries].sort(byPrecedence);
