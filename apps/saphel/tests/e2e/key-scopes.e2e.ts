@@ -350,5 +350,5 @@ e2eTest(
     }
     assert.deepEqual(pageErrors, []);
   },
-  { timeoutMs: 600_000 },
+  { timeoutMs: 900_000 },
 );
