@@ -6,6 +6,7 @@ import { APP_ORDER, APP_REGISTRY } from "../frame/apps/appRegistry";
 import { screenFor, visibleTabs } from "../frame/apps/appTabs";
 import { useAppStore } from "../frame/apps/useAppStore";
 import { Glyph } from "../frame/icons/Glyph";
+import { useKeyScope } from "../frame/keys/useKeyScope";
 import { ConnectionChip } from "./ConnectionChip";
 
 function AppMenu() {
@@ -20,16 +21,21 @@ function AppMenu() {
     const onDown = (e: MouseEvent) => {
       if (anchor.current && !anchor.current.contains(e.target as Node)) setOpen(false);
     };
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key === "Escape") setOpen(false);
-    };
     window.addEventListener("mousedown", onDown);
-    window.addEventListener("keydown", onKey);
-    return () => {
-      window.removeEventListener("mousedown", onDown);
-      window.removeEventListener("keydown", onKey);
-    };
+    return () => window.removeEventListener("mousedown", onDown);
   }, [open]);
+  // The open menu answers Escape before anything else; other keys go on.
+  useKeyScope(
+    {
+      layer: "dialog",
+      keyDown(event) {
+        if (event.key !== "Escape") return false;
+        setOpen(false);
+        return true;
+      },
+    },
+    open,
+  );
 
   return (
     <div className="saphel-tab-menu-anchor" ref={anchor}>

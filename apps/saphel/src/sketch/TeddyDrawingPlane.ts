@@ -20,6 +20,7 @@ import {
   Vector2,
   Vector3,
 } from "three";
+import { registerKeyScope } from "../frame/keys/keyRouter";
 import { buildTeddyAuto } from "./teddyBridge";
 import {
   MIN_STEP,
@@ -28,7 +29,6 @@ import {
   closesOnRelease,
   crossesStroke,
   distance,
-  isTextEntryTarget,
   simplifyStroke,
   strokeToPath,
   type StrokePoint,
@@ -90,6 +90,7 @@ export class TeddyDrawingPlane extends Group {
   private readonly element: HTMLElement;
   private readonly onComplete?: (result: TeddyBuildResult) => void;
   private readonly onCancel?: () => void;
+  private readonly removeKeys: () => void;
   private readonly square: Mesh<PlaneGeometry, MeshBasicMaterial>;
   private readonly grid: LineSegments<BufferGeometry, LineBasicMaterial>;
   private readonly strokeLine: Line<BufferGeometry, LineBasicMaterial>;
@@ -145,7 +146,7 @@ export class TeddyDrawingPlane extends Group {
     element.addEventListener("pointerdown", this.handlePointerDown, { capture: true });
     element.addEventListener("pointermove", this.handlePointerMove);
     element.addEventListener("pointerup", this.handlePointerUp);
-    window.addEventListener("keydown", this.handleKeyDown);
+    this.removeKeys = registerKeyScope({ layer: "overlay", depth: 1, keyDown: this.handleKeyDown });
     this.startBillboardLoop();
   }
 
@@ -229,7 +230,7 @@ export class TeddyDrawingPlane extends Group {
     this.element.removeEventListener("pointerdown", this.handlePointerDown, { capture: true });
     this.element.removeEventListener("pointermove", this.handlePointerMove);
     this.element.removeEventListener("pointerup", this.handlePointerUp);
-    window.removeEventListener("keydown", this.handleKeyDown);
+    this.removeKeys();
     for (const child of [this.square, this.grid, this.strokeLine]) {
       child.geometry.dispose();
       child.material.dispose();
@@ -323,12 +324,15 @@ export class TeddyDrawingPlane extends Group {
     }
   };
 
-  private readonly handleKeyDown = (event: KeyboardEvent): void => {
-    if (isTextEntryTarget(event.target)) return;
+  /** The plane's keys, asked before those of the editor it is open in; true when taken. */
+  private readonly handleKeyDown = (event: KeyboardEvent): boolean => {
+    if (event.ctrlKey || event.metaKey || event.altKey) return false;
     if (event.key === "Escape") this.cancel();
-    else if (event.key === "Enter") {
-      if (this.strokePoints.length >= 3) void this.build();
-    } else if (event.key === "c" || event.key === "C") this.clearStroke();
+    else if (event.key === "Enter" && this.strokePoints.length >= 3) void this.build();
+    else if (event.key === "c" || event.key === "C") this.clearStroke();
+    else return false;
+    event.preventDefault();
+    return true;
   };
 }
 

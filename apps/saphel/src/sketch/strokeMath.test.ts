@@ -1,9 +1,7 @@
-// @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
 import {
   closesOnRelease,
   crossesStroke,
-  isTextEntryTarget,
   pointSegmentDistance,
   segmentsCross,
   simplifyStroke,
@@ -103,28 +101,5 @@ describe("closesOnRelease", () => {
   ])("gap $gap with $points points → $closes", ({ gap, points, closes }) => {
     const stroke = [P(0, 0), ...Array.from({ length: points - 2 }, (_, i) => P(0.3, 0.1 * i)), P(gap, 0)];
     expect(closesOnRelease(stroke)).toBe(closes);
-  });
-});
-
-describe("isTextEntryTarget", () => {
-  function make(html: string): Element {
-    document.body.innerHTML = html;
-    return document.querySelector("#t")!;
-  }
-  it.each([
-    { html: '<input id="t">', typing: true },
-    { html: '<input id="t" type="search">', typing: true },
-    { html: '<input id="t" type="checkbox">', typing: false },
-    { html: '<textarea id="t"></textarea>', typing: true },
-    { html: '<div contenteditable="true"><span id="t">x</span></div>', typing: true },
-    { html: '<div id="t" contenteditable="">x</div>', typing: true },
-    { html: '<div id="t" tabindex="0">x</div>', typing: false },
-    { html: '<button id="t">x</button>', typing: false },
-  ])("$html → $typing", ({ html, typing }) => {
-    expect(isTextEntryTarget(make(html))).toBe(typing);
-  });
-  it("treats the window and no target as not typing", () => {
-    expect(isTextEntryTarget(window)).toBe(false);
-    expect(isTextEntryTarget(null)).toBe(false);
   });
 });

@@ -104,19 +104,3 @@ export function centroid(points: readonly StrokePoint[]): StrokePoint {
   }
   return { x: x / points.length, y: y / points.length };
 }
-
-/** Whether a key press belongs to a text field rather than to the plane. */
-export function isTextEntryTarget(target: EventTarget | null): boolean {
-  if (!target || typeof (target as { tagName?: unknown }).tagName !== "string") return false;
-  const element = target as HTMLElement;
-  const tag = element.tagName.toLowerCase();
-  if (tag === "textarea" || tag === "select") return true;
-  if (tag === "input") {
-    const type = ((element as HTMLInputElement).type || "text").toLowerCase();
-    return !["button", "checkbox", "radio", "range", "color", "file", "reset", "submit", "image"].includes(type);
-  }
-  return (
-    element.isContentEditable === true ||
-    element.closest?.('[contenteditable=""],[contenteditable="true"],[contenteditable="plaintext-only"]') != null
-  );
-}

@@ -1,6 +1,7 @@
 // Asks for the name of a new pack in the page (the desktop host's web view
 // has no dependable prompt of its own) and says why a name is refused.
 import { useState, type FormEvent } from "react";
+import { useQuestionKeys } from "../../frame/keys/useKeyScope";
 import { segmentProblem } from "../../workspace/safeNames";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 
@@ -22,6 +23,8 @@ export function CreateFragmentumDialog({ onClose }: { onClose: () => void }) {
   const [name, setName] = useState("NewFragmentum");
   const [problem, setProblem] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
+  // While open it takes every key; Escape closes it, from its field too.
+  useQuestionKeys(onClose);
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
@@ -50,9 +53,6 @@ export function CreateFragmentumDialog({ onClose }: { onClose: () => void }) {
         aria-modal="true"
         aria-label="Create Fragmentum"
         onSubmit={submit}
-        onKeyDown={(event) => {
-          if (event.key === "Escape") onClose();
-        }}
       >
         <label className="reride-dialog-label">
           Fragmentum name:

@@ -1,10 +1,13 @@
-// Asks before a persona and its file are removed.
+// Asks before a persona and its file are removed. While asked it takes
+// every key; Escape cancels.
 import { useState } from "react";
+import { useQuestionKeys } from "../../frame/keys/useKeyScope";
 import type { PersonaRecord } from "../persona/personaRecord";
 import { usePersonaStore } from "../store/usePersonaStore";
 
 export function DeletePersonaDialog({ persona, onClose }: { persona: PersonaRecord; onClose(): void }) {
   const [deleting, setDeleting] = useState(false);
+  useQuestionKeys(onClose);
   const remove = async () => {
     setDeleting(true);
     await usePersonaStore.getState().deletePersona(persona.id);

@@ -1,6 +1,7 @@
 // The frame of a dialog shown over the party tracker: a title with a close
-// button over its content. Escape closes it too.
-import { useEffect, type ReactNode } from "react";
+// button over its content. While open it takes every key; Escape closes it.
+import type { ReactNode } from "react";
+import { useQuestionKeys } from "../../frame/keys/useKeyScope";
 
 interface Props {
   title: string;
@@ -10,13 +11,7 @@ interface Props {
 }
 
 export function PanelDialog({ title, name, onClose, children }: Props) {
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") onClose();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [onClose]);
+  useQuestionKeys(onClose);
 
   return (
     <div className="saphel-panel-dialog-backdrop" data-scaena-dialog={name}>

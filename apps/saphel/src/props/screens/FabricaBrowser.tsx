@@ -3,6 +3,7 @@
 // dialog that makes a new prop.
 import { useEffect, useMemo, useState } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
+import { useQuestionKeys } from "../../frame/keys/useKeyScope";
 import { errorText } from "../../workspace/errorText";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { isPaperType, type FabricaRecord, type FabricaType } from "../fabricaRecord";
@@ -35,6 +36,7 @@ function CreateDialog({
   onCancel: () => void;
 }) {
   const [inWorld, setInWorld] = useState(true);
+  useQuestionKeys(onCancel);
   return (
     <div className="fabricator-picker-layer">
       <div className="fabricator-picker" role="dialog" aria-label="Create New Fabrica">
@@ -69,6 +71,7 @@ function CreateDialog({
 function DeleteQuestion({ record, onDone }: { record: FabricaRecord; onDone: (deleted: boolean) => void }) {
   const [failure, setFailure] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
+  useQuestionKeys(() => onDone(false));
   return (
     <div className="fabricator-picker-layer">
       <div className="fabricator-confirm" role="alertdialog" aria-label="Delete Fabrica?">

@@ -2,6 +2,7 @@
 // making a character's token), and from DUDEZI whether to edit it in the world.
 import { useState } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
+import { useQuestionKeys } from "../../frame/keys/useKeyScope";
 import type { FabricaType } from "../fabricaRecord";
 import { FabricaTypeChoices } from "./FabricaTypeChoices";
 import { FABRICA_TYPE_CHOICES } from "./fabricaTypes";
@@ -22,6 +23,7 @@ export function FabricaTypePicker({
   onSetInWorld,
 }: FabricaTypePickerProps) {
   const [inWorld, setInWorld] = useState(fromMundus);
+  useQuestionKeys(onCancel);
   const choices = isMeepleMode ? FABRICA_TYPE_CHOICES.filter((c) => c.type.endsWith("meeple")) : FABRICA_TYPE_CHOICES;
   return (
     <div className="fabricator-picker" role="dialog" aria-label={isMeepleMode ? "Create Meeple" : "Create New Fabrica"}>

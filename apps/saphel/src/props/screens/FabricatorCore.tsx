@@ -1,7 +1,8 @@
 // The standalone prop editor: its 3D view with the ghost preview, the
 // combined solid, the gizmos and the drawing plane, and its overlay panels.
 import { useEffect, useRef, useState } from "react";
-import { isTextEntryTarget } from "../../sketch/strokeMath";
+import type { KeyLayer } from "../../frame/keys/keyRouter";
+import { useKeyScope } from "../../frame/keys/useKeyScope";
 import type { TeddyBuildResult, TeddyDrawingPlane } from "../../sketch/TeddyDrawingPlane";
 import { errorText } from "../../workspace/errorText";
 import { isMeepleType, isSculptedType, type FabricaType } from "../fabricaRecord";
@@ -20,6 +21,8 @@ export interface FabricatorCoreProps {
   showBackButton?: boolean;
   /** The confirm button reads "Place" instead of "Save". */
   inWorldMode?: boolean;
+  /** Where its keys stand in the page's key router: over other screens, or as the app's own screen. */
+  keyLayer?: Extract<KeyLayer, "overlay" | "screen">;
 }
 
 /** The outline drawn on the plane as a new sketched primitive, where it was drawn. */
@@ -42,7 +45,13 @@ function addSketchedPrimitive(result: TeddyBuildResult, plane: TeddyDrawingPlane
   });
 }
 
-export function FabricatorCore({ onSave, onBack, showBackButton = true, inWorldMode = false }: FabricatorCoreProps) {
+export function FabricatorCore({
+  onSave,
+  onBack,
+  showBackButton = true,
+  inWorldMode = false,
+  keyLayer = "overlay",
+}: FabricatorCoreProps) {
   const mount = useRef<HTMLDivElement>(null);
   const view = useRef<FabricatorView | null>(null);
   const current = useFabricaStore((s) => s.current);
@@ -141,38 +150,35 @@ export function FabricatorCore({ onSave, onBack, showBackButton = true, inWorldM
     }
   };
 
-  // The keys, read at the moment of the press (never from a text field).
-  const keys = useRef({ chooseTool, startSketch, back, save });
-  useEffect(() => {
-    keys.current = { chooseTool, startSketch, back, save };
-  });
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.defaultPrevented || isTextEntryTarget(event.target) || event.ctrlKey || event.metaKey) return;
+  // The editor's keys. An open drawing plane is asked first: its Escape
+  // closes it (through its cancel), "c" clears its stroke and Enter builds
+  // its outline; a question asked here (unsaved changes, the type picker)
+  // takes every key before the editor.
+  useKeyScope({
+    layer: keyLayer,
+    canvas: true,
+    keyDown(event) {
+      if (event.ctrlKey || event.metaKey || event.altKey) return false;
       const shown = view.current;
       const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
-      const act = keys.current;
       if (shown?.plane) {
-        if (key === "Escape") shown.closePlane();
-        else if (key === "b") setBannerMode("sketch");
-        else return;
-      } else if (key === "g") act.chooseTool("move");
-      else if (key === "r") act.chooseTool("rotate");
-      else if (key === "t") act.chooseTool("scale");
-      else if (key === "b") act.chooseTool("teddy");
-      else if (key === "Escape") act.back();
-      else if (key === "Enter") void act.save();
+        if (key !== "b") return false;
+        setBannerMode("sketch");
+      } else if (key === "g") chooseTool("move");
+      else if (key === "r") chooseTool("rotate");
+      else if (key === "t") chooseTool("scale");
+      else if (key === "b") chooseTool("teddy");
+      else if (key === "Escape") back();
+      else if (key === "Enter") void save();
       else if (key === "Delete" || key === "Backspace") {
         const { selectedPrimitiveId: id, removePrimitive } = useFabricaStore.getState();
-        if (!id) return;
+        if (!id) return false;
         removePrimitive(id);
-      } else return;
+      } else return false;
       event.preventDefault();
-    };
-    // Before the world's own keys, which leave a key this editor took.
-    window.addEventListener("keydown", onKey, { capture: true });
-    return () => window.removeEventListener("keydown", onKey, { capture: true });
-  }, []);
+      return true;
+    },
+  });
 
   const pickType = (type: FabricaType) => {
     useFabricaStore.getState().newFabrica(type);

@@ -5,6 +5,7 @@
 // where it stands, from the prop editor's.
 import { useEffect, useRef, useState } from "react";
 import { usePersonaStore } from "../../characters/store/usePersonaStore";
+import { useKeyScope } from "../../frame/keys/useKeyScope";
 import { STANDALONE_FABRICATOR } from "../../frame/panels/fabricatorContext";
 import { useSatelliteStore } from "../../frame/panels/useSatelliteStore";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
@@ -105,6 +106,9 @@ export function FabricatorSatellite() {
   const fromMundus = context.mode === "mundus" || mapOpen;
 
   useWorldPreview(isOpen && storeContext === "editing-inworld");
+  // The full-screen layer (browser, type picker, prefab editor) covers the
+  // screen below: no key reaches that screen or its 3D view while it is shown.
+  useKeyScope({ layer: "overlay", modal: true }, isOpen && storeContext !== "editing-inworld");
 
   // Making a token starts at the choice of its type.
   useEffect(() => {

@@ -28,6 +28,7 @@ export function FabricatorScreen() {
         />
       ) : (
         <FabricatorCore
+          keyLayer="screen"
           onBack={back}
           onSave={async () => {
             await savePrefabNow();

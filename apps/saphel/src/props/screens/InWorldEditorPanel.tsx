@@ -2,10 +2,9 @@
 // place: name, tools, paint colour, Cancel and Place above; the parts and
 // the selected part's properties at the left; the prop's properties at the
 // right; hints below, and a banner while a shape is sketched.
-import { useEffect, useRef } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
 import { ColourField } from "../../frame/panels/panelFields";
-import { isTextEntryTarget } from "../../sketch/strokeMath";
+import { useKeyScope } from "../../frame/keys/useKeyScope";
 import { useMundusStore } from "../../world/store/useMundusStore";
 import { isMeepleType, isSculptedType } from "../fabricaRecord";
 import type { FabricaTool } from "../store/fabricaState";
@@ -50,28 +49,25 @@ export function InWorldEditorPanel({ metricaScale, onPlace, onCancel }: InWorldE
   const paintColor = useFabricaStore((s) => s.paintColor);
   const selectedPrimitiveId = useFabricaStore((s) => s.selectedPrimitiveId);
   const sketching = useMundusStore((s) => s.editingTeddyPlane !== null);
-  const actions = useRef({ onPlace, onCancel });
-  useEffect(() => {
-    actions.current = { onPlace, onCancel };
-  });
-
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.defaultPrevented || isTextEntryTarget(event.target) || event.ctrlKey || event.metaKey) return;
+  // Over the world and below any dialog: Enter places, Escape cancels, and
+  // g, r, t, b choose the tool. The world's own keys (undo, Delete, flying)
+  // still reach it; keys typed into this panel's fields are the fields'.
+  useKeyScope({
+    layer: "overlay",
+    keyDown(event) {
+      if (event.ctrlKey || event.metaKey || event.altKey) return false;
       const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
-      if (key === "Enter") actions.current.onPlace();
-      else if (key === "Escape") actions.current.onCancel();
+      if (key === "Enter") onPlace();
+      else if (key === "Escape") onCancel();
       else if (key === "g") chooseTool("move");
       else if (key === "r") chooseTool("rotate");
       else if (key === "t") chooseTool("scale");
       else if (key === "b") chooseTool("teddy");
-      else return;
-      // Taken here: the world's own keys leave it.
+      else return false;
       event.preventDefault();
-    };
-    window.addEventListener("keydown", onKey, { capture: true });
-    return () => window.removeEventListener("keydown", onKey, { capture: true });
-  }, []);
+      return true;
+    },
+  });
 
   if (!record) return null;
   const { length, width, height } = record.size;

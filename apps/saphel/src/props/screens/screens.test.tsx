@@ -11,6 +11,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { usePersonaStore } from "../../characters/store/usePersonaStore";
 import type { PersonaRecord } from "../../characters/persona/personaRecord";
 import { installHost } from "../../host/testing/fakeHost";
+import { registerKeyScope } from "../../frame/keys/keyRouter";
 import { defaultSatellites, useSatelliteStore } from "../../frame/panels/useSatelliteStore";
 import { tempWorkspaceForEachTest } from "../../workspace/testing/tempWorkspace";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
@@ -182,6 +183,31 @@ describe("the standalone editor", () => {
     fireEvent.click(screen.getByText("Discard"));
     expect(document.querySelector("[data-fabricator-screen=browser]")).not.toBeNull();
     expect(fabricaeFiles()).toHaveLength(0);
+  });
+  it("while it asks, Delete, Enter and the tool keys reach neither the editor nor anything below; Escape keeps editing", async () => {
+    const below = vi.fn(() => true);
+    const removeBelow = registerKeyScope({ layer: "view", keyDown: below });
+    await openNewSculpted();
+    fireEvent.click(screen.getByRole("button", { name: "Add Cube" }));
+    const cube = fabrica().current!.sculpted!.primitives[0].id;
+    act(() => fabrica().selectPrimitive(cube));
+    const tool = fabrica().tool;
+    fireEvent.keyDown(document.body, { key: "Escape" });
+    expect(screen.getByText("Discard unsaved changes?")).toBeTruthy();
+    for (const key of ["Delete", "Backspace", "Enter", "g", "r", "t", "b", "w"])
+      fireEvent.keyDown(screen.getByText("Keep Editing"), { key });
+    fireEvent.keyDown(document.body, { key: "z", ctrlKey: true });
+    expect(fabrica().current!.sculpted!.primitives.map((p) => p.id)).toEqual([cube]);
+    expect(fabrica().tool).toBe(tool);
+    expect(fabricaeFiles()).toHaveLength(0);
+    expect(below).not.toHaveBeenCalled();
+    fireEvent.keyDown(document.body, { key: "Escape" });
+    expect(screen.queryByText("Discard unsaved changes?")).toBeNull();
+    expect(document.querySelector("[data-fabricator-screen=editor]")).not.toBeNull();
+    // Answered, the editor has its keys again.
+    fireEvent.keyDown(document.body, { key: "Delete" });
+    expect(fabrica().current!.sculpted!.primitives).toEqual([]);
+    removeBelow();
   });
 });
 

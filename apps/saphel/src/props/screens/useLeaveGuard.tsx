@@ -2,6 +2,7 @@
 // asks first. Once the user agrees, the changes count as given up: nothing
 // asks about them again.
 import { useState, type ReactNode } from "react";
+import { useQuestionKeys } from "../../frame/keys/useKeyScope";
 import { useFabricaStore } from "../store/useFabricaStore";
 
 export interface LeaveGuard {
@@ -13,6 +14,9 @@ export interface LeaveGuard {
 
 export function useLeaveGuard(): LeaveGuard {
   const [pending, setPending] = useState<(() => void) | null>(null);
+  // While asked, the question takes every key: Enter presses its focused
+  // button ("Keep Editing" at first) and Escape keeps editing.
+  useQuestionKeys(() => setPending(null), pending !== null);
   return {
     request(leave) {
       if (useFabricaStore.getState().isDirty) setPending(() => leave);

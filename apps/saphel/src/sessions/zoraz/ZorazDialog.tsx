@@ -1,6 +1,7 @@
 // The frame of a ZORAZ dialog: a dark backdrop, a titled box, its buttons.
-// Escape cancels, as the dialog's own cancel button does.
-import { useEffect, type ReactNode } from "react";
+// While open it takes every key; Escape cancels, as its own cancel button does.
+import type { ReactNode } from "react";
+import { useQuestionKeys } from "../../frame/keys/useKeyScope";
 
 interface Props {
   title: string;
@@ -11,13 +12,7 @@ interface Props {
 }
 
 export function ZorazDialog({ title, name, onCancel, children, buttons }: Props) {
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") onCancel();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [onCancel]);
+  useQuestionKeys(onCancel);
 
   return (
     <div className="zoraz-backdrop" data-zoraz-dialog={name}>

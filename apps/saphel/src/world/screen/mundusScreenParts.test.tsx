@@ -109,22 +109,29 @@ describe("the map dialogs", () => {
     },
   );
 
-  it("keeps Backspace, Delete, G and Ctrl+Z typed in the rename field away from the selected prop", () => {
+  it("keeps Backspace, Delete, G and Ctrl+Z away from the selected prop while the rename dialog is open", () => {
     const removeFabrica = vi.fn();
     const undo = vi.fn();
     const setWorldTransformMode = vi.fn();
     const realUndo = useMundusStore.getState().undo;
     useMundusStore.setState({ selectedFabricaId: "prop-1", undo, removeFabrica, setWorldTransformMode } as never);
-    function Screen() {
+    function Screen({ asking }: { asking: boolean }) {
       useEffect(() => installWorldKeys(() => useMundusStore.getState()), []);
-      return <RenameMapDialog map={map("m1", "Harbour")} mapList={[]} onClose={() => {}} />;
+      return asking ? <RenameMapDialog map={map("m1", "Harbour")} mapList={[]} onClose={() => {}} /> : null;
     }
-    render(<Screen />);
+    const { rerender } = render(<Screen asking />);
     const field = screen.getByPlaceholderText("My Map...") as HTMLInputElement;
-    for (const key of ["Backspace", "Delete", "g"]) fireEvent.keyDown(field, { key });
-    fireEvent.keyDown(field, { key: "z", ctrlKey: true });
+    const presses = (target: Element) => {
+      for (const key of ["Backspace", "Delete", "g"]) fireEvent.keyDown(target, { key });
+      fireEvent.keyDown(target, { key: "z", ctrlKey: true });
+    };
+    presses(field);
+    // Outside its field too: the open question takes every key.
+    presses(screen.getByRole("button", { name: "Cancel" }));
+    presses(document.body);
     expect([removeFabrica, undo, setWorldTransformMode].map((f) => f.mock.calls.length)).toEqual([0, 0, 0]);
-    // The same keys outside a text field act on the map.
+    // With the dialog closed the same keys act on the map.
+    rerender(<Screen asking={false} />);
     fireEvent.keyDown(document.body, { key: "Delete" });
     fireEvent.keyDown(document.body, { key: "z", ctrlKey: true });
     expect(removeFabrica).toHaveBeenCalledWith("prop-1");

@@ -101,22 +101,19 @@ describe("placed props", () => {
     expect(object.scale.toArray()).toEqual([1.7, 1.7, 1.7]);
   });
 
-  it("Delete removes the selected prop, but not while typing in a field or while joined", () => {
+  it("Delete removes the selected prop, but not while joined", () => {
     const { store } = hostingStore();
     const id = store.getState().placeFabrica(cube(), { x: 0, y: 0, z: 0 }, true);
     store.getState().selectFabrica(id);
-    const key = (key: string, target: unknown = null) =>
+    const key = (key: string) =>
       ({
         key,
-        target,
         ctrlKey: false,
         metaKey: false,
         altKey: false,
         shiftKey: false,
         preventDefault() {},
       }) as unknown as KeyboardEvent;
-    const field = { tagName: "INPUT", type: "text" };
-    expect(handleWorldKey(store.getState(), key("Backspace", field))).toBe(false);
     store.setState({ _session: { status: () => "joined", send: () => {} } });
     expect(handleWorldKey(store.getState(), key("Delete"))).toBe(false);
     expect(store.getState().fabricae.has(id)).toBe(true);

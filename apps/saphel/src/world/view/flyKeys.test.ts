@@ -26,7 +26,7 @@ describe("fly keys", () => {
     expect(flyStep(new Set(["w", "s"]), camera, controls)).toBeNull();
   });
 
-  it("ignores keys typed into a text field and auto-repeats", () => {
+  it("ignores keys typed into a text field or pressed with Ctrl, and auto-repeats", () => {
     vi.useFakeTimers();
     const state = view();
     const remove = installFlyKeys(() => state);
@@ -35,6 +35,11 @@ describe("fly keys", () => {
     input.dispatchEvent(new KeyboardEvent("keydown", { key: "w", bubbles: true }));
     vi.advanceTimersByTime(100);
     expect(state.camera.position.toArray()).toEqual([0, 10, 10]);
+    // Ctrl+A selects nothing and is no flight to the left either.
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "a", ctrlKey: true }));
+    vi.advanceTimersByTime(100);
+    expect(state.camera.position.toArray()).toEqual([0, 10, 10]);
+    window.dispatchEvent(new KeyboardEvent("keyup", { key: "a" }));
     window.dispatchEvent(new KeyboardEvent("keydown", { key: "W" }));
     vi.advanceTimersByTime(100);
     expect(state.camera.position.z).toBeLessThan(10);

@@ -1,9 +1,12 @@
 // Flying the camera with w, a, s, d (ground plane) and q, e (down, up) while
 // the keys are held, at a speed that grows with the distance to the orbit
-// target. Keys typed into a text field never move the camera.
+// target. They are the 3D view's scope of the page's key router, the last
+// one asked: keys typed into a text field, taken by a dialog, an editor or
+// the screen, or pressed with Ctrl, Cmd or Alt (Ctrl+A is no flight to the
+// left) never move the camera.
 import { Vector3, type PerspectiveCamera } from "three";
 import type { OrbitControls } from "three/examples/jsm/controls/OrbitControls.js";
-import { isTextEntryTarget } from "../../sketch/strokeMath";
+import { registerKeyScope } from "../../frame/keys/keyRouter";
 
 const FLY_KEYS = new Set(["w", "a", "s", "d", "q", "e"]);
 const UP = new Vector3(0, 1, 0);
@@ -28,19 +31,11 @@ export function flyStep(held: ReadonlySet<string>, camera: PerspectiveCamera, co
   return move.normalize().multiplyScalar(speed);
 }
 
-/** Listens on the window for the fly keys and moves the camera every frame; returns the remover. */
+/** The fly keys as the 3D view's scope; moves the camera every frame; returns the remover. */
 export function installFlyKeys(
   view: () => { camera: PerspectiveCamera | null; controls: OrbitControls | null },
 ): () => void {
   const held = new Set<string>();
-  const down = (event: KeyboardEvent) => {
-    if (event.repeat || isTextEntryTarget(event.target)) return;
-    const key = event.key.toLowerCase();
-    if (FLY_KEYS.has(key)) held.add(key);
-  };
-  const up = (event: KeyboardEvent) => held.delete(event.key.toLowerCase());
-  // A key released while the window had no focus never reports its release.
-  const blur = () => held.clear();
   let frame = requestAnimationFrame(function fly() {
     frame = requestAnimationFrame(fly);
     const { camera, controls } = view();
@@ -50,13 +45,21 @@ export function installFlyKeys(
     camera.position.add(step);
     controls.target.add(step);
   });
-  window.addEventListener("keydown", down);
-  window.addEventListener("keyup", up);
-  window.addEventListener("blur", blur);
+  const remove = registerKeyScope({
+    layer: "view",
+    keyDown(event) {
+      if (event.ctrlKey || event.metaKey || event.altKey) return false;
+      const key = event.key.toLowerCase();
+      if (!FLY_KEYS.has(key)) return false;
+      if (!event.repeat) held.add(key);
+      return true;
+    },
+    keyUp: (event) => held.delete(event.key.toLowerCase()),
+    // A key released while the window had no focus never reports its release.
+    blur: () => held.clear(),
+  });
   return () => {
     cancelAnimationFrame(frame);
-    window.removeEventListener("keydown", down);
-    window.removeEventListener("keyup", up);
-    window.removeEventListener("blur", blur);
+    remove();
   };
 }

@@ -1,16 +1,16 @@
-// The world's keys on the window: Ctrl or Cmd with z undoes (with Shift
-// redoes), Delete or Backspace removes the selected prop or else the
-// selected sketch object, and g, r, t switch the selected prop's gizmo
-// between move, rotate, scale and off. Keys typed into a text field are
-// the field's; a player in a session changes nothing of the host's map.
-import { isTextEntryTarget } from "../../sketch/strokeMath";
+// The world's keys, as the DUDEZI screen's scope of the page's key router:
+// Ctrl or Cmd with z undoes (with Shift redoes), Delete or Backspace removes
+// the selected prop or else the selected sketch object, and g, r, t switch
+// the selected prop's gizmo between move, rotate, scale and off. The router
+// keeps keys typed into fields, and keys taken by a dialog or an editor
+// above, away from here; a player in a session changes nothing of the host's map.
+import { registerKeyScope } from "../../frame/keys/keyRouter";
 import type { MundusState, WorldTransformMode } from "../store/mundusState";
 
 const GIZMO_KEYS: Record<string, Exclude<WorldTransformMode, "none">> = { g: "move", r: "rotate", t: "scale" };
 
 /** Handles one key press; true when the world used it. */
 export function handleWorldKey(state: MundusState, event: KeyboardEvent): boolean {
-  if (isTextEntryTarget(event.target)) return false;
   const key = event.key.toLowerCase();
   const joined = state._session.status() === "joined";
   if ((event.ctrlKey || event.metaKey) && key === "z") {
@@ -26,6 +26,7 @@ export function handleWorldKey(state: MundusState, event: KeyboardEvent): boolea
     if (state.selectedFabricaId) state.removeFabrica(state.selectedFabricaId);
     else if (state.selectedObjectId) state.removeObject(state.selectedObjectId);
     else return false;
+    event.preventDefault();
     return true;
   }
   const mode = GIZMO_KEYS[key];
@@ -37,11 +38,11 @@ export function handleWorldKey(state: MundusState, event: KeyboardEvent): boolea
   return false;
 }
 
-/** Listens on the window for the world's keys; returns the remover. */
+/** The world's keys as the app screen's scope (a canvas view); returns the remover. */
 export function installWorldKeys(state: () => MundusState): () => void {
-  const down = (event: KeyboardEvent) => {
-    handleWorldKey(state(), event);
-  };
-  window.addEventListener("keydown", down);
-  return () => window.removeEventListener("keydown", down);
+  return registerKeyScope({
+    layer: "screen",
+    canvas: true,
+    keyDown: (event) => handleWorldKey(state(), event),
+  });
 }

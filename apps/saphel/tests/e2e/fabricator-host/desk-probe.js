@@ -1,8 +1,10 @@
 // Runs inside the real desktop host (its test build injects this script when
 // the document has loaded), after the shared desk kit, and makes props
 // through ZUZUDAVEDO's own controls only. Phase "save": sign up, open
-// ZUZUDAVEDO, create a sculpted object, add a cube, name it (Delete and
-// Backspace typed in the name field edit the name only) and press Enter.
+// ZUZUDAVEDO, create a sculpted object, add a cube, ask to leave and press
+// keys while the question is open (they reach nothing behind it), name it
+// (Delete and Backspace typed in the name field edit the name only) and
+// press Enter.
 // Phase "refused" (a new start on the same home, where the runner has put a
 // file in the way of the props folder): a new prop whose save fails keeps
 // the editor open with the reason.
@@ -60,6 +62,22 @@
       $("[data-fabrica-browser]").textContent.includes("No fabricae yet"),
     );
     await newSculptedObject();
+
+    // The page's key router in WebKit: while the question about unsaved
+    // changes is open it takes every key, and Escape answers "Keep Editing".
+    const question = () => $("[role=alertdialog][aria-label='Unsaved changes']");
+    key(document.body, "Escape");
+    await waitFor("the question about unsaved changes", question);
+    for (const pressed of ["Delete", "Backspace", "g"]) key(document.activeElement || document.body, pressed);
+    key(document.activeElement || document.body, "Escape");
+    await waitFor("the question answered", () => !question());
+    check(
+      "keys pressed while the question is open keep the cube and the editor",
+      primitiveRows().length === 1 && $("[data-fabricator-overlay]"),
+    );
+    const selectAll = new KeyboardEvent("keydown", { key: "a", ctrlKey: true, bubbles: true, cancelable: true });
+    document.body.dispatchEvent(selectAll);
+    check("Ctrl+A outside a field does not select the whole page over the editor", selectAll.defaultPrevented);
 
     const name = $("input[placeholder='Name']");
     name.focus();
