@@ -102,8 +102,8 @@ afterEach(() => {
 
 describe("opening", () => {
   it.each([
-    { name: "a missing document", files: {}, key: "a" },
-    { name: "a damaged document", files: { a: "!garbage" }, key: "a" },
+    { name: "a missing document", files: {} as Record<string, string>, key: "a" },
+    { name: "a damaged document", files: { a: "!garbage" } as Record<string, string>, key: "a" },
   ])("$name is never open and never written", async ({ files, key }) => {
     const disk = heldDisk(files);
     const { lifecycle, edit } = screen(disk);
@@ -117,7 +117,7 @@ describe("opening", () => {
     await lifecycle.save();
     await lifecycle.flush();
     expect(disk.pendingWrites()).toBe(0);
-    expect(disk.files.get(key)).toBe((files as Record<string, string>)[key]);
+    expect(disk.files.get(key)).toBe(files[key]);
   });
 
   it("a failed read of another document leaves the open one open and editable", async () => {
@@ -311,6 +311,42 @@ describe("replacing and closing", () => {
     expect(s.disk.files.get("a")).toBe("A-edited");
     expect(s.view.shown).toBe(shown);
     expect(s.disk.pendingWrites()).toBe(0);
+  });
+
+  it("leaving takes the state at once, writes it, and writes nothing for the view after it", async () => {
+    const s = await openWithPendingEdit({ a: "A" });
+    const leaving = s.lifecycle.leave();
+    expect(s.lifecycle.state()).toMatchObject({ status: "closed", key: null });
+    // The next view starts bare before it reopens the file: none of that is written.
+    s.edit("bare tile");
+    const reopening = s.lifecycle.open("a", s.show);
+    await settle();
+    expect(s.disk.pendingReads()).toBe(0);
+    await s.disk.releaseWrite();
+    await leaving;
+    await s.disk.releaseRead();
+    await reopening;
+    expect(s.view.shown).toBe("A-edited");
+    await s.lifecycle.flush();
+    expect(s.disk.writes.map((w) => w.text)).toEqual(["A-edited"]);
+  });
+
+  it("a view that leaves while its document is being shown does not hold it open", async () => {
+    const disk = heldDisk({ a: "A" });
+    const s = screen(disk, { autoSaveMs: 60_000 });
+    const shown = held<void>();
+    const opening = s.lifecycle.open("a", async (text) => {
+      s.show(text);
+      await shown.promise;
+    });
+    await disk.releaseRead();
+    await s.lifecycle.leave();
+    shown.resolve();
+    await expect(opening).resolves.toBe(false);
+    expect(s.lifecycle.state().status).toBe("closed");
+    s.edit("gone");
+    await s.lifecycle.flush();
+    expect(disk.writes).toHaveLength(0);
   });
 
   it("a replaced document whose save fails stays open with its changes", async () => {

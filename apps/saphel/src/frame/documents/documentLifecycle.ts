@@ -1,7 +1,7 @@
 // One lifecycle for every document a screen holds open: a map, the prop in
 // the editor, a persona sheet, a campaign's party and scene-state files.
 //
-//   open  -> edit -> save -> close
+//   open  -> edit -> save -> close (or leave)
 //
 // Contract:
 // - Opening is all or nothing. `open` reads the document and hands it to
@@ -15,8 +15,11 @@
 //   taking the latest state, so the latest state always wins.
 // - A save is awaited before the same file is read again (reads and writes
 //   of one file identity share one queue, across every lifecycle of the
-//   page), before another document replaces the open one, and before
-//   `close` returns; a screen that goes calls `close` and waits for it.
+//   page; a write takes its place in it when its state is taken), before
+//   another document replaces the open one, and before `close` returns. A
+//   screen whose view goes at once (an auto-saved document) calls `leave`:
+//   the state is taken there and then and written, and nothing is written
+//   for that screen after it.
 // - A document saved after a quiet time (`autoSaveMs`) has its pending save
 //   written when it is replaced or closed. One without it (a sheet saved by
 //   the user) is kept dirty until saved; replacing or closing it while dirty
@@ -44,11 +47,11 @@ export interface DocumentState<K> {
   error: string | null;
 }
 
-export interface DocumentLifecycleOptions<K, D> {
+export interface DocumentLifecycleOptions<K, D, R = D> {
   /** The file (or other place) a key names: reads and writes of one identity never overlap. */
   identity(key: K): string;
   /** Reads the whole document, or fails: a missing or damaged document throws. */
-  read(key: K): Promise<D>;
+  read(key: K): Promise<R>;
   /** The open document as it is now; null when there is nothing to write. */
   capture(key: K): D | null;
   /** The document's text as written. */
@@ -67,14 +70,14 @@ export interface DocumentLifecycleOptions<K, D> {
   onState?(state: DocumentState<K>): void;
 }
 
-export interface DocumentLifecycle<K, D> {
+export interface DocumentLifecycle<K, R> {
   state(): DocumentState<K>;
   /**
    * Reads the document and shows it; it is then the open document. False when
    * the user kept the unsaved document that was open. Throws the failure of
    * the read, of writing the replaced document, or of `show`.
    */
-  open(key: K, show: (document: D) => void | Promise<void>): Promise<boolean>;
+  open(key: K, show: (document: R) => void | Promise<void>): Promise<boolean>;
   /** Makes a document that exists only here the open one (dirty: nothing is written yet). */
   create(key: K, show: () => void | Promise<void>): Promise<boolean>;
   /** Marks a change of the open document; with auto-save, its write is due after the quiet time. */
@@ -85,6 +88,12 @@ export interface DocumentLifecycle<K, D> {
   flush(): Promise<void>;
   /** Writes or gives up (by asking) the open document's changes, then holds no document. */
   close(): Promise<boolean>;
+  /**
+   * The screen showing the document goes now: unsaved changes are taken at
+   * once and written, and the document is closed at once. The promise tells
+   * how that last write ended.
+   */
+  leave(): Promise<void>;
   /** Holds no document at once: a pending write is dropped (the document went, e.g. it was deleted). */
   discard(): void;
   /** Marks a document that could not be opened for display: nothing is open and nothing is written. */
@@ -105,7 +114,9 @@ function defaultDescribe(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
-export function createDocumentLifecycle<K, D>(options: DocumentLifecycleOptions<K, D>): DocumentLifecycle<K, D> {
+export function createDocumentLifecycle<K, D, R = D>(
+  options: DocumentLifecycleOptions<K, D, R>,
+): DocumentLifecycle<K, R> {
   const describe = options.describe ?? defaultDescribe;
   let state: DocumentState<K> = { status: "closed", key: null, dirty: false, saving: false, error: null };
   let turns: Promise<unknown> = Promise.resolve();
@@ -147,8 +158,8 @@ export function createDocumentLifecycle<K, D>(options: DocumentLifecycleOptions<
     if (document === null) return;
     update({ saving: true });
     try {
-      const text = await options.serialise(document);
-      await inDocumentTurn(options.identity(key), () => options.write(key, text));
+      // The write holds its file's turn from now, so a read queued later finds it written.
+      await inDocumentTurn(options.identity(key), async () => options.write(key, await options.serialise(document)));
     } catch (error) {
       if (mine === generation) update({ saving: false, dirty: true, error: describe(error) });
       throw error;
@@ -204,6 +215,21 @@ export function createDocumentLifecycle<K, D>(options: DocumentLifecycleOptions<
     return true;
   };
 
+  /** Shows a document; it is open once shown, unless the screen left meanwhile. */
+  const showing = async (key: K, show: () => void | Promise<void>): Promise<boolean> => {
+    resetTo({ status: "opening", key, error: null });
+    const mine = generation;
+    try {
+      await show();
+    } catch (error) {
+      if (mine === generation) resetTo({ status: "failed", key, error: describe(error) });
+      throw error;
+    }
+    if (mine !== generation) return false;
+    resetTo({ status: "open", key });
+    return true;
+  };
+
   const turn = <T>(work: () => Promise<T>): Promise<T> => {
     const result = turns.then(work, work);
     turns = result.catch(() => undefined);
@@ -218,7 +244,7 @@ export function createDocumentLifecycle<K, D>(options: DocumentLifecycleOptions<
         const wasOpen = state.status === "open" && state.key !== null;
         const sameFile = wasOpen && options.identity(state.key as K) === options.identity(key);
         if (sameFile && !(await release())) return false;
-        let document: D;
+        let document: R;
         try {
           document = await inDocumentTurn(options.identity(key), () => options.read(key));
         } catch (error) {
@@ -228,29 +254,14 @@ export function createDocumentLifecycle<K, D>(options: DocumentLifecycleOptions<
           throw error;
         }
         if (!sameFile && !(await release())) return false;
-        resetTo({ status: "opening", key, error: null });
-        try {
-          await show(document);
-        } catch (error) {
-          resetTo({ status: "failed", key, error: describe(error) });
-          throw error;
-        }
-        resetTo({ status: "open", key });
-        return true;
+        return showing(key, () => show(document));
       });
     },
 
     create(key, show) {
       return turn(async () => {
         if (!(await release())) return false;
-        resetTo({ status: "opening", key, error: null });
-        try {
-          await show();
-        } catch (error) {
-          resetTo({ status: "failed", key, error: describe(error) });
-          throw error;
-        }
-        resetTo({ status: "open", key });
+        if (!(await showing(key, show))) return false;
         changes = 1;
         update({ dirty: true });
         return true;
@@ -279,6 +290,12 @@ export function createDocumentLifecycle<K, D>(options: DocumentLifecycleOptions<
         resetTo({ status: "closed", key: null });
         return true;
       });
+    },
+
+    leave() {
+      const last = state.status === "open" && state.dirty ? save() : Promise.resolve();
+      resetTo({ status: "closed", key: null });
+      return last;
     },
 
     discard() {

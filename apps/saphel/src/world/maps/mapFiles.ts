@@ -2,10 +2,11 @@
 // file plugin; outside the desktop host maps are not kept. A map's id is its
 // file's name: ids are checked before they become a path, and a file whose
 // metadata names another map is refused, so a copied or crafted file never
-// loads as, or overwrites, another map. Writes of one file run in order.
+// loads as, or overwrites, another map. Reads, writes and removals of one
+// file run in order, in the page-wide turns of open documents.
 import { isDesktop } from "../../host/isDesktop";
 import { loadFs } from "../../host/plugins";
-import { createKeyedQueue } from "../../workspace/keyedQueue";
+import { inDocumentTurn } from "../../frame/documents/documentLifecycle";
 import { MAPS_FOLDER, MAP_EXTENSION, nowStamp, type MapDocument, type MapListEntry } from "./mapDocument";
 import { MAX_HEAD_LENGTH, metadataFromHead } from "./mapHead";
 import { formatMapDocument } from "./mapText";
@@ -32,8 +33,6 @@ export function mapsFolderPath(fabulaPath: string): string {
 export function mapFilePath(fabulaPath: string, mapId: string): string {
   return `${mapsFolderPath(fabulaPath)}/${requireMapId(mapId)}${MAP_EXTENSION}`;
 }
-
-const inFile = createKeyedQueue();
 
 type Fs = Awaited<ReturnType<typeof loadFs>>;
 
@@ -90,6 +89,12 @@ export async function listMaps(fabulaPath: string): Promise<MapListEntry[]> {
 /** The checked map of that id, or null when its file is missing; a damaged file fails with its reason. */
 export async function readMap(fabulaPath: string, mapId: string): Promise<CheckedMap | null> {
   const path = mapFilePath(fabulaPath, mapId);
+  return inDocumentTurn(path, () => readMapFile(fabulaPath, mapId));
+}
+
+/** As `readMap`, for a caller that already holds the file's turn. */
+export async function readMapFile(fabulaPath: string, mapId: string): Promise<CheckedMap | null> {
+  const path = mapFilePath(fabulaPath, mapId);
   if (!isDesktop()) {
     console.warn(DESKTOP_ONLY);
     return null;
@@ -110,11 +115,19 @@ export async function writeMap(fabulaPath: string, document: MapDocument): Promi
   }
   document.metadata.updatedAt = nowStamp();
   const text = formatMapDocument(document);
-  await inFile(path, async () => {
-    const fs = await loadFs();
-    await fs.mkdir(mapsFolderPath(fabulaPath), { recursive: true });
-    await fs.writeTextFile(path, text);
-  });
+  await inDocumentTurn(path, () => writeMapText(fabulaPath, document.metadata.id, text));
+}
+
+/** Writes a map's text whole to its file, for a caller that holds the file's turn. */
+export async function writeMapText(fabulaPath: string, mapId: string, text: string): Promise<void> {
+  const path = mapFilePath(fabulaPath, mapId);
+  if (!isDesktop()) {
+    console.warn(DESKTOP_ONLY);
+    return;
+  }
+  const fs = await loadFs();
+  await fs.mkdir(mapsFolderPath(fabulaPath), { recursive: true });
+  await fs.writeTextFile(path, text);
 }
 
 export async function deleteMapFile(fabulaPath: string, mapId: string): Promise<void> {
@@ -123,7 +136,7 @@ export async function deleteMapFile(fabulaPath: string, mapId: string): Promise<
     console.warn(DESKTOP_ONLY);
     return;
   }
-  await inFile(path, async () => {
+  await inDocumentTurn(path, async () => {
     const fs = await loadFs();
     if (await fs.exists(path)) await fs.remove(path);
   });

@@ -60,8 +60,13 @@ export function MundusScreen() {
       return;
     }
     // Shown again with a map of this campaign open: it comes anew from its file.
+    // (Another campaign chosen meanwhile lists its own maps instead.)
     const { currentMap: open, fabulaPath: path, _mapFromPeer } = useMundusStore.getState();
-    if (open && path && !_mapFromPeer)
+    const chosen = campaignFolder(
+      useWorkspaceStore.getState().workspacePath,
+      useAppStore.getState().activeFabula?.path ?? null,
+    );
+    if (open && path && path === chosen && !_mapFromPeer)
       void mapActions()
         .loadMapById(open.id)
         .catch((error: unknown) => console.error("[DUDEZI] Failed to load map:", error));

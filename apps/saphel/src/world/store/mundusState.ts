@@ -20,6 +20,7 @@ import type { EffectComposer } from "three/examples/jsm/postprocessing/EffectCom
 import type { ShaderPass } from "three/examples/jsm/postprocessing/ShaderPass.js";
 import type { TransformControls } from "three/examples/jsm/controls/TransformControls.js";
 import type { StoreApi } from "zustand";
+import type { DocumentStatus } from "../../frame/documents/documentLifecycle";
 import type { FabricaRecord } from "../../props/fabricaRecord";
 import type { FaceHandles } from "../../props/gizmo/FaceHandles";
 import type { TeddyBuildResult, TeddyDrawingPlane } from "../../sketch/TeddyDrawingPlane";
@@ -80,7 +81,10 @@ export interface MapSlice {
   currentMap: MapMetadata | null;
   fabulaPath: string | null;
   mapList: MapListEntry[];
-  _saveTimeout: ReturnType<typeof setTimeout> | null;
+  /** Where the open map is in its lifecycle: only an "open" map is ever written. */
+  mapStatus: DocumentStatus;
+  /** The open map has changes that are not yet in its file. */
+  mapDirty: boolean;
   /** The last failed load, save, listing or deletion as display text; null once one succeeds. */
   mapError: string | null;
   /** Counts the maps opened so far (created, loaded, received or deleted): players follow its changes. */
@@ -104,6 +108,8 @@ export interface MapSlice {
   _autoSave(): void;
   /** Writes a pending auto-save now instead of later; nothing when none is pending. */
   flushPendingSave(): Promise<void>;
+  /** The view goes: the map's unsaved state is taken now and written, and the map is closed until reopened. */
+  leaveMap(): Promise<void>;
   /** The open map as players receive it, or null without one. */
   mapSnapshot(): MapSnapshot | null;
   /** Shows a map received from the session's host in place of the open one. */

@@ -72,9 +72,10 @@ export const createViewSlice: SliceOf<ViewSlice> = (set, get) => ({
   },
 
   dispose() {
-    // A pending save takes the map as it is now, before its terrain is released.
+    // The map's unsaved state is taken now, before its terrain is released;
+    // nothing this view shows after that is written (the next view reopens the file).
     get()
-      .flushPendingSave()
+      .leaveMap()
       .catch((error: unknown) => console.error("[DUDEZI] Auto-save failed:", error));
     const state = get();
     // Deferred work first, so nothing runs against a view that is going.
@@ -90,7 +91,6 @@ export const createViewSlice: SliceOf<ViewSlice> = (set, get) => ({
       gridLegend: null,
       brushIndicator: null,
       _gridUpdateTimeout: null,
-      _saveTimeout: null,
       _sculptInterval: null,
       _liquidInterval: null,
       _sculptLastPos: null,
