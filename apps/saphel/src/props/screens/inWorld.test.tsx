@@ -32,9 +32,9 @@ const world = {
   setEditingTool: vi.fn(),
   startTeddyDrawing: vi.fn(),
   cancelTeddyDrawing: vi.fn(),
-  commitEditingPreview: vi.fn(),
+  commitEditingPreview: vi.fn(() => "placed"),
   clearEditingPreview: vi.fn(),
-  placeFabrica: vi.fn(),
+  placeFabrica: vi.fn(() => "placed"),
 };
 const files = () => {
   const folder = join(ws.root, "fabricae");

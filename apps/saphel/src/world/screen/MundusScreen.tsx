@@ -123,8 +123,8 @@ export function MundusScreen() {
           <InWorldEditorPanel
             metricaScale={metrica}
             onPlace={() => {
-              worldEditing().commitEditingPreview();
-              useFabricaStore.getState().setContext("browser");
+              // Refused by the map's limits, the edit stays open with the reason shown.
+              if (worldEditing().commitEditingPreview() !== null) useFabricaStore.getState().setContext("browser");
             }}
             onCancel={() => {
               worldEditing().clearEditingPreview();

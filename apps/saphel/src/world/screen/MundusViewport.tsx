@@ -39,6 +39,7 @@ export const MundusViewport = forwardRef<HTMLDivElement, MundusViewportProps>(fu
   const initialized = useMundusStore((s) => s.initialized);
   const activeTool = useMundusStore((s) => s.activeTool);
   const mapError = useMundusStore((s) => s.mapError);
+  const worldNotice = useMundusStore((s) => s.worldNotice);
   const pointer = (handler: Handler) => (event: ReactPointerEvent<HTMLDivElement>) => {
     if (!useMundusStore.getState().currentMap) return;
     useMundusStore.getState()[handler](event);
@@ -107,6 +108,14 @@ export const MundusViewport = forwardRef<HTMLDivElement, MundusViewportProps>(fu
             )}
           </div>
         )
+      )}
+      {worldNotice && (
+        <div className="mundus-map-error mundus-world-notice" role="status" data-world-notice="">
+          {worldNotice}
+          <button type="button" aria-label="Dismiss" onClick={() => useMundusStore.getState().dismissWorldNotice()}>
+            ×
+          </button>
+        </div>
       )}
       {mapError && (
         <div className="mundus-map-error" role="alert" data-map-error="">

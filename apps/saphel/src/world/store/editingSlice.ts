@@ -5,6 +5,7 @@
 // editor store; a gizmo drag is written back into it once, at its end.
 // Committing places the prop with the same builder as any placement, so it
 // stands the same here, on every player and after a reload.
+import { placingRefusal } from "../maps/mapLimits";
 import { Box3, Box3Helper, Color, Euler, Mesh, MeshStandardMaterial, Vector3, type Group, type Object3D } from "three";
 import { TransformControls } from "three/examples/jsm/controls/TransformControls.js";
 import {
@@ -515,6 +516,12 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
       const preview = get().editingPreview;
       if (!preview) return null;
       const { fabrica: record, position, rotation, scale } = preview;
+      // A prop the map could not keep stays in the editor, with the reason shown.
+      const refusal = placingRefusal(get().fabricae.size + get()._keptFabricae.length, record, position);
+      if (refusal) {
+        get()._refuse(refusal);
+        return null;
+      }
       get().clearEditingPreview();
       // Placed like every prop (so players and a reload build the same), then
       // shifted back by the builder's centring so it stays where it was shown.

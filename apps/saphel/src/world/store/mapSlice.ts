@@ -11,6 +11,7 @@ import { buildMapDocument, buildMapSnapshot } from "../maps/mapContents";
 import { createMapDocument, nowStamp, type MapDocument } from "../maps/mapDocument";
 import { deleteMapFile, listMaps, mapFilePath, readMapFile, writeMapText } from "../maps/mapFiles";
 import { rememberMapId, rememberedMapId } from "../maps/lastMap";
+import { mapNameRefusal } from "../maps/mapLimits";
 import type { CheckedMap } from "../maps/mapShape";
 import { formatMapDocument } from "../maps/mapText";
 import { initTeddy } from "../../sketch/teddyBridge";
@@ -128,12 +129,22 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
     mapStatus: "closed",
     mapDirty: false,
     mapError: null,
+    worldNotice: null,
     mapGeneration: 0,
     _applyingMap: false,
     _mapFromPeer: false,
     _keptObjects: [],
     _keptFabricae: [],
     _session: pageSession,
+
+    _refuse(message) {
+      console.warn("[DUDEZI]", message);
+      set({ worldNotice: message });
+    },
+
+    dismissWorldNotice() {
+      set({ worldNotice: null });
+    },
 
     _queueMapChange<T>(change: () => Promise<T>): Promise<T> {
       return document.turn(change);
@@ -196,6 +207,8 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
       const lower = name.toLowerCase();
       if (mapList.some((entry) => entry.name.toLowerCase() === lower))
         throw new Error(`A map named "${name}" already exists`);
+      const tooLong = mapNameRefusal(name);
+      if (tooLong) throw new Error(tooLong);
       const metadata = createMapDocument(name);
       // The open map's pending edits are written first; when that fails, it stays open with the failure shown.
       const created = await document
@@ -257,6 +270,8 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
     async renameMap(name) {
       const { currentMap } = get();
       if (!currentMap || !shownAsOwn(get) || document.state().status !== "open") return;
+      const tooLong = mapNameRefusal(name);
+      if (tooLong) throw new Error(tooLong);
       set({ currentMap: { ...currentMap, name } });
       document.changed();
       await save();

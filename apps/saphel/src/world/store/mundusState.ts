@@ -87,6 +87,11 @@ export interface MapSlice {
   mapDirty: boolean;
   /** The last failed load, save, listing or deletion as display text; null once one succeeds. */
   mapError: string | null;
+  /** Why the last thing the user tried to make was refused (a limit of the map), until dismissed. */
+  worldNotice: string | null;
+  /** Refuses what the user tried to make: the reason is shown over the view. */
+  _refuse(message: string): void;
+  dismissWorldNotice(): void;
   /** Counts the maps opened so far (created, loaded, received or deleted): players follow its changes. */
   mapGeneration: number;
   /** True while a map is being put in place: nothing is saved or sent meanwhile. */

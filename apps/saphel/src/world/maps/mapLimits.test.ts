@@ -1,0 +1,168 @@
+// Every limit that reading a map applies is applied where the thing is made:
+// a map built up to each limit saves, opens again whole, and refuses one more
+// with the message the user sees. Built through the store, written to and
+// read from a real folder.
+import { promises as fsp } from "node:fs";
+import * as os from "node:os";
+import * as nodePath from "node:path";
+import { BoxGeometry, Mesh, MeshStandardMaterial } from "three";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { createFabricaRecord } from "../../props/fabricaRecord";
+import { installHost } from "../../host/testing/fakeHost";
+import { createNodeFsHost } from "../../host/testing/nodeFsHost";
+import { sceneOnlyStore, type WorldStore } from "../testing/worldFixture";
+import { LIMIT_MESSAGES } from "./mapLimits";
+import { MAP_LIMITS } from "./mapShape";
+
+let home: string;
+let restoreHost: () => void;
+
+beforeEach(async () => {
+  home = await fsp.mkdtemp(nodePath.join(os.tmpdir(), "map-limits-"));
+  restoreHost = installHost(createNodeFsHost({ home }));
+  vi.spyOn(console, "log").mockImplementation(() => {});
+  vi.spyOn(console, "error").mockImplementation(() => {});
+  vi.spyOn(console, "warn").mockImplementation(() => {});
+});
+
+afterEach(async () => {
+  vi.restoreAllMocks();
+  restoreHost();
+  await fsp.rm(home, { recursive: true, force: true });
+});
+
+async function campaignStore(): Promise<WorldStore> {
+  const store = sceneOnlyStore();
+  store.setState({ initialized: true });
+  await store.getState().setFabulaPath(nodePath.join(home, "campaign"));
+  return store;
+}
+
+/** A paper prop without pictures: cheap to build a thousand of. */
+function paperProp(name = "Marker") {
+  const record = createFabricaRecord("paper-object");
+  record.name = name;
+  return record;
+}
+
+function sketchObject(store: WorldStore): string {
+  return store.getState().addObject({
+    type: "teddy",
+    position: { x: 0, y: 0, z: 0 },
+    rotation: { x: 0, y: 0, z: 0 },
+    scale: { x: 1, y: 1, z: 1 },
+    mesh: new Mesh(new BoxGeometry(), new MeshStandardMaterial()),
+    color: "#884422",
+    sketchPoints: [
+      { x: 0, y: 0 },
+      { x: 1, y: 0 },
+      { x: 0, y: 1 },
+    ],
+  });
+}
+
+/** Counts of the open map, those kept aside from the file included. */
+function counts(store: WorldStore) {
+  const s = store.getState();
+  return {
+    tiles: s.tiles.size,
+    fabricae: s.fabricae.size + s._keptFabricae.length,
+    objects: s.objects.size + s._keptObjects.length,
+  };
+}
+
+const tileSide = Math.sqrt(MAP_LIMITS.tiles);
+
+describe("a map built to each limit", () => {
+  it.each([
+    {
+      what: "props",
+      fill: (store: WorldStore) => {
+        for (let i = 1; i < MAP_LIMITS.fabricae; i++)
+          store.getState().placeFabrica(paperProp(), { x: i % 50, y: 0, z: Math.floor(i / 50) }, true);
+      },
+      oneMore: (store: WorldStore) => store.getState().placeFabrica(paperProp(), { x: 0, y: 0, z: 0 }, true),
+      full: { fabricae: MAP_LIMITS.fabricae },
+      message: LIMIT_MESSAGES.fabricae,
+    },
+    {
+      what: "tiles",
+      fill: (store: WorldStore) => {
+        for (let z = 0; z < tileSide; z++)
+          for (let x = 0; x < tileSide; x++) if (x !== 0 || z !== 0) store.getState().addTile(x, z);
+      },
+      oneMore: (store: WorldStore) => store.getState().addTile(-1, 0),
+      full: { tiles: MAP_LIMITS.tiles },
+      message: LIMIT_MESSAGES.tiles,
+    },
+    {
+      what: "sketch objects",
+      fill: (store: WorldStore) => {
+        for (let i = 1; i < MAP_LIMITS.objects; i++) sketchObject(store);
+      },
+      oneMore: (store: WorldStore) => sketchObject(store),
+      full: { objects: MAP_LIMITS.objects },
+      message: LIMIT_MESSAGES.objects,
+    },
+  ])(
+    "$what: saves, opens again whole, and refuses one more",
+    async ({ fill, oneMore, full, message }) => {
+      const store = await campaignStore();
+      await store.getState().newMap("Full");
+      // The map's own first tile, prop or object, then the rest up to the limit.
+      store.getState().placeFabrica(paperProp(), { x: 0, y: 0, z: 0 }, true);
+      sketchObject(store);
+      fill(store);
+      expect(counts(store)).toMatchObject(full);
+      expect(store.getState().worldNotice).toBeNull();
+      oneMore(store);
+      expect(counts(store)).toMatchObject(full);
+      expect(store.getState().worldNotice).toBe(message);
+      store.getState().dismissWorldNotice();
+      await store.getState().flushPendingSave();
+
+      const reader = await campaignStore();
+      await reader.getState().loadMapById(store.getState().currentMap!.id);
+      expect(reader.getState().mapStatus).toBe("open");
+      expect(reader.getState().mapError).toBeNull();
+      expect(counts(reader)).toMatchObject(full);
+      oneMore(reader);
+      expect(counts(reader)).toMatchObject(full);
+      expect(reader.getState().worldNotice).toBe(message);
+    },
+    120_000,
+  );
+
+  it("a map name of the longest length opens again; a longer one is refused with the message", async () => {
+    const store = await campaignStore();
+    const longest = "n".repeat(MAP_LIMITS.text);
+    await store.getState().newMap(longest);
+    await expect(store.getState().newMap(`${longest}x`)).rejects.toThrow(LIMIT_MESSAGES.mapName);
+    await expect(store.getState().renameMap(`${longest}y`)).rejects.toThrow(LIMIT_MESSAGES.mapName);
+    const reader = await campaignStore();
+    await reader.getState().loadMapById(store.getState().currentMap!.id);
+    expect(reader.getState().currentMap?.name).toBe(longest);
+  });
+
+  it.each([
+    { what: "a position beyond the world's reach", move: [{ x: MAP_LIMITS.coordinate + 1, y: 0, z: 0 }, undefined] },
+    { what: "a scale above the largest", move: [undefined, MAP_LIMITS.scale * 2] },
+    { what: "a scale of 0", move: [undefined, 0] },
+  ] as const)("moving a prop to $what is refused and the prop stays where it was", ({ move }) => {
+    const store = sceneOnlyStore();
+    const id = store.getState().placeFabrica(paperProp(), { x: 1, y: 2, z: 3 }, true);
+    store.getState().updateFabricaTransform(id, move[0], undefined, move[1]);
+    const entry = store.getState().fabricae.get(id)!;
+    expect(entry.position).toEqual({ x: 1, y: 2, z: 3 });
+    expect(entry.scale).toBe(1);
+    expect(store.getState().worldNotice).not.toBeNull();
+  });
+
+  it("a prop whose name is longer than a map keeps is refused with the message", () => {
+    const store = sceneOnlyStore();
+    const id = store.getState().placeFabrica(paperProp("p".repeat(MAP_LIMITS.text + 1)), { x: 0, y: 0, z: 0 }, true);
+    expect(id).toBe("");
+    expect(store.getState().fabricae.size).toBe(0);
+    expect(store.getState().worldNotice).toBe(LIMIT_MESSAGES.propName);
+  });
+});
