@@ -75,6 +75,8 @@ export function MundusScreen() {
     return () => {
       removeFlyKeys();
       removeWorldKeys();
+      // Leaving ends editing in place as Cancel does; the prop editor goes back to its list.
+      if (useMundusStore.getState().editingPreview) useFabricaStore.getState().setContext("browser");
       useMundusStore.getState().dispose();
     };
   }, []);

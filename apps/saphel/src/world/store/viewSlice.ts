@@ -72,6 +72,8 @@ export const createViewSlice: SliceOf<ViewSlice> = (set, get) => ({
   },
 
   dispose() {
+    // A prop edited in place ends as Cancel ends it: its gizmos are bound to this view's canvas.
+    if (get().editingPreview) get().clearEditingPreview();
     // The map's unsaved state is taken now, before its terrain is released;
     // nothing this view shows after that is written (the next view reopens the file).
     get()
