@@ -279,9 +279,9 @@ describe("replacing and closing", () => {
       shown: "A-edited",
     },
     {
-      name: "opening another document writes the pending save of the open one before showing the other",
+      name: "opening another document writes the pending save of the open one before reading the other",
       act: (l: ReturnType<typeof screen>) => l.lifecycle.open("b", l.show),
-      steps: ["read", "write"],
+      steps: ["write", "read"],
       shown: "B",
     },
     {
@@ -352,9 +352,9 @@ describe("replacing and closing", () => {
   it("a replaced document whose save fails stays open with its changes", async () => {
     const s = await openWithPendingEdit({ a: "A", b: "B" });
     const refused = expect(s.lifecycle.open("b", s.show)).rejects.toThrow("read-only");
-    await s.disk.releaseRead();
     await s.disk.releaseWrite(new Error("read-only"));
     await refused;
+    expect(s.disk.pendingReads()).toBe(0);
     expect(s.lifecycle.state()).toMatchObject({ status: "open", key: "a", dirty: true, error: "read-only" });
     expect(s.view.shown).toBe("A-edited");
   });
@@ -384,7 +384,7 @@ describe("replacing and closing", () => {
     await opening;
     s.edit("A-edited");
     const replacing = s.lifecycle.open("b", s.show);
-    await disk.releaseRead();
+    if (row.answer) await disk.releaseRead();
     await expect(replacing).resolves.toBe(row.answer);
     expect(confirmDiscard).toHaveBeenCalledWith("a");
     expect(s.lifecycle.state()).toMatchObject({ status: row.status, key: row.key });

@@ -4,7 +4,8 @@
 //   open  -> edit -> save -> close (or leave)
 //
 // Contract:
-// - Opening is all or nothing. `open` reads the document and hands it to
+// - Opening is all or nothing. `open` first writes (or, by asking, gives up)
+//   the open document's changes, then reads the document and hands it to
 //   `show`; only when both succeed is it the open document. A document that
 //   failed to open is never open and can never be saved over: the state says
 //   "failed", `changed` and `save` do nothing until another open succeeds.
@@ -241,9 +242,10 @@ export function createDocumentLifecycle<K, D, R = D>(
 
     open(key, show) {
       return turn(async () => {
-        const wasOpen = state.status === "open" && state.key !== null;
-        const sameFile = wasOpen && options.identity(state.key as K) === options.identity(key);
-        if (sameFile && !(await release())) return false;
+        // The open document's changes are written (or given up) first; it stays open until the other is shown.
+        if (!(await release())) return false;
+        const sameFile =
+          state.status === "open" && state.key !== null && options.identity(state.key) === options.identity(key);
         let document: R;
         try {
           document = await inDocumentTurn(options.identity(key), () => options.read(key));
@@ -253,7 +255,6 @@ export function createDocumentLifecycle<K, D, R = D>(
           else resetTo({ status: "failed", key, error: describe(error) });
           throw error;
         }
-        if (!sameFile && !(await release())) return false;
         return showing(key, () => show(document));
       });
     },
