@@ -20,7 +20,10 @@ import { MundusStatusBars } from "./MundusStatusBars";
 import { MundusTopBar } from "./MundusTopBar";
 import { MundusViewport } from "./MundusViewport";
 import { SketchObjectPanel } from "./SketchObjectPanel";
+import { exposeWorldToProbes } from "../testing/probeHook";
 import "./mundusScreen.css";
+
+exposeWorldToProbes();
 
 /** The campaign folder: the workspace path, "/" and the campaign's path, when both are set. */
 export function campaignFolder(workspacePath: string | null, campaignPath: string | null | undefined): string | null {
@@ -43,6 +46,8 @@ export function MundusScreen() {
   const fabulaPath = useMundusStore((s) => s.fabulaPath);
   const editingInPlace = useMundusStore((s) => s.editingPreview !== null);
   const metrica = useMundusStore((s) => s.metrica);
+  const mapStatus = useMundusStore((s) => s.mapStatus);
+  const mapDirty = useMundusStore((s) => s.mapDirty);
   const joined = connectionStatus === "joined" || (sessionStatus === "connected" && sessionRole === "client");
 
   // The view first, so that a campaign's last map loads into a ready scene.
@@ -98,7 +103,7 @@ export function MundusScreen() {
 
   const hasCampaign = fabulaPath !== null;
   return (
-    <div className="mundus-screen" data-mundus-view="">
+    <div className="mundus-screen" data-mundus-view="" data-map-state={mapStatus} data-map-dirty={String(mapDirty)}>
       <MundusTopBar
         joined={joined}
         menu={{

@@ -27,6 +27,14 @@ export interface MapKey {
   id: string;
 }
 
+/** The view went before the map could be shown in it: the next view opens it again. */
+class ViewGoneError extends Error {
+  constructor() {
+    super("The 3D view went before the map was shown");
+    this.name = "ViewGoneError";
+  }
+}
+
 export class MapNotFoundError extends Error {
   constructor(id: string) {
     super(`Map not found: ${id}`);
@@ -240,12 +248,14 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
       }
       try {
         await document.open({ fabulaPath, id }, async (map) => {
-          if (!get().scene) throw new Error("The 3D view is not ready");
+          if (!get().scene) throw new ViewGoneError();
           set({ _mapFromPeer: false, mapError: null });
           rememberMapId(map.metadata.id);
           await applyCheckedMap(get, set, map, { keepIds: false });
         });
       } catch (error) {
+        // Nothing failed: the view that asked is gone, and the next one reopens the map.
+        if (error instanceof ViewGoneError) return;
         if (error instanceof MapNotFoundError) {
           console.error("Map not found:", id);
           set({ mapError: "The map was not found in this campaign's folder." });
