@@ -3,6 +3,7 @@
 // session and the keyboard.
 import { useEffect, useRef, useState } from "react";
 import { useAppStore } from "../../frame/apps/useAppStore";
+import { registerLeaveGuard } from "../../frame/documents/leaveGuard";
 import { useP2PStore } from "../../sessions/useP2PStore";
 import { errorText } from "../../workspace/errorText";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
@@ -97,6 +98,42 @@ export function MundusScreen() {
   useEffect(() => {
     if (joined) useMundusStore.getState().setMode("ludarium");
   }, [joined]);
+
+  // Leaving with a prop edited in place whose changes Place would keep asks first.
+  useEffect(
+    () =>
+      registerLeaveGuard(() => {
+        if (!useMundusStore.getState().editingPreview || !useFabricaStore.getState().isDirty) return null;
+        const name = useFabricaStore.getState().current?.name || "Untitled";
+        return {
+          title: "Place the prop before leaving?",
+          text: `"${name}" has changes that Place would keep. Leaving without placing it discards them.`,
+          choices: [
+            {
+              label: "Discard",
+              danger: true,
+              act: () => {
+                worldEditing().clearEditingPreview();
+                useFabricaStore.getState().markClean();
+                useFabricaStore.getState().setContext("browser");
+                return true;
+              },
+            },
+            {
+              label: "Place",
+              act: () => {
+                if (worldEditing().commitEditingPreview() === null) return false;
+                // The prop now stands in the map, which keeps it.
+                useFabricaStore.getState().markClean();
+                useFabricaStore.getState().setContext("browser");
+                return true;
+              },
+            },
+          ],
+        };
+      }),
+    [],
+  );
 
   // During a session the host's map is mirrored on the players.
   useEffect(() => installMapSync(manager, connectionStatus, useMundusStore), [manager, connectionStatus]);
