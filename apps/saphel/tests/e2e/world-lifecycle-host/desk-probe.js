@@ -185,6 +185,30 @@
     await openApp("DUDEZI");
     await unchanged("DUDEZI closed and reopened", before, shownIn);
 
+    // A prop edited in place, then leaving: asked first; Keep Editing stays, Discard leaves cleanly.
+    $("[data-tool=fabricate]").click();
+    const panel = await waitFor("the ZUZUDAVEDO panel", () => $("[data-fabricator-satellite]"), 10000);
+    (await waitFor("Create New", () => button("Create New", panel))).click();
+    (await waitFor("the type choice", () => $(".fabricator-type[data-type='sculpted-object']"))).click();
+    const inWorld = await waitFor("the in-world editor", () => $("[data-in-world-editor]"), 15000);
+    $("button[aria-label='Cube']", inWorld).click();
+    await waitFor("the cube", () => inWorld.textContent.includes("Objects (1)"));
+    await openApp("ZORAZ");
+    const asked = await waitFor("the question before leaving", () => $("[data-leave-question]"));
+    check("leaving asks to place the edited prop first", asked.textContent.includes("Place the prop before leaving?"));
+    button("Keep Editing", asked).click();
+    await waitFor("the question gone", () => !$("[data-leave-question]"));
+    check("Keep Editing stays in the editor", $("[data-in-world-editor]") && view() && state().editingPreview);
+    shownIn = state().container;
+    await openApp("ZORAZ");
+    button("Discard", await waitFor("the question again", () => $("[data-leave-question]"))).click();
+    await waitFor("ZORAZ shown", () => $("[data-screen='nexus']") && !view());
+    await openApp("DUDEZI");
+    await unchanged("editing in place, then leaving", before, shownIn);
+    check("no prop is edited in place after coming back", !state().editingPreview && !$("[data-in-world-editor]"));
+    check("the view takes the pointer again", state().controls && state().controls.enabled);
+    $("[data-fabricator-satellite] button[aria-label='Close']")?.click();
+
     await pickCampaign("Other Shore");
     await openApp("DUDEZI");
     await waitFor(
