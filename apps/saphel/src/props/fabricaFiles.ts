@@ -4,7 +4,7 @@
 import { isDesktop } from "../host/isDesktop";
 import { loadFs } from "../host/plugins";
 import { formatDocument } from "../workspace/documentFormat";
-import { createKeyedQueue } from "../workspace/keyedQueue";
+import { inDocumentTurn } from "../frame/documents/documentLifecycle";
 import { isFabricaId, newFabricaId, requireFabricaId } from "./fabricaIds";
 import {
   FABRICA_EXTENSION,
@@ -18,7 +18,8 @@ import { checkFabricaRecord, parseFabricaDocument } from "./fabricaShape";
 
 export const DESKTOP_ONLY = "Fabrica persistence requires the desktop app";
 
-const inFolder = createKeyedQueue();
+/** Listings, writes and removals of the props folder run in turn with every other read and write of it. */
+const inFolder = inDocumentTurn;
 
 type Fs = Awaited<ReturnType<typeof loadFs>>;
 
@@ -49,21 +50,24 @@ export async function loadFabricaFiles(workspacePath: string): Promise<FabricaRe
   }
   const folder = fabricaeFolderPath(workspacePath);
   // A folder that cannot be made or read fails the listing: the caller shows why.
-  const fs = await loadFs();
-  if (!(await fs.exists(folder))) {
-    await fs.mkdir(folder, { recursive: true });
-    return [];
-  }
-  const records: FabricaRecord[] = [];
-  for (const name of await fabricaEntries(fs, folder)) {
-    try {
-      const record = parseFabricaDocument(await fs.readTextFile(`${folder}/${name}`));
-      if (record) records.push(record);
-    } catch (error) {
-      console.warn(`Failed to load fabrica ${name}:`, error);
+  // A listing waits for the writes before it: a prop just saved is listed as saved.
+  return inFolder(folder, async () => {
+    const fs = await loadFs();
+    if (!(await fs.exists(folder))) {
+      await fs.mkdir(folder, { recursive: true });
+      return [];
     }
-  }
-  return records.sort((a, b) => b.updatedAt - a.updatedAt);
+    const records: FabricaRecord[] = [];
+    for (const name of await fabricaEntries(fs, folder)) {
+      try {
+        const record = parseFabricaDocument(await fs.readTextFile(`${folder}/${name}`));
+        if (record) records.push(record);
+      } catch (error) {
+        console.warn(`Failed to load fabrica ${name}:`, error);
+      }
+    }
+    return records.sort((a, b) => b.updatedAt - a.updatedAt);
+  });
 }
 
 /**

@@ -12,7 +12,7 @@ export function LeaveQuestionDialog() {
         <h3>{asked.title}</h3>
         <p>{asked.text}</p>
         <div className="saphel-leave-buttons">
-          <button type="button" autoFocus onClick={() => answerLeave(null)}>
+          <button type="button" autoFocus onClick={() => void answerLeave(null)}>
             Keep Editing
           </button>
           {asked.choices.map((choice) => (
@@ -20,7 +20,7 @@ export function LeaveQuestionDialog() {
               key={choice.label}
               type="button"
               className={choice.danger ? "saphel-leave-danger" : "saphel-leave-primary"}
-              onClick={() => answerLeave(choice)}
+              onClick={() => void answerLeave(choice)}
             >
               {choice.label}
             </button>

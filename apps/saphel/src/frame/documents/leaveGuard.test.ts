@@ -29,7 +29,7 @@ describe("leaving a screen", () => {
     { answer: "keep editing", actAllows: true, left: false, acted: false },
     { answer: "a choice whose act refuses", actAllows: false, left: false, acted: true },
     { answer: "a choice whose act allows", actAllows: true, left: true, acted: true },
-  ])("asks first; $answer → left: $left", ({ answer, actAllows, left, acted }) => {
+  ])("asks first; $answer → left: $left", async ({ answer, actAllows, left, acted }) => {
     const proceed = vi.fn();
     const act = vi.fn(() => actAllows);
     removals.push(registerLeaveGuard(() => question(act)));
@@ -37,7 +37,7 @@ describe("leaving a screen", () => {
     const asked = useLeaveQuestion.getState().asked;
     expect(asked?.title).toBe("Place the prop before leaving?");
     expect(proceed).not.toHaveBeenCalled();
-    answerLeave(answer === "keep editing" ? null : asked!.choices[0]);
+    await answerLeave(answer === "keep editing" ? null : asked!.choices[0]);
     expect(useLeaveQuestion.getState().asked).toBeNull();
     expect(act).toHaveBeenCalledTimes(acted ? 1 : 0);
     expect(proceed).toHaveBeenCalledTimes(left ? 1 : 0);

@@ -6,8 +6,8 @@ import { create } from "zustand";
 
 export interface LeaveChoice {
   label: string;
-  /** Runs before leaving; false keeps the user where they are (e.g. the change was refused). */
-  act(): boolean;
+  /** Runs before leaving; false keeps the user where they are (e.g. the change was refused or failed). */
+  act(): boolean | Promise<boolean>;
   danger?: boolean;
 }
 
@@ -49,9 +49,9 @@ export function requestLeave(proceed: () => void): void {
 }
 
 /** The user's answer: a choice's act, then the leave (unless the act kept them); null stays. */
-export function answerLeave(choice: LeaveChoice | null): void {
+export async function answerLeave(choice: LeaveChoice | null): Promise<void> {
   const asked = useLeaveQuestion.getState().asked;
   useLeaveQuestion.setState({ asked: null });
   if (!asked || !choice) return;
-  if (choice.act()) asked.proceed();
+  if (await choice.act()) asked.proceed();
 }
