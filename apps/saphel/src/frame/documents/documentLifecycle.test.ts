@@ -93,7 +93,13 @@ function screen(disk: ReturnType<typeof heldDisk>, extra: Partial<DocumentLifecy
     view.shown = text;
     lifecycle.changed();
   };
-  return { view, lifecycle, show, edit };
+  /** Opens `key` and lets its read through. */
+  const openNow = async (key: string) => {
+    const opening = lifecycle.open(key, show);
+    await disk.releaseRead();
+    await opening;
+  };
+  return { view, lifecycle, show, edit, openNow };
 }
 
 afterEach(() => {
@@ -122,10 +128,8 @@ describe("opening", () => {
 
   it("a failed read of another document leaves the open one open and editable", async () => {
     const disk = heldDisk({ a: "A", b: "!broken" });
-    const { lifecycle, show, edit, view } = screen(disk);
-    const first = lifecycle.open("a", show);
-    await disk.releaseRead();
-    await first;
+    const { lifecycle, show, edit, view, openNow } = screen(disk);
+    await openNow("a");
     const second = lifecycle.open("b", show);
     await disk.releaseRead();
     await expect(second).rejects.toThrow("b is broken");
@@ -170,10 +174,8 @@ describe("opening", () => {
 describe("saving", () => {
   it("one write at a time; saves asked meanwhile write the latest state once", async () => {
     const disk = heldDisk({ a: "v0" });
-    const { lifecycle, show, edit } = screen(disk);
-    const opening = lifecycle.open("a", show);
-    await disk.releaseRead();
-    await opening;
+    const { lifecycle, edit, openNow } = screen(disk);
+    await openNow("a");
     edit("v1");
     const first = lifecycle.save();
     edit("v2");
@@ -196,10 +198,8 @@ describe("saving", () => {
 
   it("an edit made while a write is in flight keeps the document dirty after it", async () => {
     const disk = heldDisk({ a: "v0" });
-    const { lifecycle, show, edit } = screen(disk);
-    const opening = lifecycle.open("a", show);
-    await disk.releaseRead();
-    await opening;
+    const { lifecycle, edit, openNow } = screen(disk);
+    await openNow("a");
     edit("v1");
     const saving = lifecycle.save();
     edit("v2");
@@ -210,10 +210,8 @@ describe("saving", () => {
 
   it("a failed write keeps the changes dirty, tells the caller and shows the failure", async () => {
     const disk = heldDisk({ a: "v0" });
-    const { lifecycle, show, edit } = screen(disk);
-    const opening = lifecycle.open("a", show);
-    await disk.releaseRead();
-    await opening;
+    const { lifecycle, edit, openNow } = screen(disk);
+    await openNow("a");
     edit("v1");
     const refused = expect(lifecycle.save()).rejects.toThrow("disk full");
     await disk.releaseWrite(new Error("disk full"));
@@ -228,10 +226,8 @@ describe("saving", () => {
 
   it("the text is made by the replaceable serialise step, even when it is asynchronous", async () => {
     const disk = heldDisk({ a: "v0" });
-    const { lifecycle, show, edit } = screen(disk, { serialise: async (text) => Promise.resolve(`<${text}>`) });
-    const opening = lifecycle.open("a", show);
-    await disk.releaseRead();
-    await opening;
+    const { lifecycle, edit, openNow } = screen(disk, { serialise: async (text) => Promise.resolve(`<${text}>`) });
+    await openNow("a");
     edit("v1");
     const saving = lifecycle.save();
     // Captured before serialising: a change during it is not in this write.
@@ -264,9 +260,7 @@ describe("replacing and closing", () => {
   async function openWithPendingEdit(files: Record<string, string>) {
     const disk = heldDisk(files);
     const s = screen(disk, { autoSaveMs: 60_000 });
-    const opening = s.lifecycle.open("a", s.show);
-    await disk.releaseRead();
-    await opening;
+    await s.openNow("a");
     s.edit("A-edited");
     return { disk, ...s };
   }
@@ -379,9 +373,7 @@ describe("replacing and closing", () => {
     const disk = heldDisk({ a: "A", b: "B" });
     const confirmDiscard = vi.fn(() => row.answer);
     const s = screen(disk, { confirmDiscard });
-    const opening = s.lifecycle.open("a", s.show);
-    await disk.releaseRead();
-    await opening;
+    await s.openNow("a");
     s.edit("A-edited");
     const replacing = s.lifecycle.open("b", s.show);
     if (row.answer) await disk.releaseRead();

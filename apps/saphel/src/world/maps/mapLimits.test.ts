@@ -2,39 +2,21 @@
 // a map built up to each limit saves, opens again whole, and refuses one more
 // with the message the user sees. Built through the store, written to and
 // read from a real folder.
-import { promises as fsp } from "node:fs";
-import * as os from "node:os";
 import * as nodePath from "node:path";
 import { BoxGeometry, Mesh, MeshStandardMaterial } from "three";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it } from "vitest";
 import { createFabricaRecord } from "../../props/fabricaRecord";
-import { installHost } from "../../host/testing/fakeHost";
-import { createNodeFsHost } from "../../host/testing/nodeFsHost";
+import { mapHomeForEachTest } from "../testing/mapFolder";
 import { sceneOnlyStore, type WorldStore } from "../testing/worldFixture";
 import { LIMIT_MESSAGES } from "./mapLimits";
 import { MAP_LIMITS } from "./mapShape";
 
-let home: string;
-let restoreHost: () => void;
-
-beforeEach(async () => {
-  home = await fsp.mkdtemp(nodePath.join(os.tmpdir(), "map-limits-"));
-  restoreHost = installHost(createNodeFsHost({ home }));
-  vi.spyOn(console, "log").mockImplementation(() => {});
-  vi.spyOn(console, "error").mockImplementation(() => {});
-  vi.spyOn(console, "warn").mockImplementation(() => {});
-});
-
-afterEach(async () => {
-  vi.restoreAllMocks();
-  restoreHost();
-  await fsp.rm(home, { recursive: true, force: true });
-});
+const home = mapHomeForEachTest("map-limits-");
 
 async function campaignStore(): Promise<WorldStore> {
   const store = sceneOnlyStore();
   store.setState({ initialized: true });
-  await store.getState().setFabulaPath(nodePath.join(home, "campaign"));
+  await store.getState().setFabulaPath(nodePath.join(home.path, "campaign"));
   return store;
 }
 

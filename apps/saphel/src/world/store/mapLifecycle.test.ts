@@ -2,55 +2,28 @@
 // view that goes and comes back, a file that cannot be read, a campaign
 // change. After each the file holds exactly what it should, byte for byte.
 import { promises as fsp } from "node:fs";
-import * as os from "node:os";
 import * as nodePath from "node:path";
 import { Scene } from "three";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { createFabricaRecord, type FabricaRecord } from "../../props/fabricaRecord";
-import { samplePrimitive } from "../../props/testing/samplePrimitive";
-import { installHost } from "../../host/testing/fakeHost";
-import { createNodeFsHost } from "../../host/testing/nodeFsHost";
+import { describe, expect, it, vi } from "vitest";
 import { buildMapDocument } from "../maps/mapContents";
 import { mapFilePath } from "../maps/mapFiles";
+import { mapHomeForEachTest, sculptedProp } from "../testing/mapFolder";
 import { addSquare, sceneOnlyStore, type WorldStore } from "../testing/worldFixture";
 
-let home: string;
-let restoreHost: () => void;
-
-beforeEach(async () => {
-  home = await fsp.mkdtemp(nodePath.join(os.tmpdir(), "map-lifecycle-"));
-  restoreHost = installHost(createNodeFsHost({ home }));
-  vi.spyOn(console, "log").mockImplementation(() => {});
-  vi.spyOn(console, "error").mockImplementation(() => {});
-  vi.spyOn(console, "warn").mockImplementation(() => {});
-});
-
-afterEach(async () => {
-  vi.restoreAllMocks();
-  vi.useRealTimers();
-  restoreHost();
-  await fsp.rm(home, { recursive: true, force: true });
-});
-
-function token(name: string): FabricaRecord {
-  const record = createFabricaRecord("sculpted-object");
-  record.name = name;
-  record.sculpted = { primitives: [samplePrimitive("cube")] };
-  return record;
-}
+const home = mapHomeForEachTest("map-lifecycle-");
 
 /** A campaign with a sculpted, painted map holding two props, written to its file. */
 async function campaignWithMap(): Promise<{ store: WorldStore; path: string }> {
   const store = sceneOnlyStore();
   store.setState({ initialized: true });
-  await store.getState().setFabulaPath(nodePath.join(home, "first"));
+  await store.getState().setFabulaPath(nodePath.join(home.path, "first"));
   await store.getState().newMap("Vale");
   addSquare(store, 0, 1);
   const s = store.getState();
   s.modifyTerrain(5, 5, 3);
   s.paintTerrain(12, 12, "#aa3311");
-  s.placeFabrica(token("Tower"), { x: 2, y: 0, z: 3 }, true);
-  s.placeFabrica(token("Hut"), { x: 8, y: 0, z: 9 }, true);
+  s.placeFabrica(sculptedProp("Tower"), { x: 2, y: 0, z: 3 }, true);
+  s.placeFabrica(sculptedProp("Hut"), { x: 8, y: 0, z: 9 }, true);
   await s.flushPendingSave();
   return { store, path: mapFilePath(s.fabulaPath!, s.currentMap!.id) };
 }
@@ -121,7 +94,7 @@ describe("the open map between screens", () => {
     expect(state.mapError).toMatch(/^Could not open the map: /);
     vi.useFakeTimers();
     state.modifyTerrain(0, 0, 4);
-    state.placeFabrica(token("Late"), { x: 0, y: 0, z: 0 }, true);
+    state.placeFabrica(sculptedProp("Late"), { x: 0, y: 0, z: 0 }, true);
     await state.saveCurrentMap();
     await vi.advanceTimersByTimeAsync(5000);
     vi.useRealTimers();
@@ -133,7 +106,7 @@ describe("the open map between screens", () => {
     const id = store.getState().currentMap!.id;
     store.getState().modifyTerrain(15, 15, 2);
     const edited = shownContents(store);
-    const second = nodePath.join(home, "second");
+    const second = nodePath.join(home.path, "second");
     await store.getState().setFabulaPath(second);
     expect(fileContents(await fsp.readFile(path, "utf8"))).toEqual(edited);
     const state = store.getState();
