@@ -1,8 +1,9 @@
 // A map taken along every path between the screens in the real desktop host
 // (its test build under Xvfb): another app and back, PDA's SCAENA opened and
-// closed, DUDEZI closed and reopened, the campaign changed and back, a map
-// filled to the most props it holds (world-lifecycle-host/desk-probe.js); then
-// a restart on the same home. After each the map's file is byte for byte what
+// closed, DUDEZI closed and reopened, a prop edited in place and left, a
+// restart, the campaign changed and back, a map filled to the most props it
+// holds (world-lifecycle-host/desk-probe.js), each phase a new start of the
+// host on the same home. After each the map's file is byte for byte what
 // it was and the view shows what the file holds. Needs the native build and a
 // Secret Service on the bus in SAPHEL_HOST_BUS.
 // Run: scripts/test.d/88-world-lifecycle-host.sh
@@ -59,7 +60,7 @@ e2eTest(
     work = mkdtempSync(join(tmpdir(), "saphel-world-lifecycle-host-"));
     const start = writeStartScript(join(work, "start.js"), e2e.service.baseUrl);
 
-    const runPhase = async (phase: "build" | "reopen") => {
+    const runPhase = async (phase: "build" | "campaign" | "crowded") => {
       const probe = writeDeskScript(join(work!, `${phase}.js`), "world-lifecycle-host/desk-probe.js", {
         ...USER,
         phase,
@@ -74,10 +75,14 @@ e2eTest(
 
     await runPhase("build");
     const built = mapFiles(workspace);
-    assert.equal(built.size, 2, `two maps, both in the first campaign: ${[...built.keys()].join(", ")}`);
-    for (const path of built.keys()) assert.match(path, /fabulae[\\/]ember-coast[\\/]maps[\\/]/);
-    await runPhase("reopen");
-    assert.deepEqual(mapFiles(workspace), built, "a restart changed no map file");
+    assert.equal(built.size, 1, `one map: ${[...built.keys()].join(", ")}`);
+    await runPhase("campaign");
+    assert.deepEqual(mapFiles(workspace), built, "a restart and a campaign change changed no map file");
+    await runPhase("crowded");
+    const all = mapFiles(workspace);
+    assert.equal(all.size, 2, `two maps, both in the first campaign: ${[...all.keys()].join(", ")}`);
+    for (const path of all.keys()) assert.match(path, /fabulae[\\/]ember-coast[\\/]maps[\\/]/);
+    for (const [path, text] of built) assert.equal(all.get(path), text, "the first map is byte for byte as built");
   },
-  { timeoutMs: 330_000 },
+  { timeoutMs: 560_000 },
 );

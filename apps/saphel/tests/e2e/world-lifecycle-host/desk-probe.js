@@ -3,10 +3,11 @@
 // its file must be byte for byte what it was and the view must show what the
 // file holds. Phase "build": sign up, make two campaigns, make a map in
 // DUDEZI, sculpt, paint, water it and place two props; then another app and
-// back, PDA's SCAENA opened and closed, DUDEZI closed and reopened, the
-// campaign changed and back; then a map filled to the most props it holds,
-// which saves, opens again and refuses one more. Phase "reopen" (a new start
-// on the same home): the map opens by itself as it was.
+// back, PDA's SCAENA opened and closed, DUDEZI closed and reopened, a prop
+// edited in place and left. Each later phase starts the host anew on the same
+// home, where the map opens by itself as it was: "campaign" changes the
+// campaign and back; "crowded" fills another map to the most props it holds,
+// which saves, opens again and refuses one more.
 (async function () {
   "use strict";
   const SETTINGS = __SETTINGS__;
@@ -208,7 +209,24 @@
     check("no prop is edited in place after coming back", !state().editingPreview && !$("[data-in-world-editor]"));
     check("the view takes the pointer again", state().controls && state().controls.enabled);
     $("[data-fabricator-satellite] button[aria-label='Close']")?.click();
+  }
 
+  /** After a start of the host: the map of before opens by itself; gives its file's text. */
+  async function restarted() {
+    await waitFor("the shell", () => $("nav[aria-label='Apps']"), 30000);
+    if (!view()) await openApp("DUDEZI");
+    await mapShown("a restart");
+    check("the map of before the restart opens", state().currentMap.name === "Harbour", state().currentMap.name);
+    const text = await world().readMapFile();
+    check(
+      "after a restart the view shows what the file holds",
+      comparable(world().shownDocument()) === comparable(JSON.parse(text)),
+    );
+    return text;
+  }
+
+  async function campaign() {
+    const before = await restarted();
     await pickCampaign("Other Shore");
     await openApp("DUDEZI");
     await waitFor(
@@ -217,13 +235,16 @@
       15000,
     );
     check("the other campaign lists no map", state().mapList.length === 0, state().mapList.length);
-    shownIn = state().container;
+    const shownIn = state().container;
     await pickCampaign("Ember Coast");
     await openApp("DUDEZI");
     await unchanged("campaign changed and back", before, shownIn);
-    const harbour = state().currentMap.id;
+  }
 
-    // A map filled to the most props it holds.
+  /** A map filled to the most props it holds. */
+  async function crowded() {
+    const before = await restarted();
+    const harbour = state().currentMap.id;
     await state().newMap("Crowded");
     await mapShown("the crowded map");
     const marker = world().newProp("paper-object", "Marker");
@@ -238,9 +259,9 @@
       notice.textContent,
     );
     await mapShown("the crowded map saved");
-    const crowded = JSON.parse(await world().readMapFile());
-    check("the crowded map's file holds 1000 props", crowded.fabricae.length === 1000, crowded.fabricae.length);
-    shownIn = state().container;
+    const written = JSON.parse(await world().readMapFile());
+    check("the crowded map's file holds 1000 props", written.fabricae.length === 1000, written.fabricae.length);
+    const shownIn = state().container;
     await openApp("ZORAZ");
     await waitFor("ZORAZ shown", () => !view());
     await openApp("DUDEZI");
@@ -253,26 +274,14 @@
       (await waitFor("the refusal", () => $("[data-world-notice]"))).textContent.includes("1000"),
     );
 
-    // The next start opens the first map.
+    // The first map, opened again, is as it was.
     await state().loadMapById(harbour);
     await unchanged("the first map opened again", before);
   }
 
-  async function reopen() {
-    await waitFor("the shell", () => $("nav[aria-label='Apps']"), 30000);
-    if (!view()) await openApp("DUDEZI");
-    await mapShown("a restart");
-    check("the map of before the restart opens", state().currentMap.name === "Harbour", state().currentMap.name);
-    const text = await world().readMapFile();
-    check(
-      "after a restart the view shows what the file holds",
-      comparable(world().shownDocument()) === comparable(JSON.parse(text)),
-    );
-  }
-
+  const phases = { build, campaign, crowded };
   try {
-    if (SETTINGS.phase === "build") await build();
-    else await reopen();
+    await phases[SETTINGS.phase]();
     check(`phase ${SETTINGS.phase} ran to the end`, window.__deskErrors.length === 0, window.__deskErrors.join(" | "));
   } catch (error) {
     check(`phase ${SETTINGS.phase} ran to the end`, false, error && error.message ? error.message : error);
