@@ -20,6 +20,8 @@ export const SCENE_SAVE_DELAY_MS = 500;
 
 const persona = usePersonaStore.getState;
 
+const reportUnwritten = (error: unknown) => console.error("[SCAENA] A waiting save could not be written:", error);
+
 /** The campaign whose files are open. */
 interface SceneKey {
   root: string;
@@ -122,9 +124,8 @@ export function useSceneFiles(): void {
       return;
     }
     // No campaign folder: what waits is taken now and written, then the tracker is empty.
-    const report = (error: unknown) => console.error("[SCAENA] A waiting save could not be written:", error);
-    files.cohortes.lifecycle.leave().catch(report);
-    files.states.lifecycle.leave().catch(report);
+    files.cohortes.lifecycle.leave().catch(reportUnwritten);
+    files.states.lifecycle.leave().catch(reportUnwritten);
     persona().clearCohortes();
     persona().clearPersonaStates();
   }, [files, root, campaignPath]);
@@ -135,9 +136,8 @@ export function useSceneFiles(): void {
   // The view goes: what waits is written now; the next showing reads both files again, after it.
   useEffect(
     () => () => {
-      const report = (error: unknown) => console.error("[SCAENA] A waiting save could not be written:", error);
-      files.cohortes.lifecycle.leave().catch(report);
-      files.states.lifecycle.leave().catch(report);
+      files.cohortes.lifecycle.leave().catch(reportUnwritten);
+      files.states.lifecycle.leave().catch(reportUnwritten);
     },
     [files],
   );
