@@ -4,6 +4,7 @@ import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 
 import { join } from "node:path";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { installHost } from "../host/testing/fakeHost";
+import { holdCalls } from "../host/testing/heldCalls";
 import { tempWorkspaceForEachTest } from "../workspace/testing/tempWorkspace";
 import {
   DESKTOP_ONLY,
@@ -245,5 +246,24 @@ describe("outside the desktop host", () => {
     } finally {
       restore();
     }
+  });
+
+  it("a listing started while a prop is written lists it as written", async () => {
+    await saveFabricaFile(root, sculpted("Crate"));
+    const record = sculpted("Barrel");
+    const writes = holdCalls(ws.host, "plugin:fs|write_text_file");
+    const saving = saveFabricaFile(root, record);
+    await writes.untilWaiting();
+    const folderReads = holdCalls(ws.host, "plugin:fs|read_dir");
+    let listed: string[] | null = null;
+    const listing = loadFabricaFiles(root).then(({ items }) => (listed = items.map((r) => r.name).sort()));
+    // However long the write takes, the listing does not read the folder before it ends.
+    for (let turn = 0; turn < 20; turn++) await new Promise((resolve) => setImmediate(resolve));
+    expect(folderReads.waiting()).toBe(0);
+    expect(listed).toBeNull();
+    folderReads.release();
+    writes.release();
+    await Promise.all([saving, listing]);
+    expect(listed).toEqual(["Barrel", "Crate"]);
   });
 });

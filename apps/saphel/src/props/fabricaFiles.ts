@@ -4,7 +4,7 @@
 // another, so two saves never race for a file name.
 import { isDesktop } from "../host/isDesktop";
 import { formatDocument } from "../workspace/documentFormat";
-import { createKeyedQueue } from "../workspace/keyedQueue";
+import { inDocumentTurn } from "../frame/documents/documentLifecycle";
 import { skippedFile, type Listing } from "../workspace/skippedFiles";
 import { workspaceFiles, type WorkspaceFiles } from "../workspace/workspaceFiles";
 import { isFabricaId, newFabricaId, requireFabricaId } from "./fabricaIds";
@@ -20,7 +20,8 @@ import { checkFabricaRecord, parseFabricaDocument } from "./fabricaShape";
 
 export const DESKTOP_ONLY = "Fabrica persistence requires the desktop app";
 
-const inFolder = createKeyedQueue();
+/** Listings, writes and removals of the props folder run in turn with every other read and write of it. */
+const inFolder = inDocumentTurn;
 
 async function fabricaEntries(files: WorkspaceFiles, folder: string): Promise<string[]> {
   return (await files.list(folder))
@@ -55,26 +56,29 @@ export async function loadFabricaFiles(workspacePath: string): Promise<Listing<F
   const folder = fabricaeFolderPath(workspacePath);
   // A folder that cannot be made or read fails the listing: the caller shows why.
   const files = workspaceFiles(workspacePath);
-  if (!(await files.exists(folder))) {
-    await files.mkdir(folder);
-    return { items: [], skipped: [] };
-  }
-  const records: FabricaRecord[] = [];
-  const skipped: Listing<FabricaRecord>["skipped"] = [];
-  for (const entry of await files.list(folder)) {
-    if (entry.isDirectory || !entry.name.endsWith(FABRICA_EXTENSION)) continue;
-    const path = `${folder}/${entry.name}`;
-    try {
-      const oversized = files.oversized(entry, path, "fabrica");
-      if (oversized) throw oversized;
-      const record = parseFabricaDocument(await files.readText(path, "fabrica"));
-      if (record) records.push(record);
-    } catch (error) {
-      console.warn(`Failed to load fabrica ${entry.name}:`, error);
-      skipped.push(skippedFile(files.shown(path), error));
+  // A listing waits for the writes before it: a prop just saved is listed as saved.
+  return inFolder(folder, async () => {
+    if (!(await files.exists(folder))) {
+      await files.mkdir(folder);
+      return { items: [], skipped: [] };
     }
-  }
-  return { items: records.sort((a, b) => b.updatedAt - a.updatedAt), skipped };
+    const records: FabricaRecord[] = [];
+    const skipped: Listing<FabricaRecord>["skipped"] = [];
+    for (const entry of await files.list(folder)) {
+      if (entry.isDirectory || !entry.name.endsWith(FABRICA_EXTENSION)) continue;
+      const path = `${folder}/${entry.name}`;
+      try {
+        const oversized = files.oversized(entry, path, "fabrica");
+        if (oversized) throw oversized;
+        const record = parseFabricaDocument(await files.readText(path, "fabrica"));
+        if (record) records.push(record);
+      } catch (error) {
+        console.warn(`Failed to load fabrica ${entry.name}:`, error);
+        skipped.push(skippedFile(files.shown(path), error));
+      }
+    }
+    return { items: records.sort((a, b) => b.updatedAt - a.updatedAt), skipped };
+  });
 }
 
 /**

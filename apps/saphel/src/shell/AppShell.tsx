@@ -2,6 +2,7 @@
 // and dock bar over everything.
 import { useEffect } from "react";
 import { SessionNotice } from "../frame/account/SessionNotice";
+import { LeaveQuestionDialog } from "../frame/documents/LeaveQuestionDialog";
 import { screenFor } from "../frame/apps/appTabs";
 import { useAppStore } from "../frame/apps/useAppStore";
 import { SatelliteDockBar } from "../frame/panels/SatelliteDockBar";
@@ -72,6 +73,7 @@ export function AppShell() {
       {SHELL_PANELS.map((Panel, index) => (
         <Panel key={index} />
       ))}
+      <LeaveQuestionDialog />
     </div>
   );
 }

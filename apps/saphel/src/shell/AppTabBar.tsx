@@ -7,7 +7,11 @@ import { screenFor, visibleTabs } from "../frame/apps/appTabs";
 import { useAppStore } from "../frame/apps/useAppStore";
 import { Glyph } from "../frame/icons/Glyph";
 import { useKeyScope } from "../frame/keys/useKeyScope";
+import { requestLeave } from "../frame/documents/leaveGuard";
 import { ConnectionChip } from "./ConnectionChip";
+
+/** The screen shown now, read at the moment of a click. */
+const shownScreen = () => screenFor(useAppStore.getState());
 
 function AppMenu() {
   const openApps = useAppStore((s) => s.openApps);
@@ -59,8 +63,8 @@ function AppMenu() {
               role="menuitem"
               className="saphel-tab"
               onClick={() => {
-                openApp(id);
                 setOpen(false);
+                requestLeave(() => openApp(id));
               }}
             >
               <Glyph name={APP_REGISTRY[id].icon} />
@@ -129,7 +133,7 @@ export function AppTabBar() {
       <button
         type="button"
         className={activeApp === null ? "saphel-tab saphel-tabbar-home is-active" : "saphel-tab saphel-tabbar-home"}
-        onClick={goHome}
+        onClick={() => (activeApp === null ? goHome() : requestLeave(goHome))}
         data-tab="home"
       >
         <Glyph name="home" />
@@ -145,9 +149,11 @@ export function AppTabBar() {
             data-tab={id}
             className={highlighted === id ? "saphel-tab is-app is-active" : "saphel-tab is-app"}
             title={APP_REGISTRY[id].name}
-            onClick={() => setActiveApp(id)}
+            onClick={() => (shownScreen() === id ? setActiveApp(id) : requestLeave(() => setActiveApp(id)))}
             onKeyDown={(e) => {
-              if (e.key === "Enter" || e.key === " ") setActiveApp(id);
+              if (e.key !== "Enter" && e.key !== " ") return;
+              if (shownScreen() === id) setActiveApp(id);
+              else requestLeave(() => setActiveApp(id));
             }}
           >
             <Glyph name={APP_REGISTRY[id].icon} />
@@ -159,7 +165,9 @@ export function AppTabBar() {
               aria-label={`Close ${APP_REGISTRY[id].name}`}
               onClick={(e) => {
                 e.stopPropagation();
-                closeApp(id);
+                // Closing the app on screen (or the one it is shown inside) leaves it.
+                if (shownScreen() === id || activeApp === id) requestLeave(() => closeApp(id));
+                else closeApp(id);
               }}
             >
               <Glyph name="close" />

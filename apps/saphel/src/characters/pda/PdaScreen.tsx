@@ -1,6 +1,7 @@
 // PDA: the PERSONA tab (the list, the creation wizard or a sheet) and the
 // SCAENA tab (the party tracker). A failure of the persona store replaces
 // both tabs until the personae are listed or a persona is opened again.
+import { requestLeave } from "../../frame/documents/leaveGuard";
 import { useEffect } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
 import { ScaenaView } from "../scaena/ScaenaView";
@@ -24,7 +25,12 @@ function PdaTabButton({ tab, icon, label, active }: { tab: PdaTab; icon: string;
       aria-selected={active}
       data-pda-tab={tab}
       className={`saphel-pda-tab${active ? " is-active" : ""}`}
-      onClick={() => usePersonaStore.getState().setActiveTab(tab)}
+      onClick={() => {
+        const { activeTab, setActiveTab } = usePersonaStore.getState();
+        // Leaving SCAENA leaves the world it shows.
+        if (activeTab === "scaena" && tab !== "scaena") requestLeave(() => setActiveTab(tab));
+        else setActiveTab(tab);
+      }}
     >
       <Glyph name={icon} /> {label}
     </button>

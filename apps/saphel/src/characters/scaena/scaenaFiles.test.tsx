@@ -118,7 +118,7 @@ describe("the campaign's files", () => {
 
     reads.release();
     await until(() => expect(store().cohortes.map((c) => c.name)).toEqual(["Beta Wolves"]));
-    await sleep(700); // the write-back of what was read
+    await sleep(700); // showing beta's files writes nothing
     expect(partyNames("beta")).toEqual(["Beta Wolves"]);
     expect(readCohortes("beta").scenePersonaIds).toEqual([]);
     expect(partyNames("alpha")).toEqual(["Alpha Blades", "Alpha Second"]);
@@ -130,9 +130,9 @@ describe("the campaign's files", () => {
     const written = countWrites();
     render(<PdaScreen />);
     await until(() => expect(store().cohortesLoaded && store().personae.length).toBeTruthy());
-    // The write-back of both files after loading.
-    await until(() => expect(written("cohortes.json") && written("persona-state.json")).toBeTruthy());
     expect(screen.getByText("Alpha Blades")).toBeTruthy();
+    // Showing the files wrote neither.
+    expect([written("cohortes.json"), written("persona-state.json")]).toEqual([0, 0]);
 
     const writes = holdCalls(ws.host, "plugin:fs|write_text_file", endsWith("cohortes.json"));
     const changedAt = performance.now();

@@ -55,8 +55,11 @@ export async function finishFabrica(personaId: string | null, inWorld: boolean):
   // A prop placed on the map travels inside the map; the library copy is saved when there is a library.
   if (useWorkspaceStore.getState().workspacePath) await savePrefabNow();
   const world = worldEditing();
-  if (world.editingPreview) world.commitEditingPreview();
-  else world.placeFabrica(record, placementPoint(world._pendingFabricaPosition, world.camera), true);
+  const placed = world.editingPreview
+    ? world.commitEditingPreview()
+    : world.placeFabrica(record, placementPoint(world._pendingFabricaPosition, world.camera), true);
+  // Refused by the map (at its limit): the editor stays open with the reason.
+  if (!placed) throw new Error(useMundusStore.getState().worldNotice ?? "The prop could not be placed on the map");
   useMundusStore.setState({ _pendingFabricaPosition: null });
   closePanel();
 }

@@ -15,7 +15,7 @@ import { tempWorkspaceForEachTest } from "../../workspace/testing/tempWorkspace"
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { useMundusStore } from "../../world/store/useMundusStore";
 import { saveFabricaFile } from "../fabricaFiles";
-import { createFabricaRecord } from "../fabricaRecord";
+import { createFabricaRecord, type FabricaRecord } from "../fabricaRecord";
 import { useFabricaStore } from "../store/useFabricaStore";
 import { finishFabrica, FabricatorSatellite } from "./FabricatorSatellite";
 import { InWorldEditorPanel } from "./InWorldEditorPanel";
@@ -32,9 +32,11 @@ const world = {
   setEditingTool: vi.fn(),
   startTeddyDrawing: vi.fn(),
   cancelTeddyDrawing: vi.fn(),
-  commitEditingPreview: vi.fn(),
+  commitEditingPreview: vi.fn(() => "placed"),
   clearEditingPreview: vi.fn(),
-  placeFabrica: vi.fn(),
+  placeFabrica: vi.fn(
+    (_record: FabricaRecord, _point: { x: number; y: number; z: number }, _embedded?: boolean) => "placed",
+  ),
 };
 const files = () => {
   const folder = join(ws.root, "fabricae");

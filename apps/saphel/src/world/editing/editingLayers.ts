@@ -1,7 +1,7 @@
 // Render layers of in-world editing: layer 0 holds everything, layer 1 the
 // prop being edited with its gizmos and solid (what the focus effect keeps
 // in colour), and the frozen box outline around the current target.
-import { Box3, type Box3Helper, type Object3D } from "three";
+import { Box3, Vector3, type Box3Helper, type Object3D } from "three";
 import { MEEPLE_BASE, SELECTION_RING } from "../../props/preview/contentBox";
 
 export const DEFAULT_LAYER = 0;
@@ -51,5 +51,15 @@ export function fitBoundingBox(outline: Box3Helper, target: Object3D): void {
   });
   outline.box.copy(box);
   outline.updateMatrixWorld(true);
+  console.log(
+    "[BoxHelper] target:",
+    target.name,
+    "scale:",
+    target.scale.toArray(),
+    "size:",
+    box.getSize(new Vector3()).toArray(),
+    "children:",
+    target.children.map((child) => child.name),
+  );
   for (const node of hidden) node.visible = true;
 }

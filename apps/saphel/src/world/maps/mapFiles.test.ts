@@ -93,7 +93,7 @@ describe("map files in a campaign folder", () => {
     expect(placed.mesh.scale.x).toBeCloseTo(2.5);
     expect(placed.mesh.rotation.y).toBeCloseTo(1.25);
     // Loading alone writes nothing.
-    expect(other.getState()._saveTimeout).toBeNull();
+    expect(other.getState().mapDirty).toBe(false);
   });
 
   it("an edit followed by leaving the view 100 ms later is in the file, every tile of it", async () => {
@@ -113,7 +113,7 @@ describe("map files in a campaign folder", () => {
     store.getState()._autoSave();
     await store.getState().saveCurrentMap();
     expect((await fileOf(store)).tiles).toEqual(expected);
-    expect(store.getState()._saveTimeout).toBeNull();
+    expect(store.getState().mapStatus).toBe("closed");
     expect(written.size).toBeGreaterThan(0);
   });
 

@@ -3,12 +3,13 @@
 // outside the desktop host maps are not kept. A map's id is its file's name:
 // ids are checked before they become a path, and a file whose metadata
 // names another map is refused, so a copied or crafted file never loads as,
-// or overwrites, another map. Writes of one file run in order.
+// or overwrites, another map. Reads, writes and removals of one file run in
+// order, in the page-wide turns of open documents.
 import { isDesktop } from "../../host/isDesktop";
 import { FABULAE_FOLDER } from "../../frame/campaigns/fabulaRecord";
+import { inDocumentTurn } from "../../frame/documents/documentLifecycle";
 import { skippedFile, UnreadableFileError, type Listing } from "../../workspace/skippedFiles";
 import { workspaceFiles, type WorkspaceFiles } from "../../workspace/workspaceFiles";
-import { createKeyedQueue } from "../../workspace/keyedQueue";
 import { MAPS_FOLDER, MAP_EXTENSION, nowStamp, type MapDocument, type MapListEntry } from "./mapDocument";
 import { MAX_HEAD_LENGTH, metadataFromHead } from "./mapHead";
 import { formatMapDocument } from "./mapText";
@@ -35,8 +36,6 @@ export function mapsFolderPath(fabulaPath: string): string {
 export function mapFilePath(fabulaPath: string, mapId: string): string {
   return `${mapsFolderPath(fabulaPath)}/${requireMapId(mapId)}${MAP_EXTENSION}`;
 }
-
-const inFile = createKeyedQueue();
 
 /**
  * The files of the workspace a campaign folder (<workspace>/fabulae/<name>)
@@ -109,6 +108,12 @@ export async function listMaps(fabulaPath: string): Promise<Listing<MapListEntry
 /** The checked map of that id, or null when its file is missing; a damaged file fails with its name and reason. */
 export async function readMap(fabulaPath: string, mapId: string): Promise<CheckedMap | null> {
   const path = mapFilePath(fabulaPath, mapId);
+  return inDocumentTurn(path, () => readMapFile(fabulaPath, mapId));
+}
+
+/** As `readMap`, for a caller that already holds the file's turn. */
+export async function readMapFile(fabulaPath: string, mapId: string): Promise<CheckedMap | null> {
+  const path = mapFilePath(fabulaPath, mapId);
   if (!isDesktop()) {
     console.warn(DESKTOP_ONLY);
     return null;
@@ -133,11 +138,19 @@ export async function writeMap(fabulaPath: string, document: MapDocument): Promi
   }
   document.metadata.updatedAt = nowStamp();
   const text = formatMapDocument(document);
-  await inFile(path, async () => {
-    const files = filesOf(fabulaPath);
-    await files.mkdir(mapsFolderPath(fabulaPath));
-    await files.writeText(path, text, "map");
-  });
+  await inDocumentTurn(path, () => writeMapText(fabulaPath, document.metadata.id, text));
+}
+
+/** Writes a map's text whole to its file, for a caller that holds the file's turn. */
+export async function writeMapText(fabulaPath: string, mapId: string, text: string): Promise<void> {
+  const path = mapFilePath(fabulaPath, mapId);
+  if (!isDesktop()) {
+    console.warn(DESKTOP_ONLY);
+    return;
+  }
+  const files = filesOf(fabulaPath);
+  await files.mkdir(mapsFolderPath(fabulaPath));
+  await files.writeText(path, text, "map");
 }
 
 export async function deleteMapFile(fabulaPath: string, mapId: string): Promise<void> {
@@ -146,7 +159,7 @@ export async function deleteMapFile(fabulaPath: string, mapId: string): Promise<
     console.warn(DESKTOP_ONLY);
     return;
   }
-  await inFile(path, async () => {
+  await inDocumentTurn(path, async () => {
     const files = filesOf(fabulaPath);
     if (await files.exists(path)) await files.remove(path);
   });

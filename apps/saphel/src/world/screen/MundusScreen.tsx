@@ -3,6 +3,7 @@
 // session and the keyboard.
 import { useEffect, useRef, useState } from "react";
 import { useAppStore } from "../../frame/apps/useAppStore";
+import { registerLeaveGuard } from "../../frame/documents/leaveGuard";
 import { useP2PStore } from "../../sessions/useP2PStore";
 import { errorText } from "../../workspace/errorText";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
@@ -20,7 +21,10 @@ import { MundusStatusBars } from "./MundusStatusBars";
 import { MundusTopBar } from "./MundusTopBar";
 import { MundusViewport } from "./MundusViewport";
 import { SketchObjectPanel } from "./SketchObjectPanel";
+import { exposeWorldToProbes } from "../testing/probeHook";
 import "./mundusScreen.css";
+
+exposeWorldToProbes();
 
 /** The campaign folder: the workspace path, "/" and the campaign's path, when both are set. */
 export function campaignFolder(workspacePath: string | null, campaignPath: string | null | undefined): string | null {
@@ -43,6 +47,8 @@ export function MundusScreen() {
   const fabulaPath = useMundusStore((s) => s.fabulaPath);
   const editingInPlace = useMundusStore((s) => s.editingPreview !== null);
   const metrica = useMundusStore((s) => s.metrica);
+  const mapStatus = useMundusStore((s) => s.mapStatus);
+  const mapDirty = useMundusStore((s) => s.mapDirty);
   const joined = connectionStatus === "joined" || (sessionStatus === "connected" && sessionRole === "client");
 
   // The view first, so that a campaign's last map loads into a ready scene.
@@ -60,8 +66,13 @@ export function MundusScreen() {
       return;
     }
     // Shown again with a map of this campaign open: it comes anew from its file.
+    // (Another campaign chosen meanwhile lists its own maps instead.)
     const { currentMap: open, fabulaPath: path, _mapFromPeer } = useMundusStore.getState();
-    if (open && path && !_mapFromPeer)
+    const chosen = campaignFolder(
+      useWorkspaceStore.getState().workspacePath,
+      useAppStore.getState().activeFabula?.path ?? null,
+    );
+    if (open && path && path === chosen && !_mapFromPeer)
       void mapActions()
         .loadMapById(open.id)
         .catch((error: unknown) => console.error("[DUDEZI] Failed to load map:", error));
@@ -70,6 +81,8 @@ export function MundusScreen() {
     return () => {
       removeFlyKeys();
       removeWorldKeys();
+      // Leaving ends editing in place as Cancel does; the prop editor goes back to its list.
+      if (useMundusStore.getState().editingPreview) useFabricaStore.getState().setContext("browser");
       useMundusStore.getState().dispose();
     };
   }, []);
@@ -86,12 +99,48 @@ export function MundusScreen() {
     if (joined) useMundusStore.getState().setMode("ludarium");
   }, [joined]);
 
+  // Leaving with a prop edited in place whose changes Place would keep asks first.
+  useEffect(
+    () =>
+      registerLeaveGuard(() => {
+        if (!useMundusStore.getState().editingPreview || !useFabricaStore.getState().isDirty) return null;
+        const name = useFabricaStore.getState().current?.name || "Untitled";
+        return {
+          title: "Place the prop before leaving?",
+          text: `"${name}" has changes that Place would keep. Leaving without placing it discards them.`,
+          choices: [
+            {
+              label: "Discard",
+              danger: true,
+              act: () => {
+                worldEditing().clearEditingPreview();
+                useFabricaStore.getState().markClean();
+                useFabricaStore.getState().setContext("browser");
+                return true;
+              },
+            },
+            {
+              label: "Place",
+              act: () => {
+                if (worldEditing().commitEditingPreview() === null) return false;
+                // The prop now stands in the map, which keeps it.
+                useFabricaStore.getState().markClean();
+                useFabricaStore.getState().setContext("browser");
+                return true;
+              },
+            },
+          ],
+        };
+      }),
+    [],
+  );
+
   // During a session the host's map is mirrored on the players.
   useEffect(() => installMapSync(manager, connectionStatus, useMundusStore), [manager, connectionStatus]);
 
   const hasCampaign = fabulaPath !== null;
   return (
-    <div className="mundus-screen" data-mundus-view="">
+    <div className="mundus-screen" data-mundus-view="" data-map-state={mapStatus} data-map-dirty={String(mapDirty)}>
       <MundusTopBar
         joined={joined}
         menu={{
@@ -118,8 +167,8 @@ export function MundusScreen() {
           <InWorldEditorPanel
             metricaScale={metrica}
             onPlace={() => {
-              worldEditing().commitEditingPreview();
-              useFabricaStore.getState().setContext("browser");
+              // Refused by the map's limits, the edit stays open with the reason shown.
+              if (worldEditing().commitEditingPreview() !== null) useFabricaStore.getState().setContext("browser");
             }}
             onCancel={() => {
               worldEditing().clearEditingPreview();

@@ -41,6 +41,7 @@ export const MundusViewport = forwardRef<HTMLDivElement, MundusViewportProps>(fu
   const activeTool = useMundusStore((s) => s.activeTool);
   const mapError = useMundusStore((s) => s.mapError);
   const skippedMaps = useMundusStore((s) => s.skippedMaps);
+  const worldNotice = useMundusStore((s) => s.worldNotice);
   const pointer = (handler: Handler) => (event: ReactPointerEvent<HTMLDivElement>) => {
     if (!useMundusStore.getState().currentMap) return;
     useMundusStore.getState()[handler](event);
@@ -110,6 +111,14 @@ export const MundusViewport = forwardRef<HTMLDivElement, MundusViewportProps>(fu
             )}
           </div>
         )
+      )}
+      {worldNotice && (
+        <div className="mundus-map-error mundus-world-notice" role="status" data-world-notice="">
+          {worldNotice}
+          <button type="button" aria-label="Dismiss" onClick={() => useMundusStore.getState().dismissWorldNotice()}>
+            ×
+          </button>
+        </div>
       )}
       {mapError && (
         <div className="mundus-map-error" role="alert" data-map-error="">

@@ -5,6 +5,7 @@
 // editor store; a gizmo drag is written back into it once, at its end.
 // Committing places the prop with the same builder as any placement, so it
 // stands the same here, on every player and after a reload.
+import { placingRefusal } from "../maps/mapLimits";
 import { Box3, Box3Helper, Color, Euler, Mesh, MeshStandardMaterial, Vector3, type Group, type Object3D } from "three";
 import { TransformControls } from "three/examples/jsm/controls/TransformControls.js";
 import {
@@ -77,6 +78,11 @@ const NOT_EDITING = {
   _editingCSGDebounce: null,
 } as const;
 
+/** Whether a built preview is a node that can stand in the scene and take a gizmo. */
+function isSceneNode(value: unknown): value is Group {
+  return typeof value === "object" && value !== null && (value as { isObject3D?: boolean }).isObject3D === true;
+}
+
 export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
   const refit = () => {
     const { editingBoundingBox: box } = get();
@@ -119,6 +125,15 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
       onDragEnd: () => {
         if (controls) controls.enabled = true;
         // The whole drag is one edit of the record.
+        const { editingPreview: shown, editingSelectedPrimitiveId: selected } = get();
+        const target = selected ? shown?.mesh.getObjectByName(selected) : undefined;
+        if (target)
+          console.log(
+            "[FaceHandles onDragEnd] Final sync - scale:",
+            target.scale.toArray(),
+            "position:",
+            target.position.toArray(),
+          );
         get().syncEditingPrimitiveTransform();
         const { editingPreview } = get();
         if (editingPreview) refreshSelectionRing(editingPreview.mesh, editingPreview.fabrica);
@@ -181,6 +196,10 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
       if (!scene || !camera || !renderer || !controls) return;
       get().clearEditingPreview();
       const group = buildGroup(record, new Vector3(point.x, point.y, point.z), new Euler(), 1);
+      if (!isSceneNode(group)) {
+        console.error("Invalid mesh for TransformControls:", group);
+        return;
+      }
       const gizmo = new TransformControls(camera, renderer.domElement);
       gizmo.setMode("translate");
       gizmo.attach(group);
@@ -215,18 +234,29 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
     updateEditingPreview(record) {
       const { editingPreview: preview, editingTransformControls: gizmo, editingFaceHandles: handles } = get();
       if (!preview || !get().scene) return;
+      const group = buildGroup(record, preview.position, preview.rotation, preview.scale);
+      if (!isSceneNode(group)) {
+        console.error("buildEditingPreviewMesh returned invalid object:", group);
+        return;
+      }
       gizmo?.detach();
       handles?.detachTarget();
+      // The last combined solid moves to the new group and stays shown until its successor is ready.
+      const solid = get().editingCSGMesh;
+      solid?.removeFromParent();
       clearEditingLayer(preview.mesh);
       disposeObjectTree(preview.mesh);
       preview.mesh.removeFromParent();
-      const group = buildGroup(record, preview.position, preview.rotation, preview.scale);
       set({ editingPreview: { ...preview, fabrica: record, mesh: group } });
-      const solid = get().editingCSGMesh;
-      if (solid)
+      if (solid) {
+        solid.position.set(0, baseHeightOf(record), 0);
+        group.add(solid);
         group.children.forEach(
-          (child) => (child.visible = child.name === MEEPLE_BASE || child.name === SELECTION_RING || !solid.visible),
+          (child) =>
+            (child.visible =
+              child === solid || child.name === MEEPLE_BASE || child.name === SELECTION_RING || !solid.visible),
         );
+      }
       attachGizmos();
       if (get().editingTool === "scale")
         console.log("[updateEditingPreview] Reattaching handles to:", targetOf(get, set)?.name);
@@ -515,6 +545,12 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
       const preview = get().editingPreview;
       if (!preview) return null;
       const { fabrica: record, position, rotation, scale } = preview;
+      // A prop the map could not keep stays in the editor, with the reason shown.
+      const refusal = placingRefusal(get().fabricae.size + get()._keptFabricae.length, record, position);
+      if (refusal) {
+        get()._refuse(refusal);
+        return null;
+      }
       get().clearEditingPreview();
       // Placed like every prop (so players and a reload build the same), then
       // shifted back by the builder's centring so it stays where it was shown.

@@ -2,6 +2,7 @@
 // its combined solid, selection with its glow and gizmo, moving, turning,
 // scaling, opacity and gravity, and removal. Every change is saved with the
 // map and, while this page hosts the session, sent to the players.
+import { keptAngle, placingCountRefusal, placingRefusal, transformRefusal } from "../maps/mapLimits";
 import type { Object3D } from "three";
 import { fabricaData, isSculptedType, type FabricaRecord } from "../../props/fabricaRecord";
 import { newId } from "../../workspace/newId";
@@ -51,10 +52,19 @@ export const createFabricaSlice: SliceOf<FabricaSlice> = (set, get) => {
   const endGizmoDrag = (id: string, group: Object3D) => {
     const entry = get().fabricae.get(id);
     if (!entry || entry.mesh !== group) return;
+    const refusal = transformRefusal(vec(group.position), group.scale.x * get().metrica);
+    if (refusal) {
+      // The gizmo went past what a map keeps: the prop goes back to where it was.
+      group.position.set(entry.position.x, entry.position.y, entry.position.z);
+      group.rotation.set(entry.rotation.x, entry.rotation.y, entry.rotation.z);
+      group.scale.setScalar(entry.scale / get().metrica);
+      get()._refuse(refusal);
+      return;
+    }
     const next = {
       ...entry,
       position: vec(group.position),
-      rotation: vec(group.rotation),
+      rotation: { x: keptAngle(group.rotation.x), y: keptAngle(group.rotation.y), z: keptAngle(group.rotation.z) },
       scale: group.scale.x * get().metrica,
     };
     replaceEntry(next);
@@ -86,8 +96,16 @@ export const createFabricaSlice: SliceOf<FabricaSlice> = (set, get) => {
     },
 
     placeFabrica(record: FabricaRecord, position, embedded = false, id = newId()) {
-      const { scene, metrica } = get();
+      const { scene, metrica, fabricae, _applyingMap } = get();
       if (!scene) return "";
+      // A map being put in place was checked whole when it was read.
+      // Entries of the file that cannot be shown here are written back, so they count.
+      const others = fabricae.size + get()._keptFabricae.length - (fabricae.has(id) ? 1 : 0);
+      const refusal = _applyingMap ? placingCountRefusal(others) : placingRefusal(others, record, position);
+      if (refusal) {
+        get()._refuse(refusal);
+        return "";
+      }
       const group = buildFabricaGroup(record, id);
       // The same id again (a peer's repeated message, a reload) replaces the old prop.
       const earlier = get().fabricae.get(id);
@@ -169,6 +187,12 @@ export const createFabricaSlice: SliceOf<FabricaSlice> = (set, get) => {
     updateFabricaTransform(id, position, rotation, scale) {
       const entry = get().fabricae.get(id);
       if (!entry) return;
+      const refusal = transformRefusal(position, scale);
+      if (refusal) {
+        get()._refuse(refusal);
+        return;
+      }
+      if (rotation) rotation = { x: keptAngle(rotation.x), y: keptAngle(rotation.y), z: keptAngle(rotation.z) };
       const next = { ...entry };
       if (position) {
         next.position = vec(position);

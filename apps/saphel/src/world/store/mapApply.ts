@@ -124,8 +124,6 @@ export async function applyCheckedMap(
     get()._publishTiles();
     get().updateGrid();
   } finally {
-    const timer = get()._saveTimeout;
-    if (timer) clearTimeout(timer);
-    set({ _applyingMap: false, _saveTimeout: null, mapGeneration: get().mapGeneration + 1 });
+    set({ _applyingMap: false, mapGeneration: get().mapGeneration + 1 });
   }
 }

@@ -1,41 +1,53 @@
 // The open map: choosing the campaign folder, listing, creating, loading,
 // saving, renaming and deleting maps, the debounced auto-save and the map a
-// player receives from the session's host. Changes of the shown map run one
-// after another, so two quick loads leave the second map alone; a pending
-// save is written before the shown map changes, never dropped.
+// player receives from the session's host. The map is an open document of
+// the shared lifecycle: it is open only once its file was read and shown
+// whole, it is written only while it is open and shown, a pending save is
+// written before another map, another campaign or a new view takes its place,
+// and a view that goes takes its last state with it to the file.
+import { createDocumentLifecycle, type DocumentState } from "../../frame/documents/documentLifecycle";
 import { errorText } from "../../workspace/errorText";
 import { buildMapDocument, buildMapSnapshot } from "../maps/mapContents";
-import { createMapDocument, type MapDocument } from "../maps/mapDocument";
-import { deleteMapFile, listMaps, readMap, writeMap } from "../maps/mapFiles";
+import { createMapDocument, nowStamp, type MapDocument } from "../maps/mapDocument";
+import { deleteMapFile, listMaps, mapFilePath, readMapFile, writeMapText } from "../maps/mapFiles";
 import { UnreadableFileError } from "../../workspace/skippedFiles";
 import { rememberMapId, rememberedMapId } from "../maps/lastMap";
+import { mapNameRefusal } from "../maps/mapLimits";
+import type { CheckedMap } from "../maps/mapShape";
+import { formatMapDocument } from "../maps/mapText";
 import { initTeddy } from "../../sketch/teddyBridge";
 import { pageSession } from "../sync/worldSession";
 import { applyCheckedMap, clearWorld } from "./mapApply";
-import type { MapSlice, MundusGet, MundusSet, SliceOf } from "./mundusState";
+import type { MapSlice, MundusGet, SliceOf } from "./mundusState";
 
 export const AUTO_SAVE_DELAY_MS = 500;
 
-/** Whether this page may write the open map to its own campaign's files. */
-function writable(get: MundusGet): boolean {
-  const { currentMap, fabulaPath, scene, _mapFromPeer, _applyingMap, _session } = get();
-  // Without a scene the terrain is gone (or was never made): saving would write an empty map.
-  return (
-    currentMap !== null &&
-    fabulaPath !== null &&
-    scene !== null &&
-    !_mapFromPeer &&
-    !_applyingMap &&
-    _session.status() !== "joined"
-  );
+/** Names a map file: the campaign folder it belongs to and the map's id. */
+export interface MapKey {
+  fabulaPath: string;
+  id: string;
 }
 
-function cancelPendingSave(get: MundusGet, set: MundusSet): boolean {
-  const timer = get()._saveTimeout;
-  if (!timer) return false;
-  clearTimeout(timer);
-  set({ _saveTimeout: null });
-  return true;
+/** The view went before the map could be shown in it: the next view opens it again. */
+class ViewGoneError extends Error {
+  constructor() {
+    super("The 3D view went before the map was shown");
+    this.name = "ViewGoneError";
+  }
+}
+
+export class MapNotFoundError extends Error {
+  constructor(id: string) {
+    super(`Map not found: ${id}`);
+    this.name = "MapNotFoundError";
+  }
+}
+
+/** Whether the shown map is this page's own and may be written to its campaign's files. */
+function shownAsOwn(get: MundusGet): boolean {
+  const { currentMap, scene, _mapFromPeer, _applyingMap, _session } = get();
+  // Without a scene the terrain is gone (or was never made): saving would write an empty map.
+  return currentMap !== null && scene !== null && !_mapFromPeer && !_applyingMap && _session.status() !== "joined";
 }
 
 /** A fresh terrain after the map went away: tile (0, 0) and the grid. */
@@ -46,19 +58,65 @@ function startEmpty(get: MundusGet): void {
 }
 
 export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
-  let queue: Promise<unknown> = Promise.resolve();
+  /** The last failure of writing a map, told apart from failures of opening one (host errors are text). */
+  let writeFailure: unknown = undefined;
+  const mirror = (state: DocumentState<MapKey>) => {
+    set({ mapStatus: state.status, mapDirty: state.dirty });
+  };
 
-  /** Writes a document taken from the store; the store shows the failure. */
-  const write = async (fabulaPath: string, document: MapDocument) => {
+  const document = createDocumentLifecycle<MapKey, MapDocument, CheckedMap>({
+    identity: ({ fabulaPath, id }) => mapFilePath(fabulaPath, id),
+    read: async ({ fabulaPath, id }) => {
+      const map = await readMapFile(fabulaPath, id);
+      if (!map) throw new MapNotFoundError(id);
+      return map;
+    },
+    capture: ({ id }) => {
+      const { currentMap } = get();
+      if (!shownAsOwn(get) || currentMap?.id !== id) return null;
+      const taken = buildMapDocument(get());
+      if (taken) taken.metadata.updatedAt = nowStamp();
+      return taken;
+    },
+    serialise: formatMapDocument,
+    write: async ({ fabulaPath, id }, text) => {
+      try {
+        await writeMapText(fabulaPath, id, text);
+      } catch (error) {
+        writeFailure = error;
+        throw error;
+      }
+    },
+    saved: (_key, written) => {
+      const open = get().currentMap;
+      if (open && open.id === written.metadata.id)
+        set({ currentMap: { ...open, updatedAt: written.metadata.updatedAt, metrica: written.metadata.metrica } });
+      set({ mapError: null });
+    },
+    autoSaveMs: AUTO_SAVE_DELAY_MS,
+    describe: errorText,
+    onState: mirror,
+  });
+
+  /** Writes now; a failure is shown over the view and handed on. */
+  const save = async () => {
     try {
-      await writeMap(fabulaPath, document);
+      await document.save();
     } catch (error) {
-      set({ mapError: `Could not save the map "${document.metadata.name}": ${errorText(error)}` });
+      const name = get().currentMap?.name ?? "";
+      set({ mapError: `Could not save the map "${name}": ${errorText(error)}` });
       throw error;
     }
-    const open = get().currentMap;
-    if (open && open.id === document.metadata.id) {
-      set({ currentMap: { ...open, updatedAt: document.metadata.updatedAt }, mapError: null });
+  };
+
+  /** Writes the pending save of the open map; its failure is shown and handed on. */
+  const flush = async () => {
+    try {
+      await document.flush();
+    } catch (error) {
+      const name = get().currentMap?.name ?? "";
+      set({ mapError: `Could not save the map "${name}": ${errorText(error)}` });
+      throw error;
     }
   };
 
@@ -78,8 +136,10 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
     fabulaPath: null,
     mapList: [],
     skippedMaps: [],
-    _saveTimeout: null,
+    mapStatus: "closed",
+    mapDirty: false,
     mapError: null,
+    worldNotice: null,
     mapGeneration: 0,
     _applyingMap: false,
     _mapFromPeer: false,
@@ -87,60 +147,59 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
     _keptFabricae: [],
     _session: pageSession,
 
+    _refuse(message) {
+      console.warn("[DUDEZI]", message);
+      set({ worldNotice: message });
+    },
+
+    dismissWorldNotice() {
+      set({ worldNotice: null });
+    },
+
     _queueMapChange<T>(change: () => Promise<T>): Promise<T> {
-      const result = queue.then(change, change);
-      queue = result.catch(() => undefined);
-      return result;
+      return document.turn(change);
     },
 
     _autoSave() {
-      cancelPendingSave(get, set);
-      if (!writable(get)) return;
-      const timer = setTimeout(() => {
-        set({ _saveTimeout: null });
-        get()
-          .saveCurrentMap()
-          .catch((error: unknown) => console.error("[DUDEZI] Auto-save failed:", error));
-      }, AUTO_SAVE_DELAY_MS);
-      set({ _saveTimeout: timer });
+      if (shownAsOwn(get)) document.changed();
     },
 
-    async flushPendingSave() {
-      if (!cancelPendingSave(get, set)) return;
-      await get().saveCurrentMap();
-    },
+    flushPendingSave: flush,
 
     async saveCurrentMap() {
-      if (!writable(get)) return;
-      // This save writes what a pending one would.
-      cancelPendingSave(get, set);
-      const { fabulaPath } = get();
-      // The document is taken now, before any wait: what is shown at this moment is what is written.
-      const document = buildMapDocument(get());
-      if (!fabulaPath || !document) return;
-      set({ currentMap: { ...document.metadata } });
-      await write(fabulaPath, document);
+      if (!shownAsOwn(get)) return;
+      await save();
+    },
+
+    leaveMap() {
+      return document.leave().catch((error: unknown) => {
+        const name = get().currentMap?.name ?? "";
+        set({ mapError: `Could not save the map "${name}": ${errorText(error)}` });
+        throw error;
+      });
     },
 
     async setFabulaPath(path) {
       if (path === get().fabulaPath) return;
-      // The campaign changes either way; edits that could not be written are
-      // still said to be unsaved once the other campaign is open.
+      // The open map belongs to the campaign being left: its pending save goes
+      // into that campaign's folder, and it is closed before the other
+      // campaign's maps are listed. Edits that could not be written are still
+      // said to be unsaved once the other campaign is open.
       let unsaved: string | null = null;
-      await get()
-        .flushPendingSave()
-        .catch(() => {
+      await document.turn(async () => {
+        try {
+          await flush();
+        } catch {
           unsaved = get().mapError;
-        });
-      try {
-        set({ fabulaPath: path });
-        if (!path) {
-          set({ mapList: [], skippedMaps: [], currentMap: null, _mapFromPeer: false });
-          return;
         }
+        document.discard();
+        set({ fabulaPath: path, currentMap: null, _mapFromPeer: false, mapList: [], skippedMaps: [] });
+      });
+      try {
+        if (!path) return;
         await refresh();
         const last = rememberedMapId();
-        if (last && get().mapList.some((entry) => entry.id === last)) {
+        if (last && get().fabulaPath === path && get().mapList.some((entry) => entry.id === last)) {
           console.log("[Mundus] Restoring last map:", last);
           await get().loadMapById(last);
         }
@@ -151,90 +210,110 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
 
     refreshMapList: refresh,
 
-    newMap(name) {
-      return get()._queueMapChange(async () => {
-        const { fabulaPath, scene, mapList } = get();
-        if (!fabulaPath) throw new Error("No fabula selected");
-        if (!scene || !get().initialized) throw new Error("Scene not initialized");
-        const lower = name.toLowerCase();
-        if (mapList.some((entry) => entry.name.toLowerCase() === lower))
-          throw new Error(`A map named "${name}" already exists`);
-        // The open map's pending edits are written first; when that fails, it stays open with the failure shown.
-        await get().flushPendingSave();
-        clearWorld(get, set);
-        const metadata = createMapDocument(name);
-        set({ currentMap: metadata, _mapFromPeer: false });
-        rememberMapId(metadata.id);
-        startEmpty(get);
-        // The new map is complete: players may be sent it now.
-        set({ mapGeneration: get().mapGeneration + 1 });
-        await get().saveCurrentMap();
-        await refresh();
-      });
+    async newMap(name) {
+      const { fabulaPath, scene, mapList } = get();
+      if (!fabulaPath) throw new Error("No fabula selected");
+      if (!scene || !get().initialized) throw new Error("Scene not initialized");
+      const lower = name.toLowerCase();
+      if (mapList.some((entry) => entry.name.toLowerCase() === lower))
+        throw new Error(`A map named "${name}" already exists`);
+      const tooLong = mapNameRefusal(name);
+      if (tooLong) throw new Error(tooLong);
+      const metadata = createMapDocument(name);
+      // The open map's pending edits are written first; when that fails, it stays open with the failure shown.
+      const created = await document
+        .create({ fabulaPath, id: metadata.id }, () => {
+          clearWorld(get, set);
+          set({ currentMap: metadata, _mapFromPeer: false, mapError: null });
+          rememberMapId(metadata.id);
+          startEmpty(get);
+          // The new map is complete: players may be sent it now.
+          set({ mapGeneration: get().mapGeneration + 1 });
+        })
+        .catch((error: unknown) => {
+          set({ mapError: `Could not save the map "${get().currentMap?.name ?? ""}": ${errorText(error)}` });
+          throw error;
+        });
+      if (!created) return;
+      await save();
+      await refresh();
     },
 
-    loadMapById(id) {
-      return get()._queueMapChange(async () => {
-        const { fabulaPath } = get();
-        if (!fabulaPath) return;
-        try {
-          await initTeddy();
-        } catch (error) {
-          // Sketch objects are then kept unchanged in the file until the module loads.
-          console.error("[DUDEZI] The sketch module failed to load:", error);
-        }
-        let map;
-        try {
-          map = await readMap(fabulaPath, id);
-        } catch (error) {
-          set({
-            mapError:
-              error instanceof UnreadableFileError
-                ? `Could not open the map ${error.file}: ${error.reason}`
-                : `Could not open the map: ${errorText(error)}`,
-          });
-          return;
-        }
-        if (!map) {
+    async loadMapById(id) {
+      const { fabulaPath } = get();
+      if (!fabulaPath) return;
+      try {
+        await initTeddy();
+      } catch (error) {
+        // Sketch objects are then kept unchanged in the file until the module loads.
+        console.error("[DUDEZI] The sketch module failed to load:", error);
+      }
+      try {
+        await document.open({ fabulaPath, id }, async (map) => {
+          if (!get().scene) throw new ViewGoneError();
+          set({ _mapFromPeer: false, mapError: null });
+          rememberMapId(map.metadata.id);
+          await applyCheckedMap(get, set, map, { keepIds: false });
+        });
+      } catch (error) {
+        // Nothing failed: the view that asked is gone, and the next one reopens the map.
+        if (error instanceof ViewGoneError) return;
+        if (error instanceof MapNotFoundError) {
           console.error("Map not found:", id);
           set({ mapError: "The map was not found in this campaign's folder." });
-          return;
+        } else if (error === writeFailure) {
+          // Writing the map that was open failed: it stays open with its edits, and the caller is told.
+          set({ mapError: `Could not save the map "${get().currentMap?.name ?? ""}": ${errorText(error)}` });
+          throw error;
+        } else if (error instanceof UnreadableFileError) {
+          set({ mapError: `Could not open the map ${error.file}: ${error.reason}` });
+        } else {
+          set({ mapError: `Could not open the map: ${errorText(error)}` });
         }
-        if (!get().scene) return;
-        // As for a new map: edits that could not be written are not thrown away by opening another.
-        await get().flushPendingSave();
-        set({ _mapFromPeer: false, mapError: null });
-        rememberMapId(map.metadata.id);
-        await applyCheckedMap(get, set, map, { keepIds: false });
-      });
+        // A map that failed to open is never the open one: nothing is shown as it, nothing written over it.
+        if (document.state().status !== "open" && get().currentMap?.id === id) {
+          if (get().scene) {
+            clearWorld(get, set);
+            startEmpty(get);
+          }
+          set({ currentMap: null, mapGeneration: get().mapGeneration + 1 });
+        }
+      }
     },
 
     async renameMap(name) {
       const { currentMap } = get();
-      if (!currentMap) return;
+      if (!currentMap || !shownAsOwn(get) || document.state().status !== "open") return;
+      const tooLong = mapNameRefusal(name);
+      if (tooLong) throw new Error(tooLong);
       set({ currentMap: { ...currentMap, name } });
-      cancelPendingSave(get, set);
-      await get().saveCurrentMap();
+      document.changed();
+      await save();
       if (get().fabulaPath) await refresh();
     },
 
     deleteCurrentMap() {
-      return get()._queueMapChange(async () => {
+      return document.turn(async () => {
         const { fabulaPath, currentMap } = get();
         if (!fabulaPath || !currentMap || get()._mapFromPeer) return;
-        // The pending save belongs to the map being deleted.
-        cancelPendingSave(get, set);
+        // Pending edits go to the file first: should the removal fail, the file holds all of them.
+        await flush();
+        document.discard();
+        let failure: unknown = null;
         try {
           await deleteMapFile(fabulaPath, currentMap.id);
         } catch (error) {
-          set({ mapError: `Could not delete the map "${currentMap.name}": ${errorText(error)}` });
-          throw error;
+          failure = error;
         }
         clearWorld(get, set);
         set({ currentMap: null, mapError: null });
         startEmpty(get);
         set({ mapGeneration: get().mapGeneration + 1 });
         await refresh();
+        if (failure) {
+          set({ mapError: `Could not delete the map "${currentMap.name}": ${errorText(failure)}` });
+          throw failure;
+        }
       });
     },
 
@@ -243,9 +322,11 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
     },
 
     applyMapSnapshot(map) {
-      return get()._queueMapChange(async () => {
+      return document.turn(async () => {
         if (!get().scene) return;
-        cancelPendingSave(get, set);
+        // This page's own map is written before the host's takes its place; the host's is never written here.
+        await flush().catch(() => undefined);
+        document.discard();
         set({ _mapFromPeer: true });
         await applyCheckedMap(get, set, map, { keepIds: true });
       });

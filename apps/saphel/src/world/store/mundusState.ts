@@ -20,6 +20,7 @@ import type { EffectComposer } from "three/examples/jsm/postprocessing/EffectCom
 import type { ShaderPass } from "three/examples/jsm/postprocessing/ShaderPass.js";
 import type { TransformControls } from "three/examples/jsm/controls/TransformControls.js";
 import type { StoreApi } from "zustand";
+import type { DocumentStatus } from "../../frame/documents/documentLifecycle";
 import type { FabricaRecord } from "../../props/fabricaRecord";
 import type { FaceHandles } from "../../props/gizmo/FaceHandles";
 import type { TeddyBuildResult, TeddyDrawingPlane } from "../../sketch/TeddyDrawingPlane";
@@ -83,9 +84,17 @@ export interface MapSlice {
   mapList: MapListEntry[];
   /** Map files of the campaign the last listing could not read, each with the reason; the map menu shows them. */
   skippedMaps: SkippedFile[];
-  _saveTimeout: ReturnType<typeof setTimeout> | null;
+  /** Where the open map is in its lifecycle: only an "open" map is ever written. */
+  mapStatus: DocumentStatus;
+  /** The open map has changes that are not yet in its file. */
+  mapDirty: boolean;
   /** The last failed load, save, listing or deletion as display text; null once one succeeds. */
   mapError: string | null;
+  /** Why the last thing the user tried to make was refused (a limit of the map), until dismissed. */
+  worldNotice: string | null;
+  /** Refuses what the user tried to make: the reason is shown over the view. */
+  _refuse(message: string): void;
+  dismissWorldNotice(): void;
   /** Counts the maps opened so far (created, loaded, received or deleted): players follow its changes. */
   mapGeneration: number;
   /** True while a map is being put in place: nothing is saved or sent meanwhile. */
@@ -107,6 +116,8 @@ export interface MapSlice {
   _autoSave(): void;
   /** Writes a pending auto-save now instead of later; nothing when none is pending. */
   flushPendingSave(): Promise<void>;
+  /** The view goes: the map's unsaved state is taken now and written, and the map is closed until reopened. */
+  leaveMap(): Promise<void>;
   /** The open map as players receive it, or null without one. */
   mapSnapshot(): MapSnapshot | null;
   /** Shows a map received from the session's host in place of the open one. */

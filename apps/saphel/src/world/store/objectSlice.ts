@@ -1,5 +1,7 @@
 // Free sketch objects: outlines drawn on the world and inflated into shapes
 // of one colour, kept with the map.
+import { LIMIT_MESSAGES, objectRefusal } from "../maps/mapLimits";
+import { MAP_LIMITS } from "../maps/mapShape";
 import { newId } from "../../workspace/newId";
 import { buildSketchObjectMesh, disposeSketchObjectMesh } from "../placement/sketchObjectMesh";
 import type { ObjectSlice, SketchObjectEntry, SliceOf } from "./mundusState";
@@ -18,6 +20,11 @@ export const createObjectSlice: SliceOf<ObjectSlice> = (set, get) => {
     addObject(object) {
       const { scene } = get();
       if (!scene) return "";
+      const refusal = get()._applyingMap ? null : objectRefusal(get().objects.size + get()._keptObjects.length);
+      if (refusal) {
+        get()._refuse(refusal);
+        return "";
+      }
       const id = newId();
       const { mesh } = object;
       mesh.userData = { ...mesh.userData, type: "object", objectId: id };
@@ -58,6 +65,10 @@ export const createObjectSlice: SliceOf<ObjectSlice> = (set, get) => {
       const last = sketchPoints.at(-1);
       if (!isDrawing) return;
       if (last && Math.hypot(point.x - last.x, point.y - last.y, point.z - last.z) <= MIN_STEP) return;
+      if (sketchPoints.length >= MAP_LIMITS.sketchPoints) {
+        if (get().worldNotice !== LIMIT_MESSAGES.sketchPoints) get()._refuse(LIMIT_MESSAGES.sketchPoints);
+        return;
+      }
       set({ sketchPoints: [...sketchPoints, { ...point }] });
     },
 
@@ -65,6 +76,11 @@ export const createObjectSlice: SliceOf<ObjectSlice> = (set, get) => {
       const { sketchPoints, scene, paintColor } = get();
       resetSketch();
       if (sketchPoints.length < 3 || !scene) return;
+      const refusal = objectRefusal(get().objects.size + get()._keptObjects.length);
+      if (refusal) {
+        get()._refuse(refusal);
+        return;
+      }
       // Drawn on the ground: the outline's y runs against the world's z, so
       // the shape laid flat (turned −90° about x) lies where it was drawn.
       const outline = sketchPoints.map((p) => ({ x: p.x, y: -p.z }));
@@ -75,7 +91,7 @@ export const createObjectSlice: SliceOf<ObjectSlice> = (set, get) => {
           disposeSketchObjectMesh(mesh);
           return;
         }
-        get().addObject({
+        const id = get().addObject({
           type: "teddy",
           position: { x: 0, y: 0, z: 0 },
           rotation: { x: -Math.PI / 2, y: 0, z: 0 },
@@ -84,6 +100,7 @@ export const createObjectSlice: SliceOf<ObjectSlice> = (set, get) => {
           color: paintColor,
           sketchPoints: outline,
         });
+        if (!id) disposeSketchObjectMesh(mesh);
       } catch (error) {
         console.error("Teddy build failed:", error);
       }

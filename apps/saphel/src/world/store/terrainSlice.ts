@@ -1,4 +1,5 @@
 // Terrain tiles, the water surface, the measuring grid and the map scale.
+import { tileRefusal } from "../maps/mapLimits";
 import { buildGridMesh, disposeGridMesh, refreshGridLines } from "../grid/gridMesh";
 import { GRID_SIZE, METRICA_DEFAULT, METRICA_MAX, METRICA_MIN } from "../terrain/tileConstants";
 import { SIDE_STEP, heightSampler, openEdges, seededGrids, tileKey, type TerrainTile } from "../terrain/tileGrid";
@@ -29,6 +30,11 @@ export const createTerrainSlice: SliceOf<TerrainSlice> = (set, get) => {
       const { scene, tiles } = get();
       const key = tileKey(x, z);
       if (!scene || tiles.has(key)) return;
+      const refusal = tileRefusal(tiles.size, x, z);
+      if (refusal) {
+        get()._refuse(refusal);
+        return;
+      }
       const grids = seededGrids(tiles, x, z);
       const tile: TerrainTile = { x, z, ...grids, mesh: null, skirtMesh: null };
       tile.mesh = buildTerrainMesh(tile);

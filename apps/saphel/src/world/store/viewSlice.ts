@@ -72,9 +72,12 @@ export const createViewSlice: SliceOf<ViewSlice> = (set, get) => ({
   },
 
   dispose() {
-    // A pending save takes the map as it is now, before its terrain is released.
+    // A prop edited in place ends as Cancel ends it: its gizmos are bound to this view's canvas.
+    if (get().editingPreview) get().clearEditingPreview();
+    // The map's unsaved state is taken now, before its terrain is released;
+    // nothing this view shows after that is written (the next view reopens the file).
     get()
-      .flushPendingSave()
+      .leaveMap()
       .catch((error: unknown) => console.error("[DUDEZI] Auto-save failed:", error));
     const state = get();
     // Deferred work first, so nothing runs against a view that is going.
@@ -90,7 +93,6 @@ export const createViewSlice: SliceOf<ViewSlice> = (set, get) => ({
       gridLegend: null,
       brushIndicator: null,
       _gridUpdateTimeout: null,
-      _saveTimeout: null,
       _sculptInterval: null,
       _liquidInterval: null,
       _sculptLastPos: null,

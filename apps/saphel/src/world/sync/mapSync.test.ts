@@ -223,7 +223,7 @@ describe("map sync", () => {
     await host.getState().applyMapSnapshot(readMapData(source.getState().mapSnapshot()));
     expect(host.getState().fabricae.size).toBe(2);
     expect(sent).toEqual([]);
-    expect(host.getState()._saveTimeout).toBeNull();
+    expect(host.getState().mapDirty).toBe(false);
   });
 
   it("the host refuses a player's placed prop", async () => {

@@ -53,7 +53,8 @@ const changes: [string, (store: WorldStore) => void | Promise<void>, ((store: Wo
   ["adding a tile", (s) => s.getState().addTile(2, 0)],
   ["removing a tile", (s) => s.getState().removeTile(1, 1)],
   ["changing the scale", (s) => s.getState().setMetrica(2.5)],
-  ["renaming the map", (s) => s.getState().renameMap("Tower keep")],
+  // Renaming writes a new map record (the store's rename also needs the map opened from a file).
+  ["renaming the map", (s) => s.setState({ currentMap: { ...s.getState().currentMap!, name: "Tower keep" } })],
   [
     "placing a prop",
     (s) => void s.getState().placeFabrica(createFabricaRecord("paper-object"), { x: 1, y: 0, z: 1 }, true),

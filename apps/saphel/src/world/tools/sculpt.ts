@@ -2,6 +2,7 @@
 // writes the grid point and its mesh vertex; tiles whose edges moved get
 // their skirts rebuilt, and after a raise or lower the edges shared with
 // neighbours are set to the average of both sides so no seam opens.
+import { clampHeight } from "../maps/mapLimits";
 import type { BufferAttribute } from "three";
 import { TILE_CELLS } from "../terrain/tileConstants";
 import {
@@ -69,7 +70,7 @@ export function raiseTerrain(
     const pos = positions(tile);
     if (!pos) return;
     touch(tile);
-    const height = tile.heights[index] + amount * brushStrength * weight;
+    const height = clampHeight(tile.heights[index] + amount * brushStrength * weight);
     tile.heights[index] = height;
     pos[index * 3 + 1] = height;
     markEdgeNeighbours(tiles, tile, column, row, marked);

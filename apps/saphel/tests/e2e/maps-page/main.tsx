@@ -68,6 +68,32 @@ let stopSync: () => void = () => {};
 
 const api = {
   world: useMundusStore,
+  disk: host,
+  /** What the world screen does when its view goes and a new one starts: the new view's bare tile, then the open map anew. */
+  restartView(): Promise<void> {
+    const open = useMundusStore.getState().currentMap;
+    useMundusStore.getState().dispose();
+    useMundusStore.setState({ scene: new Scene(), camera, container, renderer, controls, initialized: true });
+    useMundusStore.getState().addTile(0, 0);
+    return open ? useMundusStore.getState().loadMapById(open.id) : Promise.resolve();
+  },
+  /** The open map as its file would hold it, props without their ids (new on every opening). */
+  shownMap(): string {
+    const document = contents.buildMapDocument(useMundusStore.getState());
+    if (!document) return "";
+    return JSON.stringify({
+      tiles: document.tiles,
+      fabricae: document.fabricae.map((f) => ({ ...(f as object), id: undefined })),
+    });
+  },
+  fileMap(path: string): string {
+    const document = JSON.parse(host.files.get(path) ?? "null");
+    if (!document) return "";
+    return JSON.stringify({
+      tiles: document.tiles,
+      fabricae: document.fabricae.map((f: { id: string }) => ({ ...f, id: undefined })),
+    });
+  },
   files: () => Object.fromEntries(host.files),
   async host(peerId: string, name: string, fabulaId: string): Promise<string> {
     useP2PStore.getState().setPeerInfo(peerId, name);

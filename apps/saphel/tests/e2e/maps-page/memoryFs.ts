@@ -4,6 +4,10 @@ import type { SaphelHost } from "../../../src/host/hostObject";
 
 export interface MemoryFsHost extends SaphelHost {
   files: Map<string, string>;
+  /** The slow-write switch: writes wait until the returned function lets them all go. */
+  holdWrites(): () => void;
+  /** Writes waiting for the switch. */
+  heldWrites(): number;
 }
 
 export function memoryFsHost(): MemoryFsHost {
@@ -49,12 +53,28 @@ export function memoryFsHost(): MemoryFsHost {
     },
     "plugin:resources|close": ({ rid }) => void readers.delete(rid as number),
   };
+  let gate: Promise<void> | null = null;
+  let held = 0;
   return {
     os: "linux",
     files,
+    holdWrites() {
+      let release = () => {};
+      gate = new Promise<void>((resolve) => (release = resolve));
+      return () => {
+        gate = null;
+        release();
+      };
+    },
+    heldWrites: () => held,
     async invoke(command, args = {}) {
       const run = commands[command];
       if (!run) throw `Command ${command} not found`;
+      if (command === "plugin:fs|write_text_file" && gate) {
+        held += 1;
+        await gate;
+        held -= 1;
+      }
       try {
         return run(args);
       } catch (error) {
