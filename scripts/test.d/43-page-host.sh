@@ -8,8 +8,9 @@
 # native build.
 set -euo pipefail
 root="${SAPHEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+source "$root/scripts/lib/ts-test.sh"
 cd "$root/apps/saphel"
-tsx="$(node -e 'console.log(require("node:url").pathToFileURL(require.resolve("tsx/esm", { paths: [process.argv[1]] })).href)' "$root/services")"
+tsx="$(tsx_loader)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 source "$root/scripts/lib/private-home.sh"

@@ -1,7 +1,7 @@
 // Runs inside the real desktop host (its test build injects this script) as
 // the game master of a map-sync session over the native WebRTC bridge: its
 // map is saved to the real disk through the host's file plugin and sent to
-// the Chromium player that maps-host.spec.ts drives. The sides meet through
+// the Chromium player that maps-host.desktop-e2e.ts drives. The sides meet through
 // the test's mailbox. Never part of the app.
 import "../sessions-host/apiBase";
 import { PerspectiveCamera, Scene } from "three";
