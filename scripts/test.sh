@@ -1,26 +1,158 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: each stage in scripts/test.d, in
-# order. A failing stage does not stop the others; the exit status says
-# whether all passed.
+# Builds everything and runs every test: set-up, build, then each stage in
+# scripts/test.d. A failing stage does not stop the others; the exit status
+# says whether all passed. At the end a table gives each step's time.
+#   scripts/test.sh [--jobs N] [stage-filter...]
+# With filters, only the stages whose name contains one of them run (set-up
+# and build still do).
+#
+# Stages run several at once, each with its output kept until it ends and
+# then printed in one piece (and kept in test-artifacts/stages/NAME.log). A
+# stage therefore must share nothing with another: its own display
+# (`xvfb-run -a`), a private home and session bus, free ports, temporary
+# folders from mktemp, and only files of its own name under test-artifacts.
+# A stage that cannot share the machine (it uses every processor itself, or
+# it writes something another stage reads) says so with a line of its own:
+#   # test-stage: alone
+# Such stages run one at a time, after the others, with nothing beside them.
+# At most --jobs stages (else SAPHEL_TEST_JOBS, else the number of
+# processors, at least two) run at once.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export SAPHEL_ROOT="$root"
 export SAPHEL_BUILD_DIR="${SAPHEL_BUILD_DIR:-$root/build}"
 
-"$root/scripts/setup.sh" || { echo "setup failed"; exit 1; }
-"$root/scripts/build.sh" || { echo "build failed"; exit 1; }
+jobs="${SAPHEL_TEST_JOBS:-}"
+filters=()
+while (($#)); do
+  case "$1" in
+    --jobs) jobs="${2:-}"; shift 2 ;;
+    --jobs=*) jobs="${1#--jobs=}"; shift ;;
+    *) filters+=("$1"); shift ;;
+  esac
+done
+processors="$(nproc)"
+[ -n "$jobs" ] || jobs=$((processors < 2 ? 2 : processors))
+[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "test: --jobs wants a whole number of at least 1, not '$jobs'"; exit 2; }
 
-passed=0; failed=0; failures=()
+logs="$root/test-artifacts/stages"
+mkdir -p "$logs"
+load_average() { cut -d' ' -f1-3 /proc/loadavg; }
+started_all=$SECONDS
+load_at_start="$(load_average)"
+
+# The table's rows: name, result, seconds, processor seconds.
+rows=()
+failures=()
+
+# Runs one step, its output straight through; records its row.
+timed_step() {
+  local name="$1"; shift
+  local start=$SECONDS status=0
+  echo "=== $name"
+  "$@" || status=$?
+  local result=ok
+  ((status == 0)) || result=FAILED
+  rows+=("$name|$result|$((SECONDS - start))|")
+  return "$status"
+}
+
+# Runs a stage with its output into its log; its last line holds the
+# processor time its processes used (user and system, in seconds).
+run_stage() {
+  local stage="$1" log="$2"
+  (
+    bash "$stage"
+    status=$?
+    times | tail -1 | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "@@stage-cpu %d\n", u[1] * 60 + u[2] + s[1] * 60 + s[2] }'
+    exit "$status"
+  ) >"$log" 2>&1 </dev/null
+}
+
+# Prints a stage that ended and records its row.
+stage_ended() {
+  local name="$1" status="$2" seconds="$3" log="$4"
+  local cpu result
+  cpu="$(sed -n 's/^@@stage-cpu //p' "$log" | tail -1)"
+  if ((status == 0)); then result=passed; else result=FAILED; failures+=("$name"); fi
+  echo "=== $name $result in $seconds s"
+  grep -v '^@@stage-cpu ' "$log"
+  echo "=== end of $name"
+  rows+=("$name|$result|$seconds|${cpu:-}")
+}
+
+timed_step setup "$root/scripts/setup.sh" || { echo "setup failed"; exit 1; }
+timed_step build "$root/scripts/build.sh" || { echo "build failed"; exit 1; }
+
+shared=()
+alone=()
 for stage in "$root"/scripts/test.d/*.sh; do
   name="$(basename "$stage" .sh)"
-  echo "=== $name"
-  start=$SECONDS
-  if bash "$stage"; then
-    passed=$((passed + 1)); echo "=== $name passed in $((SECONDS - start)) s"
-  else
-    failed=$((failed + 1)); failures+=("$name"); echo "=== $name FAILED in $((SECONDS - start)) s"
+  if ((${#filters[@]})); then
+    wanted=0
+    for filter in "${filters[@]}"; do [[ "$name" == *"$filter"* ]] && wanted=1; done
+    ((wanted)) || continue
   fi
+  if grep -qx '# test-stage: alone' "$stage"; then alone+=("$stage"); else shared+=("$stage"); fi
 done
-((failed)) && echo "failed stages: ${failures[*]}"
-echo "stages: $passed passed, $failed failed"
-exit $((failed > 0))
+
+# The shared stages, up to $jobs at once, each in a process group of its
+# own (job control), so that stopping the run stops them and all they started.
+declare -A running_name running_start
+set -m
+stop_stages() {
+  for pid in "${!running_name[@]}"; do kill -TERM -- "-$pid" 2>/dev/null; done
+  exit 130
+}
+trap stop_stages INT TERM HUP
+for stage in "${shared[@]}"; do
+  while ((${#running_name[@]} >= jobs)); do
+    ended=""
+    wait -n -p ended
+    status=$?
+    [ -n "$ended" ] || continue
+    stage_ended "${running_name[$ended]}" "$status" $((SECONDS - running_start[$ended])) \
+      "$logs/${running_name[$ended]}.log"
+    unset "running_name[$ended]" "running_start[$ended]"
+  done
+  name="$(basename "$stage" .sh)"
+  echo "=== $name started"
+  run_stage "$stage" "$logs/$name.log" &
+  running_name[$!]="$name"
+  running_start[$!]=$SECONDS
+done
+while ((${#running_name[@]})); do
+  ended=""
+  wait -n -p ended
+  status=$?
+  [ -n "$ended" ] || continue
+  stage_ended "${running_name[$ended]}" "$status" $((SECONDS - running_start[$ended])) \
+    "$logs/${running_name[$ended]}.log"
+  unset "running_name[$ended]" "running_start[$ended]"
+done
+
+# The stages that run alone, one after another.
+for stage in "${alone[@]}"; do
+  name="$(basename "$stage" .sh)"
+  echo "=== $name started (alone)"
+  start=$SECONDS
+  run_stage "$stage" "$logs/$name.log" &
+  running_name[$!]="$name"
+  wait "$!"
+  status=$?
+  unset "running_name[$!]"
+  stage_ended "$name" "$status" $((SECONDS - start)) "$logs/$name.log"
+done
+
+total=$((SECONDS - started_all))
+echo
+printf '%-28s %-7s %8s %9s\n' "step" "result" "time (s)" "cpu (s)"
+for row in "${rows[@]}"; do
+  IFS='|' read -r name result seconds cpu <<<"$row"
+  printf '%-28s %-7s %8s %9s\n' "$name" "$result" "$seconds" "$cpu"
+done
+printf '%-28s %-7s %8s   = %d min %02d s\n' "total" "" "$total" $((total / 60)) $((total % 60))
+echo "$processors processors, up to $jobs stages at once; load average at start $load_at_start, at end $(load_average)"
+((${#failures[@]})) && echo "failed stages: ${failures[*]} (logs in test-artifacts/stages)"
+echo "stages: $((${#shared[@]} + ${#alone[@]} - ${#failures[@]})) passed, ${#failures[@]} failed"
+exit $((${#failures[@]} > 0))
