@@ -44,6 +44,7 @@ load_at_start="$(load_average)"
 # The table's rows: name, result, seconds, processor seconds.
 rows=()
 failures=()
+passes=0
 
 # Runs one step, its output straight through; records its row.
 timed_step() {
@@ -74,7 +75,13 @@ stage_ended() {
   local name="$1" status="$2" seconds="$3" log="$4"
   local cpu result
   cpu="$(sed -n 's/^@@stage-cpu //p' "$log" | tail -1)"
-  if ((status == 0)); then result=passed; else result=FAILED; failures+=("$name"); fi
+  if ((status == 0)); then
+    result=passed
+    passes=$((passes + 1))
+  else
+    result=FAILED
+    failures+=("$name")
+  fi
   echo "=== $name $result in $seconds s"
   grep -v '^@@stage-cpu ' "$log"
   echo "=== end of $name"
@@ -98,38 +105,35 @@ done
 
 # The shared stages, up to $jobs at once, each in a process group of its
 # own (job control), so that stopping the run stops them and all they started.
-declare -A running_name running_start
+declare -A running_name=() running_start=()
+running=0
 set -m
 stop_stages() {
   for pid in "${!running_name[@]}"; do kill -TERM -- "-$pid" 2>/dev/null; done
   exit 130
 }
 trap stop_stages INT TERM HUP
+# Waits for one running stage to end and reports it.
+reap_one() {
+  local ended="" status
+  wait -n -p ended
+  status=$?
+  [ -n "$ended" ] || return 0
+  stage_ended "${running_name[$ended]}" "$status" $((SECONDS - running_start[$ended])) \
+    "$logs/${running_name[$ended]}.log"
+  unset "running_name[$ended]" "running_start[$ended]"
+  running=$((running - 1))
+}
 for stage in "${shared[@]}"; do
-  while ((${#running_name[@]} >= jobs)); do
-    ended=""
-    wait -n -p ended
-    status=$?
-    [ -n "$ended" ] || continue
-    stage_ended "${running_name[$ended]}" "$status" $((SECONDS - running_start[$ended])) \
-      "$logs/${running_name[$ended]}.log"
-    unset "running_name[$ended]" "running_start[$ended]"
-  done
+  while ((running >= jobs)); do reap_one; done
   name="$(basename "$stage" .sh)"
   echo "=== $name started"
   run_stage "$stage" "$logs/$name.log" &
   running_name[$!]="$name"
   running_start[$!]=$SECONDS
+  running=$((running + 1))
 done
-while ((${#running_name[@]})); do
-  ended=""
-  wait -n -p ended
-  status=$?
-  [ -n "$ended" ] || continue
-  stage_ended "${running_name[$ended]}" "$status" $((SECONDS - running_start[$ended])) \
-    "$logs/${running_name[$ended]}.log"
-  unset "running_name[$ended]" "running_start[$ended]"
-done
+while ((running > 0)); do reap_one; done
 
 # The stages that run alone, one after another.
 for stage in "${alone[@]}"; do
@@ -137,22 +141,26 @@ for stage in "${alone[@]}"; do
   echo "=== $name started (alone)"
   start=$SECONDS
   run_stage "$stage" "$logs/$name.log" &
-  running_name[$!]="$name"
-  wait "$!"
+  pid=$!
+  running_name[$pid]="$name"
+  wait "$pid"
   status=$?
-  unset "running_name[$!]"
+  unset "running_name[$pid]"
   stage_ended "$name" "$status" $((SECONDS - start)) "$logs/$name.log"
 done
 
 total=$((SECONDS - started_all))
 echo
 printf '%-28s %-7s %8s %9s\n' "step" "result" "time (s)" "cpu (s)"
-for row in "${rows[@]}"; do
-  IFS='|' read -r name result seconds cpu <<<"$row"
+# Set-up and build first, then the stages by name.
+while IFS='|' read -r name result seconds cpu; do
   printf '%-28s %-7s %8s %9s\n' "$name" "$result" "$seconds" "$cpu"
-done
+done < <(printf '%s\n' "${rows[@]:0:2}"; printf '%s\n' "${rows[@]:2}" | sort)
 printf '%-28s %-7s %8s   = %d min %02d s\n' "total" "" "$total" $((total / 60)) $((total % 60))
 echo "$processors processors, up to $jobs stages at once; load average at start $load_at_start, at end $(load_average)"
+stages=$((${#shared[@]} + ${#alone[@]}))
+unreported=$((stages - passes - ${#failures[@]}))
 ((${#failures[@]})) && echo "failed stages: ${failures[*]} (logs in test-artifacts/stages)"
-echo "stages: $((${#shared[@]} + ${#alone[@]} - ${#failures[@]})) passed, ${#failures[@]} failed"
-exit $((${#failures[@]} > 0))
+((unreported)) && echo "$unreported stages did not report an end: the run itself failed"
+echo "stages: $passes passed, ${#failures[@]} failed, of $stages"
+((passes == stages))

@@ -168,11 +168,16 @@ for (const signal of ["SIGINT", "SIGTERM"]) {
   });
 }
 
-/** The names of the tests that failed, as the spec reporter marks them. */
+/** The names of the tests that failed, from the spec reporter's closing list of them. */
 function failedTests(output) {
-  return [...new Set(output.split("\n").filter((line) => /^\s*✖ /.test(line) && !/^\s*✖ failing tests:/.test(line)))]
-    .map((line) => line.trim().replace(/ \([\d.]+m?s\)$/, ""))
-    .slice(0, 10);
+  const lines = output.split("\n");
+  const list = lines.findIndex((line) => /^✖ failing tests:/.test(line));
+  if (list < 0) return [];
+  const names = lines
+    .slice(list + 1)
+    .filter((line) => line.startsWith("✖ "))
+    .map((line) => line.slice(2).replace(/ \([\d.]+m?s\)$/, ""));
+  return [...new Set(names)].slice(0, 10);
 }
 
 function report(result) {
