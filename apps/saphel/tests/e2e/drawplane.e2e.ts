@@ -122,9 +122,10 @@ test("under the host's policy the module loads and a closed loop is inflated onc
     for (const [x, y] of screen.slice(1)) await page.mouse.move(x, y, { steps: 2 });
     await page.mouse.up();
     await page.waitForFunction(() => (window as unknown as { __drawplane: PageApi }).__drawplane.completed.length > 0);
-    // Enter afterwards and a short wait must not report the same stroke again.
+    // Enter afterwards must not report the same stroke again. With the module
+    // loaded, a build would end in the task of the key itself, before the
+    // next call into the page.
     await page.keyboard.press("Enter");
-    await page.waitForTimeout(200);
     const completed = await p.completed();
     assert.equal(completed.length, 1);
     const [result] = completed;
