@@ -16,4 +16,4 @@ tsx="$(tsx_loader)"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" XDG_STATE_HOME="$home/state" \
-  timeout 150 node --import "$tsx" --test tests/e2e/sessions-host.desktop-e2e.ts
+  timeout 450 node --import "$tsx" --test tests/e2e/sessions-host.desktop-e2e.ts

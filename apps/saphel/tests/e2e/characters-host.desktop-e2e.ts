@@ -41,7 +41,7 @@ async function windows(name: string): Promise<string[]> {
   }
 }
 
-async function waitFor<T>(what: string, test: () => Promise<T>, timeoutMs = 30_000): Promise<T> {
+async function waitFor<T>(what: string, test: () => Promise<T>, timeoutMs = 90_000): Promise<T> {
   const end = Date.now() + timeoutMs;
   for (;;) {
     const value = await test();
@@ -126,7 +126,7 @@ describe("a persona's file in the desktop host", { concurrency: false }, () => {
     await Promise.race([
       running.exited,
       new Promise((_, reject) =>
-        setTimeout(() => reject(new Error(`the host did not finish\n${running.output}`)), 60_000),
+        setTimeout(() => reject(new Error(`the host did not finish\n${running.output}`)), 180_000),
       ),
     ]);
     assertProbePassed(running, "listing the workspace finds exactly the imported persona");

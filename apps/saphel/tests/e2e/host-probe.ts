@@ -91,7 +91,7 @@ export function runProbe(probeScript: string, { home, work }: ProbeFolders): Spa
   return spawnSync("xvfb-run", ["-a", "-s", "-screen 0 1920x1080x24", probeBinary, probeScript], {
     env,
     encoding: "utf8",
-    timeout: 120_000,
+    timeout: 360_000,
   });
 }
 

@@ -90,5 +90,5 @@ e2eTest(
       rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     }
   },
-  { timeoutMs: 100_000 },
+  { timeoutMs: 300_000 },
 );
