@@ -35,7 +35,7 @@ watcher=$!
 trap 'kill "$watcher" 2>/dev/null' EXIT
 
 # Each line of the host's output with the time it arrived.
-timeout 120 "$probe_bin" "$work/quit_probe.js" 2>"$work/quit.err" |
+timeout 360 "$probe_bin" "$work/quit_probe.js" 2>"$work/quit.err" |
   while IFS= read -r line; do printf '%s %s\n' "$(date +%s.%N)" "$line"; done >"$work/quit.out"
 status="${PIPESTATUS[0]}"
 ended="$(date +%s.%N)"

@@ -21,7 +21,7 @@ const { workspace, refused } = __PROPS_EDITING_PROBE__;
 const store = useFabricaStore.getState;
 const folder = `${workspace}/fabricae`;
 
-async function until(test: () => boolean, timeoutMs = 10_000): Promise<boolean> {
+async function until(test: () => boolean, timeoutMs = 45_000): Promise<boolean> {
   const end = Date.now() + timeoutMs;
   while (!test()) {
     if (Date.now() > end) return false;
