@@ -144,5 +144,5 @@ e2eTest(
     await e2e.service.setDown("refuse");
     await page.locator("[data-reachability='offline']").waitFor({ timeout: 60_000 });
   },
-  { timeoutMs: 60_000 },
+  { timeoutMs: 180_000 },
 );

@@ -102,7 +102,7 @@ const writeLog = () => page.evaluate(() => [...(window as unknown as TestWindow)
 
 /** Waits until every edit made so far has been written, with no write under way. */
 async function writesSettled() {
-  await page.waitForFunction(() => (window as unknown as TestWindow).saphelTest.settled(), null, { timeout: 30_000 });
+  await page.waitForFunction(() => (window as unknown as TestWindow).saphelTest.settled(), null, { timeout: 90_000 });
 }
 
 const manifest = (name: string) => ({

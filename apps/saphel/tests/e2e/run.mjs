@@ -97,11 +97,14 @@ if (files.length === 0) {
   process.exit(1);
 }
 
-// Longest first (as measured last time, else the largest file), so the
-// last file to end does not start late.
+// Longest first (as measured last time, else by size), so the last file to
+// end does not start late. A file that draws with software WebGL (the world
+// and prop views) takes several times longer than its size says.
 const durations = readDurations();
 const nameOf = (file) => relative(pageRoot, file);
-const expected = (file) => durations[nameOf(file)] ?? statSync(file).size;
+const drawsInSoftware = (file) =>
+  /SOFTWARE_WEBGL_FLAGS|world-support|screens-support|props-editing-support/.test(readFileSync(file, "utf8"));
+const expected = (file) => durations[nameOf(file)] ?? statSync(file).size * (drawsInSoftware(file) ? 4 : 1);
 const queue = [...files].sort((a, b) => expected(b) - expected(a));
 
 mkdirSync(logDir, { recursive: true });

@@ -177,7 +177,7 @@ test("a prop edited in place keeps its colours while the rest of the world turns
 
     await world(page, (w) => w.editBlock(0, 0));
     await page.waitForFunction(() => (window as unknown as { __world: WorldApi }).__world.editingSolid(), undefined, {
-      timeout: 20_000,
+      timeout: 60_000,
     });
     await keepSettledPicture(page, view, "focused");
     const [fx, fy] = await at(-12, 6);
