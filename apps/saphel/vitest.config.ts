@@ -8,8 +8,9 @@ export default defineConfig({
     include: ["src/**/*.test.ts", "src/**/*.test.tsx"],
     environment: "node",
     // A test's first import of a screen transforms a large module graph; on a
-    // busy machine that alone can pass the default 5 s.
-    testTimeout: 20_000,
-    hookTimeout: 20_000,
+    // busy machine (the test command runs other stages beside this one) that
+    // alone can pass the default 5 s. The limits only stop a test that hangs.
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
   },
 });

@@ -5,11 +5,12 @@
 # the host is given (SAPHEL_HOST_BUS). The bus daemon's chatter goes to a
 # file; the test's own errors still reach the error output.
 run_host_test() {
-  local test_file="$1" seconds="${2:-120}"
+  local test_file="$1" seconds="${2:-360}"
   cd "$root/apps/saphel"
   [ -f dist/index.html ] || { echo "the built page is missing (apps/saphel/dist): build it first (scripts/build.sh)"; return 1; }
   local tsx work
-  tsx="$(node -e 'console.log(require("node:url").pathToFileURL(require.resolve("tsx/esm", { paths: [process.argv[1]] })).href)' "$root/services")"
+  source "$root/scripts/lib/ts-test.sh"
+  tsx="$(tsx_loader)"
   work="$(mktemp -d)"
   # shellcheck disable=SC2064
   trap "rm -rf '$work'" EXIT

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
-# The native unit tests (GoogleTest under CTest).
+# The native unit tests (GoogleTest under CTest), as many at once as the
+# stage's share of the machine (SAPHEL_STAGE_JOBS, given by scripts/test.sh).
+# test-stage: heavy
 set -euo pipefail
-ctest --test-dir "$SAPHEL_BUILD_DIR" --output-on-failure --parallel "$(nproc)" --no-tests=error
+ctest --test-dir "$SAPHEL_BUILD_DIR" --output-on-failure --parallel "${SAPHEL_STAGE_JOBS:-$(nproc)}" --no-tests=error

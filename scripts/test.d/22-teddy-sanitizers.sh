@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The inflation core's tests under the address and undefined-behaviour
-# sanitizers, in a build folder of their own (only the core and its tests).
+# sanitizers, in a build folder of their own (only the core and its tests),
+# compiled and run with the stage's share of the machine (SAPHEL_STAGE_JOBS).
+# test-stage: heavy
 set -euo pipefail
 root="${SAPHEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 build="$root/build-asan"
@@ -8,7 +10,8 @@ generator=()
 command -v ninja >/dev/null && [ ! -f "$build/CMakeCache.txt" ] && generator=(-G Ninja)
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSAPHEL_BUILD_HOST=OFF -DSAPHEL_SANITIZE=ON >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target teddy_tests teddy_bench
+jobs="${SAPHEL_STAGE_JOBS:-$(nproc)}"
+cmake --build "$build" --parallel "$jobs" --target teddy_tests teddy_bench
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --no-tests=error
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --no-tests=error

@@ -8,12 +8,13 @@
 # native build.
 set -euo pipefail
 root="${SAPHEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+source "$root/scripts/lib/ts-test.sh"
 cd "$root/apps/saphel"
-tsx="$(node -e 'console.log(require("node:url").pathToFileURL(require.resolve("tsx/esm", { paths: [process.argv[1]] })).href)' "$root/services")"
+tsx="$(tsx_loader)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 source "$root/scripts/lib/private-home.sh"
 use_private_home "$work"
 unset DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL
-timeout 420 xvfb-run -a -s "-screen 0 1920x1080x24" \
+timeout 1200 xvfb-run -a -s "-screen 0 1920x1080x24" \
   node --import "$tsx" --test tests/e2e/page-host.desktop-e2e.ts 2> >(grep -v "Failed to set fd limit" >&2)

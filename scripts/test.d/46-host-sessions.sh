@@ -11,8 +11,9 @@ root="${SAPHEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 . "$root/scripts/lib/loopback-namespace.sh"
 run_in_loopback_namespace "${BASH_SOURCE[0]}" "$root"
 cd "$root/apps/saphel"
-tsx="$(node -e 'console.log(require("node:url").pathToFileURL(require.resolve("tsx/esm", { paths: [process.argv[1]] })).href)' "$root/services")"
+source "$root/scripts/lib/ts-test.sh"
+tsx="$(tsx_loader)"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" XDG_STATE_HOME="$home/state" \
-  timeout 150 node --import "$tsx" --test tests/e2e/sessions-host.spec.ts
+  timeout 450 node --import "$tsx" --test tests/e2e/sessions-host.desktop-e2e.ts

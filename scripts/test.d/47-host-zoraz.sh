@@ -11,4 +11,4 @@ root="${SAPHEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 . "$root/scripts/lib/loopback-namespace.sh"
 run_in_loopback_namespace "${BASH_SOURCE[0]}" "$root"
 source "$root/scripts/lib/host-test.sh"
-run_host_test tests/e2e/zoraz-host.desktop-e2e.ts 120
+run_host_test tests/e2e/zoraz-host.desktop-e2e.ts 360

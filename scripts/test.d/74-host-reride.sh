@@ -6,4 +6,4 @@
 set -euo pipefail
 root="${SAPHEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 source "$root/scripts/lib/host-test.sh"
-run_host_test tests/e2e/reride-host.desktop-e2e.ts 240
+run_host_test tests/e2e/reride-host.desktop-e2e.ts 720

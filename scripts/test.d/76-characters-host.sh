@@ -5,5 +5,6 @@
 # path), deleted and imported back. Needs the native build.
 set -euo pipefail
 root="${SAPHEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+source "$root/scripts/lib/ts-test.sh"
 cd "$root/apps/saphel"
-exec xvfb-run -a -s "-screen 0 1920x1080x24" node --test tests/e2e/characters-host.spec.mjs
+exec xvfb-run -a -s "-screen 0 1920x1080x24" node --import "$(tsx_loader)" --test tests/e2e/characters-host.desktop-e2e.ts

@@ -4,5 +4,6 @@
 # first, and without one closes at once. Needs the native build.
 set -euo pipefail
 root="${SAPHEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+source "$root/scripts/lib/ts-test.sh"
 cd "$root/apps/saphel"
-node --test tests/e2e/layout-host.spec.mjs
+node --import "$(tsx_loader)" --test tests/e2e/layout-host.desktop-e2e.ts

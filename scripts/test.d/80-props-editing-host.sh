@@ -6,5 +6,6 @@
 # Needs the native build.
 set -euo pipefail
 root="${SAPHEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+source "$root/scripts/lib/ts-test.sh"
 cd "$root/apps/saphel"
-node --test tests/e2e/props-editing-host.spec.mjs
+node --import "$(tsx_loader)" --test tests/e2e/props-editing-host.desktop-e2e.ts

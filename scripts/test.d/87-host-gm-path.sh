@@ -7,4 +7,4 @@
 set -euo pipefail
 root="${SAPHEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 source "$root/scripts/lib/host-test.sh"
-run_host_test tests/e2e/gm-path-host.desktop-e2e.ts 360
+run_host_test tests/e2e/gm-path-host.desktop-e2e.ts 1080

@@ -28,7 +28,8 @@ function rawStatusLine(path: string): Promise<{ status: number; reason: string; 
 
 describe("health delay", () => {
   test("a delayed health check outlasts a client's time limit; without delay it answers", async () => {
-    await control("/health-delay", { ms: 3000 });
+    // Far longer than the client waits, even on a busy machine.
+    await control("/health-delay", { ms: 60_000 });
     await assert.rejects(fetch(`${service.baseUrl}/health`, { signal: AbortSignal.timeout(200) }), /abort|timeout/i);
     await control("/health-delay", { ms: 0 });
     assert.equal((await call(`${service.baseUrl}/health`)).status, 200);

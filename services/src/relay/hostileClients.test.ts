@@ -159,9 +159,11 @@ test("a peer that stops reading is dropped once its send buffer is full, and its
     );
     sent += frame.length;
   }
-  await Promise.race([first, new Promise((resolve) => setTimeout(resolve, 2000))]);
-  assert.ok(dropped, `the silent peer was still held after ${sent} bytes`);
-  assert.deepEqual(await first, { type: "peer-left", peerId: "p-slow" });
+  // The notice may come after the last send (the host's wait for it gives up after two minutes).
+  const notice = await first.catch((error: unknown) => {
+    throw new Error(`the silent peer was still held after ${sent} bytes: ${String(error)}`);
+  });
+  assert.deepEqual(notice, { type: "peer-left", peerId: "p-slow" });
   players[0]!.socket.terminate();
   await host.close();
   await assertStillServing();

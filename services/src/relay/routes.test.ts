@@ -95,8 +95,9 @@ for (const [name, path, body] of badBodies) {
   });
 }
 
+/** Asks again every 20 ms until `check` holds; only a hang lets a minute pass. */
 async function waitUntil(check: () => Promise<boolean>): Promise<void> {
-  for (let i = 0; i < 100; i += 1) {
+  for (const end = Date.now() + 60_000; Date.now() < end;) {
     if (await check()) return;
     await new Promise((resolve) => setTimeout(resolve, 20));
   }

@@ -13,8 +13,34 @@
     const ka = Object.keys(a).sort(), kb = Object.keys(b).sort();
     return ka.join() === kb.join() && ka.every((k) => sameJson(a[k], b[k]));
   };
-  const NO_ANSWER = Symbol("no answer");
-  const answerWithin = (promise, ms) => Promise.race([promise.then((v) => v, (e) => e), sleep(ms).then(() => NO_ANSWER)]);
+  // Resolves once `done()` holds, checking every 20 ms; false after `ms`.
+  const until = async (done, ms = 20000) => {
+    for (const end = Date.now() + ms; !done(); await sleep(20)) if (Date.now() > end) return false;
+    return true;
+  };
+  // Emits `event` and waits for a listener of this document to receive it.
+  // The host delivers an emit to all its listeners at once, in order with
+  // its answers: once this one has it, any other listener has had its turn.
+  const emitAndWitness = async (event, payload) => {
+    const seen = [];
+    const handler = window.__SAPHEL_HOST__.registerCallback((m) => seen.push(m));
+    const eventId = await window.__SAPHEL_HOST__.invoke("plugin:event|listen", { event, handler });
+    await window.__SAPHEL_HOST__.invoke("plugin:event|emit", { event, payload });
+    const witnessed = await until(() => seen.length > 0);
+    await window.__SAPHEL_HOST__.invoke("plugin:event|unlisten", { event, eventId });
+    window.__SAPHEL_HOST__.unregisterCallback(handler);
+    return witnessed;
+  };
+  // Whether `promise` has been answered by the time a proper call made after
+  // it is: the host deals with calls in the order they come, so an answer it
+  // gave the first would be on its way already.
+  const answeredBefore = async (promise, later) => {
+    let answer = "none";
+    promise.then((v) => (answer = `answered ${JSON.stringify(v)}`), (e) => (answer = `refused ${e}`));
+    await later;
+    await sleep(0);
+    return answer;
+  };
 
   if (document.readyState !== "complete") await new Promise((r) => addEventListener("load", r, { once: true }));
   report({ type: "loaded" });
@@ -28,9 +54,9 @@
     const got = [];
     let id = 0;
     while (id < staleId) id = window.__SAPHEL_HOST__.registerCallback((m) => got.push(m));
-    await window.__SAPHEL_HOST__.invoke("plugin:event|emit", { event: "probe-reload", payload: 1 });
-    await sleep(300);
-    check("reload drops the previous document's listeners", id === staleId && got.length === 0, JSON.stringify(got));
+    const witnessed = await emitAndWitness("probe-reload", 1);
+    check("reload drops the previous document's listeners", witnessed && id === staleId && got.length === 0,
+          JSON.stringify(got));
     report({ type: "done", results, expectShellOpen: "https://example.com/probe" });
     return;
   }
@@ -80,10 +106,12 @@
 
     // A call without the right key gets no answer at all.
     const channel = window.webkit.messageHandlers.saphel;
-    const wrong = await answerWithin(channel.postMessage({ cmd: "webrtc_is_available", key: "0".repeat(20), args: {} }), 1500);
-    check("wrong key gets no answer", wrong === NO_ANSWER, String(wrong));
-    const missing = await answerWithin(channel.postMessage({ cmd: "webrtc_is_available", args: {} }), 500);
-    check("missing key gets no answer", missing === NO_ANSWER, String(missing));
+    const wrong = await answeredBefore(channel.postMessage({ cmd: "webrtc_is_available", key: "0".repeat(20), args: {} }),
+                                       host.invoke("webrtc_is_available", {}));
+    check("wrong key gets no answer", wrong === "none", wrong);
+    const missing = await answeredBefore(channel.postMessage({ cmd: "webrtc_is_available", args: {} }),
+                                         host.invoke("webrtc_is_available", {}));
+    check("missing key gets no answer", missing === "none", missing);
 
     // Events reach registered callbacks as data.
     const received = [];
@@ -91,14 +119,13 @@
     const payload = { text: "</script><img src=x onerror=alert(1)>'\"`${x}`", n: 3 };
     const eventId = await host.invoke("plugin:event|listen", { event: "probe-event", handler: callback });
     await host.invoke("plugin:event|emit", { event: "probe-event", payload });
-    for (let i = 0; i < 50 && received.length === 0; i++) await sleep(20);
+    await until(() => received.length > 0);
     check("emitted event delivered as data",
           received.length === 1 && received[0].event === "probe-event" && received[0].id === eventId &&
           sameJson(received[0].payload, payload), JSON.stringify(received));
     await host.invoke("plugin:event|unlisten", { event: "probe-event", eventId });
-    await host.invoke("plugin:event|emit", { event: "probe-event", payload: 2 });
-    await sleep(300);
-    check("no delivery after unlisten", received.length === 1, received.length);
+    const witnessed = await emitAndWitness("probe-event", 2);
+    check("no delivery after unlisten", witnessed && received.length === 1, received.length);
 
     // Links: a _blank https link goes to the shell plugin; nothing navigates.
     const link = document.createElement("a");
@@ -112,7 +139,9 @@
     plain.textContent = "away";
     document.body.append(plain);
     plain.click();
-    await sleep(700);
+    // A navigation would end this document, and with it the probe: the host
+    // then never hears "done" from it. One round trip lets the host decide.
+    await host.invoke("webrtc_is_available", {});
     check("links do not navigate the window", location.href === startAddress, location.href);
 
     // The content security policy: no inline script, no foreign fetch.
@@ -121,7 +150,7 @@
     const inline = document.createElement("script");
     inline.textContent = "window.__probeInlineRan = true;";
     document.body.append(inline);
-    await sleep(100);
+    await until(() => violations.some((d) => d.startsWith("script-src")));
     check("inline script blocked by the policy", window.__probeInlineRan !== true &&
           violations.some((d) => d.startsWith("script-src")), violations.join());
     const foreign = await settle(fetch("https://example.com/"));

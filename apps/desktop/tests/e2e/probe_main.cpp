@@ -37,6 +37,10 @@ using app::Json;
 
 namespace {
 const auto kStarted = std::chrono::steady_clock::now();
+// A probe that has not reported by then is stopped. Only a hang comes near
+// it: the tests driving the probe build give their runs limits of their own,
+// which a busy machine may need most of.
+constexpr guint kProbeLimitSeconds = 600;
 
 struct Probe {
   GtkWindow* window = nullptr;
@@ -226,7 +230,7 @@ int main(int argc, char** argv) {
     webkit_user_content_manager_add_script(content, user);
     webkit_user_script_unref(user);
     webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(view), TRUE);
-    g_timeout_add_seconds(60, on_timeout, nullptr);
+    g_timeout_add_seconds(kProbeLimitSeconds, on_timeout, nullptr);
   };
   app::webrtc::BridgeOptions bridge;
   const char* loopback = std::getenv("SAPHEL_WEBRTC_LOOPBACK_ONLY");

@@ -1,7 +1,7 @@
 // Runs inside the real host (test build): starts a keyring write that waits
 // for a prompt nobody answers and a file save, then lets the host close its
-// window with the keyring work still running. __SAVE_PATH__ is filled in by
-// run_quit_e2e.sh.
+// window with the keyring work still running. __SAVE_PATH__ and
+// __PROMPT_MARKER__ are filled in by run_quit_e2e.sh.
 (async function () {
   "use strict";
   const report = (message) => window.webkit.messageHandlers.saphelProbe.postMessage(message);
@@ -15,7 +15,9 @@
     () => (vault = "stored"),
     (error) => (vault = "refused: " + error),
   );
-  await new Promise((r) => setTimeout(r, 3000));
+  // run_quit_e2e.sh leaves a marker once the keyring's prompter is up.
+  while (vault === "pending" && !(await host.invoke("plugin:fs|exists", { path: __PROMPT_MARKER__ })))
+    await new Promise((r) => setTimeout(r, 50));
   check("the keyring write waits for its prompt", vault === "pending", vault);
 
   // A save issued just before the window closes is written whole.

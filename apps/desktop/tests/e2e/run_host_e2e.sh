@@ -7,7 +7,7 @@ failed=0
 note() { printf '%s %s\n' "$1" "$2"; [ "$1" = "FAIL" ] && failed=$((failed + 1)); return 0; }
 
 echo "--- the page inside the host (test build)"
-if ! timeout 120 "$build/apps/desktop/tests/e2e/tovrin-saphel-probe" "$here/probe.js" 2>"$work/probe.err"; then
+if ! timeout 360 "$build/apps/desktop/tests/e2e/tovrin-saphel-probe" "$here/probe.js" 2>"$work/probe.err"; then
   note FAIL "probe build (stderr follows)"; sed 's/^/    /' "$work/probe.err" | tail -20
 fi
 
@@ -22,7 +22,7 @@ grep -q 'probe: an ordinary line' <<<"$page_lines" && note FAIL "an ordinary log
 
 echo "--- local storage across launches"
 for launch in 1 2; do
-  timeout 60 "$build/apps/desktop/tests/e2e/tovrin-saphel-probe" "$here/persist.js" 2>>"$work/probe.err" \
+  timeout 180 "$build/apps/desktop/tests/e2e/tovrin-saphel-probe" "$here/persist.js" 2>>"$work/probe.err" \
     | grep -E '^(ok|FAIL) ' | grep -vE 'window (title|size|icon)' || note FAIL "persist launch $launch"
 done | tee "$work/persist.out"
 grep -q '^FAIL' "$work/persist.out" && failed=$((failed + 1))
@@ -32,7 +32,7 @@ echo "--- the shipped executable"
 # Started with standard input closed: the host opens it again itself.
 "$build/apps/desktop/tovrin-saphel" >"$work/host.out" 2>"$work/host.err" <&- &
 pid=$!
-wid="$(timeout 30 xdotool search --sync --onlyvisible --name '^TOVRIN;SAPHEL$' 2>/dev/null | head -1)"
+wid="$(timeout 90 xdotool search --sync --onlyvisible --name '^TOVRIN;SAPHEL$' 2>/dev/null | head -1)"
 if [ -z "$wid" ]; then
   note FAIL "window \"TOVRIN;SAPHEL\" appeared"
 else
@@ -50,7 +50,7 @@ if [ -e "/proc/$pid/fd/0" ]; then note ok "standard input reopened"; else note F
 sigign="$(awk '/^SigIgn:/{print $2}' "/proc/$pid/status" 2>/dev/null)"
 if [ -n "$sigign" ] && (( (16#$sigign >> 12) & 1 )); then note ok "SIGPIPE ignored"; else note FAIL "SIGPIPE ignored ($sigign)"; fi
 kill -TERM "$pid" 2>/dev/null
-status=0; timeout 20 tail --pid="$pid" -f /dev/null || { kill -KILL "$pid"; }
+status=0; timeout 60 tail --pid="$pid" -f /dev/null || { kill -KILL "$pid"; }
 wait "$pid"; status=$?
 [ "$status" -eq 0 ] && note ok "SIGTERM closes the window and exits 0" || note FAIL "exit status $status after SIGTERM"
 # Without a TURN credential (none at build time, none in the environment or

@@ -26,7 +26,7 @@ scenario() {
   if ! node "$scenarios/bundle.mjs" "$scenarios/$entry" "$script" "$settings"; then
     note FAIL "$label: bundle the scenario"; return
   fi
-  timeout 120 "$probe_bin" "$script" "$work/offline.js" >"$out" 2>>"$work/$label.err" &
+  timeout 360 "$probe_bin" "$script" "$work/offline.js" >"$out" 2>>"$work/$label.err" &
   local pid=$!
   # A scenario may need a hand from outside while it runs (answering a dialog).
   [ -n "${while_running:-}" ] && $while_running
@@ -92,7 +92,7 @@ scenario workspace-reopen workspace.probe.ts "$(json phase=reopen workspace="$wo
 # cancelling it stores nothing and opens nothing.
 cancel_picker() {
   local wid
-  wid="$(timeout 30 xdotool search --sync --name '^Select Workspace Folder$' 2>/dev/null | head -1)"
+  wid="$(timeout 90 xdotool search --sync --name '^Select Workspace Folder$' 2>/dev/null | head -1)"
   expect "the folder picker \"Select Workspace Folder\" opened" '[ -n "$wid" ]'
   [ -n "$wid" ] && xdotool windowfocus --sync "$wid" key Escape
 }

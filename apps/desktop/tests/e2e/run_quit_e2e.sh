@@ -15,13 +15,27 @@ failed=0
 note() { printf '%s %s\n' "$1" "$2"; [ "$1" = "FAIL" ] && failed=$((failed + 1)); return 0; }
 
 save="$HOME/quit-save.txt"
-sed "s#__SAVE_PATH__#$(node -e 'process.stdout.write(JSON.stringify(process.argv[1]))' "$save")#" \
+marker="$HOME/prompt-shown"
+json() { node -e 'process.stdout.write(JSON.stringify(process.argv[1]))' "$1"; }
+sed -e "s#__SAVE_PATH__#$(json "$save")#" -e "s#__PROMPT_MARKER__#$(json "$marker")#" \
   "$here/quit_probe.js" >"$work/quit_probe.js"
 
 gnome-keyring-daemon --components=secrets --daemonize >/dev/null
 
+# Tells the probe, through a file in its home, once the keyring's prompter
+# has taken its name on the bus: the write then waits for an answer.
+(
+  until gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner org.gnome.keyring.SystemPrompter 2>/dev/null | grep -q true; do
+    sleep 0.1
+  done
+  touch "$marker"
+) &
+watcher=$!
+trap 'kill "$watcher" 2>/dev/null' EXIT
+
 # Each line of the host's output with the time it arrived.
-timeout 120 "$probe_bin" "$work/quit_probe.js" 2>"$work/quit.err" |
+timeout 360 "$probe_bin" "$work/quit_probe.js" 2>"$work/quit.err" |
   while IFS= read -r line; do printf '%s %s\n' "$(date +%s.%N)" "$line"; done >"$work/quit.out"
 status="${PIPESTATUS[0]}"
 ended="$(date +%s.%N)"

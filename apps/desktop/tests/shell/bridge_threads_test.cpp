@@ -30,6 +30,9 @@ using namespace std::chrono_literals;
 
 namespace {
 constexpr const char* kKey = "0123456789abcdefghij";
+// How long a call that should be answered may take before the test gives up
+// on it: only a hang comes near this, even on a busy machine.
+constexpr auto kNoAnswer = 60s;
 
 // Holds webrtcbin's operation thread inside a signal until opened: every
 // later request of that connection waits behind it, as behind a stack that
@@ -119,16 +122,10 @@ TEST_F(BridgeThreads, SavesCompleteWhileBridgeCallsAreBlocked) {
       blocked.push_back(send("webrtc_create_answer", {{"connectionId", "stuck"}}));
     }
   }
-  std::this_thread::sleep_for(500ms);
-  for (auto& call : blocked) {
-    if (call.wait_for(0ms) == std::future_status::ready) {
-      const auto o = call.get();
-      FAIL() << "a bridge call was not held: " << (o.ok ? o.value.dump() : o.error);
-    }
-  }
 
-  // Saves: files and the store, while all of those wait.
-  const auto started = std::chrono::steady_clock::now();
+  // Saves: files and the store, while all of those wait. The bridge calls
+  // stay held to the end, so a save that queued behind them would never be
+  // answered: the limits below only keep a failing run from hanging.
   std::vector<std::future<CommandOutcome>> saves;
   for (int i = 0; i < 3; ++i) {
     const std::string path = (home_.path() / ("save-" + std::to_string(i) + ".json")).string();
@@ -136,7 +133,7 @@ TEST_F(BridgeThreads, SavesCompleteWhileBridgeCallsAreBlocked) {
         send("plugin:fs|write_text_file", {{"path", path}, {"contents", "{\"n\": " + std::to_string(i) + "}"}}));
   }
   for (auto& save : saves) {
-    ASSERT_EQ(save.wait_for(5s), std::future_status::ready) << "a file save waited behind the bridge";
+    ASSERT_EQ(save.wait_for(kNoAnswer), std::future_status::ready) << "a file save waited behind the bridge";
   }
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(saves[i].get().ok);
@@ -146,17 +143,21 @@ TEST_F(BridgeThreads, SavesCompleteWhileBridgeCallsAreBlocked) {
   // The store: load, set, save, each answered in turn.
   auto step = [&](const std::string& cmd, const Json& args) {
     auto answer = send("plugin:store|" + cmd, args);
-    EXPECT_EQ(answer.wait_for(5s), std::future_status::ready) << "store " << cmd << " waited behind the bridge";
+    EXPECT_EQ(answer.wait_for(kNoAnswer), std::future_status::ready) << "store " << cmd << " waited behind the bridge";
     return answer.wait_for(0ms) == std::future_status::ready ? answer.get() : CommandOutcome::failure("no answer");
   };
   const CommandOutcome rid = step("load", {{"path", "settings.json"}});
   ASSERT_TRUE(rid.ok) << rid.error;
   EXPECT_TRUE(step("set", {{"rid", rid.value}, {"key", "theme"}, {"value", "dark"}}).ok);
   EXPECT_TRUE(step("save", {{"rid", rid.value}}).ok);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
   EXPECT_EQ(Json::parse(saphel_test::read_text(home_.path() / "data" / "com.halvedrin.tovrinsaphel" / "settings.json")),
             Json({{"theme", "dark"}}));
-  for (auto& call : blocked) EXPECT_EQ(call.wait_for(0ms), std::future_status::timeout);
+  for (auto& call : blocked) {
+    if (call.wait_for(0ms) == std::future_status::ready) {
+      const auto o = call.get();
+      ADD_FAILURE() << "a bridge call was not held: " << (o.ok ? o.value.dump() : o.error);
+    }
+  }
 
   // Once the stack answers again, every held call is answered.
   gate_.release();

@@ -174,10 +174,17 @@ TEST_F(LoopbackPair, ClosingRemovesTheConnectionsChannelsAndStopsItsEvents) {
   EXPECT_TRUE(close_connection(*state, "alpha").ok) << "a second close changes nothing";
   ASSERT_TRUE(close_connection(*state, "beta").ok);
   EXPECT_EQ(send_data(*state, "beta", "game", "x").error, "Data channel not found: beta:game");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Events reach the page in the order they happened: once an event of a
+  // connection made after these closes has arrived, whatever alpha still
+  // had on its way has been dealt with.
+  ASSERT_TRUE(create_connection(*state, "gamma").ok);
+  ASSERT_TRUE(create_data_channel(*state, "gamma", "game").ok);
+  ASSERT_TRUE(create_offer(*state, "gamma").ok);
+  ASSERT_TRUE(log.wait_for([](const Events& e) { return !of(e, "gamma", "ice-candidate").empty(); }));
   std::size_t later = 0;
   for (const auto& e : log.snapshot()) later += e.connection_id == "alpha";
   EXPECT_EQ(later, alpha_events) << "no event of a closed connection reaches the page";
+  EXPECT_TRUE(close_connection(*state, "gamma").ok);
 }
 
 }  // namespace

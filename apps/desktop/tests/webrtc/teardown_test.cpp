@@ -50,9 +50,9 @@ TEST(Teardown, ClosingDuringASendBurstReturns) {
     ASSERT_TRUE(log.wait_for([](const Events& e) { return opened(e, "a", "game") && opened(e, "b", "game"); }));
   }
   std::atomic<bool> stop{false};
+  std::atomic<int> sent{0};
   const std::string block(16 * 1024, 'z');
   auto burst = std::async(std::launch::async, [&] {
-    int sent = 0;
     while (!stop) {
       auto outcome = send_data(*state, "a", "game", block);
       if (!outcome.ok) {
@@ -62,12 +62,16 @@ TEST(Teardown, ClosingDuringASendBurstReturns) {
       }
       ++sent;
     }
-    return sent;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The burst is well under way (a few megabytes handed to the stack) when the connection closes.
+  const auto give_up = std::chrono::steady_clock::now() + kPatience;
+  while (sent < 256 && std::chrono::steady_clock::now() < give_up &&
+         burst.wait_for(std::chrono::milliseconds(5)) == std::future_status::timeout) {
+  }
+  EXPECT_GE(sent.load(), 256) << "the burst did not get going";
   EXPECT_TRUE(close_connection(*state, "a").ok);
   stop = true;
-  EXPECT_GT(burst.get(), 0);
+  burst.get();
   EXPECT_TRUE(close_connection(*state, "b").ok);
 }
 

@@ -212,7 +212,8 @@ describe("NativePeerConnection", () => {
     incoming!.close();
     expect(closed).toHaveBeenCalledTimes(1);
     channel.send("ignored");
-    await tick(5);
+    // The bridge hands the message to the other side before it answers the send.
+    await channel.flushed();
     expect(received).toEqual([]);
     expect(incoming!.readyState).toBe("closed");
 

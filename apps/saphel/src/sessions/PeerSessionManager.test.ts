@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { NO_WEBRTC_MESSAGE } from "./PeerSessionManager";
+import { NO_WEBRTC_MESSAGE, SEND_HIGH_WATER, SEND_LOW_WATER } from "./PeerSessionManager";
 import type { PeerMessage } from "./peerMessage";
 import { FakePeerConnection, type FakeDataChannel } from "./testing/fakeRtc";
 import { FakeRelay, FakeSocket } from "./testing/fakeRelay";
@@ -717,12 +717,13 @@ describe("sending a large message", () => {
     const got: PeerMessage[] = [];
     ann.manager.addMessageHandler((m) => got.push(m));
 
-    const big = "x".repeat(12 * 1024 * 1024);
+    // One and a half times what a channel may hold: sending must stop once, then go on.
+    const big = "x".repeat(SEND_HIGH_WATER + SEND_HIGH_WATER / 2);
     host.manager.sendData("mundus:map-data", { big });
     host.manager.sendData("mundus:fabrica-removed", { id: "after" });
     // Nothing beyond the high-water mark was handed to the channel.
-    expect(channel.bufferedAmount).toBeLessThanOrEqual(4 * 1024 * 1024 + 65536);
-    expect(channel.bufferedAmountLowThreshold).toBe(1024 * 1024);
+    expect(channel.bufferedAmount).toBeLessThanOrEqual(SEND_HIGH_WATER + 65536);
+    expect(channel.bufferedAmountLowThreshold).toBe(SEND_LOW_WATER);
     for (let rounds = 0; held.length > 0 && rounds < 1000; rounds++) {
       const sending = held.splice(0);
       channel.bufferedAmount = 0;

@@ -16,6 +16,20 @@ vi.mock("./teddyModule", async (importOriginal) => {
   };
 });
 
+// Every inflation the plane starts is counted: it starts one synchronously
+// or not at all, so "nothing was built" needs no wait.
+const inflations = vi.hoisted(() => ({ started: 0 }));
+vi.mock("./teddyBridge", async (importOriginal) => {
+  const real = await importOriginal<typeof import("./teddyBridge")>();
+  return {
+    ...real,
+    buildTeddyAuto: (...args: Parameters<typeof real.buildTeddyAuto>) => {
+      inflations.started += 1;
+      return real.buildTeddyAuto(...args);
+    },
+  };
+});
+
 import { TeddyDrawingPlane, gridLinePositions, type TeddyBuildResult } from "./TeddyDrawingPlane";
 
 const WIDTH = 400;
@@ -40,6 +54,7 @@ beforeEach(() => {
   vi.spyOn(console, "log").mockImplementation(() => {});
   completed = [];
   cancelled = 0;
+  inflations.started = 0;
   document.body.innerHTML = "";
   element = document.createElement("div");
   element.getBoundingClientRect = () => ({
@@ -143,7 +158,7 @@ describe("TeddyDrawingPlane", () => {
     expect(plane.strokePoints.at(-1)).toEqual(plane.strokePoints[0]);
     // Enter on the same, already built stroke does not build it again.
     key("Enter");
-    await new Promise((r) => setTimeout(r, 50));
+    expect(inflations.started).toBe(1);
     expect(completed).toHaveLength(1);
 
     const { geometry, pathData, worldPosition } = completed[0];
@@ -171,13 +186,12 @@ describe("TeddyDrawingPlane", () => {
     setup();
     const pts = loop(0, 0, 0.3, 24).slice(0, 18); // ends well away from its start
     drag(pts);
-    await new Promise((r) => setTimeout(r, 20));
-    expect(completed).toHaveLength(0);
+    expect(inflations.started).toBe(0);
     expect(plane.strokePoints).toHaveLength(18);
     key("Enter");
     key("Enter"); // a second press while the first build runs
+    expect(inflations.started).toBe(1);
     await settle();
-    await new Promise((r) => setTimeout(r, 50));
     expect(completed).toHaveLength(1);
     expect(plane.strokePoints).toHaveLength(18);
   });
@@ -245,7 +259,7 @@ describe("TeddyDrawingPlane", () => {
       const field = holder.querySelector("#t")!;
       drag(loop(0, 0, 0.3, 24).slice(0, 18));
       for (const k of ["c", "Enter", "Escape"]) key(k, field);
-      await new Promise((r) => setTimeout(r, 50));
+      expect(inflations.started).toBe(0);
       expect(plane.strokePoints).toHaveLength(18);
       expect(cancelled).toBe(0);
       expect(completed).toHaveLength(0);
@@ -259,7 +273,7 @@ describe("TeddyDrawingPlane", () => {
       [0.2, 0],
     ]);
     key("Enter");
-    await new Promise((r) => setTimeout(r, 50));
+    expect(inflations.started).toBe(0);
     expect(completed).toHaveLength(0);
     expect(plane.strokePoints).toHaveLength(2);
   });

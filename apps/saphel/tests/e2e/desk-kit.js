@@ -8,7 +8,7 @@ window.__desk = (() => {
   const report = (message) => window.webkit.messageHandlers.saphelProbe.postMessage(message);
   const check = (name, ok, detail) => results.push({ name, ok: Boolean(ok), detail: String(detail ?? "") });
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-  async function waitFor(what, find, ms = 15000) {
+  async function waitFor(what, find, ms = 45000) {
     const until = Date.now() + ms;
     for (;;) {
       const found = find();
@@ -18,6 +18,40 @@ window.__desk = (() => {
       await sleep(50);
     }
   }
+  /** Waits until the promise `check()` gives is truthy, asking again every 100 ms; gives what it gave. */
+  async function until(what, check, ms = 30000) {
+    const end = Date.now() + ms;
+    for (;;) {
+      const found = await check();
+      if (found) return found;
+      if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+      await sleep(100);
+    }
+  }
+  /** Resolves once the page has drawn `count` more frames. */
+  async function frames(count) {
+    for (let i = 0; i < count; i++) await new Promise((resolve) => requestAnimationFrame(resolve));
+  }
+  const host = () => window.__SAPHEL_HOST__;
+  /** The files under `folder` (through the host's file plugin) whose names end with `suffix`. */
+  async function filesUnder(folder, suffix) {
+    const found = [];
+    const folders = [folder];
+    for (let next = folders.pop(); next !== undefined; next = folders.pop()) {
+      for (const entry of await host().invoke("plugin:fs|read_dir", { path: next })) {
+        const path = `${next}/${entry.name}`;
+        if (entry.isDirectory) folders.push(path);
+        else if (entry.name.endsWith(suffix)) found.push(path);
+      }
+    }
+    return found;
+  }
+  /** A JSON file read through the host's file plugin, or null when it cannot be read. */
+  const readJson = (path) =>
+    host()
+      .invoke("plugin:fs|read_text_file", { path })
+      .then((text) => JSON.parse(text))
+      .catch(() => null);
   const $ = (selector, within = document) => within.querySelector(selector);
   const all = (selector, within = document) => [...within.querySelectorAll(selector)];
   /** The button labelled `label` (or whose label ends with it, after a glyph). */
@@ -29,7 +63,36 @@ window.__desk = (() => {
     Object.getOwnPropertyDescriptor(prototype.prototype, "value").set.call(input, value);
     input.dispatchEvent(new Event("input", { bubbles: true }));
   }
+  /**
+   * Types into a field and waits until the page has taken it: React has
+   * rendered the field again with the value it now shows (a field React does
+   * not control is taken at once).
+   */
+  async function typeTaken(input, value) {
+    type(input, value);
+    const propsKey = Object.keys(input).find((key) => key.startsWith("__reactProps$"));
+    await waitFor(`the page to take "${value}"`, () => {
+      const rendered = propsKey ? input[propsKey].value : undefined;
+      return rendered === undefined || rendered === input.value;
+    });
+  }
   /** Reports every check and ends the probe. */
   const done = () => report({ type: "done", results });
-  return { results, report, check, sleep, waitFor, $, all, button, type, done };
+  return {
+    results,
+    report,
+    check,
+    sleep,
+    waitFor,
+    until,
+    frames,
+    filesUnder,
+    readJson,
+    $,
+    all,
+    button,
+    type,
+    typeTaken,
+    done,
+  };
 })();

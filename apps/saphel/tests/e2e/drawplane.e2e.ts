@@ -63,8 +63,8 @@ const api = (page: Page) => ({
 
 test("the emitted module loader holds no eval and the .wasm is a file of the build", () => {
   const assets = readdirSync(join(outDir, "assets"));
-  const wasm = assets.filter((f) => f.endsWith(".wasm"));
-  assert.equal(wasm.length, 1, `one .wasm file among ${assets.join(", ")}`);
+  const wasm = assets.filter((f) => /^teddy_core-[\w-]+\.wasm$/.test(f));
+  assert.equal(wasm.length, 1, `one inflation .wasm file among ${assets.join(", ")}`);
   const loaders = assets.filter(
     (f) => f.endsWith(".js") && readFileSync(join(outDir, "assets", f), "utf8").includes(wasm[0]),
   );
@@ -80,7 +80,7 @@ test("the page build holds the inflation entry and its .wasm, and does not load 
   const dist = join(appRoot, "dist");
   const assets = readdirSync(join(dist, "assets"));
   assert.equal(assets.filter((f) => /^teddy-[\w-]+\.js$/.test(f)).length, 1, assets.join(", "));
-  const wasm = assets.filter((f) => f.endsWith(".wasm"));
+  const wasm = assets.filter((f) => /^teddy_core-[\w-]+\.wasm$/.test(f));
   assert.equal(wasm.length, 1, assets.join(", "));
   assert.doesNotMatch(readFileSync(join(dist, "index.html"), "utf8"), /teddy/i);
   for (const file of assets.filter(
@@ -122,9 +122,10 @@ test("under the host's policy the module loads and a closed loop is inflated onc
     for (const [x, y] of screen.slice(1)) await page.mouse.move(x, y, { steps: 2 });
     await page.mouse.up();
     await page.waitForFunction(() => (window as unknown as { __drawplane: PageApi }).__drawplane.completed.length > 0);
-    // Enter afterwards and a short wait must not report the same stroke again.
+    // Enter afterwards must not report the same stroke again. With the module
+    // loaded, a build would end in the task of the key itself, before the
+    // next call into the page.
     await page.keyboard.press("Enter");
-    await page.waitForTimeout(200);
     const completed = await p.completed();
     assert.equal(completed.length, 1);
     const [result] = completed;

@@ -57,7 +57,7 @@ e2eTest(
       const probe = writeDeskScript(join(work!, `${phase}.js`), "fabricator-host/desk-probe.js", { ...USER, phase });
       host = launchProbe(probeBinary, [probe, start], { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus });
       try {
-        await expectDeskPhase(host, phase, 90_000);
+        await expectDeskPhase(host, phase, 270_000);
       } finally {
         host = undefined;
       }
@@ -80,5 +80,5 @@ e2eTest(
     writeFileSync(folder, "not a folder");
     await runPhase("refused");
   },
-  { timeoutMs: 240_000 },
+  { timeoutMs: 720_000 },
 );

@@ -80,6 +80,7 @@ e2eTest(
         ...USER,
         phase,
         shootMarker,
+        workspace,
       });
       host = launchProbe(
         probeBinary,
@@ -88,7 +89,7 @@ e2eTest(
         [...ON_OWN_XVFB, "bash", "-c", SHOOTER, "shooter"],
       );
       try {
-        await expectDeskPhase(host, phase, 150_000);
+        await expectDeskPhase(host, phase, 450_000);
       } finally {
         host = undefined;
       }
@@ -118,5 +119,5 @@ e2eTest(
       "reopening changed nothing",
     );
   },
-  { timeoutMs: 330_000 },
+  { timeoutMs: 990_000 },
 );

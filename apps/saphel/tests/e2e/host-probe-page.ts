@@ -1,4 +1,4 @@
-// The page side of a host probe (see host-probe.mjs): findings, the report to
+// The page side of a host probe (see host-probe.ts): findings, the report to
 // the host's test build, and the content security policy checks the probes
 // of embedded modules share. Bundled into each probe; never part of the app.
 

@@ -334,7 +334,9 @@ e2eTest("closing the page with a layout asks first; without one it does not", as
     void dialog.accept();
   });
   await fresh.page.mouse.click(5, 5);
+  // A warning would come before the page closes.
+  const closed = fresh.page.waitForEvent("close");
   await fresh.page.close({ runBeforeUnload: true });
-  await new Promise((resolve) => setTimeout(resolve, 300));
+  await closed;
   assert.deepEqual(freshDialogs, []);
 });

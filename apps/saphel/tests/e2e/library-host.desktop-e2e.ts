@@ -9,8 +9,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { e2eTest } from "./harness/fixtures";
-// @ts-expect-error: a plain JavaScript helper of the host tests
-import { assertHostBuilt, bundleProbe, probeBinary, probeEnv } from "./host-probe.mjs";
+import { assertHostBuilt, bundleProbe, probeBinary, probeEnv } from "./host-probe";
 import { hostFindings, launchProbe, writeStartScript } from "./sessions-host/desktopHost";
 
 /** A home whose settings name a workspace holding one local pack, as a user who chose it earlier left it. */
@@ -91,5 +90,5 @@ e2eTest(
       rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     }
   },
-  { timeoutMs: 100_000 },
+  { timeoutMs: 300_000 },
 );

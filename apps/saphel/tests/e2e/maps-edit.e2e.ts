@@ -151,7 +151,8 @@ describe("in-world prop editing", () => {
       const pending = world.getState().editingCSGPending;
       world.getState().clearEditingPreview();
       await computing;
-      await new Promise((resolve) => setTimeout(resolve, 500));
+      // The frames after it: a solid put in the scene late would show by then.
+      for (let i = 0; i < 3; i++) await new Promise((resolve) => requestAnimationFrame(resolve));
       return { pending, after: world.getState().editingCSGPending, stray: window.__maps.straySolids() };
     });
     assert.deepEqual(left, { pending: true, after: false, stray: 0 });

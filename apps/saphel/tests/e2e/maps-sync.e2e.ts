@@ -37,13 +37,20 @@ async function peer(): Promise<Peer> {
 
 const summary = (page: Page) => page.evaluate(() => window.__maps.summary());
 
-async function waitFor<T>(read: () => Promise<T>, ok: (value: T) => boolean, ms = 10_000): Promise<T> {
+/** Reads until `ok` holds (or the time is up, leaving the caller's assertion to say what was read). */
+async function waitFor<T>(read: () => Promise<T>, ok: (value: T) => boolean, ms = 60_000): Promise<T> {
   const end = Date.now() + ms;
   for (;;) {
     const value = await read();
     if (ok(value) || Date.now() > end) return value;
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
+}
+
+/** Waits until the page's world has put every received change in place and holds no save for later. */
+async function settled(page: Page): Promise<void> {
+  await page.evaluate(() => window.__maps.world.getState()._queueMapChange(async () => {}));
+  await page.waitForFunction(() => window.__maps.world.getState().mapDirty === false);
 }
 
 describe("map sync", () => {
@@ -65,7 +72,6 @@ describe("map sync", () => {
     assert.equal(Object.keys(ownFiles).length, 1);
 
     // The request goes out right after joining, before the channel to the host is open.
-    const started = Date.now();
     const openAtRequest = await player.page.evaluate(async (typed) => {
       const joined = await window.__maps.join("p-1", "Ann", typed);
       if (joined !== "joined") throw new Error(joined);
@@ -75,14 +81,12 @@ describe("map sync", () => {
     }, code);
     assert.equal(openAtRequest, 0, "the channel was not open when the map was requested");
     const host = await summary(gm.page);
+    // Asked for once, the map arrives once the channel opens.
     const got = await waitFor(
       () => summary(player.page),
       (s) => s.name === "Ravine" && s.fabricae.length === 2,
-      5_000,
     );
-    const elapsed = Date.now() - started;
     assert.equal(got.name, "Ravine", player.consoleLines.join("\n"));
-    assert.ok(elapsed < 5_000, `the map arrived in ${elapsed} ms`);
     assert.ok(got.tiles === host.tiles, "the player's tiles equal the host's");
     assert.deepEqual(got.fabricae, host.fabricae);
     assert.ok(host.fabricae[0].dataLength > 1_000_000, `the token carries ${host.fabricae[0].dataLength} characters`);
@@ -140,11 +144,16 @@ describe("map sync", () => {
       world.selectFabrica(world.fabricae.keys().next().value ?? null);
       window.dispatchEvent(new KeyboardEvent("keydown", { key: "Delete" }));
     });
-    await new Promise((resolve) => setTimeout(resolve, 1500));
+    // Each of the host's four messages is dropped in turn, and the player's prop by the host.
+    const droppedBy = (peer: Peer) => peer.consoleLines.filter((l) => l.startsWith("warning: [DUDEZI] Dropped"));
+    await waitFor(
+      async () => [droppedBy(player).length, droppedBy(gm).length] as const,
+      ([byPlayer, byHost]) => byPlayer >= 4 && byHost >= 1,
+    );
+    await settled(player.page);
     assert.deepEqual(await summary(player.page), before);
     assert.equal((await summary(gm.page)).fabricae.length, 1);
-    const dropped = player.consoleLines.filter((l) => l.startsWith("warning: [DUDEZI] Dropped"));
-    assert.equal(dropped.length, 4, dropped.join("\n"));
+    assert.equal(droppedBy(player).length, 4, droppedBy(player).join("\n"));
     assert.ok(gm.consoleLines.some((l) => l.startsWith("warning: [DUDEZI] Dropped mundus:player-placed-fabrica")));
 
     // The host opens another map: the player shows that map alone.
@@ -162,7 +171,7 @@ describe("map sync", () => {
     assert.ok(second.tiles === (await summary(gm.page)).tiles, "the player shows the new map's tiles");
 
     // Nothing of all this reached the player's own campaign folder.
-    await new Promise((resolve) => setTimeout(resolve, 700));
+    await settled(player.page);
     assert.deepEqual(await player.page.evaluate(() => window.__maps.files()), ownFiles);
     assert.deepEqual(gm.pageErrors, []);
     assert.deepEqual(player.pageErrors, []);

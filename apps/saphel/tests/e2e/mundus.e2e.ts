@@ -6,7 +6,15 @@ import assert from "node:assert/strict";
 import { openDudeziWithMap } from "./dudezi-support";
 import { addBrowserFlags, e2eTest } from "./harness/fixtures";
 import { freshUser, openSignInPage, reachWelcome, registerThroughPage } from "./shell-support";
-import { differingShare, keepSettledPicture, near, pixelAt, SOFTWARE_WEBGL_FLAGS, type Rgb } from "./world-support";
+import {
+  afterFrames,
+  differingShare,
+  keepSettledPicture,
+  near,
+  pixelAt,
+  SOFTWARE_WEBGL_FLAGS,
+  type Rgb,
+} from "./world-support";
 
 addBrowserFlags(SOFTWARE_WEBGL_FLAGS);
 
@@ -41,7 +49,8 @@ e2eTest(
     await page.mouse.move(cx - 60, cy);
     await page.mouse.down();
     for (let i = 0; i <= 12; i++) await page.mouse.move(cx - 60 + i * 10, cy, { steps: 2 });
-    await page.waitForTimeout(400);
+    // Held for a few frames, as a hand would, before letting go.
+    await afterFrames(page, 5);
     await page.mouse.up();
     await page.mouse.move(2, 2);
     // The tool opened its panel over the strip's corner: closed again, out of the way.

@@ -115,7 +115,14 @@ const actions: Record<string, (request: Record<string, unknown>, output: () => s
     const id = prompt.stdout.trim().split("\n")[0];
     if (!id) return "no prompt was waiting";
     await xdotool("windowfocus", "--sync", id, "key", "Escape");
-    return "cancelled";
+    // Answered once the prompt has gone: the keyring has its answer then.
+    for (;;) {
+      const left = await run("xdotool", ["search", "--onlyvisible", "--class", "gcr-prompter"]).catch(() => ({
+        stdout: "",
+      }));
+      if (!left.stdout.trim().split("\n").includes(id)) return "cancelled";
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
   },
   async resize(request) {
     await xdotool("windowsize", await windowOf(WINDOW), String(request.width), String(request.height));

@@ -81,10 +81,14 @@ e2eTest(
     );
 
     const runPhase = async (phase: "author" | "reopen") => {
-      const probe = writeDeskScript(join(work!, `${phase}.js`), join("pda-host", "desk-probe.js"), { ...USER, phase });
+      const probe = writeDeskScript(join(work!, `${phase}.js`), join("pda-host", "desk-probe.js"), {
+        ...USER,
+        phase,
+        workspace,
+      });
       host = launchProbe(probeBinary, [probe, start], { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus });
       try {
-        await expectDeskPhase(host, phase, 90_000);
+        await expectDeskPhase(host, phase, 270_000);
       } finally {
         host = undefined;
       }
@@ -107,5 +111,5 @@ e2eTest(
 
     await runPhase("reopen");
   },
-  { timeoutMs: 200_000 },
+  { timeoutMs: 600_000 },
 );

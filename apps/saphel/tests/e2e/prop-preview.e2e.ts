@@ -6,12 +6,13 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { createFabricaRecord, type FabricaRecord, type PaperSide } from "../../src/props/fabricaRecord";
-import { propsEditingPage, type PageCall, type PropsEditingPage } from "./props-editing-support";
+import { afterEarlierRequests, propsEditingPage, type PageCall, type PropsEditingPage } from "./props-editing-support";
 
 const openPage = propsEditingPage();
 
 function pageApi({ page, call }: { page: PropsEditingPage["page"]; call: PageCall }) {
   return {
+    page,
     picture: (colour: string, type?: string) => call<string>("picture", colour, type),
     paper: (images: Partial<Record<PaperSide, string>>) => call<string | null>("paper", images),
     open: (record: FabricaRecord) => call<void>("open", record),
@@ -68,8 +69,7 @@ test("addresses and foreign pictures on a prop are never fetched, and the editor
     await api.open(record);
     const refused = await api.paper({ front: "https://example.invalid/picked.png" });
     assert.match(refused ?? "", /^The picture for the front side was not taken: only PNG, JPEG, WebP or GIF/);
-    // Time for any request to be made.
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    await afterEarlierRequests(api.page);
     assert.deepEqual(foreign, []);
     assert.deepEqual(await api.textures(), { held: 0, drawn: own });
   });

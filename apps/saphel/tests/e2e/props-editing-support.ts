@@ -25,6 +25,18 @@ export interface PropsEditingPage {
   foreign: string[];
 }
 
+/**
+ * Resolves once the page has asked its own site for something after all it
+ * did before: a request it began earlier has been seen by then.
+ */
+export async function afterEarlierRequests(page: Page): Promise<void> {
+  const marker = `__after-earlier-requests-${Date.now()}`;
+  await Promise.all([
+    page.waitForRequest((request) => request.url().endsWith(marker)),
+    page.evaluate((path) => void fetch(`/${path}`).catch(() => {}), marker),
+  ]);
+}
+
 /** Builds and serves the page and starts Chromium for the test file; gives the opener of one page. */
 export function propsEditingPage(): (run: (opened: PropsEditingPage) => Promise<void>) => Promise<void> {
   let outDir = "";

@@ -54,12 +54,12 @@ e2eTest(
         probe,
         readFileSync(join(here, "reride-host", "desk-probe.js"), "utf8").replace(
           "__SETTINGS__",
-          JSON.stringify({ ...USER, phase }),
+          JSON.stringify({ ...USER, phase, workspace }),
         ),
       );
       host = launchProbe(probeBinary, [probe, start], { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus });
       try {
-        await expectDeskPhase(host, phase, 60_000);
+        await expectDeskPhase(host, phase, 180_000);
       } finally {
         host = undefined;
       }
@@ -77,5 +77,5 @@ e2eTest(
 
     await runPhase("reopen");
   },
-  { timeoutMs: 150_000 },
+  { timeoutMs: 450_000 },
 );

@@ -52,6 +52,7 @@ type TestWindow = Window & {
   saphelTest: {
     workspace: { getState(): Record<string, unknown> & { openWorkspace(): Promise<void> } };
     writes: { delay: number; log: string[]; pending: number };
+    settled(): boolean;
   };
 };
 
@@ -99,14 +100,9 @@ const setWriteDelay = (ms: number) =>
   page.evaluate((ms) => ((window as unknown as TestWindow).saphelTest.writes.delay = ms), ms);
 const writeLog = () => page.evaluate(() => [...(window as unknown as TestWindow).saphelTest.writes.log]);
 
-/** Waits until no write has been pending for a while (queued writes start as soon as the one before ends). */
+/** Waits until every edit made so far has been written, with no write under way. */
 async function writesSettled() {
-  let quiet = 0;
-  while (quiet < 4) {
-    const pending = await page.evaluate(() => (window as unknown as TestWindow).saphelTest.writes.pending);
-    quiet = pending === 0 ? quiet + 1 : 0;
-    await page.waitForTimeout(100);
-  }
+  await page.waitForFunction(() => (window as unknown as TestWindow).saphelTest.settled(), null, { timeout: 90_000 });
 }
 
 const manifest = (name: string) => ({
@@ -179,8 +175,8 @@ describe("RERIDE in the browser", { concurrency: false }, () => {
 
     await description.click();
     await page.keyboard.type("Burn x@");
-    // An "@" right after a letter opens nothing.
-    await page.waitForTimeout(100);
+    // An "@" right after a letter opens nothing, not even in the frames after it.
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     assert.equal(await page.locator(".term-suggestion-popup").count(), 0);
     await page.keyboard.type(" @zz");
     await page.getByText("No matches found").waitFor();
@@ -216,9 +212,13 @@ describe("RERIDE in the browser", { concurrency: false }, () => {
     const clades = page.locator('[data-outcome="clades"] .ProseMirror');
     await clades.click();
     await page.keyboard.press("End");
+    const written = (await writeLog()).length;
     await page.keyboard.type(" Again.");
     // The first outcome's writes come back one by one while the second is typed on.
-    await page.waitForTimeout(1500);
+    await page.waitForFunction(
+      (count) => (window as unknown as TestWindow).saphelTest.writes.log.length > count,
+      written,
+    );
     await page.keyboard.type(" More.");
     await writesSettled();
     assert.equal(await clades.textContent(), "You fail. Again. More.");

@@ -17,7 +17,7 @@ async function firstHealthBase(person: Person): Promise<string> {
   const { page, context } = person;
   // Nothing may reach whatever runs at the build's own address on this machine.
   await context.route(`${new URL(buildBase).origin}/**`, (route) => route.abort());
-  const seen = page.waitForRequest((request) => request.url().endsWith("/health"), { timeout: 20_000 });
+  const seen = page.waitForRequest((request) => request.url().endsWith("/health"), { timeout: 60_000 });
   await page.reload();
   return (await seen).url().replace(/\/health$/, "");
 }

@@ -58,7 +58,7 @@ async function waitForPixel(page: Page, x: number, y: number, colour: number[]):
   await page.waitForFunction(
     ([px, py, want]) => JSON.stringify(window.__sketch.pixel(px, py)) === JSON.stringify(want),
     [x, y, colour] as const,
-    { timeout: 10_000 },
+    { timeout: 60_000 },
   );
 }
 

@@ -91,9 +91,10 @@ test("the prop editor builds a solid, keeps keys typed in the name out of the pr
     await page.getByRole("button", { name: "Add Cube" }).click();
     await page.getByRole("button", { name: "Add Sphere" }).click();
     await page.waitForFunction(() => (window as unknown as { __screens: Api }).__screens.solidCount() === 1);
-    // The view is drawn when something changed: the new solid shows where the camera looks.
+    // The view is drawn when something changed: the new solid shows where the
+    // camera looks once the frames after its arrival are drawn.
     const canvas = core.locator("canvas");
-    await page.waitForTimeout(800);
+    await call(page, "frames", 3);
     await keepPicture(page, canvas, "solid");
     const centre = await pixelAt(page, "solid", 0.5, 0.5);
     assert.ok(
@@ -129,7 +130,9 @@ test("the prop editor builds a solid, keeps keys typed in the name out of the pr
       .catch(async (error: unknown) => {
         throw new Error(`${String(error)}; the solid's centre is at ${await call(page, "solidCentreX")}`);
       });
-    await page.waitForTimeout(500);
+    // The builds of the earlier moves have all been answered, and none of them was put in the scene.
+    await page.waitForFunction(() => (window as unknown as { __screens: Api }).__screens.meshWorkerIdle());
+    await call(page, "frames", 2);
     assert.equal(await call(page, "solidCount"), 1);
     assert.deepEqual(errors, []);
   } finally {

@@ -67,9 +67,16 @@ export function differingShare(page: Page, a: string, b: string, tolerance = 8):
   );
 }
 
+/** Resolves once the page has drawn `count` more frames. */
+export function afterFrames(page: Page, count: number): Promise<void> {
+  return page.evaluate(async (n) => {
+    for (let i = 0; i < n; i++) await new Promise((resolve) => requestAnimationFrame(resolve));
+  }, count);
+}
+
 /** Keeps a picture once two in a row agree (the orbit damping and the frame loop have settled). */
 export async function keepSettledPicture(page: Page, target: Locator, name: string): Promise<void> {
-  await page.waitForTimeout(600);
+  await afterFrames(page, 3);
   await keepPicture(page, target, name);
   for (let i = 0; i < 8; i++) {
     await keepPicture(page, target, `${name}-next`);

@@ -44,6 +44,7 @@ interface WorldApi {
   released(): { geometries: number; textures: number; programs: number }[];
   heights(): [string, number[]][];
   memory(): { geometries: number; textures: number; programs: number } | null;
+  settledMemory(): Promise<{ geometries: number; textures: number; programs: number } | null>;
   state(): { activeTool: string; mode: string; history: number; tiles: number };
   setTool(tool: string): void;
   setMode(mode: string): void;
@@ -126,16 +127,14 @@ test("a raise stroke with the mouse changes heights under it, and undo restores 
 test("twenty rounds of leaving and entering the view release everything and keep drawing", async () => {
   const { page, lines, close } = await openWorld();
   try {
-    await page.waitForTimeout(300);
-    const baseline = await world(page, (w) => w.memory());
+    const baseline = await world(page, (w) => w.settledMemory());
     assert.ok(baseline && baseline.geometries > 0 && baseline.programs > 0, JSON.stringify(baseline));
     for (let round = 0; round < 20; round++) {
       await world(page, (w) => w.unmount());
       assert.equal(await world(page, (w) => w.contexts()), 0, "no canvas is left behind");
       await world(page, (w) => w.mount());
       await page.locator(".mundus-ready", { hasText: "Ready" }).waitFor();
-      await page.waitForTimeout(150);
-      assert.deepEqual(await world(page, (w) => w.memory()), baseline, `round ${round + 1}`);
+      assert.deepEqual(await world(page, (w) => w.settledMemory()), baseline, `round ${round + 1}`);
     }
     // What a renderer still holds when it is disposed is only its own
     // internal state, the same small amount every round; a tile, grid,
@@ -178,7 +177,7 @@ test("a prop edited in place keeps its colours while the rest of the world turns
 
     await world(page, (w) => w.editBlock(0, 0));
     await page.waitForFunction(() => (window as unknown as { __world: WorldApi }).__world.editingSolid(), undefined, {
-      timeout: 20_000,
+      timeout: 60_000,
     });
     await keepSettledPicture(page, view, "focused");
     const [fx, fy] = await at(-12, 6);

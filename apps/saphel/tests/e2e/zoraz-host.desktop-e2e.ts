@@ -141,5 +141,5 @@ e2eTest(
       await box.close();
     }
   },
-  { timeoutMs: 100_000 },
+  { timeoutMs: 300_000 },
 );

@@ -69,7 +69,7 @@ e2eTest(
     assert.equal(await gm.page.getByRole("button", { name: "Host This FABVLA" }).isEnabled(), true);
     assert.deepEqual([...gm.pageErrors, ...player.pageErrors], []);
   },
-  { timeoutMs: 90_000 },
+  { timeoutMs: 270_000 },
 );
 
 e2eTest("an unknown code is logged and the join dialog tells the player why", async (e2e) => {
@@ -151,7 +151,7 @@ e2eTest(
     await e2e.service.setDown("up");
     assert.deepEqual([...gm.pageErrors, ...player.pageErrors], []);
   },
-  { timeoutMs: 90_000 },
+  { timeoutMs: 270_000 },
 );
 
 e2eTest("an offer that fails is closed and its player listed as failed; the next player connects", async (e2e) => {

@@ -5,7 +5,7 @@
 // home screen greeting the session's user. Settings: workspace, userName.
 import { probeSetting, runScenario, sleep } from "./harness";
 
-async function waitFor<T>(find: () => T | null | undefined, tries = 300): Promise<T | null> {
+async function waitFor<T>(find: () => T | null | undefined, tries = 900): Promise<T | null> {
   for (let i = 0; i < tries; i++) {
     const found = find();
     if (found) return found;

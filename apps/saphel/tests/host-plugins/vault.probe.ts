@@ -66,13 +66,13 @@ runScenario(async (probe) => {
   } else if (phase === "migrated") {
     // The page itself moves a session left in "auth.json" into the vault at start-up.
     let stored: unknown = null;
-    for (let i = 0; i < 100 && stored === null; i++) {
+    for (let i = 0; i < 600 && stored === null; i++) {
       stored = await SessionVault.read();
       if (stored === null) await sleep(50);
     }
     probe.check("the page moved the session of auth.json into the vault", same(stored, record), describe(stored));
     let legacy: unknown = record;
-    for (let i = 0; i < 100 && legacy !== null; i++) {
+    for (let i = 0; i < 600 && legacy !== null; i++) {
       legacy = await new KeyValueFile("auth.json").get("session");
       if (legacy !== null) await sleep(50);
     }

@@ -55,7 +55,7 @@ printf 'saphel-test' | gnome-keyring-daemon --unlock --components=secrets --daem
 failed=0
 for phase in first second; do
   echo "--- $phase launch"
-  timeout 60 stdbuf -oL "$probe" "$work/$phase.js" 2>"$work/$phase.err" | while IFS= read -r line; do
+  timeout 180 stdbuf -oL "$probe" "$work/$phase.js" 2>"$work/$phase.err" | while IFS= read -r line; do
     case "$line" in
       home-shown)
         wid="$(xdotool search --onlyvisible --name '^TOVRIN;SAPHEL$' | head -1)"
@@ -75,7 +75,7 @@ for phase in first second; do
   if grep -q "no Secret Service is running" "$work/$phase.err"; then
     echo "FAIL the host found no Secret Service"; failed=$((failed + 1))
   fi
-  [ "$status" -eq 124 ] && echo "FAIL $phase launch did not finish within 60 s"
+  [ "$status" -eq 124 ] && echo "FAIL $phase launch did not finish within 180 s"
   [ "$status" -eq 0 ] || { echo "FAIL $phase launch: status $status"; failed=$((failed + 1)); }
 done
 exit $((failed > 0))

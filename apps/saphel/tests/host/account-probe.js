@@ -39,7 +39,7 @@
 
   try {
     if (SETTINGS.phase === "first") {
-      const signIn = await waitFor(() => byText("button", "[ SIGN IN ]"), 20000);
+      const signIn = await waitFor(() => byText("button", "[ SIGN IN ]"), 60000);
       check(
         "the welcome view offers [ SIGN IN ] with the workspace set",
         signIn,
@@ -50,17 +50,25 @@
       check("the session of auth.json was moved out of the file", !stillThere, JSON.stringify(moved)?.slice(0, 80));
 
       byText("button", "CREATE ACCOUNT").click();
-      await waitFor(() => document.querySelector("[data-view='register']"), 5000);
+      await waitFor(() => document.querySelector("[data-view='register']"), 30000);
       const form = document.querySelector("[data-view='register'] form");
       type(form.querySelector("input[name=displayName]"), SETTINGS.name);
       type(form.querySelector("input[name=email]"), SETTINGS.email);
       type(form.querySelector("input[name=password]"), SETTINGS.password);
       type(form.querySelector("input[name=confirmPassword]"), SETTINGS.password);
       form.requestSubmit();
-      check("registration enters the shell", await waitFor(shell, 15000), document.body.innerText.slice(0, 300));
+      check("registration enters the shell", await waitFor(shell, 60000), document.body.innerText.slice(0, 300));
       check("the home screen greets the new user", greeting() === `Salve, ${SETTINGS.name}`, greeting());
 
-      await sleep(800); // the fade-in and the glyphs settle before the picture
+      // The glyphs are loaded and the fade-in has ended (an endless animation never does) before the picture.
+      await document.fonts.ready;
+      await waitFor(
+        () =>
+          document
+            .getAnimations()
+            .every((a) => a.playState !== "running" || a.effect?.getTiming().iterations === Infinity),
+        30000,
+      );
       line("home-shown");
       for (let i = 0; i < 150; i++) {
         if (await host.invoke("plugin:fs|exists", { path: SETTINGS.shotMarker })) break;
@@ -69,7 +77,7 @@
     } else {
       check(
         "the session comes back from the credential store after a restart",
-        await waitFor(shell, 20000),
+        await waitFor(shell, 60000),
         document.body.innerText.slice(0, 300),
       );
       check("the restored session is the user's", greeting() === `Salve, ${SETTINGS.name}`, greeting());

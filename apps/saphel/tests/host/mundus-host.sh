@@ -40,7 +40,7 @@ work="$1"; probe="$2"; artifacts="$3"; markers="$HOME/markers"
 # The signed-in session goes to a Secret Service on this private bus.
 printf 'saphel-test' | gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null 2>&1
 window_id() { xdotool search --onlyvisible --name '^TOVRIN;SAPHEL$' | head -1; }
-timeout 180 stdbuf -oL "$probe" "$work/probe.js" 2>"$work/host.err" | while IFS= read -r line; do
+timeout 540 stdbuf -oL "$probe" "$work/probe.js" 2>"$work/host.err" | while IFS= read -r line; do
   case "$line" in
     "shoot-before "*)
       import -window "$(window_id)" "$artifacts/mundus-before-stroke.png"; touch "$markers/before" ;;

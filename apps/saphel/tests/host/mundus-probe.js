@@ -15,6 +15,10 @@
   const check = (name, ok, detail) => results.push({ name, ok: Boolean(ok), detail: String(detail ?? "") });
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   const host = window.__SAPHEL_HOST__;
+  /** Resolves once the page has drawn `count` more frames. */
+  async function frames(count) {
+    for (let i = 0; i < count; i++) await new Promise((resolve) => requestAnimationFrame(resolve));
+  }
 
   async function waitFor(find, ms) {
     const until = Date.now() + ms;
@@ -43,59 +47,61 @@
   }
 
   try {
-    const signIn = await waitFor(() => byText("button", "CREATE ACCOUNT"), 20000);
+    const signIn = await waitFor(() => byText("button", "CREATE ACCOUNT"), 60000);
     check("the welcome view offers CREATE ACCOUNT", signIn, document.body.innerText.slice(0, 300));
     signIn.click();
-    await waitFor(() => document.querySelector("[data-view='register']"), 5000);
+    await waitFor(() => document.querySelector("[data-view='register']"), 15000);
     const form = document.querySelector("[data-view='register'] form");
     type(form.querySelector("input[name=displayName]"), SETTINGS.name);
     type(form.querySelector("input[name=email]"), SETTINGS.email);
     type(form.querySelector("input[name=password]"), SETTINGS.password);
     type(form.querySelector("input[name=confirmPassword]"), SETTINGS.password);
     form.requestSubmit();
-    const shell = await waitFor(() => document.querySelector("nav[aria-label='Apps']"), 45000);
+    const shell = await waitFor(() => document.querySelector("nav[aria-label='Apps']"), 135000);
     check("registration enters the shell", shell, document.body.innerText.slice(0, 300));
     if (!shell) throw new Error("no shell");
 
     // A campaign first (made in ZORAZ, which makes it the active one): the tools wait for a map of it.
-    (await waitFor(() => document.querySelector("[data-home-app='nexus']"), 5000)).click();
-    (await waitFor(() => byText("button", "+ New FABVLA"), 10000)).click();
-    type(await waitFor(() => document.querySelector("input[placeholder='NOMEN...']"), 5000), "Terra Nova");
+    (await waitFor(() => document.querySelector("[data-home-app='nexus']"), 15000)).click();
+    (await waitFor(() => byText("button", "+ New FABVLA"), 30000)).click();
+    type(await waitFor(() => document.querySelector("input[placeholder='NOMEN...']"), 15000), "Terra Nova");
     byText("[data-zoraz-dialog] button", "Create").click();
-    const made = await waitFor(() => !document.querySelector("[data-zoraz-dialog]"), 10000);
+    const made = await waitFor(() => !document.querySelector("[data-zoraz-dialog]"), 30000);
     check("ZORAZ makes the campaign", made, document.body.innerText.slice(0, 300));
 
     document.querySelector("button[aria-label='Open App']").click();
-    const item = await waitFor(() => byText("[role=menuitem]", "DUDEZI"), 5000);
+    const item = await waitFor(() => byText("[role=menuitem]", "DUDEZI"), 15000);
     item.click();
-    const ready = await waitFor(() => byText(".mundus-ready", "Ready"), 20000);
-    (await waitFor(() => byText("[data-no-map] button", "+ Create New Map"), 5000)).click();
-    type(await waitFor(() => document.querySelector("input[placeholder='My Map...']"), 5000), "Highlands");
+    const ready = await waitFor(() => byText(".mundus-ready", "Ready"), 60000);
+    (await waitFor(() => byText("[data-no-map] button", "+ Create New Map"), 15000)).click();
+    type(await waitFor(() => document.querySelector("input[placeholder='My Map...']"), 15000), "Highlands");
     document.querySelector(".mundus-dialog-buttons .mundus-primary").click();
-    const opened = await waitFor(() => !document.querySelector("[data-no-map]"), 10000);
+    const opened = await waitFor(() => !document.querySelector("[data-no-map]"), 30000);
     check("a new map opens", opened, document.body.innerText.slice(0, 300));
     const canvas = document.querySelector(".mundus-viewport canvas");
     check("the DUDEZI tab starts its 3D view", ready && canvas, document.body.innerText.slice(0, 300));
     const gl = canvas && (canvas.getContext("webgl2") || canvas.getContext("webgl"));
     check("the view draws with WebGL", gl, canvas ? `${canvas.width}x${canvas.height}` : "no canvas");
 
-    await sleep(1500); // a few frames in software
+    await frames(5);
     const viewport = document.querySelector(".mundus-viewport").getBoundingClientRect();
     const undo = document.querySelector("button[aria-label='Undo']");
     check("nothing to undo before the stroke", undo && undo.disabled);
     // The runner photographs the view, then draws the stroke with the mouse.
     const box = [viewport.left, viewport.top, viewport.width, viewport.height].map(Math.round).join(" ");
     check("the runner took the first picture", await askRunner(`shoot-before ${box}`, "before"));
-    document.querySelector("[data-tool=sculpe]").click();
-    await sleep(300);
+    const sculpe = document.querySelector("[data-tool=sculpe]");
+    sculpe.click();
+    await waitFor(() => sculpe.getAttribute("aria-pressed") === "true", 30000);
+    await frames(2);
     check("the runner drew the stroke", await askRunner(`stroke-please ${box}`, "stroked"));
     check(
       "the mouse stroke changed the terrain (an entry to undo)",
-      await waitFor(() => !undo.disabled, 10000),
+      await waitFor(() => !undo.disabled, 30000),
       undo.disabled ? "Undo still disabled" : "",
     );
     document.querySelector("[data-tool=view]").click();
-    await sleep(1500);
+    await frames(5);
     check("the runner took the second picture", await askRunner("shoot-after", "after"));
   } catch (error) {
     check("the probe ran to its end", false, String(error));

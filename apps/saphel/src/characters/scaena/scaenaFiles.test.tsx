@@ -20,6 +20,7 @@ import {
   writeCampaignFiles,
   writePersona,
 } from "../testing/personaWorkspace";
+import { SCENE_SAVE_DELAY_MS } from "./useSceneFiles";
 import { ScaenaView } from "./ScaenaView";
 
 const ws = personaWorkspaceForEachTest("saphel-scaena-files-");
@@ -49,7 +50,14 @@ const partyNames = (slug: string) => readCohortes(slug).cohortes.map((c: { name:
 const endsWith = (suffix: string) => (args: Record<string, unknown>) => String(args.path).endsWith(suffix);
 // A busy machine may take a while over real files.
 const until = (check: () => void) => vi.waitFor(check, { timeout: 10_000, interval: 20 });
-const sleep = (ms: number) => act(() => new Promise<void>((resolve) => setTimeout(resolve, ms)));
+/**
+ * The save delay runs on a clock of the test's (`until` moves it on as it
+ * waits), so "before the delay" and "after it" do not depend on the
+ * machine's speed. Files are still read and written for real.
+ */
+const useSaveClock = () => vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+/** Lets `ms` of the save clock pass at once; what its timers start has begun when this resolves. */
+const letTimePass = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
 
 const rook = samplePersona({ name: { nomen: "Rook" }, mtm: 2, momentvm: 3 });
 
@@ -70,10 +78,27 @@ beforeEach(() => {
   });
 });
 afterEach(async () => {
+  vi.useRealTimers();
   cleanup();
   // The saves the view flushed as it went finish before the folder is removed.
-  await new Promise((resolve) => setTimeout(resolve, 100));
+  await ws.host.settled();
 });
+
+/** Counts the host's writes of files whose path ends with `suffix`: begun, and finished. */
+function writesOf(suffix: string): { begun(): number; finished(): number } {
+  let begun = 0;
+  let finished = 0;
+  const original = ws.host.handlers.get("plugin:fs|write_text_file");
+  if (!original) throw new Error("the fake host writes no files");
+  ws.host.handlers.set("plugin:fs|write_text_file", async (args) => {
+    const ours = String(args.path).endsWith(suffix);
+    if (ours) begun += 1;
+    const result = await original(args);
+    if (ours) finished += 1;
+    return result;
+  });
+  return { begun: () => begun, finished: () => finished };
+}
 
 /** Counts the host's writes of files by their name. */
 function countWrites(): (name: string) => number {
@@ -96,6 +121,7 @@ async function showScaena(slug: string) {
 
 describe("the campaign's files", () => {
   it("never writes one campaign's parties into another's while the other loads slowly", async () => {
+    useSaveClock();
     await store().loadPersonae();
     await showScaena("alpha");
     expect(store().cohortes.map((c) => c.name)).toEqual(["Alpha Blades"]);
@@ -111,20 +137,25 @@ describe("the campaign's files", () => {
     await until(() => expect(partyNames("alpha")).toEqual(["Alpha Blades", "Alpha Second"]));
 
     // A change while beta loads, and more than the save delay, with alpha's parties still in memory.
+    const betaWrites = writesOf(join("beta", "cohortes.json"));
     act(() => void store().createCohors("Made during the switch", { type: "dm" }));
-    await sleep(800);
+    await letTimePass(2 * SCENE_SAVE_DELAY_MS);
+    expect(betaWrites.begun()).toBe(0);
     expect(readFileSync(cohortesPath("beta"), "utf8")).toBe(betaBefore);
     expect(statSync(cohortesPath("beta")).mtimeMs).toBe(betaStamp);
 
     reads.release();
     await until(() => expect(store().cohortes.map((c) => c.name)).toEqual(["Beta Wolves"]));
-    await sleep(700); // showing beta's files writes nothing
+    // Showing beta's files writes nothing, however long it stays shown.
+    await letTimePass(2 * SCENE_SAVE_DELAY_MS);
+    expect(betaWrites.begun()).toBe(0);
     expect(partyNames("beta")).toEqual(["Beta Wolves"]);
     expect(readCohortes("beta").scenePersonaIds).toEqual([]);
     expect(partyNames("alpha")).toEqual(["Alpha Blades", "Alpha Second"]);
   });
 
   it("writes a change at once when the tab is switched 100 ms later, even when the write is slow", async () => {
+    useSaveClock();
     act(() => store().setActiveTab("scaena"));
     act(() => useAppStore.setState({ activeFabula: campaign("alpha") }));
     const written = countWrites();
@@ -135,12 +166,15 @@ describe("the campaign's files", () => {
     expect([written("cohortes.json"), written("persona-state.json")]).toEqual([0, 0]);
 
     const writes = holdCalls(ws.host, "plugin:fs|write_text_file", endsWith("cohortes.json"));
-    const changedAt = performance.now();
+    const changedAt = ws.host.calls.length;
     act(() => void store().createCohors("Late Party", { type: "player", playerId: "local-player" }));
     act(() => store().accrvePersona(rook.id));
-    await sleep(100);
-    // Unless a busy machine let the save delay pass already, nothing is written yet.
-    if (performance.now() - changedAt < 400) expect(writes.waiting()).toBe(0);
+    await letTimePass(100);
+    // The save delay has not passed: nothing of the campaign's files is touched yet.
+    const touched = ws.host.calls
+      .slice(changedAt)
+      .filter((c) => String(c.args.path).includes(join("fabulae", "alpha")));
+    expect(touched).toEqual([]);
     act(() => screen.getByRole("tab", { name: /PERSONA/ }).click());
     await writes.untilWaiting();
     writes.release();

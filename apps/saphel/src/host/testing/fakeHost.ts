@@ -11,13 +11,18 @@ export interface FakeHost extends SaphelHost {
   /** Calls every registered callback with a message, as the host's dispatcher does. */
   deliver(message: unknown): void;
   callbackCount(): number;
+  /** Resolves once no command has been in flight for a whole turn of the event loop. */
+  settled(): Promise<void>;
 }
+
+const nextTurn = () => new Promise<void>((resolve) => setImmediate(resolve));
 
 export function createFakeHost(handlers: Record<string, CommandHandler> = {}): FakeHost {
   const table = new Map(Object.entries(handlers));
   const callbacks = new Map<number, (message: unknown) => void>();
   let nextId = 1;
   const calls: FakeHost["calls"] = [];
+  let inFlight = 0;
   return {
     os: "linux",
     calls,
@@ -26,11 +31,14 @@ export function createFakeHost(handlers: Record<string, CommandHandler> = {}): F
       calls.push({ command, args });
       const handler = table.get(command);
       if (!handler) throw `Command ${command} not found`;
+      inFlight += 1;
       try {
         return await handler(args);
       } catch (error) {
         // The host rejects with a plain text.
         throw error instanceof Error ? error.message : String(error);
+      } finally {
+        inFlight -= 1;
       }
     },
     registerCallback(fn) {
@@ -45,6 +53,13 @@ export function createFakeHost(handlers: Record<string, CommandHandler> = {}): F
       for (const fn of [...callbacks.values()]) fn(message);
     },
     callbackCount: () => callbacks.size,
+    async settled() {
+      // A command answered may lead to the next within the same turn: quiet over two turns in a row.
+      for (let quiet = 0; quiet < 2;) {
+        await nextTurn();
+        quiet = inFlight === 0 ? quiet + 1 : 0;
+      }
+    },
   };
 }
 

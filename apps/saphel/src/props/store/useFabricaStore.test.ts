@@ -394,7 +394,8 @@ describe("library", () => {
     store().setWorkspace(ws.root);
     store().setWorkspace(join(ws.home, "Other"));
     await vi.waitFor(() => expect(store().prefabsLoading).toBe(false));
-    await new Promise((r) => setTimeout(r, 50));
+    // The first workspace's listing has ended too, and changed nothing.
+    await ws.host.settled();
     expect(store().prefabs).toEqual([]);
   });
 

@@ -97,15 +97,23 @@ describe("map files in a campaign folder", () => {
   });
 
   it("an edit followed by leaving the view 100 ms later is in the file, every tile of it", async () => {
-    const store = await openCampaign();
-    await store.getState().newMap("Quick");
-    addSquare(store, -1, 1);
-    store.getState().modifyTerrain(15, 15, 3);
-    const expected = buildMapDocument(store.getState())!.tiles;
-    await new Promise((resolve) => setTimeout(resolve, 100));
-    store.getState().dispose();
-    // The write was started by dispose; let it land.
-    await new Promise((resolve) => setTimeout(resolve, 50));
+    // The store's save delay runs on the test's clock; files are written for real.
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    let expected: unknown;
+    let store: Awaited<ReturnType<typeof openCampaign>>;
+    try {
+      store = await openCampaign();
+      await store.getState().newMap("Quick");
+      addSquare(store, -1, 1);
+      store.getState().modifyTerrain(15, 15, 3);
+      expected = buildMapDocument(store.getState())!.tiles;
+      vi.advanceTimersByTime(100);
+      expect(store.getState().mapDirty).toBe(true);
+      store.getState().dispose();
+    } finally {
+      vi.useRealTimers();
+    }
+    // The write was started by dispose.
     await vi.waitFor(async () => expect(((await fileOf(store)).tiles as unknown[]).length).toBe(9));
     expect((await fileOf(store)).tiles).toEqual(expected);
     // Nothing is written after the view went, even when asked.
@@ -304,7 +312,8 @@ describe("map files in a campaign folder", () => {
     expect(state.fabricae.size).toBe(0);
     expect([...state.tiles.keys()]).toEqual(["0,0"]);
     expect(state.mapList).toEqual([]);
-    await new Promise((resolve) => setTimeout(resolve, 600));
+    // No save waits that could bring the file back.
+    expect(state.mapDirty).toBe(false);
     await expect(fsp.stat(path)).rejects.toThrow();
   });
 });

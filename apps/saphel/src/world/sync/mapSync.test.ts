@@ -14,6 +14,8 @@ interface End extends SyncManager {
   open: boolean;
   sent: PeerMessage[];
   handlers: MessageHandler[];
+  /** How often this end was asked for its connected peers. */
+  asked: number;
 }
 
 /** Two ends: "host" and "player"; each send reaches the other end's handlers on a later turn. */
@@ -22,6 +24,7 @@ function pair(): { host: End; player: End } {
     open: true,
     sent: [],
     handlers: [],
+    asked: 0,
     addMessageHandler(handler) {
       this.handlers.push(handler);
       return () => (this.handlers = this.handlers.filter((h) => h !== handler));
@@ -33,6 +36,7 @@ function pair(): { host: End; player: End } {
       if (this.open) setTimeout(() => other.handlers.forEach((h) => h({ ...envelope, from: me })), 0);
     },
     getConnectedPeers() {
+      this.asked += 1;
       return this.open ? [{ id: me === "host" ? "player" : "host", role }] : [];
     },
   });
@@ -59,7 +63,11 @@ function cube(name: string) {
   return record;
 }
 
-const settle = () => new Promise((resolve) => setTimeout(resolve, 20));
+/** Waits until a dropped message has been reported. */
+const untilDropped = (type: string) =>
+  vi.waitFor(() =>
+    expect(console.warn).toHaveBeenCalledWith("[DUDEZI] Dropped", type, "from", expect.any(String), expect.any(String)),
+  );
 
 beforeEach(() => {
   vi.spyOn(console, "log").mockImplementation(() => {});
@@ -86,7 +94,8 @@ describe("map sync", () => {
     const player = world(joined);
     ends.player.open = false;
     installPlayerSync(ends.player, player);
-    await settle();
+    // The player has looked for an open channel more than once, and sent nothing meanwhile.
+    await vi.waitFor(() => expect(ends.player.asked).toBeGreaterThanOrEqual(3));
     expect(ends.player.sent).toEqual([]);
     ends.player.open = true;
     await vi.waitFor(() => expect(player.getState().currentMap?.name).toBe("Keep"));
@@ -207,7 +216,7 @@ describe("map sync", () => {
     const before = buildMapDocument(player.getState());
     installPlayerSync(ends.player, player);
     ends.player.handlers.forEach((h) => h({ ...message, from: "host" }));
-    await settle();
+    await untilDropped(message.type);
     expect(buildMapDocument(player.getState())).toEqual(before);
     expect(console.warn).toHaveBeenCalledWith("[DUDEZI] Dropped", message.type, "from", "host:", expect.any(String));
   });
@@ -237,7 +246,7 @@ describe("map sync", () => {
         payload: { fabricaData: fabricaData(cube("x")), position: { x: 0, y: 0, z: 0 } },
       }),
     );
-    await settle();
+    await untilDropped("mundus:player-placed-fabrica");
     expect(host.getState().fabricae.size).toBe(0);
     expect(ends.host.sent).toEqual([]);
   });

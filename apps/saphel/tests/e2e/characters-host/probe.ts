@@ -3,7 +3,7 @@
 // times through the host's real "Save as" dialog (the test answers it from
 // outside: accept the offered name, cancel, then a path the host refuses),
 // deletes it, and imports the exported file back. Bundled by
-// characters-host.spec.mjs with its settings fixed at build time; never part
+// characters-host.desktop-e2e.ts with its settings fixed at build time; never part
 // of the app.
 import { usePersonaStore } from "../../../src/characters/store/usePersonaStore";
 import { serializePersona } from "../../../src/characters/persona/personaDocument";

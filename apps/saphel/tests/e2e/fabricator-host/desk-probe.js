@@ -11,16 +11,18 @@
 (async function () {
   "use strict";
   const SETTINGS = __SETTINGS__;
-  const { check, sleep, waitFor, $, all, button, type, done } = window.__desk;
+  const { check, waitFor, frames, $, all, button, type, done } = window.__desk;
   const key = (target, name) =>
     target.dispatchEvent(new KeyboardEvent("keydown", { key: name, bubbles: true, cancelable: true }));
   const primitiveRows = () => all("[data-primitive]");
 
   async function openZuzudavedo() {
     const nav = await waitFor("the shell", () => $("nav[aria-label='Apps']"), 30000);
-    await sleep(500);
-    // After a restart the app is open again in its tab; else it is in the app menu.
-    const tab = all("button, [role=tab]", nav).find((b) => /ZUZUDAVEDO/.test(b.textContent + (b.title || "")));
+    // After a restart the app is open again in its tab (it comes back by itself); else it is in the app menu.
+    const appTab = () => all("button, [role=tab]", nav).find((b) => /ZUZUDAVEDO/.test(b.textContent + (b.title || "")));
+    if (SETTINGS.phase === "refused")
+      await waitFor("ZUZUDAVEDO back in its tab", () => $("[data-fabrica-browser]") || appTab());
+    const tab = appTab();
     if (!$("[data-fabrica-browser]")) {
       if (tab) tab.click();
       else {
@@ -83,7 +85,7 @@
     name.focus();
     type(name, "Crates");
     for (const pressed of ["Delete", "Backspace", "g", "Enter"]) key(name, pressed);
-    await sleep(300);
+    await frames(3);
     check(
       "keys typed in the name field keep the cube and leave the editor open",
       primitiveRows().length === 1 && $("[data-fabricator-overlay]"),

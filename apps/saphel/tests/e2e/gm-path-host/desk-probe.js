@@ -9,15 +9,18 @@
 (async function () {
   "use strict";
   const SETTINGS = __SETTINGS__;
-  const { check, sleep, waitFor, $, all, button, type, done } = window.__desk;
+  const { check, sleep, waitFor, until, frames, filesUnder, readJson, $, all, button, type, done } = window.__desk;
   const host = window.__SAPHEL_HOST__;
   const undo = () => $("button[aria-label='Undo']");
 
   async function openDudezi() {
     const nav = await waitFor("the shell", () => $("nav[aria-label='Apps']"), 30000);
-    await sleep(500);
+    const dudeziTab = () => all("button, [role=tab]", nav).find((b) => /DUDEZI/.test(b.textContent + (b.title || "")));
+    // After a restart the app comes back in its tab by itself.
+    if (SETTINGS.phase === "reopen")
+      await waitFor("DUDEZI back in its tab", () => $("[data-mundus-view]") || dudeziTab());
     if (!$("[data-mundus-view]")) {
-      const tab = all("button, [role=tab]", nav).find((b) => /DUDEZI/.test(b.textContent + (b.title || "")));
+      const tab = dudeziTab();
       if (tab) tab.click();
       else {
         $("button[aria-label='Open App']").click();
@@ -48,12 +51,13 @@
     });
     const x0 = box.left + box.width / 2 - 80;
     view.dispatchEvent(new PointerEvent("pointerdown", at(x0, 1, 0)));
+    // One move a frame, as a hand drags.
     for (let i = 1; i <= 16; i++) {
       view.dispatchEvent(new PointerEvent("pointermove", at(x0 + i * 10, 1, -1)));
-      await sleep(60);
+      await frames(1);
     }
     view.dispatchEvent(new PointerEvent("pointerup", at(x0 + 160, 0, 0)));
-    await sleep(300);
+    await frames(2);
   }
 
   async function build() {
@@ -75,7 +79,7 @@
     type(await waitFor("the map name", () => $("input[placeholder='My Map...']")), "Harbour");
     $(".mundus-dialog-buttons .mundus-primary").click();
     await waitFor("the new map open", () => !$("[data-no-map]") && $(".mundus-viewport canvas"), 15000);
-    await sleep(1500);
+    await frames(3);
     check("nothing to undo on a new map", undo().disabled);
 
     $("[data-tool=sculpe]").click();
@@ -91,8 +95,10 @@
       $("[data-satellite='paint'] button[aria-label='Sand']"),
     );
     sand.click();
-    await sleep(100);
-    check("the Sand preset is chosen", sand.getAttribute("aria-pressed") === "true");
+    check(
+      "the Sand preset is chosen",
+      await waitFor("the Sand preset pressed", () => sand.getAttribute("aria-pressed") === "true"),
+    );
     await stroke();
 
     $("[data-tool=view]").click();
@@ -123,8 +129,15 @@
       await waitFor("the new name", () => $(".mundus-map-name")?.textContent === "Harbour Town", 10000),
       $(".mundus-map-name")?.textContent,
     );
-    // Past the auto-save's wait.
-    await sleep(2500);
+    // All of it is in the map's file before the host goes.
+    await until("the map's file to hold the name, the raised and painted ground and the prop", async () => {
+      const [file] = await filesUnder(SETTINGS.workspace, ".mundus");
+      const map = file ? await readJson(file) : null;
+      if (!map || map.metadata?.name !== "Harbour Town" || map.fabricae?.length !== 1) return false;
+      const heights = map.tiles.flatMap((tile) => tile.heights.flat());
+      const colours = new Set(map.tiles.flatMap((tile) => tile.colors.flat()));
+      return heights.some((h) => h > 0) && colours.size > 1;
+    });
   }
 
   async function reopen() {
@@ -141,7 +154,7 @@
     // The prop panel, open again where it was left, closed for the picture.
     $("[data-fabricator-satellite] button[aria-label='Close']")?.click();
     await waitFor("the prop panel closed", () => !$("[data-fabricator-satellite]"));
-    await sleep(2500); // a few frames in software
+    await frames(5);
     await host.invoke("plugin:fs|mkdir", { path: SETTINGS.shootMarker, options: { recursive: true } });
     let shot = false;
     for (let i = 0; i < 200 && !shot; i++) {

@@ -109,7 +109,7 @@ async function keepArtifacts(folder: string, people: Person[]): Promise<void> {
 
 /** A browser test. The body gets the service, the page address and openPage. */
 export function e2eTest(name: string, body: (e2e: E2E) => Promise<void>, options: { timeoutMs?: number } = {}): void {
-  test(name, { timeout: options.timeoutMs ?? 60_000 }, async () => {
+  test(name, { timeout: options.timeoutMs ?? 180_000 }, async () => {
     const { service, server, browser } = await setUp();
     await service.reset();
     const people: Person[] = [];

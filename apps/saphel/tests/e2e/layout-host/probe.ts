@@ -2,7 +2,7 @@
 // the page) with a layout document in memory (phase "layout") or none (phase
 // "empty"), and reports at once. The test build then closes the window as its
 // close button does; what happens then is read from the host's output by
-// layout-host.spec.mjs. Never part of the app.
+// layout-host.desktop-e2e.ts. Never part of the app.
 import { hasUnsavedLayouts } from "../../../src/layout/unsavedLayoutsGuard";
 import { useManuscriptaStore } from "../../../src/layout/useManuscriptaStore";
 

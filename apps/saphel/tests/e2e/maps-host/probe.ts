@@ -1,7 +1,7 @@
 // Runs inside the real desktop host (its test build injects this script) as
 // the game master of a map-sync session over the native WebRTC bridge: its
 // map is saved to the real disk through the host's file plugin and sent to
-// the Chromium player that maps-host.spec.ts drives. The sides meet through
+// the Chromium player that maps-host.desktop-e2e.ts drives. The sides meet through
 // the test's mailbox. Never part of the app.
 import "../sessions-host/apiBase";
 import { PerspectiveCamera, Scene } from "three";
@@ -91,13 +91,22 @@ async function gameMaster(): Promise<void> {
   await box.put("maps-code", code);
 
   await box.get("player-has-map");
+  // Handlers run in the order they came: once this one sees the player's
+  // prop, the map sync's handler has dealt with it.
+  const playerProp = new Promise<void>((resolve) => {
+    const remove = useP2PStore.getState().manager!.addMessageHandler((message) => {
+      if (message.type !== "mundus:player-placed-fabrica") return;
+      remove();
+      resolve();
+    });
+  });
   world().updateFabricaTransform(ids[0], { x: 9, y: 1, z: -4 }, { x: 0, y: 1.5, z: 0 }, 2);
   world().removeFabrica(ids[1]);
   await box.put("maps-moved", JSON.stringify(summary()));
 
   await box.get("player-followed");
   // The player sent a prop of its own: it must not be on the host's map.
-  await new Promise((resolve) => setTimeout(resolve, 1000));
+  await playerProp;
   check("a player's placed prop is refused", world().fabricae.size === 1, world().fabricae.size);
   await world().newMap("Desk second");
   const only = createFabricaRecord("sculpted-object");

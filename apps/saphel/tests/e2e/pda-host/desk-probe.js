@@ -10,7 +10,7 @@
   "use strict";
   const SETTINGS = __SETTINGS__;
 
-  const { check, sleep, waitFor, $, all, button, type, done } = window.__desk;
+  const { check, waitFor, until, frames, readJson, $, all, button, type, typeTaken, done } = window.__desk;
   /** The button with this hint. */
   const titled = (title, within = document) => all("button", within).find((b) => b.title === title);
   const text = (selector, within) => $(selector, within)?.textContent ?? null;
@@ -20,7 +20,6 @@
     const form = await waitFor("the sign-in form", () => $("[data-view='login'] form"));
     type($("input[name=email]", form), SETTINGS.email);
     type($("input[name=password]", form), SETTINGS.password);
-    await sleep(50);
     form.requestSubmit();
   }
 
@@ -91,12 +90,12 @@
     );
   }
 
-  /** A drag as the pointer makes it: the page redraws between the events. */
+  /** A drag as the pointer makes it: the page draws a frame between the events. */
   async function drag(source, target) {
     const data = new DataTransfer();
     const fire = async (element, type) => {
       element.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: data }));
-      await sleep(60);
+      await frames(1);
     };
     await fire(source, "dragstart");
     await fire(target, "dragenter");
@@ -113,8 +112,7 @@
     await waitFor("the party tracker", () => $("[data-cohortes-panel]"));
     (await waitFor("+ Party", () => button("+ Party"))).click();
     const dialog = await waitFor("the party dialog", () => $("[data-scaena-dialog='create-cohors']"));
-    type($("input[placeholder='The Silver Blades...']", dialog), "Wolves");
-    await sleep(50);
+    await typeTaken($("input[placeholder='The Silver Blades...']", dialog), "Wolves");
     button("Create", dialog).click();
     await waitFor("the party", party);
     titled("Add character to scene").click();
@@ -135,8 +133,21 @@
     (await waitFor("ACCRVE", () => all("button", rookRow()).find((b) => b.title.startsWith("ACCRVE +")))).click();
     await waitFor("the momentum of 7", () => text("[data-tracker-momentvm]", rookRow()) === "7");
     check("the row shows 7 filled cells", all("[data-cell='filled']", rookRow()).length === 7);
-    // Past the save delay.
-    await sleep(1500);
+    // The party and the momentum are in the campaign's files before the host goes.
+    const campaign = `${SETTINGS.workspace}/fabulae/tale`;
+    await until("the party and the momentum in the campaign's files", async () => {
+      const [cohortes, states] = await Promise.all([
+        readJson(`${campaign}/cohortes.json`),
+        readJson(`${campaign}/persona-state.json`),
+      ]);
+      const wolves = cohortes?.cohortes?.find((c) => c.name === "Wolves");
+      const saved = states?.states ?? {};
+      return (
+        wolves?.members?.length === 1 &&
+        cohortes.scenePersonaIds?.length === 1 &&
+        Object.values(saved).some((state) => state.momentvm === 7)
+      );
+    });
   }
 
   async function author() {

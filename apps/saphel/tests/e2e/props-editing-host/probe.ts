@@ -4,7 +4,7 @@
 // the page's canvas (a web address refused), its preview decoded under the
 // host's policy, saved, renamed and saved again, duplicated and deleted, undo
 // back to the saved state, and a save into a folder the host refuses.
-// Bundled by props-editing-host.spec.mjs with its folders fixed at build
+// Bundled by props-editing-host.desktop-e2e.ts with its folders fixed at build
 // time; never part of the app.
 import { Mesh, type MeshStandardMaterial } from "three";
 import { readDir, readTextFile } from "../../../src/host/fs";
@@ -21,7 +21,7 @@ const { workspace, refused } = __PROPS_EDITING_PROBE__;
 const store = useFabricaStore.getState;
 const folder = `${workspace}/fabricae`;
 
-async function until(test: () => boolean, timeoutMs = 10_000): Promise<boolean> {
+async function until(test: () => boolean, timeoutMs = 45_000): Promise<boolean> {
   const end = Date.now() + timeoutMs;
   while (!test()) {
     if (Date.now() > end) return false;

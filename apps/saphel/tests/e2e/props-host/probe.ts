@@ -2,7 +2,7 @@
 // the page): loads the page's own prop mesh building from the embedded
 // assets, under the host's content security policy, and has its mesh worker
 // cut a sphere out of a cube. Reports through the test build's message
-// handler. Bundled by props-host.spec.mjs with the entry's path fixed at
+// handler. Bundled by props-host.desktop-e2e.ts with the entry's path fixed at
 // build time; never part of the app.
 import { boundaryEdgeCount, isInside, openEdges, signedVolume } from "../../../src/props/mesh/testing/meshChecks";
 import {

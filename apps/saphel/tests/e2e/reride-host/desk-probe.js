@@ -45,6 +45,17 @@
     }
     document.execCommand("insertText", false, text);
   }
+  /** Whether React has rendered the field again with the value it now shows (or does not control it). */
+  function taken(input) {
+    const propsKey = Object.keys(input).find((key) => key.startsWith("__reactProps$"));
+    const rendered = propsKey ? input[propsKey].value : undefined;
+    return rendered === undefined || rendered === input.value;
+  }
+  /** The text of a file under the workspace, through the host's file plugin, or null. */
+  const readText = (path) =>
+    window.__SAPHEL_HOST__
+      .invoke("plugin:fs|read_text_file", { path: `${SETTINGS.workspace}/${path}` })
+      .catch(() => null);
   const rowNames = () => all(".record-row-name").map((e) => e.textContent);
 
   /** Chooses a kind and waits until the sidebar shows it (the page draws it a moment later). */
@@ -75,7 +86,7 @@
     const nameField = $("input", dialog);
     check("the name is asked with NewFragmentum", nameField.value === "NewFragmentum", nameField.value);
     type(nameField, "My Pack");
-    await sleep(50);
+    await waitFor("the pack name taken", () => taken(nameField));
     button("OK", dialog).click();
     await waitFor("the open pack", () => $(".reride-sidebar-title")?.textContent === "My Pack");
     await waitFor("No gambits yet", () => document.body.innerText.includes("No gambits yet"));
@@ -86,7 +97,7 @@
     const tagName = await waitFor("the tag's name field", () => $("input[placeholder='HIGH CONSENSUS (LATIN)']"));
     tagName.focus();
     type(tagName, "fire");
-    await sleep(50);
+    await waitFor("the tag name taken", () => taken(tagName));
     check("the tag name shows in capitals at once", tagName.value === "FIRE", tagName.value);
     tagName.blur();
     await waitFor("[FIRE] in the list", () => rowNames().includes("[FIRE]"));
@@ -121,7 +132,26 @@
     rename.blur();
     await waitFor("[IGNIS] in the list", () => rowNames().includes("[IGNIS]"));
     check("Saved is shown", document.body.innerText.includes("Saved"));
-    await sleep(1000);
+    // The renamed tag and the gambit are on disk before the host goes.
+    const pack = "localfrag/My Pack";
+    const onDisk = async () => {
+      const [tags, gambits] = await Promise.all(
+        ["tags", "gambits"].map((kind) =>
+          window.__SAPHEL_HOST__
+            .invoke("plugin:fs|read_dir", { path: `${SETTINGS.workspace}/${pack}/${kind}` })
+            .catch(() => []),
+        ),
+      );
+      if (tags.length !== 1 || gambits.length !== 1) return false;
+      const tag = JSON.parse((await readText(`${pack}/tags/${tags[0].name}`)) ?? "null");
+      const gambit = JSON.parse((await readText(`${pack}/gambits/${gambits[0].name}`)) ?? "null");
+      return tag?.name === "IGNIS" && gambit?.description === `Burns with {{tag:${tag.id}}} heat`;
+    };
+    const end = Date.now() + 30000;
+    while (!(await onDisk())) {
+      if (Date.now() > end) throw new Error("the renamed tag and the gambit did not reach the disk");
+      await sleep(100);
+    }
   }
 
   async function reopen() {

@@ -48,12 +48,38 @@ streamProto.close = async function (this: object, ...args: unknown[]) {
   }
 };
 
+// Every action of the workspace store that returns a promise is counted
+// while it runs: an edit's action ends once its write has committed, and
+// the writes of one record wait for each other, so with none under way
+// everything the user did is on disk.
+let actionsUnderWay = 0;
+const counted: Record<string, unknown> = {};
+for (const [name, value] of Object.entries(useWorkspaceStore.getState())) {
+  if (typeof value !== "function") continue;
+  const action = value as (...args: unknown[]) => unknown;
+  counted[name] = (...args: unknown[]) => {
+    const result = action(...args);
+    if (result instanceof Promise) {
+      actionsUnderWay += 1;
+      result.then(
+        () => (actionsUnderWay -= 1),
+        () => (actionsUnderWay -= 1),
+      );
+    }
+    return result;
+  };
+}
+useWorkspaceStore.setState(counted);
+
+/** Whether every edit made so far has been written, with no write under way. */
+const settled = () => actionsUnderWay === 0 && writes.pending === 0;
+
 Object.assign(window, {
   showDirectoryPicker: async () => {
     const opfs = await navigator.storage.getDirectory();
     return opfs.getDirectoryHandle("Workspace", { create: true });
   },
-  saphelTest: { workspace: useWorkspaceStore, writes, filterTermSuggestions },
+  saphelTest: { workspace: useWorkspaceStore, writes, filterTermSuggestions, settled },
 });
 
 createRoot(document.getElementById("root")!).render(

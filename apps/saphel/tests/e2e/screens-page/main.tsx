@@ -8,6 +8,7 @@ import "../../../src/styles/index.css";
 import "../../../src/world/screen/mundusScreen.css";
 import { defaultSatellites, useSatelliteStore } from "../../../src/frame/panels/useSatelliteStore";
 import type { Vec3 } from "../../../src/props/fabricaRecord";
+import { getCSGWorker } from "../../../src/props/meshBuilding";
 import { FabricatorCore } from "../../../src/props/screens/FabricatorCore";
 import { useFabricaStore } from "../../../src/props/store/useFabricaStore";
 import { LiquidumPanel } from "../../../src/world/panels/LiquidumPanel";
@@ -220,6 +221,12 @@ const api = {
     fabrica.selectPrimitive(cube);
   },
   primitives: () => useFabricaStore.getState().current?.sculpted?.primitives.map((p) => p.type) ?? [],
+  /** Whether the mesh worker has answered every request made of it. */
+  meshWorkerIdle: () => getCSGWorker().pending === 0,
+  /** Resolves once the page has drawn `count` more frames. */
+  async frames(count: number) {
+    for (let i = 0; i < count; i++) await frame();
+  },
   solidCount: () => solids().length,
   /** The x of the combined solid's centre (its group is raised, never moved sideways). */
   solidCentreX: () => {

@@ -1,4 +1,4 @@
-// The desktop side against Chromium peers that sessions-host.spec.ts drives:
+// The desktop side against Chromium peers that sessions-host.desktop-e2e.ts drives:
 // first as host (two players, one leaving and coming back, then the end of
 // the session), then as a player of a Chromium host, then hosting again and
 // reloading the page mid-session.

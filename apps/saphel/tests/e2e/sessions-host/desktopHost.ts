@@ -119,7 +119,7 @@ export function launchProbe(
 /** Waits for the host to end (at most `timeoutMs`) and answers its status and its check lines. */
 export async function hostFindings(
   host: DesktopHost,
-  timeoutMs = 75_000,
+  timeoutMs = 225_000,
 ): Promise<{ status: number | null | "timeout"; lines: string[] }> {
   let timer: ReturnType<typeof setTimeout> | undefined;
   const status = await Promise.race([

@@ -23,7 +23,7 @@ export async function startMailbox(): Promise<Mailbox> {
     waiting.delete(key);
   }
 
-  function get(key: string, timeoutMs = 30_000): Promise<string> {
+  function get(key: string, timeoutMs = 90_000): Promise<string> {
     const known = values.get(key);
     if (known !== undefined) return Promise.resolve(known);
     return new Promise((resolve, reject) => {

@@ -40,7 +40,7 @@ export const texts = () => p2p().messages.map((m) => m.text);
 export const openPeers = () => (p2p().manager?.getConnectedPeers() ?? []).map((p) => p.id);
 
 /** Waits until `ready` holds, looking on every store change and every 20 ms. */
-export function until(ready: () => boolean, what: string, timeoutMs = 15_000): Promise<void> {
+export function until(ready: () => boolean, what: string, timeoutMs = 45_000): Promise<void> {
   return new Promise((resolve, reject) => {
     if (ready()) return resolve();
     const done = (error?: Error) => {

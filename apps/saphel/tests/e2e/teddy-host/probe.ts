@@ -2,7 +2,7 @@
 // the page): loads the page's own sketch-inflation entry from the embedded
 // assets, as a sketch would, under the host's content security policy, and
 // builds a mesh. Reports through the test build's message handler. Bundled
-// by teddy-host.spec.mjs with the entry's path fixed at build time; never
+// by teddy-host.desktop-e2e.ts with the entry's path fixed at build time; never
 // part of the app.
 import {
   createChecks,

@@ -2,7 +2,7 @@
 // the page) and drives the workspace's host back-end over the real fs, store
 // and dialog plugins: restore a workspace from the settings, create a pack,
 // add and edit records, reload, and find everything again. Reports through
-// the test build's message handler. Bundled by workspace-host.spec.mjs with
+// the test build's message handler. Bundled by workspace-host.desktop-e2e.ts with
 // the workspace root fixed at build time; never part of the app.
 import { useSettingsStore } from "../../../src/frame/settings/useSettingsStore";
 import { isDesktop } from "../../../src/host/isDesktop";

@@ -20,20 +20,28 @@ interface PickerControl {
 
 const picker: PickerControl = { folder: "Workspace", cancel: false };
 
+const saphelTest = {
+  applyAccentColor,
+  createAndEditDeepSea,
+  picker,
+  workspace: useWorkspaceStore,
+  settings: useSettingsStore,
+  access,
+  fabulae,
+};
+
+declare global {
+  interface Window {
+    saphelTest: typeof saphelTest;
+  }
+}
+
 Object.assign(window, {
   showDirectoryPicker: async () => {
     if (picker.cancel) throw new DOMException("The user aborted a request.", "AbortError");
     const opfs = await navigator.storage.getDirectory();
     return opfs.getDirectoryHandle(picker.folder, { create: true });
   },
-  saphelTest: {
-    applyAccentColor,
-    createAndEditDeepSea,
-    picker,
-    workspace: useWorkspaceStore,
-    settings: useSettingsStore,
-    access,
-    fabulae,
-  },
+  saphelTest,
 });
 document.title = "ready";

@@ -53,6 +53,8 @@ function unmount(): void {
   root = null;
 }
 
+const frame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
+
 const api = {
   mount,
   unmount,
@@ -61,6 +63,17 @@ const api = {
   memory: () => {
     const renderer = useMundusStore.getState().renderer;
     return renderer ? { ...renderer.info.memory, programs: renderer.info.programs?.length ?? 0 } : null;
+  },
+  /** The renderer's counters once the view has drawn a few frames and two frames in a row agree. */
+  async settledMemory() {
+    for (let i = 0; i < 3; i++) await frame();
+    let last = JSON.stringify(api.memory());
+    for (;;) {
+      await frame();
+      const now = JSON.stringify(api.memory());
+      if (now === last) return api.memory();
+      last = now;
+    }
   },
   state: () => {
     const s = useMundusStore.getState();

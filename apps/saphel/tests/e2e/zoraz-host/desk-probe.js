@@ -8,7 +8,7 @@
   "use strict";
   const SETTINGS = __SETTINGS__;
 
-  const { check, sleep, waitFor, $, all, button, type, done } = window.__desk;
+  const { check, waitFor, $, all, button, type, typeTaken, done } = window.__desk;
   const box = {
     async put(key, value = "") {
       const response = await fetch(`${SETTINGS.mailbox}/put/${key}`, { method: "POST", body: value });
@@ -44,8 +44,10 @@
     await waitFor("the ZORAZ screen", () => $("[data-screen='nexus']"));
     (await waitFor("+ New FABVLA", () => button("+ New FABVLA"))).click();
     const dialog = await waitFor("the Create FABVLA dialog", () => $("[data-zoraz-dialog]"));
-    type(await waitFor("the name field", () => $("input[placeholder='NOMEN...']", dialog)), SETTINGS.campaign);
-    await sleep(50);
+    await typeTaken(
+      await waitFor("the name field", () => $("input[placeholder='NOMEN...']", dialog)),
+      SETTINGS.campaign,
+    );
     button("Create", dialog).click();
     await waitFor("the dialog to close", () => !$("[data-zoraz-dialog]"));
     const campaignId = (await waitFor("the campaign's card", () => $("[data-zoraz-card]"))).dataset.zorazCard;
@@ -99,8 +101,7 @@
     // One line each way, typed in TABERNA.
     await box.get("player-sees-desk");
     const input = $("input[placeholder='Type a message...']", taberna());
-    type(input, SETTINGS.deskLine);
-    await sleep(50);
+    await typeTaken(input, SETTINGS.deskLine);
     $("[data-taberna-send]", taberna()).click();
     await box.put("desk-said");
     await box.get("player-said");

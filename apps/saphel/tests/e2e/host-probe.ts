@@ -3,11 +3,11 @@
 // home and XDG folders, and reads its "ok  " / "FAIL " lines.
 // Needs the native build (scripts/build.sh).
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
+import { spawnSync, type SpawnSyncReturns } from "node:child_process";
 import { existsSync, mkdirSync, readdirSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { build } from "vite";
+import { build, type BuildEnvironmentOptions, type InlineConfig } from "vite";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repoRoot = join(here, "..", "..", "..", "..");
@@ -19,13 +19,13 @@ const distAssets = join(here, "..", "..", "dist-test", "assets");
 
 // The address of the one file of the page build (embedded by the host)
 // whose name matches `pattern`, such as "/assets/teddy-AbC123.js".
-export function oneDistAsset(pattern, what) {
+export function oneDistAsset(pattern: RegExp, what: string): string {
   const found = readdirSync(distAssets).filter((f) => pattern.test(f));
-  assert.equal(found.length, 1, `one ${what} in the page build: ${found}`);
+  assert.equal(found.length, 1, `one ${what} in the page build: ${found.join(", ")}`);
   return `/assets/${found[0]}`;
 }
 
-export function assertHostBuilt() {
+export function assertHostBuilt(): void {
   assert.ok(
     existsSync(probeBinary),
     `the host's test build is missing (${probeBinary}): build it first (scripts/build.sh)`,
@@ -34,7 +34,17 @@ export function assertHostBuilt() {
 
 // Bundles `entry` (a path under this folder) into `outDir`/probe.js as one
 // classic script exposing `name`; returns that file.
-export async function bundleProbe({ entry, name, outDir, define, rollupOptions }) {
+export interface ProbeBundle {
+  /** The probe's entry, a path under this folder. */
+  entry: string;
+  /** The global the bundle's exports are put under. */
+  name: string;
+  outDir: string;
+  define?: InlineConfig["define"];
+  rollupOptions?: BuildEnvironmentOptions["rollupOptions"];
+}
+
+export async function bundleProbe({ entry, name, outDir, define, rollupOptions }: ProbeBundle): Promise<string> {
   await build({
     configFile: false,
     root: here,
@@ -53,8 +63,13 @@ export async function bundleProbe({ entry, name, outDir, define, rollupOptions }
 }
 
 // The environment of a host run: HOME at `home`, the XDG folders made in `work`.
-export function probeEnv({ home, work }) {
-  const env = { ...process.env, HOME: home };
+export interface ProbeFolders {
+  home: string;
+  work: string;
+}
+
+export function probeEnv({ home, work }: ProbeFolders): NodeJS.ProcessEnv {
+  const env: NodeJS.ProcessEnv = { ...process.env, HOME: home };
   mkdirSync(home, { recursive: true });
   for (const [key, folder] of [
     ["XDG_CONFIG_HOME", "config"],
@@ -62,26 +77,27 @@ export function probeEnv({ home, work }) {
     ["XDG_CACHE_HOME", "cache"],
     ["XDG_STATE_HOME", "state"],
     ["XDG_RUNTIME_DIR", "runtime"],
-  ]) {
-    env[key] = join(work, folder);
-    mkdirSync(env[key], { recursive: true, mode: 0o700 });
+  ] as const) {
+    const path = join(work, folder);
+    env[key] = path;
+    mkdirSync(path, { recursive: true, mode: 0o700 });
   }
   return env;
 }
 
 // Runs the host on `probeScript` with HOME at `home` and the XDG folders in `work`.
-export function runProbe(probeScript, { home, work }) {
+export function runProbe(probeScript: string, { home, work }: ProbeFolders): SpawnSyncReturns<string> {
   const env = probeEnv({ home, work });
   return spawnSync("xvfb-run", ["-a", "-s", "-screen 0 1920x1080x24", probeBinary, probeScript], {
     env,
     encoding: "utf8",
-    timeout: 120_000,
+    timeout: 360_000,
   });
 }
 
 // Fails on any FAIL line of the probe, and unless it reached the line that
 // contains `lastStep`.
-export function assertProbePassed(run, lastStep) {
+export function assertProbePassed(run: { stdout: string; stderr: string }, lastStep: string): void {
   if (process.env.SAPHEL_SHOW_HOST_OUTPUT) console.log(run.stdout, run.stderr);
   const lines = run.stdout.split("\n").filter((line) => /^(ok {2}|FAIL) /.test(line));
   const failures = lines.filter((line) => line.startsWith("FAIL"));

@@ -5,26 +5,35 @@
 // user would (accept the offered name, cancel, type a refused path) and then
 // checks the files from outside.
 // Needs the native build and an X display (scripts/test.d/76-characters-host.sh
-// runs it under xvfb-run). Run: xvfb-run -a node --test tests/e2e/characters-host.spec.mjs
+// runs it under xvfb-run).
 import assert from "node:assert/strict";
-import { execFile, spawn } from "node:child_process";
+import { execFile, spawn, type ChildProcess } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { promisify } from "node:util";
-import { assertHostBuilt, assertProbePassed, bundleProbe, probeBinary, probeEnv } from "./host-probe.mjs";
+import { assertHostBuilt, assertProbePassed, bundleProbe, probeBinary, probeEnv } from "./host-probe";
 
 const run = promisify(execFile);
 const DIALOG_TITLE = "^Export Persona$";
 
-let work;
-let workspace;
-let refusedTarget;
-let host;
+interface RunningHost {
+  stdout: string;
+  stderr: string;
+  readonly output: string;
+  readonly status: number | null;
+  exited: Promise<unknown>;
+  child: ChildProcess;
+}
+
+let work = "";
+let workspace = "";
+let refusedTarget = "";
+let host: RunningHost | undefined;
 
 /** The ids of the windows whose name matches, or none. */
-async function windows(name) {
+async function windows(name: string): Promise<string[]> {
   try {
     return (await run("xdotool", ["search", "--name", name])).stdout.split("\n").filter(Boolean);
   } catch {
@@ -32,7 +41,7 @@ async function windows(name) {
   }
 }
 
-async function waitFor(what, test, timeoutMs = 30_000) {
+async function waitFor<T>(what: string, test: () => Promise<T>, timeoutMs = 90_000): Promise<T> {
   const end = Date.now() + timeoutMs;
   for (;;) {
     const value = await test();
@@ -46,7 +55,7 @@ async function waitFor(what, test, timeoutMs = 30_000) {
  * Waits for the save dialog, does what a user would (each step one xdotool
  * command run with the dialog focused), and waits for it to close.
  */
-async function answerDialog(...steps) {
+async function answerDialog(...steps: string[][]): Promise<void> {
   const wid = await waitFor("the save dialog", async () => (await windows(DIALOG_TITLE))[0]);
   // The dialog takes a moment to fill its name field after it maps.
   await new Promise((r) => setTimeout(r, 500));
@@ -54,20 +63,23 @@ async function answerDialog(...steps) {
   await waitFor("the save dialog to close", async () => !(await windows(DIALOG_TITLE)).includes(wid));
 }
 
-function startHost(probe, home) {
+function startHost(probe: string, home: string): RunningHost {
   const env = probeEnv({ home, work });
   const child = spawn(probeBinary, [probe], { env, stdio: ["ignore", "pipe", "pipe"] });
-  const state = {
+  const state: RunningHost = {
     stdout: "",
     stderr: "",
     get output() {
       return `${this.stdout}\n${this.stderr}`;
     },
+    get status() {
+      return child.exitCode;
+    },
+    exited: new Promise((resolve) => child.once("exit", resolve)),
+    child,
   };
-  child.stdout.setEncoding("utf8").on("data", (chunk) => (state.stdout += chunk));
-  child.stderr.setEncoding("utf8").on("data", (chunk) => (state.stderr += chunk));
-  state.exited = new Promise((resolve) => child.once("exit", resolve));
-  state.child = child;
+  child.stdout.setEncoding("utf8").on("data", (chunk: string) => (state.stdout += chunk));
+  child.stderr.setEncoding("utf8").on("data", (chunk: string) => (state.stderr += chunk));
   return state;
 }
 
@@ -110,22 +122,26 @@ describe("a persona's file in the desktop host", { concurrency: false }, () => {
     await answerDialog(["key", "Return"]);
     await answerDialog(["key", "Escape"]);
     await answerDialog(["key", "ctrl+a"], ["type", "--delay", "20", refusedTarget], ["key", "Return"]);
+    const running = host!;
     await Promise.race([
-      host.exited,
+      running.exited,
       new Promise((_, reject) =>
-        setTimeout(() => reject(new Error(`the host did not finish\n${host.output}`)), 60_000),
+        setTimeout(() => reject(new Error(`the host did not finish\n${running.output}`)), 180_000),
       ),
     ]);
-    assertProbePassed(host, "listing the workspace finds exactly the imported persona");
+    assertProbePassed(running, "listing the workspace finds exactly the imported persona");
   });
 
   it("left the export in the folder the dialog offered, one persona file, and nothing outside the home", () => {
     const exported = join(workspace, "Rook-of-the-Wind.per");
-    const document = JSON.parse(readFileSync(exported, "utf8"));
+    const document = JSON.parse(readFileSync(exported, "utf8")) as {
+      version: string;
+      persona: { personaId: string; name: { cognomen: string } };
+    };
     assert.equal(document.version, "1.0");
     assert.equal(document.persona.name.cognomen, "of the Wind");
     const files = readdirSync(join(workspace, "personae"));
-    assert.equal(files.length, 1, `one persona file: ${files}`);
+    assert.equal(files.length, 1, `one persona file: ${files.join(", ")}`);
     assert.notEqual(files[0], `${document.persona.personaId}.per`, "the import is a file of its own");
     assert.equal(existsSync(refusedTarget), false);
     assert.deepEqual(readdirSync(join(work, "outside")), []);

@@ -3,18 +3,18 @@
 // saves, renames, duplicates and deletes props with the page's own prop
 // editor store through the host's file plugin, and decodes a prop's picture
 // under the host's policy. This side checks the workspace from outside.
-// Needs the native build (scripts/build.sh). Run: node --test tests/e2e/props-editing-host.spec.mjs
+// Needs the native build (scripts/build.sh). Run: scripts/test.d/80-props-editing-host.sh
 import assert from "node:assert/strict";
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { assertHostBuilt, assertProbePassed, bundleProbe, runProbe } from "./host-probe.mjs";
+import { assertHostBuilt, assertProbePassed, bundleProbe, runProbe } from "./host-probe";
 
-let work;
-let workspace;
-let refused;
-let run;
+let work = "";
+let workspace = "";
+let refused = "";
+let run: ReturnType<typeof runProbe>;
 
 before(async () => {
   assertHostBuilt();

@@ -2,21 +2,21 @@
 // test build runs the page with a bundled probe (teddy-host/probe.ts) that
 // loads the page's own inflation entry and its .wasm from the embedded assets
 // under the host's content security policy, and builds a mesh.
-// Needs the native build (scripts/build.sh). Run: node --test tests/e2e/teddy-host.spec.mjs
+// Needs the native build (scripts/build.sh). Run: scripts/test.d/48-teddy-host.sh
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { assertHostBuilt, assertProbePassed, bundleProbe, oneDistAsset, runProbe } from "./host-probe.mjs";
+import { assertHostBuilt, assertProbePassed, bundleProbe, oneDistAsset, runProbe } from "./host-probe";
 
-let work;
-let run;
+let work = "";
+let run: ReturnType<typeof runProbe>;
 
 before(async () => {
   assertHostBuilt();
   // The host embeds the page build it was built with: its inflation entry.
   const entry = oneDistAsset(/^teddy-[\w-]+\.js$/, "inflation entry");
-  const wasm = oneDistAsset(/\.wasm$/, ".wasm");
+  const wasm = oneDistAsset(/^teddy_core-[\w-]+\.wasm$/, "inflation .wasm");
   work = mkdtempSync(join(tmpdir(), "saphel-teddy-host-"));
   const probe = await bundleProbe({
     entry: join("teddy-host", "probe.ts"),

@@ -138,11 +138,11 @@ e2eTest(
     const reachability = page.locator("[data-reachability]");
     assert.equal(await reachability.getAttribute("data-reachability"), "offline");
     await e2e.service.setDown("up");
-    await page.locator("[data-reachability='online']").waitFor({ timeout: 15_000 });
+    await page.locator("[data-reachability='online']").waitFor({ timeout: 60_000 });
     await page.getByRole("button", { name: "[ SIGN IN ]" }).waitFor();
     // And the other way: a service that goes away is seen too.
     await e2e.service.setDown("refuse");
-    await page.locator("[data-reachability='offline']").waitFor({ timeout: 15_000 });
+    await page.locator("[data-reachability='offline']").waitFor({ timeout: 60_000 });
   },
-  { timeoutMs: 60_000 },
+  { timeoutMs: 180_000 },
 );

@@ -3,21 +3,23 @@
 // with a layout document the page asks to stay, so the user is asked. The
 // test build answers in the user's place: "stay" (the window must stay open),
 // then, at the next close, "close". Without a layout the window closes at once.
-// Needs the native build (scripts/build.sh). Run: node --test tests/e2e/layout-host.spec.mjs
+// Needs the native build (scripts/build.sh). Run: scripts/test.d/78-layout-host.sh
 import assert from "node:assert/strict";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { assertHostBuilt, bundleProbe, runProbe } from "./host-probe.mjs";
+import { assertHostBuilt, bundleProbe, runProbe } from "./host-probe";
 
-let work;
-const runs = {};
+type Phase = "layout" | "empty";
+
+let work = "";
+const runs = {} as Record<Phase, ReturnType<typeof runProbe>>;
 
 before(async () => {
   assertHostBuilt();
   work = mkdtempSync(join(tmpdir(), "saphel-layout-host-"));
-  for (const phase of ["layout", "empty"]) {
+  for (const phase of ["layout", "empty"] as const) {
     const probe = await bundleProbe({
       entry: join("layout-host", "probe.ts"),
       name: "saphelLayoutProbe",
@@ -35,11 +37,11 @@ after(() => {
 
 // The findings and questions of a run, without their details; the probe's
 // own checks of the window (title, size, icon…) only need to pass.
-const lines = (run) => {
+const lines = (run: ReturnType<typeof runProbe>): string[] => {
   const found = run.stdout
     .split("\n")
     .filter((l) => /^(ok {2}|FAIL|close question)/.test(l))
-    .map((l) => l.split(" — ")[0]);
+    .map((l) => l.split(" — ")[0]!);
   assert.deepEqual(
     found.filter((l) => l.startsWith("FAIL")),
     [],

@@ -3,15 +3,15 @@
 // the page's own prop mesh entry from the embedded assets under the host's
 // content security policy, has its mesh worker cut a sphere out of a cube, and
 // cuts a sketched shape out of that with the mesh-boolean module.
-// Needs the native build (scripts/build.sh). Run: node --test tests/e2e/props-host.spec.mjs
+// Needs the native build (scripts/build.sh). Run: scripts/test.d/72-props-host.sh
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { assertHostBuilt, assertProbePassed, bundleProbe, oneDistAsset, runProbe } from "./host-probe.mjs";
+import { assertHostBuilt, assertProbePassed, bundleProbe, oneDistAsset, runProbe } from "./host-probe";
 
-let work;
-let run;
+let work = "";
+let run: ReturnType<typeof runProbe>;
 
 before(async () => {
   assertHostBuilt();

@@ -126,7 +126,7 @@ async function say(page: Page, text: string): Promise<void> {
 }
 
 async function waitForLine(page: Page, text: string): Promise<void> {
-  await page.locator("[data-taberna-text]", { hasText: text }).first().waitFor({ timeout: 15_000 });
+  await page.locator("[data-taberna-text]", { hasText: text }).first().waitFor({ timeout: 60_000 });
 }
 
 const chatTexts = (page: Page) => page.evaluate(() => window.__sessions.p2p.getState().messages.map((m) => m.text));
@@ -139,7 +139,7 @@ async function channelOpenTo(page: Page, peerId: string): Promise<void> {
         .manager?.getConnectedPeers()
         .some((p) => p.id === id) === true,
     peerId,
-    { timeout: 15_000 },
+    { timeout: 60_000 },
   );
 }
 
@@ -196,7 +196,7 @@ async function linkGone(page: Page): Promise<LinkEnd> {
       return end.channel === "closed" && !end.held;
     },
     null,
-    { timeout: 15_000 },
+    { timeout: 60_000 },
   );
   return page.evaluate(watched);
 }
@@ -219,7 +219,7 @@ interface Received {
 }
 
 async function receivedBy(page: Page, count: number): Promise<Received[]> {
-  await page.waitForFunction((n) => window.__sessions.received.length >= n, count, { timeout: 15_000 });
+  await page.waitForFunction((n) => window.__sessions.received.length >= n, count, { timeout: 60_000 });
   return page.evaluate(() =>
     window.__sessions.received.map((m) => {
       const payload = m.payload as { n?: number; big?: string };

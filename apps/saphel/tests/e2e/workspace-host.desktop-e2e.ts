@@ -2,19 +2,19 @@
 // test build runs the page with a bundled probe (workspace-host/probe.ts) that
 // works on a real workspace folder in a temporary home, over the real fs and
 // store plugins; afterwards the files are checked here, byte for byte.
-// Needs the native build (scripts/build.sh). Run: node --test tests/e2e/workspace-host.spec.mjs
+// Needs the native build (scripts/build.sh). Run: scripts/test.d/44-workspace-host.sh
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { assertHostBuilt, assertProbePassed, bundleProbe, runProbe } from "./host-probe.mjs";
+import { assertHostBuilt, assertProbePassed, bundleProbe, runProbe } from "./host-probe";
 
-let work;
-let root;
-let run;
+let work = "";
+let root = "";
+let run: ReturnType<typeof runProbe>;
 
-function writeFile(path, text) {
+function writeFile(path: string, text: string): void {
   mkdirSync(dirname(path), { recursive: true });
   writeFileSync(path, text);
 }
@@ -58,7 +58,7 @@ describe("workspace in the desktop host", { concurrency: false }, () => {
       readFileSync(join(pack, "manifest.json"), "utf8"),
       '{\n  "id": "com.tovrin.deep-sea",\n  "name": "Deep Sea",\n  "version": "0.2.0",\n  "tovrinVersion": "1.0.0"\n}',
     );
-    const [tagFile] = readdirSync(join(pack, "tags"));
+    const [tagFile = ""] = readdirSync(join(pack, "tags"));
     const tag = readFileSync(join(pack, "tags", tagFile), "utf8");
     assert.equal(tag, `{\n  "id": "${tagFile.replace(/\.json$/, "")}",\n  "name": "WATER"\n}`);
     assert.equal(readdirSync(join(pack, "vivora")).length, 1);
@@ -74,7 +74,11 @@ describe("workspace in the desktop host", { concurrency: false }, () => {
 
   it("saved the settings through the host's store plugin", () => {
     const file = join(work, "data", "com.halvedrin.tovrinsaphel", "settings.json");
-    const saved = JSON.parse(readFileSync(file, "utf8")).settings;
+    const saved = (
+      JSON.parse(readFileSync(file, "utf8")) as {
+        settings: { workspacePath: string; recentWorkspaces: { path: string }[] };
+      }
+    ).settings;
     assert.equal(saved.workspacePath, root);
     assert.deepEqual(
       saved.recentWorkspaces.map((entry) => entry.path),

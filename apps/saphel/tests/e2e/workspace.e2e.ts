@@ -1,25 +1,26 @@
 // The workspace's browser back-end in Chromium: choose a folder (an
 // origin-private folder stands in for the picker's choice), create a pack,
 // add and edit records, reload, and find everything again on disk.
-// Run: bash scripts/test.d/42-workspace-browser.sh (it loads the TypeScript
-// harness through the service stand-in's tsx).
+// Run: node tests/e2e/run.mjs workspace.e2e (from apps/saphel).
 import assert from "node:assert/strict";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
-import { launchChromiumWithProfile } from "./harness/browser.ts";
-import { serveTestPage } from "./harness/testPage.ts";
+import type { BrowserContext, Page } from "playwright-core";
+import { launchChromiumWithProfile } from "./harness/browser";
+import type { StaticServer } from "./harness/staticServer";
+import { serveTestPage } from "./harness/testPage";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
-let server;
-let context;
-let page;
-let profile;
-let url;
-const pageErrors = [];
+let server: StaticServer | undefined;
+let context: BrowserContext | undefined;
+let page: Page;
+let profile = "";
+let url = "";
+const pageErrors: string[] = [];
 
 before(async () => {
   server = await serveTestPage(join(here, "workspace-page"), { configFile: false, build: { target: "es2022" } });
@@ -43,43 +44,55 @@ async function load() {
 }
 
 /** Every file under the workspace folder with its text, read straight from the origin-private file system. */
-function readTree() {
+function readTree(): Promise<Record<string, string>> {
   return page.evaluate(async () => {
-    const out = {};
-    const walk = async (dir, prefix) => {
-      for await (const entry of dir.values()) {
+    const out: Record<string, string> = {};
+    // No named helper functions inside page code: the test's TypeScript
+    // loader would wrap them in a helper the page does not have.
+    const root = await (await navigator.storage.getDirectory()).getDirectoryHandle("Workspace", { create: true });
+    const folders: [FileSystemDirectoryHandle, string][] = [[root, ""]];
+    for (let next = folders.pop(); next !== undefined; next = folders.pop()) {
+      const [dir, prefix] = next;
+      for await (const entry of (dir as unknown as { values(): AsyncIterable<FileSystemHandle> }).values()) {
         const path = prefix + entry.name;
         if (entry.kind === "directory") {
           out[path + "/"] = "<dir>";
-          await walk(entry, path + "/");
+          folders.push([entry as FileSystemDirectoryHandle, path + "/"]);
         } else {
-          out[path] = await (await entry.getFile()).text();
+          out[path] = await (await (entry as FileSystemFileHandle).getFile()).text();
         }
       }
-    };
-    const root = await (await navigator.storage.getDirectory()).getDirectoryHandle("Workspace", { create: true });
-    await walk(root, "");
+    }
     return out;
   });
 }
 
 /** Writes files into the workspace as another program would. */
-function writeFiles(files) {
+function writeFiles(files: Record<string, string>): Promise<void> {
   return page.evaluate(async (files) => {
     const root = await (await navigator.storage.getDirectory()).getDirectoryHandle("Workspace", { create: true });
     for (const [path, text] of Object.entries(files)) {
       const parts = path.split("/");
       let dir = root;
       for (const part of parts.slice(0, -1)) dir = await dir.getDirectoryHandle(part, { create: true });
-      const writable = await (await dir.getFileHandle(parts.at(-1), { create: true })).createWritable();
+      const writable = await (await dir.getFileHandle(parts.at(-1)!, { create: true })).createWritable();
       await writable.write(text);
       await writable.close();
     }
   }, files);
 }
 
+interface CreatedIds {
+  tag: string;
+  gambit: string;
+  vivorum: string;
+  doomed: string;
+  path: string | null;
+  packs: string[];
+}
+
 describe("workspace in the browser", { concurrency: false }, () => {
-  let ids;
+  let ids: CreatedIds;
 
   it("offers a workspace and leaves nothing behind when the picker is cancelled", async () => {
     const result = await page.evaluate(async () => {
@@ -113,9 +126,10 @@ describe("workspace in the browser", { concurrency: false }, () => {
     });
     ids = await page.evaluate(async () => {
       const { workspace } = window.saphelTest;
-      const s = () => workspace.getState();
+      const s = workspace.getState;
       await s().openWorkspace();
-      if (s().error) throw new Error(s().error);
+      const failed = s().error;
+      if (failed) throw new Error(failed);
       const { tag, gambit, doomed, vivorum } = await window.saphelTest.createAndEditDeepSea(s);
       return {
         tag,
@@ -160,13 +174,13 @@ describe("workspace in the browser", { concurrency: false }, () => {
     const before = await readTree();
     const errors = await page.evaluate(async () => {
       const { workspace } = window.saphelTest;
-      const out = [];
+      const out: string[] = [];
       for (const name of ["../x", "/", "", ".", ".."]) {
         try {
           await workspace.getState().createFragmentum(name);
           out.push(`accepted ${JSON.stringify(name)}`);
         } catch (error) {
-          out.push(String(error.message));
+          out.push(String(error instanceof Error ? error.message : error));
         }
       }
       return out;
@@ -180,20 +194,20 @@ describe("workspace in the browser", { concurrency: false }, () => {
     const before = await readTree();
     const errors = await page.evaluate(async () => {
       const { workspace } = window.saphelTest;
-      const s = () => workspace.getState();
+      const s = workspace.getState;
       const open = s().activeFragmentum;
-      await s().openFragmentum(s().fragmenta.find((p) => p.name === "Mixed"));
-      const out = [];
+      await s().openFragmentum(s().fragmenta.find((p) => p.name === "Mixed")!);
+      const out: string[] = [];
       for (const action of [() => s().updateTag("../../escape", { name: "X" }), () => s().deleteTag("../../escape")]) {
         try {
           await action();
           out.push("accepted");
         } catch (error) {
-          out.push(String(error.message));
+          out.push(String(error instanceof Error ? error.message : error));
         }
       }
-      const kept = s().activePack.tags.some((t) => t.id === "../../escape");
-      await s().openFragmentum(open);
+      const kept = s().activePack!.tags.some((t) => t.id === "../../escape");
+      if (open) await s().openFragmentum(open);
       return { out, kept };
     });
     for (const message of errors.out) assert.match(message, /^Invalid record id "\.\.\/\.\.\/escape"/);
@@ -213,12 +227,12 @@ describe("workspace in the browser", { concurrency: false }, () => {
     await load();
     const found = await page.evaluate(async () => {
       const { workspace, fabulae } = window.saphelTest;
-      const s = () => workspace.getState();
+      const s = workspace.getState;
       await s().init();
-      const deep = s().fragmenta.find((p) => p.name === "Deep Sea");
+      const deep = s().fragmenta.find((p) => p.name === "Deep Sea")!;
       await s().openFragmentum(deep);
-      const pack = s().activePack;
-      const mixed = s().fragmenta.find((p) => p.name === "Mixed");
+      const pack = s().activePack!;
+      const mixed = s().fragmenta.find((p) => p.name === "Mixed")!;
       const mixedPack = await window.saphelTest.access.readFragmentum(mixed);
       return {
         path: s().workspacePath,
@@ -232,8 +246,11 @@ describe("workspace in the browser", { concurrency: false }, () => {
           .sort(),
         allGambits: s().allGambits.map((g) => g.id),
         mixed: { gambits: mixedPack.gambits, tags: mixedPack.tags.map((t) => t.id), unread: mixedPack.unread },
-        campaigns: await fabulae.loadFabulaFiles(s().workspacePath),
-        settings: JSON.parse(localStorage.getItem("tovrinsaphel.settings")),
+        campaigns: await fabulae.loadFabulaFiles(s().workspacePath!),
+        settings: JSON.parse(localStorage.getItem("tovrinsaphel.settings") ?? "null") as {
+          workspacePath: string;
+          recentWorkspaces: { path: string }[];
+        },
       };
     });
     assert.equal(found.path, "Workspace");
@@ -256,13 +273,13 @@ describe("workspace in the browser", { concurrency: false }, () => {
     assert.deepEqual(found.vivora, [{ id: ids.vivorum, name: "Kraken", category: "eldritch", playable: true }]);
     // The malformed gambit file costs its pack its gambits only.
     // The malformed gambit file is named with the reason: read all or nothing, but never silently.
+    const { unread = [], ...mixed } = found.mixed;
     assert.deepEqual(
-      found.mixed.unread.map((u) => [u.packKey, u.file]),
+      unread.map((u) => [u.packKey, u.file]),
       [["gambits", "localfrag/Mixed/gambits/bad.json"]],
     );
-    assert.match(found.mixed.unread[0].reason, /^it is not valid JSON/);
-    delete found.mixed.unread;
-    assert.deepEqual(found.mixed, { gambits: [], tags: ["fire"] });
+    assert.match(unread[0].reason, /^it is not valid JSON/);
+    assert.deepEqual(mixed, { gambits: [], tags: ["fire"] });
     assert.deepEqual(found.allTags, ["fire", ids.tag].sort());
     assert.deepEqual(found.allGambits, [ids.gambit]);
     assert.deepEqual(found.campaigns, { items: [], skipped: [] });
