@@ -6,6 +6,7 @@ export default defineConfig({
   },
   test: {
     include: ["src/**/*.test.ts", "src/**/*.test.tsx"],
+    setupFiles: ["tests/unit-setup/patientWaits.ts"],
     environment: "node",
     // A test's first import of a screen transforms a large module graph; on a
     // busy machine (the test command runs other stages beside this one) that

@@ -99,7 +99,7 @@ describe("the open map in the browser", () => {
     });
     assert.equal(after.status, "failed");
     assert.equal(after.map, null);
-    assert.match(after.error ?? "", /^Could not open the map: /);
+    assert.match(after.error ?? "", /^Could not open the map (.*\/)?maps\/[\w-]+\.mundus: it is not valid JSON/);
     assert.equal(await page.evaluate((file) => window.__maps.disk.files.get(file), path), broken);
   });
 
