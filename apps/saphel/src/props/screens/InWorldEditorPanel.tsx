@@ -5,6 +5,7 @@
 import { useEffect, useRef } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
 import { ColourField } from "../../frame/panels/panelFields";
+import { usePanelsStepAside } from "../../frame/panels/useStepAside";
 import { isTextEntryTarget } from "../../sketch/strokeMath";
 import { useMundusStore } from "../../world/store/useMundusStore";
 import { isMeepleType, isSculptedType } from "../fabricaRecord";
@@ -51,6 +52,9 @@ export function InWorldEditorPanel({ metricaScale, onPlace, onCancel }: InWorldE
   const selectedPrimitiveId = useFabricaStore((s) => s.selectedPrimitiveId);
   const sketching = useMundusStore((s) => s.editingTeddyPlane !== null);
   const actions = useRef({ onPlace, onCancel });
+  // Floating panels over these controls wait in the dock bar while the prop is edited.
+  const overlay = useRef<HTMLDivElement>(null);
+  usePanelsStepAside(overlay, record !== null);
   useEffect(() => {
     actions.current = { onPlace, onCancel };
   });
@@ -76,7 +80,7 @@ export function InWorldEditorPanel({ metricaScale, onPlace, onCancel }: InWorldE
   if (!record) return null;
   const { length, width, height } = record.size;
   return (
-    <div className="fabricator-overlay" data-in-world-editor="" data-metrica={metricaScale}>
+    <div className="fabricator-overlay" data-in-world-editor="" data-metrica={metricaScale} ref={overlay}>
       <div className="fabricator-topbar">
         <input
           className="fabricator-name"
