@@ -119,7 +119,7 @@ function OpenPack() {
         ))}
       </div>
       <KindBar key={tab.type} tab={tab} count={records.length} />
-      <RecordList kind={tab.type} records={records} />
+      <RecordList kind={tab.type} plural={tab.plural} records={records} />
     </div>
   );
 }

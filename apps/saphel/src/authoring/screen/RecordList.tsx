@@ -53,7 +53,16 @@ const GroupHeader = memo(function GroupHeader({ label, count }: { label: string;
   );
 });
 
-export function RecordList({ kind, records }: { kind: RerideKind; records: readonly PackRecord[] }) {
+export function RecordList({
+  kind,
+  plural,
+  records,
+}: {
+  kind: RerideKind;
+  /** What the records are called in running text, for the empty list. */
+  plural: string;
+  records: readonly PackRecord[];
+}) {
   const selectedId = useWorkspaceStore((s) => s.selectedId);
   const rows = useMemo(() => recordRows(kind, records), [kind, records]);
   const scroller = useRef<HTMLDivElement>(null);
@@ -69,7 +78,7 @@ export function RecordList({ kind, records }: { kind: RerideKind; records: reado
   });
 
   if (rows.length === 0) {
-    return <div className="record-list-empty">No {kind}s yet</div>;
+    return <div className="record-list-empty">No {plural} yet</div>;
   }
   return (
     <div ref={scroller} className="record-list" data-testid="record-list">

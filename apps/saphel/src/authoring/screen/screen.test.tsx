@@ -3,8 +3,11 @@ import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import type { PackRecord } from "../../workspace/records";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
+import { TAG_CLASSES } from "../editors/tagClasses";
 import { packForEachTest } from "../testing/openTestPack";
 import { fragmentumNameProblem } from "./CreateFragmentumDialog";
+import { RECORD_KIND_TABS } from "./recordKindTabs";
+import { RecordEditorPane } from "./RecordEditorPane";
 import { recordRows } from "./recordRows";
 import { RerideScreen } from "./RerideScreen";
 
@@ -41,6 +44,38 @@ describe("RERIDE screen", () => {
     fireEvent.click(screen.getByTitle("Close fragmentum"));
     expect(screen.getByText("Select a fragmentum from the sidebar")).toBeTruthy();
     expect(screen.getByText("1 available")).toBeTruthy();
+  });
+});
+
+describe("the sidebar's words", () => {
+  it("names each kind's empty list in its own plural, and gives loculi their own icon", async () => {
+    await pack.open();
+    render(<RerideScreen />);
+    const empty: string[] = [];
+    for (const tab of RECORD_KIND_TABS) {
+      fireEvent.click(screen.getByTitle(tab.label));
+      empty.push(document.querySelector(".record-list-empty")!.textContent!);
+    }
+    expect(empty).toEqual([
+      "No gambits yet",
+      "No virtutes yet",
+      "No artēs yet",
+      "No modules yet",
+      "No loculi yet",
+      "No vivora yet",
+      "No tags yet",
+      "No dictionary terms yet",
+    ]);
+    const icons = RECORD_KIND_TABS.map((tab) => tab.icon);
+    expect(new Set(icons).size).toBe(icons.length);
+  });
+
+  it("explains every tag class in the class field's help", async () => {
+    await pack.open();
+    await s().addTag({ name: "REACH" });
+    render(<RecordEditorPane />);
+    const help = screen.getByText(/^Form \(what it is\)/).textContent!;
+    for (const choice of TAG_CLASSES) expect(help).toContain(`${choice} (`);
   });
 });
 

@@ -10,7 +10,7 @@ import { deleteMapFile, listMaps, readMap, writeMap } from "../maps/mapFiles";
 import { rememberMapId, rememberedMapId } from "../maps/lastMap";
 import { initTeddy } from "../../sketch/teddyBridge";
 import { pageSession } from "../sync/worldSession";
-import { applyCheckedMap, clearWorld } from "./mapApply";
+import { applyCheckedMap, clearWorld, showMapSky } from "./mapApply";
 import type { MapSlice, MundusGet, MundusSet, SliceOf } from "./mundusState";
 
 export const AUTO_SAVE_DELAY_MS = 500;
@@ -163,6 +163,8 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
         const metadata = createMapDocument(name);
         set({ currentMap: metadata, _mapFromPeer: false });
         rememberMapId(metadata.id);
+        // A new map shows the sky it will have when it is opened again.
+        showMapSky(get, set);
         startEmpty(get);
         // The new map is complete: players may be sent it now.
         set({ mapGeneration: get().mapGeneration + 1 });
