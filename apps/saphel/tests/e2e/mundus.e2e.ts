@@ -7,7 +7,15 @@ import assert from "node:assert/strict";
 import { dudeziControl, openDudeziWithMap } from "./dudezi-support";
 import { addBrowserFlags, e2eTest } from "./harness/fixtures";
 import { freshUser, openSignInPage, reachWelcome, registerThroughPage } from "./shell-support";
-import { differingShare, keepSettledPicture, near, pixelAt, SOFTWARE_WEBGL_FLAGS, type Rgb } from "./world-support";
+import {
+  differingShare,
+  keepSettledPicture,
+  near,
+  pixelAt,
+  shareNear,
+  SOFTWARE_WEBGL_FLAGS,
+  type Rgb,
+} from "./world-support";
 
 addBrowserFlags(SOFTWARE_WEBGL_FLAGS);
 
@@ -29,21 +37,12 @@ e2eTest(
     await page.mouse.move(2, 2);
     await keepSettledPicture(page, viewport, "before");
     // Green ground at the centre (the camera looks at the new map's middle tile);
-    // beyond the tiles, in the top corner, the map's sky under the grid lines.
+    // beyond the tiles, at the top, the map's sky between the grid lines.
     const centre = await pixelAt(page, "before", 0.5, 0.6);
-    const corner = await pixelAt(page, "before", 0.02, 0.02);
     assert.ok(!near(centre, CLEAR, 20) && greenish(centre), `terrain at the centre: ${centre}`);
-    assert.ok(near(corner, SKY, 40), `the sky in the corner of a new map: ${corner}`);
-
-    // Opened again (from its file), the map has the same sky.
-    await page.locator("[data-tab='home']").click();
-    await page.locator("[data-tab='mundus']").click();
-    await page.locator("[data-mundus-view] .mundus-ready", { hasText: "Ready" }).waitFor();
-    await page.mouse.move(2, 2);
-    await keepSettledPicture(page, viewport, "again");
-    const cornerAgain = await pixelAt(page, "again", 0.02, 0.02);
-    assert.ok(near(cornerAgain, corner, 12), `the same sky when opened again: ${cornerAgain} against ${corner}`);
-    await keepSettledPicture(page, viewport, "before");
+    const sky = await shareNear(page, "before", SKY, 12, 0, 0.3);
+    assert.ok(sky > 0.1, `the sky in the top third of a new map (${(sky * 100).toFixed(1)} %)`);
+    assert.equal(await shareNear(page, "before", CLEAR, 12, 0, 0.3), 0, "none of the start's dark background");
 
     // At this width Sculpe! waits in the tool bar's More menu.
     await (await dudeziControl(page, "Sculpe!")).click();
@@ -85,6 +84,15 @@ e2eTest(
       .evaluateAll((b) => b.map((e) => e.getAttribute("data-tool")));
     assert.deepEqual(tools, ["view", "select", "properties"]);
     assert.ok(lines.includes("[log] [DUDEZI] Switched to Ludarium (player view)"), lines.join("\n"));
+
+    // Opened again, the map has the same sky.
+    await page.locator("[data-tab='home']").click();
+    await page.locator("[data-tab='mundus']").click();
+    await page.locator("[data-mundus-view] .mundus-ready", { hasText: "Ready" }).waitFor();
+    await page.mouse.move(2, 2);
+    await keepSettledPicture(page, viewport, "again");
+    const skyAgain = await shareNear(page, "again", SKY, 12, 0, 0.3);
+    assert.ok(skyAgain > 0.1, `the same sky when opened again (${(skyAgain * 100).toFixed(1)} %)`);
     assert.deepEqual(pageErrors, []);
   },
   { timeoutMs: 300_000 },

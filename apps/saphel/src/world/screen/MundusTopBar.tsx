@@ -19,9 +19,10 @@ import {
 import { frameRateColour, useFrameRate } from "./useFrameRate";
 
 /**
- * What folds into "More" first when the window is narrow: the frame rate and
- * the scale, then the tools from the right, then the mode switch. The title,
- * the map chooser, undo and redo and the readiness never fold.
+ * What folds into "More" first when the bar is narrow: the frame rate and the
+ * scale, then the tools from the right, then the mode switch; only in a very
+ * narrow view (the scene view of SCAENA) the readiness, undo and redo, the
+ * title and at last the map chooser.
  */
 const FOLD_RANK: Record<string, number> = {
   fps: 1,
@@ -35,6 +36,10 @@ const FOLD_RANK: Record<string, number> = {
   select: 9,
   view: 10,
   mode: 11,
+  ready: 12,
+  history: 13,
+  title: 14,
+  maps: 15,
 };
 
 function startToolDrag(event: DragEvent<HTMLButtonElement>) {
@@ -96,6 +101,7 @@ export function MundusTopBar({
   const items: BarItem[] = [
     {
       key: "title",
+      rank: FOLD_RANK.title,
       node: (
         <>
           <Glyph name="globe" style={{ color: "var(--saphel-fav)" }} />
@@ -103,7 +109,7 @@ export function MundusTopBar({
         </>
       ),
     },
-    { key: "maps", node: <MapMenu {...menu} currentMap={currentMap} mapList={mapList} /> },
+    { key: "maps", rank: FOLD_RANK.maps, node: <MapMenu {...menu} currentMap={currentMap} mapList={mapList} /> },
     {
       key: "mode",
       rank: FOLD_RANK.mode,
@@ -136,6 +142,7 @@ export function MundusTopBar({
     { key: "spacer", grow: true, node: null },
     {
       key: "history",
+      rank: FOLD_RANK.history,
       node: (
         <>
           <button
@@ -181,6 +188,7 @@ export function MundusTopBar({
     },
     {
       key: "ready",
+      rank: FOLD_RANK.ready,
       node: (
         <span className="mundus-ready" data-ready={initialized}>
           <span className="mundus-ready-dot" />
