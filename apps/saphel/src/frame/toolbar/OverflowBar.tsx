@@ -103,7 +103,8 @@ export function OverflowBar({ items, className = "", label }: OverflowBarProps) 
           aria-label={`More of ${label}`}
           style={menuAt}
           onClick={(event) => {
-            if ((event.target as Element).closest("button")) close();
+            // A control chosen closes the menu; one that opens a menu of its own (the map chooser) keeps it.
+            if ((event.target as Element).closest("button:not([aria-expanded])")) close();
           }}
           onKeyDown={(event) => {
             if (event.key === "Escape") close();
