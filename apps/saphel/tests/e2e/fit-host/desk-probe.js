@@ -12,23 +12,9 @@
   "use strict";
   const SETTINGS = __SETTINGS__;
 
-  const { report, check, waitFor, $, all, button, type, done } = window.__desk;
+  const { report, check, waitFor, $, all, button, type, asker, register, done } = window.__desk;
 
-  let asked = 0;
-  /** Asks the test to do something outside the page; answers its reply. */
-  async function ask(action, fields = {}) {
-    asked += 1;
-    const key = `${SETTINGS.label}-${asked}`;
-    const sent = await fetch(`${SETTINGS.mailbox}/put/ask-${key}`, {
-      method: "POST",
-      body: JSON.stringify({ action, ...fields }),
-    });
-    if (!sent.ok) throw new Error(`mailbox put ask-${key}: ${sent.status}`);
-    const answer = await fetch(`${SETTINGS.mailbox}/get/reply-${key}`);
-    const text = await answer.text();
-    if (!answer.ok) throw new Error(`no reply to ${action}: ${text}`);
-    return text;
-  }
+  const ask = asker(SETTINGS.mailbox, SETTINGS.label);
 
   const size = () => `${innerWidth}x${innerHeight}`;
   const byTitle = (title, within = document) => all("button", within).find((b) => b.title === title);
@@ -65,20 +51,10 @@
     return waitFor(`the ${app} screen`, () => $(marker), 20000);
   }
 
-  async function register(user) {
-    (await waitFor("CREATE ACCOUNT", () => button("CREATE ACCOUNT"), 20000)).click();
-    const form = await waitFor("the registration form", () => $("[data-view='register'] form"));
-    type($("input[name=displayName]", form), user.name);
-    type($("input[name=email]", form), user.email);
-    type($("input[name=password]", form), user.password);
-    type($("input[name=confirmPassword]", form), user.password);
-    form.requestSubmit();
-    await waitFor("the shell", () => $("nav[aria-label='Apps']"), 20000);
-  }
-
   /** What the screens show: a campaign with a map, a pack with a tag, a layout document. */
   async function prepare() {
     await register(SETTINGS.user);
+    await waitFor("the shell", () => $("nav[aria-label='Apps']"), 20000);
     await show("nexus", "[data-screen='nexus']");
     (await waitFor("+ New FABVLA", () => button("+ New FABVLA"))).click();
     const dialog = await waitFor("the Create FABVLA dialog", () => $("[data-zoraz-dialog]"));
