@@ -16,7 +16,7 @@ function covers(panel: SatelliteState, control: DOMRect): boolean {
 }
 
 /** The floating panels lying over a control of `editor` (its children are its controls). */
-export function panelsOver(editor: HTMLElement): SatelliteId[] {
+function panelsOver(editor: HTMLElement): SatelliteId[] {
   const controls = [...editor.children]
     .map((child) => child.getBoundingClientRect())
     .filter((r) => r.width > 0 && r.height > 0);
