@@ -172,22 +172,26 @@ void show_picker(GtkWindow* parent, PickerRequest r, Reply reply) {
     for (const auto& e : f.extensions) gtk_file_filter_add_pattern(filter, ("*." + e).c_str());
     gtk_file_chooser_add_filter(chooser, filter);
   }
+  // Without a place of its own the chooser opens in the user's home folder:
+  // GTK would open on "Recent", where a folder picker's Select does nothing.
+  bool placed = false;
   if (r.default_path) {
     std::error_code ec;
     const fs::path start(*r.default_path);
     if (fs::is_directory(start, ec)) {
-      gtk_file_chooser_set_current_folder(chooser, start.c_str());
+      placed = gtk_file_chooser_set_current_folder(chooser, start.c_str());
     } else {
       if (start.has_parent_path() && fs::is_directory(start.parent_path(), ec)) {
-        gtk_file_chooser_set_current_folder(chooser, start.parent_path().c_str());
+        placed = gtk_file_chooser_set_current_folder(chooser, start.parent_path().c_str());
       }
       if (r.save && start.has_filename()) {
         gtk_file_chooser_set_current_name(chooser, start.filename().c_str());
       } else if (fs::exists(start, ec)) {
-        gtk_file_chooser_set_filename(chooser, start.c_str());
+        placed = gtk_file_chooser_set_filename(chooser, start.c_str()) || placed;
       }
     }
   }
+  if (!placed) gtk_file_chooser_set_current_folder(chooser, g_get_home_dir());
   state->request = std::move(r);
   state->reply = std::move(reply);
   g_signal_connect(

@@ -101,6 +101,16 @@ while_running=cancel_picker scenario workspace-picker-cancelled workspace.probe.
 expect "outside the host: a cancelled picker left the settings file as it was" \
   '[ "$(sha256sum <"$store_folder/settings.json")" = "$settings_before" ]'
 
+# The real folder picker opens in the home folder, where its Select takes
+# that folder at once (on "Recent" it would take nothing).
+select_at_once() {
+  local wid
+  wid="$(timeout 30 xdotool search --sync --name '^Select Workspace Folder$' 2>/dev/null | head -1)"
+  expect "the folder picker opened to be answered" '[ -n "$wid" ]'
+  [ -n "$wid" ] && xdotool windowfocus --sync "$wid" key alt+s
+}
+while_running=select_at_once scenario workspace-picker-home workspace.probe.ts "$(json phase=pick-home workspace="$workspace" home="$home")"
+
 # The page restarts the host: one process, started again in place.
 scenario restart restart.probe.ts '{}'
 expect "restart: the probe ran twice, restarting once" \

@@ -1,13 +1,20 @@
 // The elements of the current document: selection, adding, changing,
 // deleting and stacking them.
+import { pageOf, type PageSide } from "./manuscriptaDocument";
 import type { ElementSlice, ManuscriptaSlice } from "./manuscriptaState";
 import { editOnePage, moveZ, patchElement, removeElement, reorder } from "./pageEdits";
+
+const SIDES: readonly PageSide[] = ["left", "right"];
 
 export const createElementSlice: ManuscriptaSlice<ElementSlice> = (set, get) => ({
   selectedElementId: null,
 
   selectElement(id) {
-    set({ selectedElementId: id });
+    // An element is chosen together with its page, so that the properties and
+    // layer buttons act on the page it lies on.
+    const spread = id === null ? undefined : get().getCurrentSpread();
+    const side = SIDES.find((s) => spread && pageOf(spread, s)?.elements.some((element) => element.id === id));
+    set(side ? { selectedElementId: id, selectedPageSide: side } : { selectedElementId: id });
   },
 
   addElement(element, side = get().selectedPageSide) {
@@ -18,7 +25,7 @@ export const createElementSlice: ManuscriptaSlice<ElementSlice> = (set, get) => 
       elements: [...page.elements, element],
     }));
     if (next === doc) return;
-    set({ currentDocument: next, selectedElementId: element.id });
+    set({ currentDocument: next, selectedElementId: element.id, selectedPageSide: side });
   },
 
   updateElement(id, patch) {

@@ -134,6 +134,28 @@ describe("zoom and spreads", () => {
     expect(store().currentSpreadIndex).toBe(1);
   });
 
+  it("selects an element's page with the element, so its properties act on that page", () => {
+    store().createDocument("D");
+    store().setCurrentSpread(1);
+    const left = doc().spreads[1].leftPage!.elements[0].id;
+    const right = doc().spreads[1].rightPage.elements[0].id;
+    expect(store().selectedPageSide).toBe("right");
+    store().selectElement(left);
+    expect([store().selectedPageSide, store().selectedElementId]).toEqual(["left", left]);
+    store().selectPage("right");
+    store().addElement(createImageElement("over", 0, 0, 10, 10), "left");
+    expect([store().selectedPageSide, store().selectedElementId]).toEqual(["left", "over"]);
+    store().selectElement(right);
+    expect([store().selectedPageSide, store().selectedElementId]).toEqual(["right", right]);
+    // The layer buttons of the left element, chosen on the page while the right one was selected.
+    store().selectElement(left);
+    store().moveElementZ(left, "top");
+    const onLeft = doc().spreads[1].leftPage!.elements;
+    expect(onLeft.find((el) => el.id === left)!.zIndex).toBe(Math.max(...onLeft.map((el) => el.zIndex)));
+    store().selectElement(null);
+    expect([store().selectedPageSide, store().selectedElementId]).toEqual(["left", null]);
+  });
+
   it.each([
     { startFrom: 1, enabled: true, spread: 1, side: "left", expected: 1 },
     { startFrom: 1, enabled: true, spread: 2, side: "right", expected: 4 },
@@ -228,7 +250,7 @@ describe("elements", () => {
       { x: 200, y: 300 },
     ];
     store().addElement(createPolyTextFrame("poly", triangle), "left");
-    store().addElement(createExclusionZone("zone", triangle));
+    store().addElement(createExclusionZone("zone", triangle), "right");
     store().setPageSize("a4");
     const sx = 595 / 612;
     const sy = 842 / 792;

@@ -168,3 +168,13 @@ export interface WorkspaceChoice {
   path: string;
   handle?: WorkspaceDirHandle;
 }
+
+/**
+ * A cost or formula field ("Add-On Cost", "Complexitās") as text: packs hold
+ * text there ("5", "2x", "Mag+1"), but a pack written by hand or by another
+ * tool may hold a plain number, which is shown as the number it is.
+ */
+export function formulaText(value: unknown): string {
+  if (typeof value === "string") return value;
+  return typeof value === "number" && Number.isFinite(value) ? String(value) : "";
+}

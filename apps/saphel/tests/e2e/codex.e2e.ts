@@ -95,7 +95,7 @@ e2eTest(
     const search = page.getByPlaceholder("Search content...");
     await search.fill("furnace");
     assert.deepEqual(await listRows(page), ["# module 1", "Cor Igneum"]);
-    assert.equal(await footer(page).textContent(), "1 items");
+    assert.equal(await footer(page).textContent(), "1 item");
     await search.fill("   ");
     assert.equal(await footer(page).textContent(), everything);
     await search.fill("furnace");

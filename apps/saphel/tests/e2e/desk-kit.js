@@ -76,6 +76,37 @@ window.__desk = (() => {
       return rendered === undefined || rendered === input.value;
     });
   }
+  /**
+   * For a script whose test answers through the mailbox (page-host/deskLaunch.ts):
+   * `ask(action, fields)` asks the test to do something outside the page and
+   * answers its reply; the questions of launch `label` are numbered in order.
+   */
+  function asker(mailbox, label) {
+    let asked = 0;
+    return async function ask(action, fields = {}) {
+      asked += 1;
+      const key = `${label}-${asked}`;
+      const sent = await fetch(`${mailbox}/put/ask-${key}`, {
+        method: "POST",
+        body: JSON.stringify({ action, ...fields }),
+      });
+      if (!sent.ok) throw new Error(`mailbox put ask-${key}: ${sent.status}`);
+      const answer = await fetch(`${mailbox}/get/reply-${key}`);
+      const text = await answer.text();
+      if (!answer.ok) throw new Error(`no reply to ${action}: ${text}`);
+      return text;
+    };
+  }
+  /** Fills in and sends the registration form of the sign-in screen. */
+  async function register(user) {
+    (await waitFor("CREATE ACCOUNT", () => button("CREATE ACCOUNT"), 20000)).click();
+    const form = await waitFor("the registration form", () => $("[data-view='register'] form"));
+    type($("input[name=displayName]", form), user.name);
+    type($("input[name=email]", form), user.email);
+    type($("input[name=password]", form), user.password);
+    type($("input[name=confirmPassword]", form), user.password);
+    form.requestSubmit();
+  }
   /** Reports every check and ends the probe. */
   const done = () => report({ type: "done", results });
   return {
@@ -93,6 +124,8 @@ window.__desk = (() => {
     button,
     type,
     typeTaken,
+    asker,
+    register,
     done,
   };
 })();

@@ -8,11 +8,14 @@ import { hostFindings, type DesktopHost } from "./sessions-host/desktopHost";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
 
-/** Writes `file`: desk-kit.js followed by `script` (a path under this folder) with `__SETTINGS__` replaced. */
-export function writeDeskScript(file: string, script: string, settings: unknown): string {
-  const kit = readFileSync(join(here, "desk-kit.js"), "utf8");
+/**
+ * Writes `file`: desk-kit.js, then the `helpers` scripts, then `script` (all
+ * paths under this folder) with `__SETTINGS__` replaced.
+ */
+export function writeDeskScript(file: string, script: string, settings: unknown, helpers: string[] = []): string {
+  const parts = ["desk-kit.js", ...helpers].map((name) => readFileSync(join(here, name), "utf8"));
   const body = readFileSync(join(here, script), "utf8").replace("__SETTINGS__", JSON.stringify(settings));
-  writeFileSync(file, `${kit}\n${body}`);
+  writeFileSync(file, [...parts, body].join("\n"));
   return file;
 }
 

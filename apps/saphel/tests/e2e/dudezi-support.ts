@@ -20,3 +20,18 @@ export async function openDudeziWithMap(page: Page, campaign: string, map: strin
   await viewport.locator("canvas").waitFor();
   return viewport;
 }
+
+/** The DUDEZI tool bar of the page. */
+export const dudeziTools = (page: Page): Locator => page.getByRole("toolbar", { name: "DUDEZI tools" });
+
+/**
+ * A control of the DUDEZI tool bar, by its name: on a narrow window it may be
+ * folded into the bar's "More" menu, which is then opened first.
+ */
+export async function dudeziControl(page: Page, name: string): Promise<Locator> {
+  const bar = dudeziTools(page);
+  const control = bar.getByRole("button", { name, exact: true });
+  if ((await control.count()) === 0) await bar.getByRole("button", { name: "More", exact: true }).click();
+  await control.waitFor();
+  return control;
+}

@@ -1,9 +1,10 @@
 // The DUDEZI tab of the real page in Chromium: after signing up and making a
-// campaign, a new map shows its terrain; a raise stroke drawn with the mouse
-// changes what is drawn and Undo puts the picture back; in Ludarium only the
-// view, select and properties tools are offered.
+// campaign, a new map shows its terrain under the same sky it has when it is
+// opened again; a raise stroke drawn with the mouse changes what is drawn and
+// Undo puts the picture back; in Ludarium only the view, select and
+// properties tools are offered.
 import assert from "node:assert/strict";
-import { openDudeziWithMap } from "./dudezi-support";
+import { dudeziControl, openDudeziWithMap } from "./dudezi-support";
 import { addBrowserFlags, e2eTest } from "./harness/fixtures";
 import { freshUser, openSignInPage, reachWelcome, registerThroughPage } from "./shell-support";
 import {
@@ -12,6 +13,7 @@ import {
   keepSettledPicture,
   near,
   pixelAt,
+  shareNear,
   SOFTWARE_WEBGL_FLAGS,
   type Rgb,
 } from "./world-support";
@@ -19,6 +21,7 @@ import {
 addBrowserFlags(SOFTWARE_WEBGL_FLAGS);
 
 const CLEAR: Rgb = [0x1a, 0x1a, 0x2e];
+const SKY: Rgb = [0x87, 0xce, 0xeb];
 const greenish = ([r, g, b]: Rgb) => g > r + 10 && g > b + 10;
 
 e2eTest(
@@ -35,14 +38,17 @@ e2eTest(
     await page.mouse.move(2, 2);
     await keepSettledPicture(page, viewport, "before");
     // Green ground at the centre (the camera looks at the new map's middle tile);
-    // beyond the tiles, in the top corner, the dark background under the grid lines.
+    // beyond the tiles, at the top, the map's sky between the grid lines.
     const centre = await pixelAt(page, "before", 0.5, 0.6);
-    const corner = await pixelAt(page, "before", 0.02, 0.02);
     assert.ok(!near(centre, CLEAR, 20) && greenish(centre), `terrain at the centre: ${centre}`);
-    assert.ok(!greenish(corner) && corner.every((v) => v < 90), `background in the corner: ${corner}`);
+    const sky = await shareNear(page, "before", SKY, 12, 0, 0.3);
+    assert.ok(sky > 0.1, `the sky in the top third of a new map (${(sky * 100).toFixed(1)} %)`);
+    assert.equal(await shareNear(page, "before", CLEAR, 12, 0, 0.3), 0, "none of the start's dark background");
 
-    await strip.getByRole("button", { name: "Sculpe!" }).click();
-    assert.equal(await strip.getByRole("button", { name: "Sculpe!" }).getAttribute("aria-pressed"), "true");
+    // At this width Sculpe! waits in the tool bar's More menu.
+    await (await dudeziControl(page, "Sculpe!")).click();
+    await page.locator("[data-tool-bar]", { hasText: "Tool: Sculpe! (raise)" }).waitFor();
+    assert.equal(await page.getByRole("menu").count(), 0, "choosing a tool closes the More menu");
     const box = (await viewport.boundingBox())!;
     const cx = box.x + box.width / 2;
     const cy = box.y + box.height * 0.6;
@@ -55,7 +61,7 @@ e2eTest(
     await page.mouse.move(2, 2);
     // The tool opened its panel over the strip's corner: closed again, out of the way.
     await page.locator("[data-satellite='sculpe'] button[title='Close']").click();
-    await strip.getByRole("button", { name: "View" }).click();
+    await (await dudeziControl(page, "View")).click();
     await keepSettledPicture(page, viewport, "raised");
     const changed = await differingShare(page, "before", "raised");
     assert.ok(changed > 0.01, `the stroke changed the picture (${(changed * 100).toFixed(2)} % of pixels)`);
@@ -72,11 +78,23 @@ e2eTest(
 
     // Ludarium offers only the view, select and properties tools.
     await strip.getByRole("button", { name: "Ludarium" }).click();
+    // What does not fit waits in the More menu, which lies inside the tool bar.
+    const more = strip.getByRole("button", { name: "More", exact: true });
+    if ((await more.count()) > 0) await more.click();
     const tools = await strip
       .locator("button[data-tool]")
       .evaluateAll((b) => b.map((e) => e.getAttribute("data-tool")));
     assert.deepEqual(tools, ["view", "select", "properties"]);
     assert.ok(lines.includes("[log] [DUDEZI] Switched to Ludarium (player view)"), lines.join("\n"));
+
+    // Opened again, the map has the same sky.
+    await page.locator("[data-tab='home']").click();
+    await page.locator("[data-tab='mundus']").click();
+    await page.locator("[data-mundus-view] .mundus-ready", { hasText: "Ready" }).waitFor();
+    await page.mouse.move(2, 2);
+    await keepSettledPicture(page, viewport, "again");
+    const skyAgain = await shareNear(page, "again", SKY, 12, 0, 0.3);
+    assert.ok(skyAgain > 0.1, `the same sky when opened again (${(skyAgain * 100).toFixed(1)} %)`);
     assert.deepEqual(pageErrors, []);
   },
   { timeoutMs: 300_000 },

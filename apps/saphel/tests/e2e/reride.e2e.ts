@@ -301,13 +301,27 @@ describe("RERIDE in the browser", { concurrency: false }, () => {
         ...(n === 5 ? { color: "#12ab34" } : { color: "red; background: url(x)" }),
       };
     }
+    // An eight-letter name beside a long common name: the name is shown whole, the common name gives way.
+    files[`localfrag/Big/tags/${tagId(400)}.json`] = {
+      id: tagId(400),
+      name: "BRACKIUM",
+      lowConsensus: "Brackish water and everything that lives in it",
+      class: "Modifier",
+      order: -1,
+    };
     await writeFiles(files);
     await openWorkspace();
     await openPack("Big");
     await page.getByTitle("Tags").click();
-    await page.getByText("Tags (400)").waitFor();
+    await page.getByText("Tags (401)").waitFor();
     const headers = await page.locator(".record-group-header").allTextContents();
-    assert.equal(headers[0], "MODIFIER100");
+    assert.equal(headers[0], "MODIFIER101");
+    const brackium = page.locator(".record-row", { hasText: "[BRACKIUM]" }).locator(".record-row-name");
+    assert.deepEqual(
+      await brackium.evaluate((el) => [el.textContent, el.scrollWidth <= el.clientWidth]),
+      ["[BRACKIUM]", true],
+      "the tag's name is not cut",
+    );
     const built = await page.locator(".record-row").count();
     assert.ok(built > 5 && built < 60, `${built} rows built`);
     // Only a colour code reaches a style.

@@ -44,6 +44,35 @@ export function pixelAt(page: Page, name: string, fx: number, fy: number): Promi
   );
 }
 
+/** Share of the pixels of a kept picture, in its rows from fraction `top` to `bottom`, within `tolerance` of `colour`. */
+export function shareNear(
+  page: Page,
+  name: string,
+  colour: Rgb,
+  tolerance: number,
+  top = 0,
+  bottom = 1,
+): Promise<number> {
+  return page.evaluate(
+    ([key, [r, g, b], limit, from, to]) => {
+      const shot = (window as unknown as { __pictures: Record<string, ImageData> }).__pictures[key];
+      const first = Math.floor(from * shot.height);
+      const last = Math.min(shot.height, Math.ceil(to * shot.height));
+      let near = 0;
+      for (let row = first; row < last; row++) {
+        for (let column = 0; column < shot.width; column++) {
+          const i = (row * shot.width + column) * 4;
+          const d = shot.data;
+          if (Math.abs(d[i] - r) <= limit && Math.abs(d[i + 1] - g) <= limit && Math.abs(d[i + 2] - b) <= limit)
+            near += 1;
+        }
+      }
+      return near / Math.max(1, (last - first) * shot.width);
+    },
+    [name, colour, tolerance, top, bottom] as const,
+  );
+}
+
 /** Share of pixels of two kept pictures whose colour differs by more than `tolerance` in a channel. */
 export function differingShare(page: Page, a: string, b: string, tolerance = 8): Promise<number> {
   return page.evaluate(

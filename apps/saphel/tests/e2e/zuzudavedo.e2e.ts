@@ -5,7 +5,7 @@
 // the panel. Made from DUDEZI in the world itself, a prop's editing panels
 // show over the view until it is placed.
 import assert from "node:assert/strict";
-import { openDudeziWithMap } from "./dudezi-support";
+import { dudeziControl, openDudeziWithMap } from "./dudezi-support";
 import { addBrowserFlags, e2eTest } from "./harness/fixtures";
 import { freshUser, openSignInPage, reachWelcome, registerThroughPage } from "./shell-support";
 import { SOFTWARE_WEBGL_FLAGS } from "./world-support";
@@ -22,7 +22,7 @@ e2eTest(
     await page.setViewportSize({ width: 1100, height: 760 });
     await openDudeziWithMap(page, "Winter Tale", "Meadow");
 
-    await page.getByRole("toolbar", { name: "DUDEZI tools" }).getByRole("button", { name: "Zuzudavedo" }).click();
+    await (await dudeziControl(page, "Zuzudavedo")).click();
     const panel = page.locator("[data-fabricator-satellite]");
     await panel.locator("[data-fabrica-browser]").getByText("No fabricae yet").waitFor();
     await panel.getByRole("button", { name: "Create New" }).click();
@@ -50,7 +50,7 @@ e2eTest(
     await panel.waitFor({ state: "detached" });
 
     // From DUDEZI a new prop is made in the world itself by default: its panels show over the view, and Place ends it.
-    await page.getByRole("toolbar", { name: "DUDEZI tools" }).getByRole("button", { name: "Zuzudavedo" }).click();
+    await (await dudeziControl(page, "Zuzudavedo")).click();
     await panel.getByRole("button", { name: "Create New" }).click();
     await panel.locator(".fabricator-type[data-type='sculpted-object']").click();
     const inWorld = page.locator("[data-in-world-editor]");

@@ -4,10 +4,12 @@
 // a second launch finds all of it again; cancelling the real folder picker
 // changes nothing; a workspace outside the home folder is refused at start
 // and gets nothing written.
-// Settings: phase ("create", "reopen", "cancel-picker", "outside-home"),
-// workspace (the folder the settings name).
+// Settings: phase ("create", "reopen", "cancel-picker", "outside-home",
+// "pick-home"), workspace (the folder the settings name), home (for
+// "pick-home": the user's home folder).
 import { useSettingsStore } from "../../src/frame/settings/useSettingsStore";
 import { invoke } from "../../src/host/invoke";
+import { pickWorkspaceFolder } from "../../src/workspace/workspaceAccess";
 import { useWorkspaceStore } from "../../src/workspace/useWorkspaceStore";
 import { probeSetting, runScenario, settle, type Probe } from "./harness";
 
@@ -158,10 +160,22 @@ async function outsideHome(probe: Probe, workspace: string) {
   );
 }
 
+async function pickHome(probe: Probe) {
+  // The runner presses the real folder picker's Select at once, typing nothing:
+  // the picker opened in the home folder and answers it.
+  const picked = await pickWorkspaceFolder();
+  probe.check(
+    "the folder picker opens in the home folder, where Select takes it",
+    picked?.path === probeSetting("home"),
+    picked?.path,
+  );
+}
+
 runScenario(async (probe) => {
   const workspace = probeSetting("workspace");
   const phase = probeSetting("phase");
   if (phase === "outside-home") return outsideHome(probe, workspace);
+  if (phase === "pick-home") return pickHome(probe);
   await openFromSettings(probe, workspace);
   if (phase === "create") await create(probe, workspace);
   else if (phase === "reopen") await reopen(probe, workspace);

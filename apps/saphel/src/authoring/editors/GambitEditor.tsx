@@ -1,6 +1,6 @@
 // The editor of a gambit: name and add-on cost written on every keystroke,
 // description, tags and the four outcomes.
-import type { GambitOutcome, GambitRecord } from "../../workspace/records";
+import { formulaText, type GambitOutcome, type GambitRecord } from "../../workspace/records";
 import { InstantTextInput } from "../controls/BlurCommitInput";
 import { TagReferencePicker } from "../controls/TagReferencePicker";
 import { RulesTextEditor } from "../rules/RulesTextEditor";
@@ -60,7 +60,7 @@ export function GambitEditor({ gambit }: { gambit: GambitRecord }) {
       <Field label="Add-On Cost" help="Momentum cost to add this Gambit to the stack (can be a formula)">
         <InstantTextInput
           className="editor-narrow"
-          value={typeof gambit.addOnCost === "string" ? gambit.addOnCost : ""}
+          value={formulaText(gambit.addOnCost)}
           placeholder="5, 2x, Mag+1"
           onChange={(value) => write({ addOnCost: value })}
         />

@@ -1,6 +1,6 @@
 // The editor of a module: names, complexity, description, tags, the virtutes
 // and gambits it grants, and a preview with the granted names.
-import type { ModuleRecord, TagReference } from "../../workspace/records";
+import { formulaText, type ModuleRecord, type TagReference } from "../../workspace/records";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { BlurCommitInput } from "../controls/BlurCommitInput";
 import { safeColor } from "../controls/colorCode";
@@ -52,7 +52,7 @@ export function ModuleEditor({ module }: { module: ModuleRecord }) {
       <Field label="Complexitās" help="Complexity cost to install this module (can be a formula)">
         <BlurCommitInput
           className="editor-narrow"
-          value={text(module.complexitas)}
+          value={formulaText(module.complexitas)}
           placeholder="1, 2, Mag×2"
           onChange={(value) => write({ complexitas: value })}
         />
@@ -88,7 +88,7 @@ export function ModuleEditor({ module }: { module: ModuleRecord }) {
             <NameChip name={name || "Modulus"} color={color} />
             <LowConsensus value={module.lowConsensus} />
           </span>
-          <span className="editor-muted">Complexitās: {text(module.complexitas) || "—"}</span>
+          <span className="editor-muted">Complexitās: {formulaText(module.complexitas) || "—"}</span>
         </div>
         <div className="editor-preview-text">{renderRulesText(module.description, lookup)}</div>
         <hr className="editor-preview-rule" />

@@ -7,7 +7,7 @@ import { RulesTextEditor } from "../rules/RulesTextEditor";
 import { Field, LowConsensus, PreviewBox } from "./EditorFrame";
 import { NamedRecordFrame } from "./NamedRecordFrame";
 import { reorderTagInClass } from "./reorderTagInClass";
-import { TAG_CLASSES } from "./tagClasses";
+import { TAG_CLASS_HELP, TAG_CLASSES } from "./tagClasses";
 import { TagOrderInput } from "./TagOrderInput";
 import { useRecordWriter } from "./useRecordWriter";
 
@@ -46,10 +46,7 @@ export function TagEditor({ tag }: { tag: TagRecord }) {
       lowConsensusLabel="Low Consensus Name (English)"
       lowConsensusHelp="The casual/common English name. High Consensus (above) is the formal Latin name."
     >
-      <Field
-        label="Class"
-        help="Form (what it is), Category (mechanical grouping), Proficiency (skill link), Element (damage type), Modifier (behavior change), Source (origin), Condition (status)"
-      >
+      <Field label="Class" help={TAG_CLASS_HELP}>
         <select aria-label="Class" value={tagClass} onChange={(event) => write({ class: event.target.value })}>
           <option value="">Select class...</option>
           {TAG_CLASSES.map((c) => (

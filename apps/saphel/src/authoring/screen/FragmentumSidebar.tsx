@@ -138,7 +138,7 @@ function OpenPack() {
       </div>
       <KindBar key={tab.type} tab={tab} count={records.length} />
       {unread ? <UnreadKindNotice tab={tab} unread={unread} /> : null}
-      <RecordList kind={tab.type} records={records} unread={unread !== null} />
+      <RecordList kind={tab.type} plural={tab.plural} records={records} unread={unread !== null} />
     </div>
   );
 }

@@ -55,10 +55,13 @@ const GroupHeader = memo(function GroupHeader({ label, count }: { label: string;
 
 export function RecordList({
   kind,
+  plural,
   records,
   unread = false,
 }: {
   kind: RerideKind;
+  /** What the records are called in running text, for the empty list. */
+  plural: string;
   records: readonly PackRecord[];
   /** The kind could not be read: an empty list is then not "none yet". */
   unread?: boolean;
@@ -78,7 +81,7 @@ export function RecordList({
   });
 
   if (rows.length === 0) {
-    return unread ? null : <div className="record-list-empty">No {kind}s yet</div>;
+    return unread ? null : <div className="record-list-empty">No {plural} yet</div>;
   }
   return (
     <div ref={scroller} className="record-list" data-testid="record-list">

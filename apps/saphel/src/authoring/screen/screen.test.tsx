@@ -5,8 +5,11 @@ import { join } from "node:path";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { PackRecord } from "../../workspace/records";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
+import { TAG_CLASSES } from "../editors/tagClasses";
 import { packForEachTest } from "../testing/openTestPack";
 import { fragmentumNameProblem } from "./CreateFragmentumDialog";
+import { RECORD_KIND_TABS } from "./recordKindTabs";
+import { RecordEditorPane } from "./RecordEditorPane";
 import { recordRows } from "./recordRows";
 import { RerideScreen } from "./RerideScreen";
 
@@ -78,6 +81,38 @@ describe("files that could not be read", () => {
     fireEvent.click(screen.getByTitle("Gambits"));
     expect(screen.getByText("No gambits yet")).toBeTruthy();
     expect(document.querySelector("[data-unread-kind]")).toBeNull();
+  });
+});
+
+describe("the sidebar's words", () => {
+  it("names each kind's empty list in its own plural, and gives loculi their own icon", async () => {
+    await pack.open();
+    render(<RerideScreen />);
+    const empty: string[] = [];
+    for (const tab of RECORD_KIND_TABS) {
+      fireEvent.click(screen.getByTitle(tab.label));
+      empty.push(document.querySelector(".record-list-empty")!.textContent!);
+    }
+    expect(empty).toEqual([
+      "No gambits yet",
+      "No virtutes yet",
+      "No artēs yet",
+      "No modules yet",
+      "No loculi yet",
+      "No vivora yet",
+      "No tags yet",
+      "No dictionary terms yet",
+    ]);
+    const icons = RECORD_KIND_TABS.map((tab) => tab.icon);
+    expect(new Set(icons).size).toBe(icons.length);
+  });
+
+  it("explains every tag class in the class field's help", async () => {
+    await pack.open();
+    await s().addTag({ name: "REACH" });
+    render(<RecordEditorPane />);
+    const help = screen.getByText(/^Form \(what it is\)/).textContent!;
+    for (const choice of TAG_CLASSES) expect(help).toContain(`${choice} (`);
   });
 });
 

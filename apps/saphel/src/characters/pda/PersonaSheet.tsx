@@ -43,7 +43,8 @@ function SheetHeader({ persona }: { persona: PersonaRecord }) {
         <div className="saphel-muted">{raceLabel(persona.race)}</div>
         {persona.creation.type === "complexity-buy" && (
           <div style={{ color: "var(--saphel-cyan)" }} data-sheet-complexity="">
-            ⚖️ Complexity: {complexityLeft(persona.creation)} / {persona.creation.budget} remaining
+            <Glyph name="balance" /> Complexity: {complexityLeft(persona.creation)} / {persona.creation.budget}{" "}
+            remaining
           </div>
         )}
       </div>

@@ -78,12 +78,15 @@ export function SparkleEditor({
       <div className="saphel-sparkle-header" data-sparkle-header="">
         {isCreation ? (
           <>
-            <span>
-              Points Available:{" "}
-              <b data-sparkle-pool="" style={{ color: pool > 0 ? GREEN : pool < 0 ? RED : undefined }}>
-                {plain(pool)}
-              </b>
-              <span className="saphel-muted">{creationPointsNote(sparkle)}</span>
+            {/* Two lines whatever the numbers: the rows below never move while points are spent. */}
+            <span className="saphel-sparkle-points">
+              <span>
+                Points Available:{" "}
+                <b data-sparkle-pool="" style={{ color: pool > 0 ? GREEN : pool < 0 ? RED : undefined }}>
+                  {plain(pool)}
+                </b>
+              </span>
+              <span className="saphel-muted saphel-sparkle-note">{creationPointsNote(sparkle)}</span>
             </span>
             <span className="saphel-muted">Click attribute for SubSPARKLES</span>
           </>
@@ -148,7 +151,12 @@ export function SparkleEditor({
                   </button>
                 </div>
               )}
-              {(hasSpecialized || readOnly) && <Total id={id} sparkle={sparkle} />}
+              {hasSpecialized || readOnly ? (
+                <Total id={id} sparkle={sparkle} />
+              ) : (
+                // The total's room is kept, so that the buttons stay put when it appears.
+                <div className="saphel-sparkle-total" aria-hidden="true" />
+              )}
             </div>
             {expanded === id && (
               <div className="saphel-sparkle-subs" data-sparkle-subs={id}>

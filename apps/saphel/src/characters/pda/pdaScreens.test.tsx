@@ -71,8 +71,18 @@ describe("the creation wizard", () => {
 
   it.each([
     ["lowering luck", [["Lower Luck", 1]], "Points Available: 3 (2 free, +1 from trades)", false],
-    ["raising strength twice", [["Raise Strength", 2]], "Points Available: 0 (2 free, −2 from trades)", true],
-    ["two sub-attribute points", [["Raise Brute", 2]], "Points Available: 0 (2 free, −2 from trades)", true],
+    ["raising strength once", [["Raise Strength", 1]], "Points Available: 1 (2 free, 1 spent)", false],
+    ["raising strength twice", [["Raise Strength", 2]], "Points Available: 0 (2 free, 2 spent)", true],
+    ["two sub-attribute points", [["Raise Brute", 2]], "Points Available: 0 (2 free, 2 spent)", true],
+    [
+      "a trade spent",
+      [
+        ["Lower Luck", 2],
+        ["Raise Rizz", 3],
+      ],
+      "Points Available: 1 (2 free, +2 from trades, 3 spent)",
+      false,
+    ],
   ] as const)("counts the points after %s", async (_, steps, expected, plusDisabled) => {
     await toSparkleStep();
     expect(header()).toContain("Points Available: 2 (2 free)");
@@ -80,7 +90,7 @@ describe("the creation wizard", () => {
     for (const [label, times] of steps) {
       for (let i = 0; i < times; i++) fireEvent.click(screen.getByRole("button", { name: label }));
     }
-    expect(header()).toContain(expected);
+    expect(header()).toContain(`${expected}Click attribute for SubSPARKLES`);
     expect(buttonsNamed("Raise ").every((b) => b.disabled)).toBe(plusDisabled);
     expect(buttonsNamed("Lower ").every((b) => !b.disabled)).toBe(true);
     expect(next().disabled).toBe(false);

@@ -10,9 +10,9 @@ afterEach(() => {
 });
 
 describe("Glyph", () => {
-  it("has exactly the 54 named icons, each drawing something", () => {
-    expect(ICON_NAMES).toHaveLength(54);
-    expect(new Set(ICON_NAMES).size).toBe(54);
+  it("has exactly the 63 named icons, each drawing something", () => {
+    expect(ICON_NAMES).toHaveLength(63);
+    expect(new Set(ICON_NAMES).size).toBe(63);
     expect(Object.keys(ICONS).sort()).toEqual([...ICON_NAMES].sort());
     for (const name of ICON_NAMES) {
       const { container } = render(<Glyph name={name} />);
@@ -55,11 +55,14 @@ describe("Glyph", () => {
     expect(warn).toHaveBeenCalledWith('Glyph "unicorn" not found');
   });
 
-  it("draws the left arrow as the right arrow reflected about the vertical centre", () => {
-    const right = render(<Glyph name="arrow-right" />).container.querySelector("path")!;
-    const left = render(<Glyph name="arrow-left" />).container.querySelector("path")!;
-    expect(left.getAttribute("d")).toBe(right.getAttribute("d"));
-    expect(left.getAttribute("transform")).toBe("matrix(-1 0 0 1 24 0)");
+  it.each([
+    ["arrow-left", "arrow-right"],
+    ["redo", "undo"],
+  ])("draws %s as %s reflected about the vertical centre", (mirror, original) => {
+    const drawn = render(<Glyph name={original} />).container.querySelector("path")!;
+    const reflected = render(<Glyph name={mirror} />).container.querySelector("path")!;
+    expect(reflected.getAttribute("d")).toBe(drawn.getAttribute("d"));
+    expect(reflected.getAttribute("transform")).toBe("matrix(-1 0 0 1 24 0)");
   });
 
   it.each([

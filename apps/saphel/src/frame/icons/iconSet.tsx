@@ -1,9 +1,12 @@
-// The page's icons: 54 named drawings on a 24×24 view box, filled (and where
-// noted stroked) in the current text colour. Glyph draws them.
+// The page's icons: named drawings on a 24×24 view box, filled (and where
+// noted stroked) in the current text colour. Glyph draws them. Every symbol
+// of the interface that a font might lack is drawn here instead.
 import type { ReactElement } from "react";
 import { gearPath } from "./gearPath";
 
 const ARROW_RIGHT = "M9 6v12l7-6z";
+const UNDO = "M9 4 3 9.5 9 15v-4h5a4 4 0 0 1 0 8h-4v2.5h4a6.5 6.5 0 0 0 0-13H9z";
+const MIRRORED = "matrix(-1 0 0 1 24 0)";
 const stroked = { fill: "none", stroke: "currentColor" } as const;
 
 export const ICON_NAMES = [
@@ -61,6 +64,15 @@ export const ICON_NAMES = [
   "package",
   "document",
   "codex",
+  "raise",
+  "lower",
+  "smooth",
+  "undo",
+  "redo",
+  "balance",
+  "to-front",
+  "to-back",
+  "satchel",
 ] as const;
 
 export type GlyphName = (typeof ICON_NAMES)[number];
@@ -71,7 +83,7 @@ export const ICONS: Record<GlyphName, ReactElement> = {
   "arrow-down": <path d="M6 9h12l-6 7z" />,
   "arrow-right": <path d={ARROW_RIGHT} />,
   // The right arrow reflected about the vertical centre line.
-  "arrow-left": <path d={ARROW_RIGHT} transform="matrix(-1 0 0 1 24 0)" />,
+  "arrow-left": <path d={ARROW_RIGHT} transform={MIRRORED} />,
   tip: <path d="M12 2a7 7 0 0 0-4 12.7V17h8v-2.3A7 7 0 0 0 12 2zM8 18.5h8v1.5H8zM9.5 21h5v1.5h-5z" />,
   rotate: <path d="M12 4a8 8 0 1 0 8 8h-2.5A5.5 5.5 0 1 1 12 6.5V9l4.5-3.75L12 1.5z" />,
   add: <path d="M12 5v14M5 12h14" {...stroked} strokeWidth={3} strokeLinecap="round" />,
@@ -200,6 +212,32 @@ export const ICONS: Record<GlyphName, ReactElement> = {
   package: <path d="M3 7l9-4 9 4v10l-9 4-9-4zM12 5.2 6.5 7.6 12 10l5.5-2.4z" />,
   document: <path d="M5 2h9l5 5v15H5zM14 2.5V7h4.5zM8 11v1.5h8V11zM8 15v1.5h8V15z" />,
   codex: <path d="M5 2h14v16H7a1 1 0 0 0 0 2h12v2H7a3 3 0 0 1-3-3V3a1 1 0 0 1 1-1zM8 6h8v2H8z" />,
+  // Terrain sculpting: an arrow up from the ground, down into it, and waves.
+  raise: <path d="M12 3l6 7h-4v6h-4v-6H6zM3 19h18v2H3z" />,
+  lower: <path d="M10 3h4v6h4l-6 7-6-7h4zM3 19h18v2H3z" />,
+  smooth: (
+    <path
+      d="M2 9q2.5-3 5 0t5 0 5 0 5 0M2 15q2.5-3 5 0t5 0 5 0 5 0"
+      {...stroked}
+      strokeWidth={2}
+      strokeLinecap="round"
+    />
+  ),
+  // A hooked arrow back, and the same reflected forward.
+  undo: <path d={UNDO} />,
+  redo: <path d={UNDO} transform={MIRRORED} />,
+  // A pair of scales: the complexity budget.
+  balance: (
+    <>
+      <path d="M11 4h2v15h-2zM6 19h12v2H6zM4 6h16v1.5H4zM2 13h6a3 3 0 0 1-6 0zM16 13h6a3 3 0 0 1-6 0z" />
+      <path d="M5 7.5 2.5 13M5 7.5 7.5 13M19 7.5 16.5 13M19 7.5 21.5 13" {...stroked} strokeWidth={1} />
+    </>
+  ),
+  // Layer order: an arrow up to the top edge, and down to the bottom edge.
+  "to-front": <path d="M4 3h16v2.5H4zM12 7l6 7h-4v7h-4v-7H6z" />,
+  "to-back": <path d="M4 18.5h16V21H4zM10 3h4v7h4l-6 7-6-7h4z" />,
+  // A satchel with its flap and clasp: equipment (loculi).
+  satchel: <path d="M9 3h6v2H9zM7 6h10l2 4v9a2 2 0 0 1-2 2H7a2 2 0 0 1-2-2v-9zM10.5 11h3v2.5h-3z" />,
 };
 
 export function isGlyphName(name: string): name is GlyphName {

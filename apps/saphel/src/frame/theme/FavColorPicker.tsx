@@ -1,4 +1,5 @@
-import { useState, type ChangeEvent } from "react";
+import { useRef, useState, type ChangeEvent } from "react";
+import { useOutsidePress } from "../popups/useOutsidePress";
 import { FAV_COLOR_PRESETS, isFavColor } from "./designTokens";
 import { useThemeStore } from "./useThemeStore";
 
@@ -10,6 +11,8 @@ export function FavColorPicker() {
   // What is being typed: shown as typed, taken as the colour once it is a
   // complete "#" and six hexadecimal digits; left, it shows the colour again.
   const [draft, setDraft] = useState<string | null>(null);
+  const root = useRef<HTMLDivElement>(null);
+  useOutsidePress(root, open, () => setOpen(false));
 
   const onText = (event: ChangeEvent<HTMLInputElement>) => {
     const typed = event.target.value;
@@ -18,7 +21,7 @@ export function FavColorPicker() {
   };
 
   return (
-    <div className="saphel-favpicker">
+    <div className="saphel-favpicker" ref={root}>
       {open && (
         <div className="saphel-favpicker-panel saphel-box-surface" role="dialog" aria-label="Terminal Color">
           <div className="saphel-favpicker-heading">Terminal Color</div>

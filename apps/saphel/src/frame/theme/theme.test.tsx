@@ -78,6 +78,23 @@ describe("FavColorPicker", () => {
     expect(screen.getByTitle("Ice White").classList.contains("is-current")).toBe(true);
   });
 
+  it("closes on a press outside it, and stays open for presses inside", () => {
+    render(
+      <>
+        <p>elsewhere</p>
+        <FavColorPicker />
+      </>,
+    );
+    open();
+    fireEvent.mouseDown(screen.getByTitle("Hot Pink"));
+    fireEvent.mouseDown(screen.getByLabelText("Custom color text"));
+    expect(screen.queryByRole("dialog")).not.toBeNull();
+    fireEvent.mouseDown(screen.getByText("elsewhere"));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    open();
+    expect(screen.queryByRole("dialog")).not.toBeNull();
+  });
+
   it("lets a colour be typed character by character and takes it once it is complete", () => {
     render(<FavColorPicker />);
     open();

@@ -6,11 +6,11 @@ import { useManuscriptaStore } from "../useManuscriptaStore";
 
 const inches = (points: number) => `${(points / 72).toFixed(2)}"`;
 
-const LAYER_BUTTONS: readonly { label: string; title: string; direction: ZDirection }[] = [
-  { label: "⬆️ Top", title: "Bring to front", direction: "top" },
+const LAYER_BUTTONS: readonly { glyph?: string; label: string; title: string; direction: ZDirection }[] = [
+  { glyph: "to-front", label: " Top", title: "Bring to front", direction: "top" },
   { label: "↑", title: "Bring forward", direction: "up" },
   { label: "↓", title: "Send backward", direction: "down" },
-  { label: "⬇️ Back", title: "Send to back", direction: "bottom" },
+  { glyph: "to-back", label: " Back", title: "Send to back", direction: "bottom" },
 ];
 
 function NumberPair(props: {
@@ -91,6 +91,7 @@ export function ElementProperties({ element }: { element: ManuscriptaElement }) 
               className="manuscripta-button"
               onClick={() => store().moveElementZ(element.id, b.direction)}
             >
+              {b.glyph && <Glyph name={b.glyph} />}
               {b.label}
             </button>
           ))}

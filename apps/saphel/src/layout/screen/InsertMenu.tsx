@@ -1,6 +1,7 @@
 // The "Insert" drop-down: text frames and images go straight onto the
 // selected page; polygon text and exclusion zones start a draw mode.
-import { useEffect, useRef, useState } from "react";
+import { useRef, useState } from "react";
+import { useOutsidePress } from "../../frame/popups/useOutsidePress";
 import { newId } from "../../workspace/newId";
 import { Glyph } from "../../frame/icons/Glyph";
 import { createImageElement, createTextFrame } from "../elementFactory";
@@ -49,14 +50,7 @@ export function InsertMenu({ onDraw, onNotice }: InsertMenuProps) {
   const root = useRef<HTMLDivElement>(null);
   const fileInput = useRef<HTMLInputElement>(null);
 
-  useEffect(() => {
-    if (!open) return;
-    const close = (event: MouseEvent) => {
-      if (!root.current?.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener("mousedown", close);
-    return () => document.removeEventListener("mousedown", close);
-  }, [open]);
+  useOutsidePress(root, open, () => setOpen(false));
 
   if (!hasPage) return null;
   const entries: (Entry | "separator")[] = [

@@ -4,6 +4,7 @@
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { useMemo, useRef } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
+import { counted } from "../../frame/text/counted";
 import {
   CODEX_TYPE_FILTERS,
   FILTER_OF,
@@ -106,7 +107,9 @@ export function CodexItemList({
               <span className="codex-row-name" style={selected || !item.color ? undefined : { color: item.color }}>
                 {item.name}
               </span>
-              {item.lowConsensus && <span className="codex-muted codex-small">/ {item.lowConsensus}</span>}
+              {item.lowConsensus && (
+                <span className="codex-muted codex-small codex-row-low">/ {item.lowConsensus}</span>
+              )}
             </button>
           );
         })}
@@ -145,7 +148,7 @@ export function CodexItemList({
         {body}
       </div>
       <div className="codex-list-footer" data-codex-count="">
-        {count} items
+        {counted(count, "item")}
       </div>
     </div>
   );

@@ -1,6 +1,7 @@
 // What CODEX could not load, where the user chooses packs: the official
 // list, and each chosen pack that failed or lost entries.
 import { useCodexStore } from "../useCodexStore";
+import { skippedSummary } from "./skippedSummary";
 import type { PackProblem } from "./useCodexContents";
 
 export function CodexNotices({ problems, onRetryPacks }: { problems: readonly PackProblem[]; onRetryPacks(): void }) {
@@ -33,8 +34,7 @@ export function CodexNotices({ problems, onRetryPacks }: { problems: readonly Pa
         ) : (
           <div key={problem.path} className="codex-notice is-warning" data-codex-notice={problem.path}>
             <span>
-              {problem.name}: {problem.skipped!.length === 1 ? "1 entry" : `${problem.skipped!.length} entries`} could
-              not be read and {problem.skipped!.length === 1 ? "is" : "are"} left out ({problem.skipped!.join(", ")})
+              {problem.name}: {skippedSummary(problem.skipped!)}
             </span>
           </div>
         ),

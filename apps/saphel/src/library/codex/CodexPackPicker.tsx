@@ -2,6 +2,7 @@
 // campaign or the number of chosen packs, and a dropdown with the campaigns
 // (the session's first) and every pack with its checkbox.
 import { useEffect, useRef, useState } from "react";
+import { useOutsidePress } from "../../frame/popups/useOutsidePress";
 import { useAppStore } from "../../frame/apps/useAppStore";
 import type { FabulaRecord } from "../../frame/campaigns/fabulaRecord";
 import { Glyph } from "../../frame/icons/Glyph";
@@ -43,14 +44,7 @@ export function CodexPackPicker({
   // The chosen campaign follows the screen's preset whenever that changes.
   useEffect(() => setChosenId(initialFabulaId), [initialFabulaId]);
 
-  useEffect(() => {
-    if (!open) return;
-    const closeOutside = (event: MouseEvent) => {
-      if (root.current && !root.current.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener("mousedown", closeOutside);
-    return () => document.removeEventListener("mousedown", closeOutside);
-  }, [open]);
+  useOutsidePress(root, open, () => setOpen(false));
 
   const session = connection.status === "disconnected" ? null : connection;
   const sessionFabula = session?.fabula ?? null;

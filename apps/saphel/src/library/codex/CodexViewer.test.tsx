@@ -122,6 +122,16 @@ describe("CodexViewer", () => {
     expect(view(byId(id)).sections()).toEqual(expected);
   });
 
+  it.each([
+    ["a gambit's add-on cost", IDS.ictus, { addOnCost: 3 }, "Add-On Cost", "3"],
+    ["a module's complexity", IDS.core, { complexitas: 2.5 }, "Complexitās", "2.5"],
+    ["a cost that is no number", IDS.ictus, { addOnCost: { x: 1 } }, "Add-On Cost", ""],
+  ])("shows %s stored as a number as that number", (_label, id, fields, section, shown) => {
+    const item = byId(id);
+    const sections = view({ ...item, data: { ...item.data, ...fields } }).sections();
+    expect(sections.find(([title]) => title === section)).toEqual([section, shown]);
+  });
+
   it("titles the item in its colour with its common name and a type badge", () => {
     const { container } = view(byId(IDS.fire));
     expect(container.querySelector<HTMLElement>(".codex-viewer-title")!.style.color).toBe("rgb(249, 115, 22)");

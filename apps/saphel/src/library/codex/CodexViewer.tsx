@@ -5,6 +5,7 @@ import { safeColor } from "../../authoring/controls/colorCode";
 import type { TermLookup } from "../../authoring/rules/termLookup";
 import { TERM_COLORS } from "../../authoring/rules/termTokens";
 import { Glyph } from "../../frame/icons/Glyph";
+import { formulaText } from "../../workspace/records";
 import { useCodexStore } from "../useCodexStore";
 import { vivorumCategoryLabel } from "./codexFilters";
 import type { CodexItem, CodexItemType } from "./codexItems";
@@ -96,7 +97,7 @@ function Sections({ item, lookup, onNavigate }: { item: CodexItem; lookup: TermL
         <>
           {rules("Description", data.description)}
           <Section title="Add-On Cost">
-            <div className="codex-big-mono">{textOf(data.addOnCost)}</div>
+            <div className="codex-big-mono">{formulaText(data.addOnCost)}</div>
           </Section>
           <TagReferenceChips references={data.tags} lookup={lookup} onNavigate={onNavigate} />
           <Section title="Outcomes">
@@ -161,7 +162,7 @@ function Sections({ item, lookup, onNavigate }: { item: CodexItem; lookup: TermL
       return (
         <>
           <Section title="Complexitās">
-            <div className="codex-big-mono">{textOf(data.complexitas)}</div>
+            <div className="codex-big-mono">{formulaText(data.complexitas)}</div>
           </Section>
           <TagReferenceChips references={data.tags} lookup={lookup} onNavigate={onNavigate} />
           {rules("Description", data.description)}

@@ -2,9 +2,11 @@
 // place: name, tools, paint colour, Cancel and Place above; the parts and
 // the selected part's properties at the left; the prop's properties at the
 // right; hints below, and a banner while a shape is sketched.
+import { useRef } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
 import { ColourField } from "../../frame/panels/panelFields";
 import { useKeyScope } from "../../frame/keys/useKeyScope";
+import { usePanelsStepAside } from "../../frame/panels/useStepAside";
 import { useMundusStore } from "../../world/store/useMundusStore";
 import { isMeepleType, isSculptedType } from "../fabricaRecord";
 import type { FabricaTool } from "../store/fabricaState";
@@ -49,6 +51,9 @@ export function InWorldEditorPanel({ metricaScale, onPlace, onCancel }: InWorldE
   const paintColor = useFabricaStore((s) => s.paintColor);
   const selectedPrimitiveId = useFabricaStore((s) => s.selectedPrimitiveId);
   const sketching = useMundusStore((s) => s.editingTeddyPlane !== null);
+  // Floating panels over these controls wait in the dock bar while the prop is edited.
+  const overlay = useRef<HTMLDivElement>(null);
+  usePanelsStepAside(overlay, record !== null);
   // Over the world and below any dialog: Enter places, Escape cancels, and
   // g, r, t, b choose the tool. The world's own keys (undo, Delete, flying)
   // still reach it; keys typed into this panel's fields are the fields'.
@@ -72,7 +77,7 @@ export function InWorldEditorPanel({ metricaScale, onPlace, onCancel }: InWorldE
   if (!record) return null;
   const { length, width, height } = record.size;
   return (
-    <div className="fabricator-overlay" data-in-world-editor="" data-metrica={metricaScale}>
+    <div className="fabricator-overlay" data-in-world-editor="" data-metrica={metricaScale} ref={overlay}>
       <div className="fabricator-topbar">
         <input
           className="fabricator-name"

@@ -7,10 +7,10 @@ import { BrushSizeRow } from "./BrushSizeRow";
 import { Caption, SliderRow } from "./panelParts";
 import "./panels.css";
 
-const MODES: readonly { mode: SculptMode; mark: string; name: string }[] = [
-  { mode: "raise", mark: "⬆️", name: "Raise" },
-  { mode: "lower", mark: "⬇️", name: "Lower" },
-  { mode: "smooth", mark: "〰️", name: "Smooth" },
+const MODES: readonly { mode: SculptMode; glyph: string; name: string }[] = [
+  { mode: "raise", glyph: "raise", name: "Raise" },
+  { mode: "lower", glyph: "lower", name: "Lower" },
+  { mode: "smooth", glyph: "smooth", name: "Smooth" },
 ];
 
 export function SculpePanel() {
@@ -32,7 +32,7 @@ export function SculpePanel() {
         <div className="mundus-panel-row">
           <Caption>Mode</Caption>
           <div className="mundus-panel-modes">
-            {MODES.map(({ mode, mark, name }) => (
+            {MODES.map(({ mode, glyph, name }) => (
               <button
                 key={mode}
                 type="button"
@@ -42,7 +42,7 @@ export function SculpePanel() {
                 className="mundus-panel-mode"
                 onClick={() => setSculptMode(mode)}
               >
-                {mark}
+                <Glyph name={glyph} size={1.25} />
               </button>
             ))}
           </div>

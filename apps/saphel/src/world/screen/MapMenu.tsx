@@ -1,6 +1,7 @@
 // The map chooser of the top bar: the open map's name, and a menu to rename
 // or delete it, make a new one, or open another of the campaign's maps.
-import { useEffect, useRef } from "react";
+import { useRef } from "react";
+import { useOutsidePress } from "../../frame/popups/useOutsidePress";
 import { Glyph } from "../../frame/icons/Glyph";
 import { SkippedFilesNotice } from "../../frame/notices/SkippedFilesNotice";
 import type { SkippedFile } from "../../workspace/skippedFiles";
@@ -33,14 +34,7 @@ export function MapMenu({
   onLoad,
 }: MapMenuProps) {
   const root = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (!open) return;
-    const close = (event: MouseEvent) => {
-      if (root.current && !root.current.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener("mousedown", close);
-    return () => document.removeEventListener("mousedown", close);
-  }, [open, setOpen]);
+  useOutsidePress(root, open, () => setOpen(false));
 
   const pick = (action: () => void) => () => {
     setOpen(false);

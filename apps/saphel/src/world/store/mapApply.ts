@@ -13,6 +13,15 @@ import { disposeTileMeshes, rebuildSkirt, writeGridsToGeometry } from "../terrai
 import type { MundusGet, MundusSet } from "./mundusState";
 import { releaseWorldGizmo } from "./worldGizmo";
 
+/** The open sky of a map, the same whether the map was just made or read from its file. */
+export function showMapSky(get: MundusGet, set: MundusSet): void {
+  const { scene } = get();
+  if (!scene) return;
+  scene.fog = null;
+  scene.background = new Color(SKY_COLOR);
+  set({ isUnderwater: false, underwaterColor: null });
+}
+
 /** Removes and releases the water, the tiles, the sketch objects and the props, and the gizmo. */
 export function clearWorld(get: MundusGet, set: MundusSet): void {
   const state = get();
@@ -61,9 +70,8 @@ export async function applyCheckedMap(
   try {
     clearWorld(get, set);
     const { metrica } = map.metadata;
-    scene.fog = null;
-    scene.background = new Color(SKY_COLOR);
-    set({ currentMap: { ...map.metadata }, metrica, isUnderwater: false, underwaterColor: null });
+    showMapSky(get, set);
+    set({ currentMap: { ...map.metadata }, metrica });
     get().gridLegend?.setMetrica(metrica);
 
     for (const record of map.tiles) {

@@ -17,7 +17,7 @@ import type { CheckedMap } from "../maps/mapShape";
 import { formatMapDocument } from "../maps/mapText";
 import { initTeddy } from "../../sketch/teddyBridge";
 import { pageSession } from "../sync/worldSession";
-import { applyCheckedMap, clearWorld } from "./mapApply";
+import { applyCheckedMap, clearWorld, showMapSky } from "./mapApply";
 import type { MapSlice, MundusGet, SliceOf } from "./mundusState";
 
 export const AUTO_SAVE_DELAY_MS = 500;
@@ -226,6 +226,8 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
           clearWorld(get, set);
           set({ currentMap: metadata, _mapFromPeer: false, mapError: null });
           rememberMapId(metadata.id);
+          // A new map shows the sky it will have when it is opened again.
+          showMapSky(get, set);
           startEmpty(get);
           // The new map is complete: players may be sent it now.
           set({ mapGeneration: get().mapGeneration + 1 });

@@ -7,7 +7,7 @@ import { GRID_SIZE } from "../terrain/tileConstants";
 import { heightSampler } from "../terrain/tileGrid";
 import { createView, panButtonFor } from "../view/viewSetup";
 import { runFrame } from "./frameLoop";
-import { clearWorld } from "./mapApply";
+import { clearWorld, showMapSky } from "./mapApply";
 import type { MundusTool, SliceOf, ViewSlice } from "./mundusState";
 
 const LUDARIUM_TOOLS: readonly MundusTool[] = ["view", "select", "properties"];
@@ -68,6 +68,8 @@ export const createViewSlice: SliceOf<ViewSlice> = (set, get) => ({
     });
 
     get().addTile(0, 0);
+    // A map still open (shown again after leaving) has its sky from the start, not only once it is read again.
+    if (get().currentMap) showMapSky(get, set);
     frame = requestAnimationFrame(tick);
   },
 

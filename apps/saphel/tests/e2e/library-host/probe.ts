@@ -79,7 +79,7 @@ async function run() {
     typeInto(input("input[placeholder='Search content...']"), "furnace");
     await waitFor("the search result", () => every("[data-codex-item]").length === 1 && itemNamed("Cor Igneum"));
     const count = one("[data-codex-count]")!.textContent;
-    check("a word of a description finds its record", count === "1 items", count);
+    check("a word of a description finds its record", count === "1 item", count);
     itemNamed("Cor Igneum")!.click();
     await waitFor("Cor Igneum in the viewer", () => title() === "Cor Igneum");
     (

@@ -9,24 +9,10 @@
   "use strict";
   const SETTINGS = __SETTINGS__;
 
-  const { report, check, waitFor, frames, $, all, button, type, typeTaken, done } = window.__desk;
+  const { report, check, waitFor, frames, $, all, button, type, typeTaken, asker, register, done } = window.__desk;
   const host = window.__SAPHEL_HOST__;
 
-  let asked = 0;
-  /** Asks the test to do something outside the page; answers its reply. */
-  async function ask(action, fields = {}) {
-    asked += 1;
-    const key = `${SETTINGS.label}-${asked}`;
-    const sent = await fetch(`${SETTINGS.mailbox}/put/ask-${key}`, {
-      method: "POST",
-      body: JSON.stringify({ action, ...fields }),
-    });
-    if (!sent.ok) throw new Error(`mailbox put ask-${key}: ${sent.status}`);
-    const answer = await fetch(`${SETTINGS.mailbox}/get/reply-${key}`);
-    const text = await answer.text();
-    if (!answer.ok) throw new Error(`no reply to ${action}: ${text}`);
-    return text;
-  }
+  const ask = asker(SETTINGS.mailbox, SETTINGS.label);
 
   const body = () => document.body.innerText;
   const shell = () => $("nav[aria-label='Apps']");
@@ -41,16 +27,6 @@
     return hit !== null && (hit === element || element.contains(hit));
   }
   const where = (element) => JSON.stringify(element?.getBoundingClientRect());
-
-  async function register(user) {
-    (await waitFor("CREATE ACCOUNT", () => button("CREATE ACCOUNT"), 20000)).click();
-    const form = await waitFor("the registration form", () => $("[data-view='register'] form"));
-    type($("input[name=displayName]", form), user.name);
-    type($("input[name=email]", form), user.email);
-    type($("input[name=password]", form), user.password);
-    type($("input[name=confirmPassword]", form), user.password);
-    form.requestSubmit();
-  }
 
   async function signIn(user) {
     (await waitFor("[ SIGN IN ]", () => button("[ SIGN IN ]"), 20000)).click();

@@ -1,4 +1,5 @@
 // The five steps of the creation wizard, each drawn from the draft it edits.
+import { Glyph } from "../../../frame/icons/Glyph";
 import { personaDisplayName } from "../../persona/personaRecord";
 import { COMPLEXITY_BUDGETS } from "../../rules/creationSystem";
 import { HERITAGES, raceLabel } from "../../rules/heritages";
@@ -43,10 +44,13 @@ export function IdentityStep({ draft, change }: StepProps) {
         />
       </label>
       <p className="saphel-muted">The cognomen can change as your character grows and experiences new things.</p>
-      {draft.nomen !== "" && (
-        <div className="saphel-wizard-preview">
+      {draft.nomen !== "" ? (
+        <div className="saphel-wizard-preview" title={personaDisplayName(draftName(draft))}>
           Preview: <b data-wizard-preview="">{personaDisplayName(draftName(draft))}</b>
         </div>
+      ) : (
+        // The preview's line is kept while there is nothing to show, so that "Next →" stays put.
+        <div className="saphel-wizard-preview" aria-hidden="true" />
       )}
     </div>
   );
@@ -95,7 +99,9 @@ export function CreationSystemStep({ draft, change }: StepProps) {
       <h3>Creation System</h3>
       <p>Choose how your starting loadout will be determined.</p>
       <div className="saphel-wizard-box">
-        <b>⚖️ Complexity Buy</b>
+        <b>
+          <Glyph name="balance" /> Complexity Buy
+        </b>
         <p>Select a complexity budget. Each piece of equipment costs complexity to include in your starting loadout.</p>
         <div className="saphel-field-label">Complexity Budget</div>
         <div className="saphel-budget-presets">
