@@ -372,11 +372,13 @@ export class PeerSessionManager {
   handlePeerLeft(peerId: string): void {
     console.log("[WebRTC] Peer left:", peerId);
     const connection = this.peers.get(peerId);
-    if (connection) closeConnection(connection);
-    this.peers.delete(peerId);
     const channel = this.dataChannels.get(peerId);
-    if (channel) closeChannel(channel);
+    // Forgotten first, and the channel closed before its connection: a close
+    // that reports back at once finds nothing left to end twice.
+    this.peers.delete(peerId);
     this.dataChannels.delete(peerId);
+    if (channel) closeChannel(channel);
+    if (connection) closeConnection(connection);
     this.callbacks.onPeerLeft?.(peerId);
     // The relay tells players of other players leaving too: only the host
     // going (or a peer we were connected to) ends a player's session.
@@ -423,7 +425,7 @@ export class PeerSessionManager {
       const state = connection.connectionState;
       console.log("[WebRTC] Connection state:", state, "for peer:", peerId);
       if (state === "connected") this.setStatus("connected");
-      else if (state === "failed" || state === "disconnected") {
+      else if (state === "failed" || state === "disconnected" || state === "closed") {
         this.handlePeerLeft(peerId);
         if (state === "failed" && this.role === "host") {
           const name = this.announcedNames.get(peerId) ?? "";
@@ -451,7 +453,9 @@ export class PeerSessionManager {
       this.outgoing.delete(channel);
       if (this.dataChannels.get(peerId) === channel) {
         this.dataChannels.delete(peerId);
-        this.endIfNothingLeft();
+        // A player's one channel is its session: the host closing it has left.
+        if (this.role === "client" && !this.ended) this.handlePeerLeft(peerId);
+        else this.endIfNothingLeft();
       }
     };
     channel.onmessage = (event) => {
@@ -592,23 +596,21 @@ export class PeerSessionManager {
 
   private forgetPeer(peerId: string): void {
     const connection = this.peers.get(peerId);
-    if (connection) closeConnection(connection);
-    this.peers.delete(peerId);
     const channel = this.dataChannels.get(peerId);
-    if (channel) closeChannel(channel);
+    this.peers.delete(peerId);
     this.dataChannels.delete(peerId);
+    if (channel) closeChannel(channel);
+    if (connection) closeConnection(connection);
   }
 
   private closeAllPeers(): void {
-    for (const [peerId, connection] of this.peers) {
-      closeConnection(connection);
-      const channel = this.dataChannels.get(peerId);
-      if (channel) closeChannel(channel);
-    }
-    for (const channel of this.dataChannels.values()) closeChannel(channel);
+    const connections = [...this.peers.values()];
+    const channels = [...this.dataChannels.values()];
     this.peers.clear();
     this.dataChannels.clear();
     this.pendingCandidates.clear();
+    for (const channel of channels) closeChannel(channel);
+    for (const connection of connections) closeConnection(connection);
   }
 
   private onSocketError(error: Error): void {

@@ -4,6 +4,7 @@
 import { useEffect, useRef, useState } from "react";
 import { useAppStore } from "../../frame/apps/useAppStore";
 import { useP2PStore } from "../../sessions/useP2PStore";
+import { useSessionHealth } from "../../sessions/useSessionHealth";
 import { errorText } from "../../workspace/errorText";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { InWorldEditorPanel } from "../../props/screens/InWorldEditorPanel";
@@ -44,6 +45,8 @@ export function MundusScreen() {
   const editingInPlace = useMundusStore((s) => s.editingPreview !== null);
   const metrica = useMundusStore((s) => s.metrica);
   const joined = connectionStatus === "joined" || (sessionStatus === "connected" && sessionRole === "client");
+  const { health } = useSessionHealth();
+  const viewsSharedMap = connectionStatus === "joined";
 
   // The view first, so that a campaign's last map loads into a ready scene.
   useEffect(() => {
@@ -59,9 +62,10 @@ export function MundusScreen() {
       setFailure(errorText(error));
       return;
     }
-    // Shown again with a map of this campaign open: it comes anew from its file.
-    const { currentMap: open, fabulaPath: path, _mapFromPeer } = useMundusStore.getState();
-    if (open && path && !_mapFromPeer)
+    // Shown again with a map of this campaign open: it comes anew from its file
+    // (a joined player's view shows the host's map instead).
+    const { currentMap: open, fabulaPath: path, _mapFromPeer, _session } = useMundusStore.getState();
+    if (open && path && !_mapFromPeer && _session.status() !== "joined")
       void mapActions()
         .loadMapById(open.id)
         .catch((error: unknown) => console.error("[DUDEZI] Failed to load map:", error));
@@ -81,13 +85,23 @@ export function MundusScreen() {
       .catch((error: unknown) => console.error("[DUDEZI] Failed to open the campaign's maps:", error));
   }, [folder]);
 
-  // A joined player only views: ludarium as soon as the session is up.
+  // A joined player only views: ludarium as soon as the session is up, and
+  // the player's own maps stay closed.
   useEffect(() => {
-    if (joined) useMundusStore.getState().setMode("ludarium");
+    if (!joined) return;
+    useMundusStore.getState().setMode("ludarium");
+    setMenuOpen(false);
   }, [joined]);
 
-  // During a session the host's map is mirrored on the players.
-  useEffect(() => installMapSync(manager, connectionStatus, useMundusStore), [manager, connectionStatus]);
+  // During a session the host's map is mirrored on the players. Closing
+  // DUDEZI (not merely showing another app) tells them no map is shared.
+  useEffect(
+    () =>
+      installMapSync(manager, connectionStatus, useMundusStore, {
+        staysShared: () => useAppStore.getState().openApps.includes("mundus"),
+      }),
+    [manager, connectionStatus],
+  );
 
   const hasCampaign = fabulaPath !== null;
   return (
@@ -96,7 +110,10 @@ export function MundusScreen() {
         joined={joined}
         menu={{
           open: menuOpen,
-          setOpen: setMenuOpen,
+          setOpen: (open) => {
+            if (open && useMundusStore.getState().mapChangeRefused("Opening the map menu")) return;
+            setMenuOpen(open);
+          },
           hasCampaign,
           onRename: () => setDialog("rename"),
           onDelete: () => setDialog("delete"),
@@ -112,6 +129,8 @@ export function MundusScreen() {
           ref={viewport}
           failure={failure}
           hasCampaign={hasCampaign}
+          joined={viewsSharedMap}
+          sessionEnded={viewsSharedMap && health === "ended"}
           onCreateMap={() => setDialog("new")}
         />
         {editingInPlace && (

@@ -24,9 +24,10 @@ import { refreshSelectionRing } from "../../props/preview/selectionRing";
 import { useFabricaStore } from "../../props/store/useFabricaStore";
 import { TeddyDrawingPlane, type TeddyBuildResult } from "../../sketch/TeddyDrawingPlane";
 import { clearEditingLayer, fitBoundingBox, setEditingLayer } from "../editing/editingLayers";
-import { placedMessage } from "./fabricaSlice";
+import { NO_MAP_TO_PLACE_ON, placedMessage } from "./fabricaSlice";
 import type { EditingSlice, EditingTool, MundusGet, MundusSet, SliceOf } from "./mundusState";
 import { panButtonFor } from "../view/viewSetup";
+import { refuseEdit, showRefusal } from "./viewOnly";
 
 export const EDITING_PREVIEW = "editing-preview";
 export const CSG_DEBOUNCE_MS = 150;
@@ -179,6 +180,7 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
     setEditingPreview(record, point) {
       const { scene, camera, renderer, controls } = get();
       if (!scene || !camera || !renderer || !controls) return;
+      if (refuseEdit(get, set, "Making a prop on the map")) return;
       get().clearEditingPreview();
       const group = buildGroup(record, new Vector3(point.x, point.y, point.z), new Euler(), 1);
       const gizmo = new TransformControls(camera, renderer.domElement);
@@ -514,6 +516,12 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
     commitEditingPreview() {
       const preview = get().editingPreview;
       if (!preview) return null;
+      // Refused before the preview goes, so the prop being made stays on screen.
+      if (refuseEdit(get, set, "Placing a prop")) return null;
+      if (!get().currentMap) {
+        showRefusal(get, set, NO_MAP_TO_PLACE_ON);
+        return null;
+      }
       const { fabrica: record, position, rotation, scale } = preview;
       get().clearEditingPreview();
       // Placed like every prop (so players and a reload build the same), then

@@ -12,6 +12,8 @@ import { initTeddy } from "../../sketch/teddyBridge";
 import { pageSession } from "../sync/worldSession";
 import { applyCheckedMap, clearWorld } from "./mapApply";
 import type { MapSlice, MundusGet, MundusSet, SliceOf } from "./mundusState";
+import { loadModulesFor } from "./modulesForMap";
+import { mapsRefusalReason, refuseMapChange } from "./viewOnly";
 
 export const AUTO_SAVE_DELAY_MS = 500;
 
@@ -138,7 +140,8 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
         }
         await refresh();
         const last = rememberedMapId();
-        if (last && get().mapList.some((entry) => entry.id === last)) {
+        // A joined player's view shows the host's map, not one of the player's own.
+        if (last && !mapsRefusalReason(get()) && get().mapList.some((entry) => entry.id === last)) {
           console.log("[Mundus] Restoring last map:", last);
           await get().loadMapById(last);
         }
@@ -150,6 +153,7 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
     refreshMapList: refresh,
 
     newMap(name) {
+      if (refuseMapChange(get, set, "Making a map")) return Promise.resolve();
       return get()._queueMapChange(async () => {
         const { fabulaPath, scene, mapList } = get();
         if (!fabulaPath) throw new Error("No fabula selected");
@@ -172,6 +176,7 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
     },
 
     loadMapById(id) {
+      if (refuseMapChange(get, set, "Opening one of your maps")) return Promise.resolve();
       return get()._queueMapChange(async () => {
         const { fabulaPath } = get();
         if (!fabulaPath) return;
@@ -205,6 +210,7 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
     async renameMap(name) {
       const { currentMap } = get();
       if (!currentMap) return;
+      if (refuseMapChange(get, set, "Renaming a map")) return;
       set({ currentMap: { ...currentMap, name } });
       cancelPendingSave(get, set);
       await get().saveCurrentMap();
@@ -212,6 +218,7 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
     },
 
     deleteCurrentMap() {
+      if (refuseMapChange(get, set, "Deleting a map")) return Promise.resolve();
       return get()._queueMapChange(async () => {
         const { fabulaPath, currentMap } = get();
         if (!fabulaPath || !currentMap || get()._mapFromPeer) return;
@@ -239,8 +246,21 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
       return get()._queueMapChange(async () => {
         if (!get().scene) return;
         cancelPendingSave(get, set);
-        set({ _mapFromPeer: true });
+        if (!map) {
+          // The host shares no map: nothing of an earlier one stays on show.
+          clearWorld(get, set);
+          set({ currentMap: null, _mapFromPeer: false, mapError: null });
+          get()._noteUnshown([], true);
+          startEmpty(get);
+          set({ mapGeneration: get().mapGeneration + 1 });
+          return;
+        }
+        // Its props are built at once: every module they need is loaded first.
+        const missing = await loadModulesFor(map.fabricae.map((checked) => checked.shown?.record));
+        if (!get().scene) return;
+        set({ _mapFromPeer: true, mapError: null });
         await applyCheckedMap(get, set, map, { keepIds: true });
+        if (missing) get()._noteUnshown([missing], false);
       });
     },
   };

@@ -2,7 +2,8 @@
 // redoes), Delete or Backspace removes the selected prop or else the
 // selected sketch object, and g, r, t switch the selected prop's gizmo
 // between move, rotate, scale and off. Keys typed into a text field are
-// the field's; a player in a session changes nothing of the host's map.
+// the field's; on a map this user only views, the world refuses each change
+// and says why.
 import { isTextEntryTarget } from "../../sketch/strokeMath";
 import type { MundusState, WorldTransformMode } from "../store/mundusState";
 
@@ -12,24 +13,21 @@ const GIZMO_KEYS: Record<string, Exclude<WorldTransformMode, "none">> = { g: "mo
 export function handleWorldKey(state: MundusState, event: KeyboardEvent): boolean {
   if (isTextEntryTarget(event.target)) return false;
   const key = event.key.toLowerCase();
-  const joined = state._session.status() === "joined";
   if ((event.ctrlKey || event.metaKey) && key === "z") {
     event.preventDefault();
-    if (joined) return true;
     if (event.shiftKey) state.redo();
     else state.undo();
     return true;
   }
   if (event.ctrlKey || event.metaKey || event.altKey) return false;
   if (event.key === "Delete" || event.key === "Backspace") {
-    if (joined) return false;
     if (state.selectedFabricaId) state.removeFabrica(state.selectedFabricaId);
     else if (state.selectedObjectId) state.removeObject(state.selectedObjectId);
     else return false;
     return true;
   }
   const mode = GIZMO_KEYS[key];
-  if (mode && state.selectedFabricaId && !state.editingPreview && !joined) {
+  if (mode && state.selectedFabricaId && !state.editingPreview) {
     event.preventDefault();
     state.setWorldTransformMode(state.worldTransformMode === mode ? "none" : mode);
     return true;
