@@ -14,6 +14,7 @@
 //
 // SAPHEL_WEBRTC_LOOPBACK_ONLY=1 in the environment has the bridge gather on
 // 127.0.0.1 only and use no STUN or TURN server; only this build reads it.
+// SAPHEL_PROBE_SECONDS gives a probe longer than its usual 60 s.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -177,6 +178,14 @@ bool answer_close_question() {
   return close;
 }
 
+// How long a probe may run: 60 s, or SAPHEL_PROBE_SECONDS (1 to 600) for
+// probes that play a longer part, such as one side of a whole session.
+guint probe_seconds() {
+  const char* text = std::getenv("SAPHEL_PROBE_SECONDS");
+  const long seconds = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+  return seconds >= 1 && seconds <= 600 ? static_cast<guint>(seconds) : 60;
+}
+
 gboolean on_timeout(gpointer) {
   probe.check("probe finished in time", false);
   finish();
@@ -226,7 +235,7 @@ int main(int argc, char** argv) {
     webkit_user_content_manager_add_script(content, user);
     webkit_user_script_unref(user);
     webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(view), TRUE);
-    g_timeout_add_seconds(60, on_timeout, nullptr);
+    g_timeout_add_seconds(probe_seconds(), on_timeout, nullptr);
   };
   app::webrtc::BridgeOptions bridge;
   const char* loopback = std::getenv("SAPHEL_WEBRTC_LOOPBACK_ONLY");

@@ -135,7 +135,8 @@ export function TabernaPanel() {
         <div style={{ flex: 1, overflowY: "auto", padding: "8px 12px" }}>
           {status !== "connected" && inSession && health !== "ended" && <StatusLine status={status} />}
           <SessionNotices style={centredLine} />
-          {peers.length > 0 && (
+          {/* Peers the relay named are "connected" once the session is: never beside "Connecting...". */}
+          {peers.length > 0 && status === "connected" && (
             <div data-taberna-peers="" style={{ ...centredLine, borderBottom: "1px solid var(--saphel-border-dim)" }}>
               <Glyph name="members" size={0.9} /> {peers.length} connected: {peers.map(peerLabel).join(", ")}
             </div>

@@ -91,7 +91,7 @@ export function DockedTabernaPanel() {
         <div className="saphel-docked-messages">
           {status !== "connected" && inSession && health !== "ended" && <StatusLine status={status} />}
           <SessionNotices className="saphel-docked-line" />
-          {peers.length > 0 && (
+          {peers.length > 0 && status === "connected" && (
             <div data-taberna-peers="" className="saphel-docked-line">
               <Glyph name="members" /> {peers.length}: {peers.map(peerLabel).join(", ")}
             </div>
