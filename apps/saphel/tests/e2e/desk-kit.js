@@ -29,7 +29,18 @@ window.__desk = (() => {
     Object.getOwnPropertyDescriptor(prototype.prototype, "value").set.call(input, value);
     input.dispatchEvent(new Event("input", { bubbles: true }));
   }
+  /** Signs a new user up through the welcome view (the workspace comes from the settings) and waits for the shell. */
+  async function signUp({ name, email, password }) {
+    (await waitFor("the welcome view's CREATE ACCOUNT", () => button("CREATE ACCOUNT"), 30000)).click();
+    const form = await waitFor("the registration form", () => $("[data-view='register'] form"));
+    type($("input[name=displayName]", form), name);
+    type($("input[name=email]", form), email);
+    type($("input[name=password]", form), password);
+    type($("input[name=confirmPassword]", form), password);
+    form.requestSubmit();
+    await waitFor("the shell", () => $("nav[aria-label='Apps']"), 30000);
+  }
   /** Reports every check and ends the probe. */
   const done = () => report({ type: "done", results });
-  return { results, report, check, sleep, waitFor, $, all, button, type, done };
+  return { results, report, check, sleep, waitFor, $, all, button, type, signUp, done };
 })();

@@ -24,7 +24,7 @@ afterEach(() => {
   vi.restoreAllMocks();
   useP2PStore.setState(p2pInitial, true);
   useMundusStore.setState(mundusInitial, true);
-  useSharedMapStore.setState({ map: null, answered: false });
+  useSharedMapStore.setState({ map: null });
 });
 
 const text = (selector: string) => document.querySelector(selector)?.textContent ?? null;
@@ -109,7 +109,7 @@ describe("the scene viewport without a map", () => {
     act(() => {
       useAppStore.setState({ openApps: openApps as ("pda" | "mundus")[], connection });
       if (connection.status === "joined")
-        useSharedMapStore.setState({ map: { metadata: MAP, tiles: [], objects: [], fabricae: [] }, answered: true });
+        useSharedMapStore.setState({ map: { metadata: MAP, tiles: [], objects: [], fabricae: [] } });
     });
     render(<SceneViewport />);
     expect(document.querySelector("[data-scene-viewport='map'] [data-mundus-view]")).not.toBeNull();

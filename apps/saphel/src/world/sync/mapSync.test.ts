@@ -72,7 +72,7 @@ beforeEach(() => {
 const stops: (() => void)[] = [];
 afterEach(() => {
   for (const stop of stops.splice(0)) stop();
-  useSharedMapStore.setState({ map: null, answered: false });
+  useSharedMapStore.setState({ map: null });
   vi.restoreAllMocks();
 });
 
@@ -149,7 +149,7 @@ describe("map sync", () => {
     player.setState({ currentMap: myMap });
     follow(ends.player, player);
     // The host has no map open: the answer says so, and the player's own map is not shown meanwhile.
-    await vi.waitFor(() => expect(useSharedMapStore.getState().answered).toBe(true));
+    await vi.waitFor(() => expect(ends.host.sent).toHaveLength(1));
     await vi.waitFor(() => expect(player.getState().currentMap).toBeNull());
     expect(ends.host.sent.map((m) => [m.type, m.payload])).toEqual([["mundus:map-data", null]]);
 
@@ -290,7 +290,7 @@ describe("map sync", () => {
     ends.player.open = false;
     follow(ends.player);
     const held = readMapData(await hostedMap(pair()).then((h) => h.getState().mapSnapshot()));
-    useSharedMapStore.setState({ map: held, answered: true });
+    useSharedMapStore.setState({ map: held });
     ends.player.handlers.forEach((h) => h({ ...message, from: "host" }));
     await settle();
     expect(useSharedMapStore.getState().map).toBe(held);

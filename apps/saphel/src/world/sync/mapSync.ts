@@ -8,6 +8,7 @@
 import type { StoreApi } from "zustand";
 import type { MessageHandler, PeerMessage } from "../../sessions/peerMessage";
 import type { MundusState } from "../store/mundusState";
+import { warnDropped } from "./mapMessages";
 import { showSharedMap } from "./sharedMapView";
 
 /** The part of the session manager the map sync uses. */
@@ -21,10 +22,6 @@ type World = Pick<StoreApi<MundusState>, "getState" | "subscribe">;
 
 /** A player's requests answered at most this often; those between are answered once after the wait. */
 export const REQUEST_INTERVAL_MS = 2000;
-
-function warnDropped(type: string, from: string, error: unknown): void {
-  console.warn("[DUDEZI] Dropped", type, "from", from + ":", error instanceof Error ? error.message : error);
-}
 
 export interface HostSyncOptions {
   /** Whether the map stays shared once this screen closes (DUDEZI still open elsewhere); false tells players it is not. */

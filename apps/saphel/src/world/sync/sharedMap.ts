@@ -6,26 +6,25 @@
 // (sharedMapView.ts); nothing of it is ever written to the player's files.
 // What the host sends is checked like a map file first.
 import { create } from "zustand";
-import type { MessageHandler, PeerMessage } from "../../sessions/peerMessage";
+import type { PeerMessage } from "../../sessions/peerMessage";
 import { forEachSession } from "../../sessions/eachSession";
 import type { CheckedMap, ShownFabrica } from "../maps/mapShape";
-import { readFabricaMoved, readFabricaPlaced, readFabricaRemoved, readMapData, type FabricaMoved } from "./mapMessages";
-
-/** The part of the session manager a player's map follow uses. */
-export interface FollowManager {
-  addMessageHandler(handler: MessageHandler): () => void;
-  sendData(type: string, payload: unknown, to?: string): void;
-  getConnectedPeers(): { id: string; role: "client" | "host" }[];
-}
+import {
+  readFabricaMoved,
+  readFabricaPlaced,
+  readFabricaRemoved,
+  readMapData,
+  warnDropped,
+  type FabricaMoved,
+} from "./mapMessages";
+import type { SyncManager } from "./mapSync";
 
 export interface SharedMapState {
   /** The host's map as the player follows it; null while the host shares none (or has not said yet). */
   map: CheckedMap | null;
-  /** The host has answered: `map` is what it shares, not merely nothing heard yet. */
-  answered: boolean;
 }
 
-export const useSharedMapStore = create<SharedMapState>()(() => ({ map: null, answered: false }));
+export const useSharedMapStore = create<SharedMapState>()(() => ({ map: null }));
 
 /** What changed in the followed map: a whole new map (or none), or one prop. */
 export type SharedMapEvent =
@@ -54,10 +53,6 @@ function announce(event: SharedMapEvent): void {
 
 /** How often a player looks whether its channel to the host has opened. */
 const OPEN_POLL_MS = 100;
-
-function warnDropped(type: string, from: string, error: unknown): void {
-  console.warn("[DUDEZI] Dropped", type, "from", from + ":", error instanceof Error ? error.message : error);
-}
 
 function moveEntry(shown: ShownFabrica, moved: FabricaMoved): ShownFabrica {
   const entry = { ...shown.entry };
@@ -92,7 +87,7 @@ function followed(map: CheckedMap, event: Exclude<SharedMapEvent, { kind: "map" 
 }
 
 /** Follows the host's map over one session's manager; answers the function that stops it. */
-export function followHostMap(manager: FollowManager): () => void {
+export function followHostMap(manager: SyncManager): () => void {
   let ended = false;
   let poll: ReturnType<typeof setTimeout> | null = null;
   const request = () => {
@@ -122,7 +117,7 @@ export function followHostMap(manager: FollowManager): () => void {
       case "mundus:map-data": {
         const map = message.payload === null ? null : readMapData(message.payload);
         console.log("[DUDEZI] Received map data:", map ? map.metadata.name : "no map shared");
-        useSharedMapStore.setState({ map, answered: true });
+        useSharedMapStore.setState({ map });
         announce({ kind: "map" });
         return;
       }
@@ -163,7 +158,7 @@ export function followHostMap(manager: FollowManager): () => void {
  */
 export function followSessionMap(): () => void {
   return forEachSession((manager, role) => {
-    useSharedMapStore.setState({ map: null, answered: false });
+    useSharedMapStore.setState({ map: null });
     announce({ kind: "map" });
     if (role === "client") return followHostMap(manager);
   });

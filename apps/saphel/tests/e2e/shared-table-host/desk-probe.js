@@ -13,7 +13,7 @@
 (async function () {
   "use strict";
   const SETTINGS = __SETTINGS__;
-  const { check, waitFor, $, all, button, type, report, done } = window.__desk;
+  const { check, waitFor, $, all, button, type, signUp, report, done } = window.__desk;
   const stores = window.__SAPHEL_STORES__;
   const box = {
     async put(key, value = "") {
@@ -36,17 +36,6 @@
   let world = null;
 
   // ----- shared steps -----
-
-  async function signUp() {
-    (await waitFor("the welcome view's CREATE ACCOUNT", () => button("CREATE ACCOUNT"), 30000)).click();
-    const form = await waitFor("the registration form", () => $("[data-view='register'] form"));
-    type($("input[name=displayName]", form), SETTINGS.name);
-    type($("input[name=email]", form), SETTINGS.email);
-    type($("input[name=password]", form), SETTINGS.password);
-    type($("input[name=confirmPassword]", form), SETTINGS.password);
-    form.requestSubmit();
-    await waitFor("the shell", () => $("nav[aria-label='Apps']"), 30000);
-  }
 
   /** Shows an app: its tab, or the home screen's button. */
   async function openApp(id) {
@@ -201,7 +190,7 @@
   }
 
   async function gameMaster() {
-    await signUp();
+    await signUp(SETTINGS);
     await openApp("nexus");
     (await waitFor("+ New FABVLA", () => button("+ New FABVLA"), 15000)).click();
     const dialog = await waitFor("the Create FABVLA dialog", () => $("[data-zoraz-dialog]"));
@@ -346,7 +335,7 @@
   }
 
   async function player() {
-    await signUp();
+    await signUp(SETTINGS);
     // The player's own campaign and map, open before joining.
     await openApp("nexus");
     (await waitFor("the player's campaign", () => $(`[data-zoraz-fabula='${SETTINGS.ownCampaignId}']`), 15000)).click();
