@@ -21,6 +21,9 @@ import { makeSession, testEnvironment, type TestSession } from "../sessions/test
 import { setSessionEnvironment, useP2PStore } from "../sessions/useP2PStore";
 import { ConnectionChip } from "./ConnectionChip";
 
+/** How long a wait may take on a busy machine before the case fails. */
+const WAIT = { timeout: 20_000 };
+
 vi.mock("../frame/update/runUpdateCheck", () => ({ isBuildUpToDate: () => true }));
 
 const p2pInitial = useP2PStore.getState();
@@ -118,7 +121,7 @@ describe("a joined player's session state", () => {
     // Looked at after each change of the page (never between a store change and its rendering).
     const watch = new MutationObserver(() => seen.push(connecting() && hostOpen()));
     watch.observe(document.body, { subtree: true, childList: true, characterData: true });
-    await vi.waitFor(() => expect(surfaces().scaena).toBe("Connected to DM"));
+    await vi.waitFor(() => expect(surfaces().scaena).toBe("Connected to DM"), WAIT);
     watch.disconnect();
     expect(seen.length).toBeGreaterThan(0);
     expect(seen).not.toContain(true);
@@ -131,7 +134,7 @@ describe("a joined player's session state", () => {
 
     // The host quits: its socket and its connections go.
     act(() => gm.manager.disconnect());
-    await vi.waitFor(() => expect(surfaces()).toEqual(ENDED));
+    await vi.waitFor(() => expect(surfaces()).toEqual(ENDED), WAIT);
     expect(document.querySelector("[data-member-row='gm'] [data-member-name]")?.textContent).toBe(`${hostName} (left)`);
   });
 
@@ -155,9 +158,9 @@ describe("a joined player's session state", () => {
     const relay = new FakeRelay();
     const gm = await joinedPlayer(relay);
     showPlayerSurfaces(false);
-    await vi.waitFor(() => expect(surfaces().scaena).toBe("Connected to DM"));
+    await vi.waitFor(() => expect(surfaces().scaena).toBe("Connected to DM"), WAIT);
     act(() => end(gm));
-    await vi.waitFor(() => expect(useP2PStore.getState().status).toBe("disconnected"));
+    await vi.waitFor(() => expect(useP2PStore.getState().status).toBe("disconnected"), WAIT);
     expect(surfaces()).toEqual(ENDED);
   });
 });

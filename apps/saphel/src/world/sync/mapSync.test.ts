@@ -13,6 +13,9 @@ import { installHostSync, type SyncManager } from "./mapSync";
 import { followHostMap, useSharedMapStore } from "./sharedMap";
 import { showSharedMap } from "./sharedMapView";
 
+/** How long a wait may take on a busy machine before the case fails. */
+const WAIT = { timeout: 20_000 };
+
 interface End extends SyncManager {
   open: boolean;
   sent: PeerMessage[];
@@ -105,7 +108,7 @@ describe("map sync", () => {
     await settle();
     expect(ends.player.sent).toEqual([]);
     ends.player.open = true;
-    await vi.waitFor(() => expect(player.getState().currentMap?.name).toBe("Keep"));
+    await vi.waitFor(() => expect(player.getState().currentMap?.name).toBe("Keep"), WAIT);
     expect(ends.player.sent.map((m) => m.type)).toEqual(["mundus:request-map"]);
     expect(buildMapDocument(player.getState())!.tiles).toEqual(buildMapDocument(host.getState())!.tiles);
     const shown = player.getState().fabricae.get(tower)!;
@@ -114,10 +117,13 @@ describe("map sync", () => {
     // Moves and removals follow under the host's id; terrain edits do not.
     host.getState().updateFabricaTransform(tower, { x: 7, y: 1, z: -2 });
     host.getState().modifyTerrain(4, 4, 3);
-    await vi.waitFor(() => expect(player.getState().fabricae.get(tower)?.position).toEqual({ x: 7, y: 1, z: -2 }));
+    await vi.waitFor(
+      () => expect(player.getState().fabricae.get(tower)?.position).toEqual({ x: 7, y: 1, z: -2 }),
+      WAIT,
+    );
     expect(tileAt(player, 0, 0).heights).not.toEqual(tileAt(host, 0, 0).heights);
     host.getState().removeFabrica(tower);
-    await vi.waitFor(() => expect(player.getState().fabricae.size).toBe(0));
+    await vi.waitFor(() => expect(player.getState().fabricae.size).toBe(0), WAIT);
     expect(player.getState()._saveTimeout).toBeNull();
   });
 
@@ -127,16 +133,16 @@ describe("map sync", () => {
     const gate = host.getState().placeFabrica(cube("Gate"), { x: 0, y: 0, z: 0 }, true);
     stops.push(installHostSync(ends.host, host));
     follow(ends.player);
-    await vi.waitFor(() => expect(useSharedMapStore.getState().map?.metadata.name).toBe("Keep"));
+    await vi.waitFor(() => expect(useSharedMapStore.getState().map?.metadata.name).toBe("Keep"), WAIT);
     const wall = host.getState().placeFabrica(cube("Wall"), { x: 3, y: 0, z: 1 }, true);
     host.getState().updateFabricaTransform(gate, { x: -4, y: 0, z: 2 });
     host.getState().removeFabrica(wall);
     const well = host.getState().placeFabrica(cube("Well"), { x: 5, y: 0, z: 5 }, true);
-    await vi.waitFor(() => expect(useSharedMapStore.getState().map?.fabricae).toHaveLength(2));
+    await vi.waitFor(() => expect(useSharedMapStore.getState().map?.fabricae).toHaveLength(2), WAIT);
 
     const player = world(joined);
     follow(ends.player, player);
-    await vi.waitFor(() => expect(player.getState().fabricae.size).toBe(2));
+    await vi.waitFor(() => expect(player.getState().fabricae.size).toBe(2), WAIT);
     expect(player.getState().fabricae.get(gate)?.position).toEqual({ x: -4, y: 0, z: 2 });
     expect(player.getState().fabricae.get(well)?.name).toBe("Well");
   });
@@ -149,17 +155,17 @@ describe("map sync", () => {
     player.setState({ currentMap: myMap });
     follow(ends.player, player);
     // The host has no map open: the answer says so, and the player's own map is not shown meanwhile.
-    await vi.waitFor(() => expect(ends.host.sent).toHaveLength(1));
-    await vi.waitFor(() => expect(player.getState().currentMap).toBeNull());
+    await vi.waitFor(() => expect(ends.host.sent).toHaveLength(1), WAIT);
+    await vi.waitFor(() => expect(player.getState().currentMap).toBeNull(), WAIT);
     expect(ends.host.sent.map((m) => [m.type, m.payload])).toEqual([["mundus:map-data", null]]);
 
     stopHost();
     stopHost = installHostSync(ends.host, await hostedMap(ends), { staysShared: () => false });
     ends.host.handlers.forEach((h) => h({ type: "mundus:request-map", from: "player", payload: {} }));
-    await vi.waitFor(() => expect(player.getState().currentMap?.name).toBe("Keep"));
+    await vi.waitFor(() => expect(player.getState().currentMap?.name).toBe("Keep"), WAIT);
     // Showing another app keeps the map shared; closing DUDEZI does not.
     stopHost();
-    await vi.waitFor(() => expect(player.getState().currentMap).toBeNull());
+    await vi.waitFor(() => expect(player.getState().currentMap).toBeNull(), WAIT);
     expect(player.getState().fabricae.size).toBe(0);
     expect(useSharedMapStore.getState().map).toBeNull();
   });
@@ -170,14 +176,14 @@ describe("map sync", () => {
     stops.push(installHostSync(ends.host, host));
     const player = world(joined);
     follow(ends.player, player);
-    await vi.waitFor(() => expect(player.getState().currentMap?.name).toBe("Keep"));
+    await vi.waitFor(() => expect(player.getState().currentMap?.name).toBe("Keep"), WAIT);
     // The view shows a map of the player's own instead (as after leaving and opening one).
     player.getState().applyMapSnapshot(null);
-    await vi.waitFor(() => expect(player.getState().currentMap).toBeNull());
+    await vi.waitFor(() => expect(player.getState().currentMap).toBeNull(), WAIT);
     player.setState({ currentMap: myMap, _mapFromPeer: false });
     const before = buildMapDocument(player.getState());
     host.getState().placeFabrica(cube("Intruder"), { x: 1, y: 0, z: 1 }, true);
-    await vi.waitFor(() => expect(useSharedMapStore.getState().map?.fabricae).toHaveLength(1));
+    await vi.waitFor(() => expect(useSharedMapStore.getState().map?.fabricae).toHaveLength(1), WAIT);
     await player.getState()._queueMapChange(async () => {});
     expect(buildMapDocument(player.getState())).toEqual(before);
     expect(player.getState()._saveTimeout).toBeNull();

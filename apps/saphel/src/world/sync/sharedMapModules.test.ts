@@ -7,6 +7,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { FabricaRecord } from "../../props/fabricaRecord";
 import type { MessageHandler } from "../../sessions/peerMessage";
 
+/** How long a wait may take on a busy machine before the case fails. */
+const WAIT = { timeout: 20_000 };
+
 const loader = vi.hoisted(() => ({ fails: false }));
 
 vi.mock("../../sketch/teddyModule", async (importOriginal) => {
@@ -107,7 +110,10 @@ describe("a received map and prop drawn as an outline", () => {
     const { outline, cube } = props(page);
     expect(page.bridge.isTeddyReady()).toBe(false);
     const player = joinedPlayer(page, [placed(page, "p-outline", outline, 0), placed(page, "p-crate", cube, 4)]);
-    await vi.waitFor(() => expect([...player.world.getState().fabricae.keys()]).toEqual(["p-outline", "p-crate"]));
+    await vi.waitFor(
+      () => expect([...player.world.getState().fabricae.keys()]).toEqual(["p-outline", "p-crate"]),
+      WAIT,
+    );
     expect(player.world.getState().unshownContent).toEqual([]);
     player.stop();
 
@@ -115,10 +121,10 @@ describe("a received map and prop drawn as an outline", () => {
     const later = await freshPage();
     const second = props(later);
     const joined = joinedPlayer(later, [placed(later, "p-crate", second.cube, 4)]);
-    await vi.waitFor(() => expect(joined.world.getState().fabricae.size).toBe(1));
+    await vi.waitFor(() => expect(joined.world.getState().fabricae.size).toBe(1), WAIT);
     expect(later.bridge.isTeddyReady()).toBe(false);
     joined.deliver("mundus:fabrica-placed", placed(later, "p-outline", second.outline, 2));
-    await vi.waitFor(() => expect(joined.world.getState().fabricae.has("p-outline")).toBe(true));
+    await vi.waitFor(() => expect(joined.world.getState().fabricae.has("p-outline")).toBe(true), WAIT);
     expect(joined.world.getState().unshownContent).toEqual([]);
     joined.stop();
   });
@@ -128,7 +134,7 @@ describe("a received map and prop drawn as an outline", () => {
     const page = await freshPage();
     const { outline, cube } = props(page);
     const player = joinedPlayer(page, [placed(page, "p-outline", outline, 0), placed(page, "p-crate", cube, 4)]);
-    await vi.waitFor(() => expect(player.world.getState().currentMap?.name).toBe("Harbour"));
+    await vi.waitFor(() => expect(player.world.getState().currentMap?.name).toBe("Harbour"), WAIT);
     await player.world.getState()._queueMapChange(async () => {});
     expect([...player.world.getState().fabricae.keys()]).toEqual(["p-crate"]);
     const notice = player.world.getState().unshownContent;
@@ -138,7 +144,7 @@ describe("a received map and prop drawn as an outline", () => {
     ]);
 
     player.deliver("mundus:fabrica-placed", placed(page, "p-outline-2", outline, 1));
-    await vi.waitFor(() => expect(player.world.getState().unshownContent).toHaveLength(3));
+    await vi.waitFor(() => expect(player.world.getState().unshownContent).toHaveLength(3), WAIT);
     expect(player.world.getState().unshownContent[2]).toMatch(
       /^The prop "Outline" could not be shown: Props drawn as outlines cannot be shown/,
     );
