@@ -244,17 +244,18 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
 
     applyMapSnapshot(map) {
       return get()._queueMapChange(async () => {
-        if (!get().scene) return;
-        cancelPendingSave(get, set);
         if (!map) {
-          // The host shares no map: nothing of an earlier one stays on show.
-          clearWorld(get, set);
+          // The host shares no map: nothing of an earlier one stays, shown or not.
+          cancelPendingSave(get, set);
+          if (get().scene) clearWorld(get, set);
           set({ currentMap: null, _mapFromPeer: false, mapError: null });
           get()._noteUnshown([], true);
           startEmpty(get);
           set({ mapGeneration: get().mapGeneration + 1 });
           return;
         }
+        if (!get().scene) return;
+        cancelPendingSave(get, set);
         // Its props are built at once: every module they need is loaded first.
         const missing = await loadModulesFor(map.fabricae.map((checked) => checked.shown?.record));
         if (!get().scene) return;

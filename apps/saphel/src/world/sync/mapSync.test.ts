@@ -170,6 +170,13 @@ describe("map sync", () => {
     expect(useSharedMapStore.getState().map).toBeNull();
   });
 
+  it("a view that went before the host stopped sharing keeps nothing of the host's map", async () => {
+    const player = world(joined);
+    player.setState({ currentMap: { ...myMap, name: "Keep" }, _mapFromPeer: true, scene: null });
+    await player.getState().applyMapSnapshot(null);
+    expect(player.getState()).toMatchObject({ currentMap: null, _mapFromPeer: false });
+  });
+
   it("a host's changes reach only the view of the host's map, never a map of the player's own", async () => {
     const ends = pair();
     const host = await hostedMap(ends);
