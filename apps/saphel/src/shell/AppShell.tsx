@@ -8,7 +8,7 @@ import { SatelliteDockBar } from "../frame/panels/SatelliteDockBar";
 import type { SatelliteId } from "../frame/panels/satelliteCatalog";
 import { useSatelliteStore } from "../frame/panels/useSatelliteStore";
 import { followSketchMap } from "../characters/sketchmap/sketchHistory";
-import { followSessionMap } from "../world/sync/sharedMap";
+import { followSessionMap } from "../world/sync/sessionMapFollow";
 import { useWorkspaceStore } from "../workspace/useWorkspaceStore";
 import { AppTabBar } from "./AppTabBar";
 import { appScreens } from "./appScreens";

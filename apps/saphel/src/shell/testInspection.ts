@@ -1,13 +1,12 @@
 // Test builds only: a test running inside the page (the desktop host's test
 // build injects one) reads the stores it checks through this; the world's
-// store loads the way the page loads it, when first asked. The shipped page
-// has none of it.
+// stores load the way the page loads them, when first asked. The shipped
+// page has none of it.
 import { honoursTestOverrides } from "../buildSettings";
 import { useSketchHistory } from "../characters/sketchmap/sketchHistory";
 import { useAppStore } from "../frame/apps/useAppStore";
 import { useSatelliteStore } from "../frame/panels/useSatelliteStore";
 import { useP2PStore } from "../sessions/useP2PStore";
-import { useSharedMapStore } from "../world/sync/sharedMap";
 
 /** The global a test reads the stores from. */
 export const STORES_GLOBAL = "__SAPHEL_STORES__";
@@ -18,9 +17,9 @@ export function exposeStoresToTests(): void {
     p2p: useP2PStore,
     app: useAppStore,
     satellites: useSatelliteStore,
-    sharedMap: useSharedMapStore,
     sketch: useSketchHistory,
     world: () => import("../world/store/useMundusStore").then((m) => m.useMundusStore),
+    sharedMap: () => import("../world/sync/sharedMap").then((m) => m.useSharedMapStore),
   };
   Object.defineProperty(window, STORES_GLOBAL, { value: Object.freeze(stores) });
 }

@@ -151,7 +151,12 @@ async function watchLink(page: Page, peerId: string): Promise<void> {
     const connection = manager.peers.get(id) as unknown as EventTarget & { connectionState: string };
     const log: string[] = [];
     (window as unknown as Record<string, unknown>).__link = { channel, log };
-    channel.addEventListener("close", () => log.push("channel closed"));
+    // Noted before the page's own handler runs: what the page does about it comes after.
+    const pageOnClose = (channel as unknown as { onclose: ((event: Event) => void) | null }).onclose;
+    (channel as unknown as { onclose: (event: Event) => void }).onclose = (event) => {
+      log.push("channel closed");
+      pageOnClose?.call(channel, event);
+    };
     connection.addEventListener("connectionstatechange", () => log.push(`connection ${connection.connectionState}`));
   }, peerId);
 }

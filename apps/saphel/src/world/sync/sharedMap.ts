@@ -7,7 +7,6 @@
 // What the host sends is checked like a map file first.
 import { create } from "zustand";
 import type { PeerMessage } from "../../sessions/peerMessage";
-import { forEachSession } from "../../sessions/eachSession";
 import type { CheckedMap, ShownFabrica } from "../maps/mapShape";
 import {
   readFabricaMoved,
@@ -151,15 +150,9 @@ export function followHostMap(manager: SyncManager): () => void {
   };
 }
 
-/**
- * Keeps the player's copy with the page's session: each new session starts
- * with none, a joined one follows its host. A session that ends leaves the
- * last copy as it was. Answers the function that stops following.
- */
-export function followSessionMap(): () => void {
-  return forEachSession((manager, role) => {
-    useSharedMapStore.setState({ map: null });
-    announce({ kind: "map" });
-    if (role === "client") return followHostMap(manager);
-  });
+/** A joined session's follow of its host's map: the copy starts empty; answers the function that stops it. */
+export function followJoinedSession(manager: SyncManager): () => void {
+  useSharedMapStore.setState({ map: null });
+  announce({ kind: "map" });
+  return followHostMap(manager);
 }

@@ -11,7 +11,7 @@ import { useP2PStore } from "../../../src/sessions/useP2PStore";
 import * as contents from "../../../src/world/maps/mapContents";
 import { useMundusStore } from "../../../src/world/store/useMundusStore";
 import * as sync from "../../../src/world/sync/mapSync";
-import { followSessionMap } from "../../../src/world/sync/sharedMap";
+import { followSessionMap } from "../../../src/world/sync/sessionMapFollow";
 import { useFabricaStore } from "../../../src/props/store/useFabricaStore";
 import { clearSolidCache } from "../../../src/world/placement/solidCache";
 import { memoryFsHost } from "./memoryFs";

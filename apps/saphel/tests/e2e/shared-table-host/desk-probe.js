@@ -354,9 +354,10 @@
     const stopWatching = watchConnecting();
     (await waitFor("Join enabled", () => !button("Join", dialog).disabled && button("Join", dialog))).click();
     await waitFor("the session up", () => stores.p2p.getState().status === "connected", 30000);
+    const sharedMap = await stores.sharedMap();
     await waitFor(
       "the host's map followed",
-      () => stores.sharedMap.getState().map?.metadata.name === SETTINGS.map,
+      () => sharedMap.getState().map?.metadata.name === SETTINGS.map,
       30000,
     );
     await nextFrame();
