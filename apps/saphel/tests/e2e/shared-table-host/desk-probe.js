@@ -355,11 +355,7 @@
     (await waitFor("Join enabled", () => !button("Join", dialog).disabled && button("Join", dialog))).click();
     await waitFor("the session up", () => stores.p2p.getState().status === "connected", 30000);
     const sharedMap = await stores.sharedMap();
-    await waitFor(
-      "the host's map followed",
-      () => sharedMap.getState().map?.metadata.name === SETTINGS.map,
-      30000,
-    );
+    await waitFor("the host's map followed", () => sharedMap.getState().map?.metadata.name === SETTINGS.map, 30000);
     await nextFrame();
     const wrong = stopWatching();
     check("Connecting... shows only while no channel to the host is open", wrong.length === 0, wrong.join(" | "));
