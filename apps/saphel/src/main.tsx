@@ -3,7 +3,10 @@ import { createRoot } from "react-dom/client";
 import { App } from "./App";
 import { applyAccentColor } from "./frame/theme/applyAccentColor";
 import { useThemeStore } from "./frame/theme/useThemeStore";
+import { exposeStoresToTests } from "./shell/testInspection";
 import "./styles/index.css";
+
+exposeStoresToTests();
 
 const rootElement = document.getElementById("root");
 if (rootElement) {

@@ -14,6 +14,7 @@
 //
 // SAPHEL_WEBRTC_LOOPBACK_ONLY=1 in the environment has the bridge gather on
 // 127.0.0.1 only and use no STUN or TURN server; only this build reads it.
+// SAPHEL_PROBE_SECONDS gives a probe longer than its usual 60 s.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 

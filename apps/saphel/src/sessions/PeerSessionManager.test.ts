@@ -110,6 +110,24 @@ describe("a star session over the relay", () => {
     expect(host.manager.peers.size + host.manager.dataChannels.size).toBe(0);
   });
 
+  it("ends a player's session as soon as the host's channel closes or its connection closes, before the relay says so", async () => {
+    const relay = new FakeRelay();
+    const { host, players } = await startStar(relay, ["ann", "bob"]);
+    const [ann, bob] = players;
+
+    hostChannel(host, "ann").close();
+    await vi.waitFor(() => expect(ann.manager.status).toBe("disconnected"));
+    expect(ann.seen.left).toEqual(["gm"]);
+    expect(ann.manager.getConnectedPeers()).toEqual([]);
+
+    const toHost = bob.manager.peers.get("gm") as FakePeerConnection;
+    toHost.setState("closed");
+    expect(bob.manager.status).toBe("disconnected");
+    expect(bob.seen.left).toEqual(["gm"]);
+    // The host lost two channels, not its session.
+    expect(host.manager.status).toBe("connected");
+  });
+
   it("carries a 300 KiB envelope whole and in order between small ones", async () => {
     const relay = new FakeRelay();
     const { host, players } = await startStar(relay, ["ann"]);

@@ -432,7 +432,7 @@ export class PeerSessionManager {
       const state = connection.connectionState;
       console.log("[WebRTC] Connection state:", state, "for peer:", peerId);
       if (state === "connected") this.setStatus("connected");
-      else if (state === "failed" || state === "disconnected") {
+      else if (state === "failed" || state === "disconnected" || state === "closed") {
         this.handlePeerLeft(peerId);
         if (state === "failed" && this.role === "host") {
           const name = this.announcedNames.get(peerId) ?? "";

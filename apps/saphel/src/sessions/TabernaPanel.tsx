@@ -11,6 +11,7 @@ import { SessionNotices } from "./SessionNotices";
 import { useChatComposer } from "./useChatComposer";
 import { useP2PStore } from "./useP2PStore";
 import { useScrollToLatest } from "./useScrollToLatest";
+import { useSessionHealth } from "./useSessionHealth";
 
 const GOLD = "#c9a227";
 const BLUE = "#3b82f6";
@@ -92,6 +93,7 @@ export function TabernaPanel() {
   const sendChat = useP2PStore((s) => s.sendChat);
   const ownPeerId = useP2PStore((s) => s.peerId);
   const composer = useChatComposer(sendChat);
+  const { health } = useSessionHealth();
 
   const inSession = connection.status !== "disconnected";
   const isOpen = satellite?.isOpen ?? false;
@@ -131,9 +133,10 @@ export function TabernaPanel() {
     >
       <div data-taberna="" style={{ display: "flex", flexDirection: "column", height: "100%" }}>
         <div style={{ flex: 1, overflowY: "auto", padding: "8px 12px" }}>
-          {status !== "connected" && inSession && <StatusLine status={status} />}
+          {status !== "connected" && inSession && health !== "ended" && <StatusLine status={status} />}
           <SessionNotices style={centredLine} />
-          {peers.length > 0 && (
+          {/* Peers the relay named are "connected" once the session is: never beside "Connecting...". */}
+          {peers.length > 0 && status === "connected" && (
             <div data-taberna-peers="" style={{ ...centredLine, borderBottom: "1px solid var(--saphel-border-dim)" }}>
               <Glyph name="members" size={0.9} /> {peers.length} connected: {peers.map(peerLabel).join(", ")}
             </div>

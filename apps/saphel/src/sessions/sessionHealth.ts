@@ -40,6 +40,11 @@ export function failureReason(error: string | null): string {
   return error && error.trim() !== "" ? error : "the peer connection could not be set up";
 }
 
+/** The one sentence every view shows once the session has ended under the user. */
+export function endedText(side: "hosting" | "joined"): string {
+  return side === "hosting" ? "Session ended: the relay connection closed" : "Session ended: the GERENS left";
+}
+
 /** The one sentence every view shows while the relay is lost. */
 export function relayLostText(side: "hosting" | "joined"): string {
   return side === "hosting"

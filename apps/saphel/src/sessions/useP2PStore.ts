@@ -19,6 +19,8 @@ export interface P2PState {
   peerId: string;
   peerName: string;
   peers: PeerInfo[];
+  /** On a player: the host's name as the relay announced it, kept after the host has gone. */
+  hostName: string | null;
   /** Players whose connection could not be made; they are not among `peers`. */
   failedPeers: FailedPeer[];
   /** The relay went while peers stayed connected: they chat on, nobody new can join. */
@@ -74,6 +76,7 @@ export const useP2PStore = create<P2PState>()((set, get) => {
             set((s) => ({
               peers: [...s.peers.filter((p) => p.id !== peer.id), peer],
               failedPeers: s.failedPeers.filter((p) => p.id !== peer.id),
+              hostName: peer.role === "host" ? peer.name : s.hostName,
             }));
         },
         onPeerLeft: (id) => {
@@ -103,7 +106,17 @@ export const useP2PStore = create<P2PState>()((set, get) => {
       },
       environment,
     );
-    set({ manager, role, clavisZoraz, error: null, peers: [], failedPeers: [], relayLost: false, messages: [] });
+    set({
+      manager,
+      role,
+      clavisZoraz,
+      error: null,
+      peers: [],
+      hostName: null,
+      failedPeers: [],
+      relayLost: false,
+      messages: [],
+    });
     try {
       await manager.connect();
     } catch (error) {
@@ -118,6 +131,7 @@ export const useP2PStore = create<P2PState>()((set, get) => {
     peerId: crypto.randomUUID(),
     peerName: "Player",
     peers: [],
+    hostName: null,
     failedPeers: [],
     relayLost: false,
     error: null,
@@ -134,6 +148,7 @@ export const useP2PStore = create<P2PState>()((set, get) => {
         role: null,
         clavisZoraz: null,
         peers: [],
+        hostName: null,
         failedPeers: [],
         relayLost: false,
         error: null,

@@ -8,6 +8,8 @@ import { useAppStore } from "../frame/apps/useAppStore";
 import { SatelliteDockBar } from "../frame/panels/SatelliteDockBar";
 import type { SatelliteId } from "../frame/panels/satelliteCatalog";
 import { useSatelliteStore } from "../frame/panels/useSatelliteStore";
+import { followSketchMap } from "../characters/sketchmap/sketchHistory";
+import { followSessionMap } from "../world/sync/sessionMapFollow";
 import { useWorkspaceStore } from "../workspace/useWorkspaceStore";
 import { AppTabBar } from "./AppTabBar";
 import { appScreens } from "./appScreens";
@@ -34,6 +36,17 @@ export function AppShell() {
 
   useEffect(() => {
     void useWorkspaceStore.getState().init();
+  }, []);
+
+  // What a session shares (the GERENS's map, the sketch map) is followed
+  // whatever screen is open, so every view shows it as it is now.
+  useEffect(() => {
+    const stopMap = followSessionMap();
+    const stopSketch = followSketchMap();
+    return () => {
+      stopMap();
+      stopSketch();
+    };
   }, []);
 
   // A smaller window keeps every floating panel inside it. The page's own

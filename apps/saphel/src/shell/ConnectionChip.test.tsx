@@ -34,8 +34,8 @@ describe("ConnectionChip", () => {
     { status: "hosting", peer: "failed", tooltip: "Click to open ZORAZ • Hosting failed" },
     { status: "joined", peer: "failed", tooltip: "Click to open ZORAZ • Connection failed" },
     { status: "joined", peer: "connecting", tooltip: "Click to open ZORAZ • Connecting..." },
-    { status: "hosting", peer: "ended", tooltip: "Click to open ZORAZ • Session ended" },
-    { status: "joined", peer: "ended", tooltip: "Click to open ZORAZ • Disconnected from GERENS" },
+    { status: "hosting", peer: "ended", tooltip: "Click to open ZORAZ • Session ended: the relay connection closed" },
+    { status: "joined", peer: "ended", tooltip: "Click to open ZORAZ • Session ended: the GERENS left" },
     {
       status: "hosting",
       peer: "relay-lost",
@@ -63,5 +63,7 @@ describe("ConnectionChip", () => {
     expect(screen.getByTitle(tooltip)).toBeTruthy();
     expect(screen.getByText("Winter")).toBeTruthy();
     expect(screen.queryByText("RELAY LOST") !== null).toBe(peer === "relay-lost");
+    // An ended session says so on the chip itself, not only in its tooltip.
+    expect(screen.queryByText("ENDED") !== null).toBe(peer === "ended");
   });
 });

@@ -1,7 +1,7 @@
 // The chip in the tab bar that shows a running session and ends it.
 import { useAppStore } from "../frame/apps/useAppStore";
 import { Glyph } from "../frame/icons/Glyph";
-import { relayLostText, type SessionHealth } from "../sessions/sessionHealth";
+import { endedText, relayLostText, type SessionHealth } from "../sessions/sessionHealth";
 import { useSessionHealth } from "../sessions/useSessionHealth";
 import { endLiveSession } from "../frame/apps/liveSession";
 
@@ -20,6 +20,11 @@ export function ConnectionChip() {
         <span className="saphel-chip-label">{hosting ? "GERENS" : "ZORAZ"}:</span>
         <span className="saphel-chip-name">{connection.fabula?.name || "Unknown"}</span>
         {health === "relay-lost" && <span className="saphel-chip-warning">RELAY LOST</span>}
+        {health === "ended" && (
+          <span className="saphel-chip-warning" data-chip-ended="">
+            ENDED
+          </span>
+        )}
       </button>
       <button type="button" className="saphel-chip-close" title="Disconnect" onClick={() => void endLiveSession()}>
         <Glyph name="close" size={0.8} />
@@ -38,7 +43,7 @@ function dotColour(hosting: boolean, health: SessionHealth): string {
 function chipState(hosting: boolean, health: SessionHealth): string {
   if (health === "failed") return hosting ? "Hosting failed" : "Connection failed";
   if (health === "starting") return hosting ? "Starting session..." : "Connecting...";
-  if (health === "ended") return hosting ? "Session ended" : "Disconnected from GERENS";
+  if (health === "ended") return endedText(hosting ? "hosting" : "joined");
   if (health === "relay-lost") return relayLostText(hosting ? "hosting" : "joined");
   return hosting ? "You are GERENS" : "Connected to GERENS";
 }

@@ -107,6 +107,11 @@ window.__desk = (() => {
     type($("input[name=confirmPassword]", form), user.password);
     form.requestSubmit();
   }
+  /** Signs a new user up through the welcome view (the workspace comes from the settings) and waits for the shell. */
+  async function signUp(user) {
+    await register(user);
+    await waitFor("the shell", () => $("nav[aria-label='Apps']"), 30000);
+  }
   /** Reports every check and ends the probe. */
   const done = () => report({ type: "done", results });
   return {
@@ -126,6 +131,7 @@ window.__desk = (() => {
     typeTaken,
     asker,
     register,
+    signUp,
     done,
   };
 })();

@@ -9,6 +9,7 @@ import settings from "../../../../config/build-settings.json" with { type: "json
 import { API_BASE_GLOBAL, e2eTest, type Person } from "./harness/fixtures";
 import { pageDist, shippedPageDist } from "./harness/paths";
 import { serveStatic } from "./harness/staticServer";
+import { STORES_GLOBAL } from "../../src/shell/testInspection";
 
 const buildBase = settings.serviceBaseUrl;
 
@@ -51,11 +52,14 @@ e2eTest("the shipped page ignores the service override; its test build follows i
   }
 });
 
-e2eTest("the shipped page's scripts hold no trace of the override; the test build's do", async () => {
-  const mentions = (folder: string) =>
+e2eTest("the shipped page's scripts hold no trace of the test builds' overrides; the test build's do", async () => {
+  const mentions = (folder: string, name: string) =>
     readdirSync(join(folder, "assets"))
       .filter((file) => file.endsWith(".js"))
-      .filter((file) => readFileSync(join(folder, "assets", file), "utf8").includes(API_BASE_GLOBAL));
-  assert.deepEqual(mentions(shippedPageDist), []);
-  assert.notDeepEqual(mentions(pageDist), []);
+      .filter((file) => readFileSync(join(folder, "assets", file), "utf8").includes(name));
+  // The service address, and the stores a test inside the page reads.
+  for (const name of [API_BASE_GLOBAL, STORES_GLOBAL]) {
+    assert.deepEqual(mentions(shippedPageDist, name), [], name);
+    assert.notDeepEqual(mentions(pageDist, name), [], name);
+  }
 });

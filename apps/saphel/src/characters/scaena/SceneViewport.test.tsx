@@ -7,6 +7,7 @@ import { useAppStore } from "../../frame/apps/useAppStore";
 import { sampleFabula } from "../../frame/campaigns/testing/sampleFabula";
 import { useP2PStore } from "../../sessions/useP2PStore";
 import { useMundusStore } from "../../world/store/useMundusStore";
+import { useSharedMapStore } from "../../world/sync/sharedMap";
 import { SceneViewport } from "./SceneViewport";
 
 const tale = sampleFabula("Tale");
@@ -23,6 +24,7 @@ afterEach(() => {
   vi.restoreAllMocks();
   useP2PStore.setState(p2pInitial, true);
   useMundusStore.setState(mundusInitial, true);
+  useSharedMapStore.setState({ map: null });
 });
 
 const text = (selector: string) => document.querySelector(selector)?.textContent ?? null;
@@ -51,7 +53,10 @@ describe("the scene viewport without a map", () => {
   ])("%s", (_, connection, players, state, chip, sketch) => {
     act(() => {
       useAppStore.setState({ connection });
-      useP2PStore.setState({ peers: Array.from({ length: players }, (__, i) => peer(`p${i}`)) });
+      useP2PStore.setState({
+        status: "connected",
+        peers: Array.from({ length: players }, (__, i) => peer(`p${i}`)),
+      });
     });
     render(<SceneViewport />);
     expect(text("[data-viewport-state]")).toBe(state);
@@ -61,13 +66,50 @@ describe("the scene viewport without a map", () => {
   });
 
   it.each([
-    ["DUDEZI is open", ["pda", "mundus"], { status: "disconnected" } as const, false],
-    ["a joined player has a map", ["pda"], { status: "joined", fabula: tale, hostId: "gm" } as const, true],
-  ])("shows the map as a drop target when %s", (_, openApps, connection, hasMap) => {
+    ["starting", "connecting", false, " Connecting to DM..."],
+    ["failed", "failed", false, " Connection failed"],
+    ["ended under the player", "disconnected", true, " Session ended"],
+  ] as const)("says so when a joined player's session is %s", (_, status, hadManager, state) => {
+    act(() => {
+      useAppStore.setState({ connection: { status: "joined", fabula: tale, hostId: "gm" } });
+      useP2PStore.setState({
+        status,
+        error: status === "failed" ? "refused" : null,
+        manager: hadManager ? ({} as NonNullable<typeof p2pInitial.manager>) : null,
+      });
+    });
+    render(<SceneViewport />);
+    expect(text("[data-viewport-state]")).toBe(state);
+  });
+
+  it("tells a joined player that no map is shared, whatever apps are open", () => {
+    act(() => {
+      useAppStore.setState({
+        openApps: ["pda", "mundus"],
+        connection: { status: "joined", fabula: tale, hostId: "gm" },
+      });
+      // A map of the player's own is open: it is not what the GERENS shares.
+      useMundusStore.setState({ currentMap: MAP });
+    });
+    render(<SceneViewport />);
+    expect(document.querySelector("[data-scene-viewport='map']")).toBeNull();
+    expect(document.querySelector("[data-sketch-map]")?.getAttribute("data-sketch-map")).toBe("player");
+    expect(text("[data-viewport-no-map]")).toContain("No map shared");
+  });
+
+  it.each([
+    ["DUDEZI is open", ["pda", "mundus"], { status: "disconnected" } as const],
+    [
+      "the GERENS shares a map with a joined player",
+      ["pda"],
+      { status: "joined", fabula: tale, hostId: "gm" } as const,
+    ],
+  ])("shows the map as a drop target when %s", (_, openApps, connection) => {
     vi.spyOn(console, "error").mockImplementation(() => {}); // no WebGL here
     act(() => {
       useAppStore.setState({ openApps: openApps as ("pda" | "mundus")[], connection });
-      useMundusStore.setState({ currentMap: hasMap ? MAP : null });
+      if (connection.status === "joined")
+        useSharedMapStore.setState({ map: { metadata: MAP, tiles: [], objects: [], fabricae: [] } });
     });
     render(<SceneViewport />);
     expect(document.querySelector("[data-scene-viewport='map'] [data-mundus-view]")).not.toBeNull();

@@ -1,11 +1,15 @@
 // The centre of SCAENA: the 3D map when there is one to show (a persona's
 // token can be dropped on it), otherwise a panel with the session's state
-// and, during a session, the sketch map.
+// and, during a session, the sketch map. A joined player sees the map the
+// GERENS shares, or is told that none is shared.
 import { useAppStore } from "../../frame/apps/useAppStore";
 import type { ConnectionState } from "../../frame/campaigns/connectionState";
 import { Glyph } from "../../frame/icons/Glyph";
+import type { SessionHealth } from "../../sessions/sessionHealth";
 import { useP2PStore } from "../../sessions/useP2PStore";
+import { useSessionHealth } from "../../sessions/useSessionHealth";
 import { MundusScreen } from "../../world/screen/MundusScreen";
+import { useSharedMapStore } from "../../world/sync/sharedMap";
 import { useMundusStore } from "../../world/store/useMundusStore";
 import { placeDroppedMeeple } from "../../world/view/meepleDrop";
 import { GOLD } from "../session/palette";
@@ -13,8 +17,24 @@ import { SessionDot } from "../session/SessionDot";
 import { SketchMapCanvas } from "../sketchmap/SketchMapCanvas";
 import { TokenDropTarget } from "./TokenDropTarget";
 
+/** What a joined player's viewport says of the session: only a working one is "Connected". */
+export function joinedStateText(health: SessionHealth): string {
+  switch (health) {
+    case "live":
+    case "relay-lost":
+      return "Connected to DM";
+    case "ended":
+      return "Session ended";
+    case "failed":
+      return "Connection failed";
+    default:
+      return "Connecting to DM...";
+  }
+}
+
 function SessionState({ connection }: { connection: ConnectionState }) {
   const players = useP2PStore((s) => s.peers.length);
+  const { health } = useSessionHealth();
   if (connection.status === "disconnected") {
     return (
       <span className="saphel-viewport-state" data-viewport-state="none">
@@ -23,11 +43,11 @@ function SessionState({ connection }: { connection: ConnectionState }) {
     );
   }
   return (
-    <span className="saphel-viewport-state" data-viewport-state={connection.status}>
+    <span className="saphel-viewport-state" data-viewport-state={connection.status} data-health={health}>
       <SessionDot connection={connection} />{" "}
       {connection.status === "hosting"
         ? `Hosting (${players} ${players === 1 ? "player" : "players"})`
-        : "Connected to DM"}
+        : joinedStateText(health)}
       {connection.status === "hosting" && connection.clavisZoraz && (
         <span data-viewport-code="" style={{ color: GOLD, fontWeight: 700, letterSpacing: "0.2em" }}>
           {connection.clavisZoraz}
@@ -63,7 +83,14 @@ function ViewportPanel({ connection, hasMap }: { connection: ConnectionState; ha
             </div>
           </>
         ) : connection.status === "joined" ? (
-          <SketchMapCanvas isHost={false} />
+          <>
+            <SketchMapCanvas isHost={false} />
+            {!hasMap && (
+              <div className="saphel-viewport-tip" data-viewport-no-map="">
+                <Glyph name="map" /> No map shared: the DM has no map open
+              </div>
+            )}
+          </>
         ) : (
           <div className="saphel-viewport-empty">
             <Glyph name="scaena" size={2.5} />
@@ -79,8 +106,12 @@ function ViewportPanel({ connection, hasMap }: { connection: ConnectionState; ha
 export function SceneViewport() {
   const connection = useAppStore((s) => s.connection);
   const mundusOpen = useAppStore((s) => s.openApps.includes("mundus"));
-  const hasMap = useMundusStore((s) => s.currentMap !== null);
-  if (mundusOpen || (connection.status === "joined" && hasMap)) {
+  const ownMap = useMundusStore((s) => s.currentMap !== null);
+  const sharedMap = useSharedMapStore((s) => s.map !== null);
+  const joined = connection.status === "joined";
+  // A joined player's view shows what the GERENS shares, whatever the player has open.
+  const hasMap = joined ? sharedMap : ownMap;
+  if (joined ? sharedMap : mundusOpen) {
     // The world's own placing: the pointer's point on the terrain, broadcast while hosting.
     return (
       <TokenDropTarget

@@ -12,6 +12,8 @@ import { ScaenaDockZone } from "./ScaenaDockZone";
 import { SessionDot } from "./SessionDot";
 import { useSessionCampaign, useSessionUserId } from "./sessionCampaign";
 import { useDockWhilePreferred } from "./useDockWhilePreferred";
+import { useSessionHealth } from "../../sessions/useSessionHealth";
+import { joinedLine } from "./ParticipesPanel";
 import "./sessionPanels.css";
 
 export function DockedParticipesPanel() {
@@ -19,6 +21,7 @@ export function DockedParticipesPanel() {
   const connection = useAppStore((s) => s.connection);
   const fabula = useSessionCampaign();
   const userId = useSessionUserId();
+  const { health } = useSessionHealth();
 
   const header = (
     <DockedPanelHeader
@@ -45,6 +48,7 @@ export function DockedParticipesPanel() {
                   {connection.clavisZoraz}
                 </div>
               )}
+              {connection.status === "joined" && <div data-particeps-session="">{joinedLine(health)}</div>}
             </div>
             <MemberList fabula={fabula} userId={userId} compact />
             <div className="saphel-particeps-foot">

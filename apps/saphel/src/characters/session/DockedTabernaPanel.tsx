@@ -9,6 +9,7 @@ import { SessionNotices } from "../../sessions/SessionNotices";
 import { useChatComposer } from "../../sessions/useChatComposer";
 import { useP2PStore } from "../../sessions/useP2PStore";
 import { useScrollToLatest } from "../../sessions/useScrollToLatest";
+import { useSessionHealth } from "../../sessions/useSessionHealth";
 import { DockedPanelHeader } from "./DockedPanelHeader";
 import { DOCK_ZONE_HEIGHTS } from "./dockZoneHeight";
 import { BLUE, GOLD } from "./palette";
@@ -65,6 +66,7 @@ export function DockedTabernaPanel() {
   const ownPeerId = useP2PStore((s) => s.peerId);
   const composer = useChatComposer((text) => useP2PStore.getState().sendChat(text));
   const endRef = useScrollToLatest(messages);
+  const { health } = useSessionHealth();
 
   useEffect(() => {
     useSatelliteStore.getState().clearUnread("taberna");
@@ -87,9 +89,9 @@ export function DockedTabernaPanel() {
     <ScaenaDockZone zone="scaena-taberna" heights={DOCK_ZONE_HEIGHTS["scaena-taberna"]} header={header}>
       <div data-taberna="docked" className="saphel-docked-taberna">
         <div className="saphel-docked-messages">
-          {status !== "connected" && inSession && <StatusLine status={status} />}
+          {status !== "connected" && inSession && health !== "ended" && <StatusLine status={status} />}
           <SessionNotices className="saphel-docked-line" />
-          {peers.length > 0 && (
+          {peers.length > 0 && status === "connected" && (
             <div data-taberna-peers="" className="saphel-docked-line">
               <Glyph name="members" /> {peers.length}: {peers.map(peerLabel).join(", ")}
             </div>

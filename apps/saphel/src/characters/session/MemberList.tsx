@@ -4,6 +4,7 @@ import { useState } from "react";
 import { useAppStore } from "../../frame/apps/useAppStore";
 import type { FabulaRecord } from "../../frame/campaigns/fabulaRecord";
 import { useP2PStore } from "../../sessions/useP2PStore";
+import { useSessionHealth } from "../../sessions/useSessionHealth";
 import { MemberRow } from "./MemberRow";
 import { memberRows, toggledMembers } from "./memberList";
 import { isFabulaHost } from "./roles";
@@ -19,10 +20,12 @@ export function MemberList({
 }) {
   const updateFabula = useAppStore((s) => s.updateFabula);
   const joined = useAppStore((s) => s.connection.status === "joined");
-  const hostName = useP2PStore((s) => s.peers.find((p) => p.role === "host")?.name);
+  const hostName = useP2PStore((s) => s.hostName);
   const canToggle = isFabulaHost(fabula, userId);
-  // A player knows the host by the name the relay announced, never by an id.
-  const ownerName = joined ? hostName || "GERENS" : undefined;
+  const { health } = useSessionHealth();
+  // A player knows the host by the name the relay announced, never by an id;
+  // once the session has ended the host is listed as gone.
+  const ownerName = joined ? `${hostName || "GERENS"}${health === "ended" ? " (left)" : ""}` : undefined;
   const [problem, setProblem] = useState<string | null>(null);
   const toggle = (memberId: string) => {
     if (!canToggle) return;

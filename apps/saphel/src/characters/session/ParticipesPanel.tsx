@@ -11,7 +11,7 @@ import { RoleBadge } from "./RoleBadge";
 import { fabulaRole } from "./roles";
 import { SessionDot } from "./SessionDot";
 import { useSessionCampaign, useSessionUserId } from "./sessionCampaign";
-import { relayLostText, type SessionHealth } from "../../sessions/sessionHealth";
+import { endedText, relayLostText, type SessionHealth } from "../../sessions/sessionHealth";
 import { useSessionHealth } from "../../sessions/useSessionHealth";
 import "./sessionPanels.css";
 
@@ -25,7 +25,7 @@ export function joinedLine(health: SessionHealth): string {
     case "failed":
       return "Connection failed";
     case "ended":
-      return "Disconnected from host";
+      return endedText("joined");
     default:
       return "Connecting to host...";
   }

@@ -5,6 +5,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { PeerSessionManager } from "../../sessions/PeerSessionManager";
 import { useP2PStore } from "../../sessions/useP2PStore";
+import { addSketchDot, clearSketchDots, EMPTY_PICTURE, useSketchHistory } from "./sketchHistory";
 import { SketchMapCanvas } from "./SketchMapCanvas";
 
 const p2pInitial = useP2PStore.getState();
@@ -38,6 +39,7 @@ function drawingContext() {
 }
 
 beforeEach(() => {
+  useSketchHistory.setState(EMPTY_PICTURE);
   sendData.mockReset();
   useP2PStore.setState({ sendData });
 });
@@ -57,18 +59,30 @@ function showHost() {
 }
 
 describe("the sketch map", () => {
-  it("registers a player's handler with each session's manager and removes it when the view goes", () => {
-    vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockReturnValue(null);
-    const first = manager();
-    const second = manager();
-    act(() => useP2PStore.setState({ manager: first.fake }));
+  it("a canvas shown later draws every dot so far, then each new one; a clearing repaints the grid", () => {
+    act(() => {
+      addSketchDot({ x: 10, y: 20, color: "#abcdef", size: 3 });
+      addSketchDot({ x: 30, y: 40, color: "#abcdef", size: 3 });
+    });
+    const { ctx, calls } = drawingContext();
+    vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockReturnValue(ctx as unknown as CanvasRenderingContext2D);
     const { unmount } = render(<SketchMapCanvas isHost={false} />);
-    expect(first.log).toEqual(["add"]);
-    act(() => useP2PStore.setState({ manager: second.fake }));
-    expect(first.log).toEqual(["add", "remove"]);
-    expect(second.log).toEqual(["add"]);
+    expect(calls[0]).toBe("fillRect 0,0,800,600");
+    expect(calls.filter((c) => c.startsWith("arc"))).toEqual([
+      `arc 10,20,3,0,${Math.PI * 2}`,
+      `arc 30,40,3,0,${Math.PI * 2}`,
+    ]);
+    calls.length = 0;
+    act(() => addSketchDot({ x: 50, y: 60, color: "#abcdef", size: 3 }));
+    expect(calls.filter((c) => c.startsWith("arc"))).toEqual([`arc 50,60,3,0,${Math.PI * 2}`]);
+    calls.length = 0;
+    act(() => clearSketchDots());
+    expect(calls[0]).toBe("fillRect 0,0,800,600");
+    expect(calls.filter((c) => c.startsWith("arc"))).toEqual([]);
     unmount();
-    expect(second.log).toEqual(["add", "remove"]);
+    calls.length = 0;
+    act(() => addSketchDot({ x: 1, y: 1, color: "#abcdef", size: 3 }));
+    expect(calls).toEqual([]);
     expect(screen.queryByText("Brush:")).toBeNull();
   });
 

@@ -1,11 +1,19 @@
 // The 2D sketch map of a running session: the host paints round dots on a
-// grid and every player's canvas draws them as they arrive. The picture
-// lives only in the canvases; a canvas shown anew starts as an empty grid.
+// grid and every player's canvas draws them as they arrive. A canvas draws
+// the session's picture (sketchHistory.ts): shown anew, it draws every dot
+// so far.
 import { useEffect, useRef, useState, type MouseEvent } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
 import { useP2PStore } from "../../sessions/useP2PStore";
+import {
+  addSketchDot,
+  clearSketchDots,
+  keptDotCount,
+  newestDots,
+  useSketchHistory,
+  type SketchHistoryState,
+} from "./sketchHistory";
 import { drawDot, paintBackground } from "./sketchPainting";
-import { sketchMessageHandler } from "./sketchReceiver";
 import {
   BRUSH_DEFAULT_COLOR,
   BRUSH_DEFAULT_SIZE,
@@ -25,22 +33,33 @@ const clamp = (value: number, limit: number) => Math.min(limit, Math.max(0, valu
 // Without a drawing context nothing is drawn, and the host sends nothing.
 const context2d = (canvas: HTMLCanvasElement | null) => canvas?.getContext("2d") ?? null;
 
+/** Draws the picture on the canvas as it grows: the whole of it first, then each new dot and clearing. */
+function useDrawsHistory(canvasRef: { current: HTMLCanvasElement | null }): void {
+  useEffect(() => {
+    let drawnClears = -1;
+    let drawnAdded = 0;
+    const draw = (state: SketchHistoryState) => {
+      const ctx = context2d(canvasRef.current);
+      if (!ctx) return;
+      if (state.clears !== drawnClears) {
+        paintBackground(ctx);
+        drawnClears = state.clears;
+        drawnAdded = state.added - keptDotCount(state);
+      }
+      for (const dot of newestDots(state, state.added - drawnAdded)) drawDot(ctx, dot);
+      drawnAdded = state.added;
+    };
+    draw(useSketchHistory.getState());
+    return useSketchHistory.subscribe(draw);
+  }, [canvasRef]);
+}
+
 export function SketchMapCanvas({ isHost }: { isHost: boolean }) {
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const painting = useRef(false);
-  const manager = useP2PStore((s) => s.manager);
   const [color, setColor] = useState(BRUSH_DEFAULT_COLOR);
   const [size, setSize] = useState(BRUSH_DEFAULT_SIZE);
-
-  useEffect(() => {
-    const ctx = context2d(canvasRef.current);
-    if (ctx) paintBackground(ctx);
-  }, []);
-
-  useEffect(() => {
-    if (isHost || !manager) return;
-    return manager.addMessageHandler(sketchMessageHandler(() => context2d(canvasRef.current)));
-  }, [isHost, manager]);
+  useDrawsHistory(canvasRef);
 
   const paint = (event: MouseEvent<HTMLCanvasElement>) => {
     if (!painting.current) return;
@@ -51,14 +70,13 @@ export function SketchMapCanvas({ isHost }: { isHost: boolean }) {
     if (!point) return;
     // A pointer on the canvas's very edge can map a fraction past it; players take only dots on the canvas.
     const dot = { x: clamp(point.x, SKETCH_WIDTH), y: clamp(point.y, SKETCH_HEIGHT), color, size };
-    drawDot(ctx, dot);
+    addSketchDot(dot);
     useP2PStore.getState().sendData(MAP_STROKE, dot);
   };
 
   const clear = () => {
-    const ctx = context2d(canvasRef.current);
-    if (!ctx) return;
-    paintBackground(ctx);
+    if (!context2d(canvasRef.current)) return;
+    clearSketchDots();
     useP2PStore.getState().sendData(MAP_CLEAR, CLEAR_PAYLOAD);
   };
 

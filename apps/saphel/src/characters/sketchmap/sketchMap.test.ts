@@ -1,10 +1,20 @@
-// The sketch map's pointer mapping, its checks of what peers send, and the
-// player's handler drawing on a recording context.
-import { describe, expect, it, vi } from "vitest";
-import type { PeerMessage } from "../../sessions/peerMessage";
+// The sketch map's pointer mapping, its checks of what peers send, the
+// grid, and the session's picture that a player's handler keeps.
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { PeerSessionManager } from "../../sessions/PeerSessionManager";
+import type { MessageHandler, PeerMessage } from "../../sessions/peerMessage";
+import { useP2PStore } from "../../sessions/useP2PStore";
+import {
+  EMPTY_PICTURE,
+  followSketchMap,
+  keptDotCount,
+  MAX_KEPT_DOTS,
+  newestDots,
+  sketchHistoryHandler,
+  useSketchHistory,
+} from "./sketchHistory";
 import type { SketchContext } from "./sketchPainting";
 import { paintBackground } from "./sketchPainting";
-import { sketchMessageHandler } from "./sketchReceiver";
 import { canvasPoint, readSketchStroke } from "./sketchStroke";
 
 /** A drawing context that writes down what is drawn. */
@@ -65,21 +75,76 @@ describe("a stroke from a peer", () => {
   });
 });
 
-describe("the player's handler", () => {
-  it("draws a stroke's dot, repaints the grid on clear, and ignores other types", () => {
-    const { ctx, calls } = recordingContext();
-    const handler = sketchMessageHandler(() => ctx);
+const p2pInitial = useP2PStore.getState();
+beforeEach(() => useSketchHistory.setState(EMPTY_PICTURE));
+const kept = () => newestDots(useSketchHistory.getState(), Infinity);
+afterEach(() => {
+  vi.restoreAllMocks();
+  useP2PStore.setState(p2pInitial, true);
+});
+
+const dot = (x: number) => ({ x, y: 6, color: "#fff", size: 3 });
+
+describe("the session's picture", () => {
+  it("keeps each stroke's dot, empties on clear, and ignores other types", () => {
+    const handler = sketchHistoryHandler();
     handler(message("map:stroke", { x: 0, y: 0, color: "#c9a227", size: 20 }));
-    expect(calls).toEqual(["beginPath", "arc 0,0,20", "fill #c9a227"]);
-    calls.length = 0;
-    handler(message("mundus:fabrica-moved", { x: 1, y: 1, color: "#fff", size: 4 }));
-    expect(calls).toEqual([]);
+    handler(message("mundus:fabrica-moved", dot(1)));
+    expect(kept()).toEqual([{ x: 0, y: 0, color: "#c9a227", size: 20 }]);
+    expect(useSketchHistory.getState()).toMatchObject({ added: 1, clears: 0 });
     handler(message("map:clear", { width: 1, height: 1 }));
-    const grid = recordingContext();
-    paintBackground(grid.ctx);
-    expect(calls).toEqual(grid.calls);
+    expect(kept()).toEqual([]);
+    expect(useSketchHistory.getState()).toMatchObject({ added: 1, clears: 1 });
   });
 
+  it("drops a malformed stroke with a warning, and keeps what follows", () => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+    const handler = sketchHistoryHandler();
+    expect(() => handler(message("map:stroke", { x: "a", y: 0, color: "#fff", size: 4 }))).not.toThrow();
+    expect(() => handler(message("map:stroke", undefined))).not.toThrow();
+    expect(warn).toHaveBeenCalledTimes(2);
+    handler(message("map:stroke", dot(5)));
+    expect(kept()).toEqual([dot(5)]);
+  });
+
+  it(`keeps at most ${MAX_KEPT_DOTS} dots, the newest, in order`, () => {
+    const handler = sketchHistoryHandler();
+    const total = MAX_KEPT_DOTS + 3000;
+    for (let i = 0; i < total; i++) handler(message("map:stroke", dot(i % 800)));
+    const state = useSketchHistory.getState();
+    const count = keptDotCount(state);
+    expect(count).toBeLessThanOrEqual(MAX_KEPT_DOTS);
+    expect(count).toBeGreaterThan(MAX_KEPT_DOTS - 1100);
+    expect(state.added).toBe(total);
+    expect(newestDots(state, 3)).toEqual([total - 3, total - 2, total - 1].map((i) => dot(i % 800)));
+  });
+
+  it("follows every joined session whatever is shown, and starts each new session empty", () => {
+    const handlers: MessageHandler[] = [];
+    const manager = () =>
+      ({
+        addMessageHandler: (handler: MessageHandler) => {
+          handlers.push(handler);
+          return () => handlers.splice(handlers.indexOf(handler), 1);
+        },
+      }) as unknown as PeerSessionManager;
+    const stop = followSketchMap();
+    useP2PStore.setState({ manager: manager(), role: "client" });
+    expect(handlers).toHaveLength(1);
+    handlers[0](message("map:stroke", dot(1)));
+    expect(kept()).toEqual([dot(1)]);
+    // The session ends: its picture stays; the next one starts empty.
+    useP2PStore.setState({ manager: null, role: null });
+    expect(handlers).toHaveLength(0);
+    expect(kept()).toEqual([dot(1)]);
+    useP2PStore.setState({ manager: manager(), role: "host" });
+    expect(handlers).toHaveLength(0);
+    expect(kept()).toEqual([]);
+    stop();
+  });
+});
+
+describe("the grid", () => {
   it("paints 26 vertical and 19 horizontal grid lines over the whole canvas", () => {
     const { ctx, calls } = recordingContext();
     paintBackground(ctx);
@@ -88,30 +153,5 @@ describe("the player's handler", () => {
     expect(lines.filter((c) => c.endsWith(",0") && !c.startsWith("moveTo 0,0"))).toHaveLength(25);
     expect(lines).toHaveLength(26 + 19);
     expect(lines.at(-1)).toBe("moveTo 0,576");
-  });
-
-  it("drops a malformed stroke without throwing, and keeps drawing what follows", () => {
-    const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
-    const { ctx, calls } = recordingContext();
-    const handler = sketchMessageHandler(() => ctx);
-    expect(() => handler(message("map:stroke", { x: "a", y: 0, color: "#fff", size: 4 }))).not.toThrow();
-    expect(() => handler(message("map:stroke", undefined))).not.toThrow();
-    expect(calls).toEqual([]);
-    expect(warn).toHaveBeenCalledTimes(2);
-    handler(message("map:stroke", { x: 5, y: 6, color: "#fff", size: 3 }));
-    expect(calls).toEqual(["beginPath", "arc 5,6,3", "fill #fff"]);
-    warn.mockRestore();
-  });
-
-  it("never throws when drawing fails, and draws nothing without a context", () => {
-    const error = vi.spyOn(console, "error").mockImplementation(() => {});
-    const broken = sketchMessageHandler(() => {
-      throw new Error("context lost");
-    });
-    expect(() => broken(message("map:clear", {}))).not.toThrow();
-    expect(error).toHaveBeenCalled();
-    const none = sketchMessageHandler(() => null);
-    expect(() => none(message("map:stroke", { x: 1, y: 1, color: "#fff", size: 4 }))).not.toThrow();
-    error.mockRestore();
   });
 });

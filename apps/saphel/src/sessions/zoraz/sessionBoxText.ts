@@ -1,7 +1,7 @@
 // The line the ZORAZ screen shows for the session of one campaign. Only a
 // peer session that is really up may say "You are hosting" or "Connected to
 // GERENS"; a failed one says why.
-import { failureReason, relayLostText, type SessionHealth } from "../sessionHealth";
+import { endedText, failureReason, relayLostText, type SessionHealth } from "../sessionHealth";
 
 export type SessionTone = "hosting" | "joined" | "degraded" | "pending" | "failed";
 
@@ -18,10 +18,7 @@ export function sessionLine(side: "hosting" | "joined", health: SessionHealth, e
     };
   }
   if (health === "ended") {
-    return {
-      tone: "failed",
-      text: side === "hosting" ? "Session ended: the relay connection closed" : "Disconnected from GERENS",
-    };
+    return { tone: "failed", text: endedText(side) };
   }
   if (health === "relay-lost") {
     return { tone: "degraded", text: `${side === "hosting" ? "GERENS" : "ZORAZ"} — ${relayLostText(side)}` };

@@ -8,7 +8,7 @@ import { BoxGeometry, Mesh, MeshStandardMaterial } from "three";
 import { describe, expect, it } from "vitest";
 import { createFabricaRecord } from "../../props/fabricaRecord";
 import { mapHomeForEachTest } from "../testing/mapFolder";
-import { sceneOnlyStore, type WorldStore } from "../testing/worldFixture";
+import { openTestMap, sceneOnlyStore, type WorldStore } from "../testing/worldFixture";
 import { LIMIT_MESSAGES } from "./mapLimits";
 import { checkMapDocument, MAP_LIMITS, MapShapeError } from "./mapShape";
 
@@ -150,6 +150,7 @@ describe("a map built to each limit", () => {
     { what: "a scale of 0", move: [undefined, 0] },
   ] as const)("moving a prop to $what is refused and the prop stays where it was", ({ move }) => {
     const store = sceneOnlyStore();
+    openTestMap(store);
     const id = store.getState().placeFabrica(paperProp(), { x: 1, y: 2, z: 3 }, true);
     store.getState().updateFabricaTransform(id, move[0], undefined, move[1]);
     const entry = store.getState().fabricae.get(id)!;
@@ -160,6 +161,7 @@ describe("a map built to each limit", () => {
 
   it("a prop whose name is longer than a map keeps is refused with the message", () => {
     const store = sceneOnlyStore();
+    openTestMap(store);
     const id = store.getState().placeFabrica(paperProp("p".repeat(MAP_LIMITS.text + 1)), { x: 0, y: 0, z: 0 }, true);
     expect(id).toBe("");
     expect(store.getState().fabricae.size).toBe(0);

@@ -2,7 +2,8 @@
 // The FABRICA panel over a world store holding one placed prop: it opens
 // with the selection and closes when the prop is removed, shows a quarter
 // turn as 90 and stores 90 typed as a quarter turn, changes nothing for an
-// empty field, and toggles the transform mode.
+// empty field, and toggles the transform mode. On a map this user only
+// views, no panel opens for a selection, and one still open offers nothing.
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { defaultSatellites, useSatelliteStore } from "../../frame/panels/useSatelliteStore";
@@ -44,7 +45,7 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   vi.useRealTimers();
-  useMundusStore.setState({ fabricae: new Map(), selectedFabricaId: null });
+  useMundusStore.setState({ fabricae: new Map(), selectedFabricaId: null, _mapFromPeer: false });
 });
 
 describe("FABRICA", () => {
@@ -91,6 +92,29 @@ describe("FABRICA", () => {
     fireEvent.click(screen.getByLabelText("Gravity Enabled"));
     expect(actions.updateFabricaProperties).toHaveBeenLastCalledWith("p1", { gravityEnabled: true });
     expect(screen.getByText("100%")).toBeTruthy();
+    fireEvent.click(screen.getByText("Deselect"));
+    expect(actions.selectFabrica).toHaveBeenLastCalledWith(null);
+  });
+
+  it("opens for no prop of a map the user only views, and an open one says why it offers no change", () => {
+    render(<FabricaPropertiesPanel />);
+    act(() => useMundusStore.setState({ _mapFromPeer: true, selectedFabricaId: "p1" }));
+    expect(isOpen()).toBe(false);
+    // Brought back from the dock bar, say: it shows the prop for looking only.
+    act(() => useSatelliteStore.getState().openSatellite("fabricaproperties"));
+    expect(screen.getByText("Old Well")).toBeTruthy();
+    expect(document.querySelector("[data-fabrica-view-only]")?.textContent).toContain("View only: this copy");
+    const controls = [
+      field("Position x"),
+      field("Rotation (°) y"),
+      screen.getByLabelText("Gravity Enabled"),
+      screen.getByText("Delete"),
+      screen.getByText("Reset"),
+      screen.getByTitle("Move (G)"),
+    ] as HTMLInputElement[];
+    expect(controls.map((control) => control.disabled || control.closest("fieldset")?.disabled)).toEqual(
+      controls.map(() => true),
+    );
     fireEvent.click(screen.getByText("Deselect"));
     expect(actions.selectFabrica).toHaveBeenLastCalledWith(null);
   });

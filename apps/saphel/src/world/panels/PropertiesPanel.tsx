@@ -4,6 +4,7 @@ import { Glyph } from "../../frame/icons/Glyph";
 import { NumberField, RangeField } from "../../frame/panels/panelFields";
 import { SatelliteWindow } from "../../frame/panels/SatelliteWindow";
 import { METRICA_MAX, METRICA_MIN } from "../terrain/tileConstants";
+import { useEditRefusal } from "../store/useEditRefusal";
 import { useMundusStore } from "../store/useMundusStore";
 import { Caption } from "./panelParts";
 import { SCALE_PRESETS, isActiveScale, metricaSentence, scaleRangeOf } from "./scaleText";
@@ -27,6 +28,7 @@ export function metricaAtSlider(value: number): number {
 export function PropertiesPanel() {
   const metrica = useMundusStore((s) => s.metrica);
   const setMetrica = useMundusStore((s) => s.setMetrica);
+  const refusal = useEditRefusal();
   const range = scaleRangeOf(metrica);
   return (
     <SatelliteWindow
@@ -38,7 +40,12 @@ export function PropertiesPanel() {
       maxWidth={400}
       maxHeight={500}
     >
-      <div className="mundus-panel">
+      <fieldset className="mundus-panel mundus-panel-fields-box" disabled={refusal !== null}>
+        {refusal && (
+          <div className="mundus-panel-note" role="note" data-properties-view-only="">
+            View only: {refusal}.
+          </div>
+        )}
         <div className="mundus-panel-row">
           <Caption>Metrica Scale</Caption>
           <div className="mundus-panel-inline">
@@ -95,7 +102,7 @@ export function PropertiesPanel() {
             ))}
           </div>
         </div>
-      </div>
+      </fieldset>
     </SatelliteWindow>
   );
 }

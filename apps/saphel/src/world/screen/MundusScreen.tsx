@@ -5,6 +5,7 @@ import { useEffect, useRef, useState } from "react";
 import { useAppStore } from "../../frame/apps/useAppStore";
 import { registerLeaveGuard } from "../../frame/documents/leaveGuard";
 import { useP2PStore } from "../../sessions/useP2PStore";
+import { useSessionHealth } from "../../sessions/useSessionHealth";
 import { errorText } from "../../workspace/errorText";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { InWorldEditorPanel } from "../../props/screens/InWorldEditorPanel";
@@ -50,6 +51,8 @@ export function MundusScreen() {
   const mapStatus = useMundusStore((s) => s.mapStatus);
   const mapDirty = useMundusStore((s) => s.mapDirty);
   const joined = connectionStatus === "joined" || (sessionStatus === "connected" && sessionRole === "client");
+  const { health } = useSessionHealth();
+  const viewsSharedMap = connectionStatus === "joined";
 
   // The view first, so that a campaign's last map loads into a ready scene.
   useEffect(() => {
@@ -66,13 +69,14 @@ export function MundusScreen() {
       return;
     }
     // Shown again with a map of this campaign open: it comes anew from its file.
-    // (Another campaign chosen meanwhile lists its own maps instead.)
-    const { currentMap: open, fabulaPath: path, _mapFromPeer } = useMundusStore.getState();
+    // (Another campaign chosen meanwhile lists its own maps instead; a joined
+    // player's view shows the host's map.)
+    const { currentMap: open, fabulaPath: path, _mapFromPeer, _session } = useMundusStore.getState();
     const chosen = campaignFolder(
       useWorkspaceStore.getState().workspacePath,
       useAppStore.getState().activeFabula?.path ?? null,
     );
-    if (open && path && path === chosen && !_mapFromPeer)
+    if (open && path && path === chosen && !_mapFromPeer && _session.status() !== "joined")
       void mapActions()
         .loadMapById(open.id)
         .catch((error: unknown) => console.error("[DUDEZI] Failed to load map:", error));
@@ -94,9 +98,12 @@ export function MundusScreen() {
       .catch((error: unknown) => console.error("[DUDEZI] Failed to open the campaign's maps:", error));
   }, [folder]);
 
-  // A joined player only views: ludarium as soon as the session is up.
+  // A joined player only views: ludarium as soon as the session is up, and
+  // the player's own maps stay closed.
   useEffect(() => {
-    if (joined) useMundusStore.getState().setMode("ludarium");
+    if (!joined) return;
+    useMundusStore.getState().setMode("ludarium");
+    setMenuOpen(false);
   }, [joined]);
 
   // Leaving with a prop edited in place whose changes Place would keep asks first.
@@ -135,8 +142,15 @@ export function MundusScreen() {
     [],
   );
 
-  // During a session the host's map is mirrored on the players.
-  useEffect(() => installMapSync(manager, connectionStatus, useMundusStore), [manager, connectionStatus]);
+  // During a session the host's map is mirrored on the players. Closing
+  // DUDEZI (not merely showing another app) tells them no map is shared.
+  useEffect(
+    () =>
+      installMapSync(manager, connectionStatus, useMundusStore, {
+        staysShared: () => useAppStore.getState().openApps.includes("mundus"),
+      }),
+    [manager, connectionStatus],
+  );
 
   const hasCampaign = fabulaPath !== null;
   return (
@@ -145,7 +159,10 @@ export function MundusScreen() {
         joined={joined}
         menu={{
           open: menuOpen,
-          setOpen: setMenuOpen,
+          setOpen: (open) => {
+            if (open && useMundusStore.getState().mapChangeRefused("Opening the map menu")) return;
+            setMenuOpen(open);
+          },
           hasCampaign,
           onRename: () => setDialog("rename"),
           onDelete: () => setDialog("delete"),
@@ -161,6 +178,8 @@ export function MundusScreen() {
           ref={viewport}
           failure={failure}
           hasCampaign={hasCampaign}
+          joined={viewsSharedMap}
+          sessionEnded={viewsSharedMap && health === "ended"}
           onCreateMap={() => setDialog("new")}
         />
         {editingInPlace && (

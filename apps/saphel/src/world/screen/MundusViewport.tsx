@@ -10,6 +10,7 @@ import { PERSONA_MEEPLE_TYPE, placeDroppedMeeple } from "../view/meepleDrop";
 import { worldDropPoint } from "../view/dropPoint";
 import { FABRICATE_DRAG_VALUE, MUNDUS_TOOL_DRAG_TYPE } from "./mundusTools";
 import { SkippedFilesNotice } from "../../frame/notices/SkippedFilesNotice";
+import { WorldNotices } from "./WorldNotices";
 
 type Handler = "handlePointerDown" | "handlePointerMove" | "handlePointerUp";
 
@@ -28,12 +29,16 @@ export function dropFabricateTool(clientX: number, clientY: number): boolean {
 export interface MundusViewportProps {
   failure: string | null;
   hasCampaign: boolean;
+  /** A joined player: the view shows the map the GERENS shares, or says none is. */
+  joined?: boolean;
+  /** A joined player's session has ended: the last shared map stays, marked so. */
+  sessionEnded?: boolean;
   onCreateMap: () => void;
   children?: ReactNode;
 }
 
 export const MundusViewport = forwardRef<HTMLDivElement, MundusViewportProps>(function MundusViewport(
-  { failure, hasCampaign, onCreateMap, children },
+  { failure, hasCampaign, onCreateMap, joined = false, sessionEnded = false, children },
   ref,
 ) {
   const currentMap = useMundusStore((s) => s.currentMap);
@@ -41,7 +46,6 @@ export const MundusViewport = forwardRef<HTMLDivElement, MundusViewportProps>(fu
   const activeTool = useMundusStore((s) => s.activeTool);
   const mapError = useMundusStore((s) => s.mapError);
   const skippedMaps = useMundusStore((s) => s.skippedMaps);
-  const worldNotice = useMundusStore((s) => s.worldNotice);
   const pointer = (handler: Handler) => (event: ReactPointerEvent<HTMLDivElement>) => {
     if (!useMundusStore.getState().currentMap) return;
     useMundusStore.getState()[handler](event);
@@ -50,14 +54,15 @@ export const MundusViewport = forwardRef<HTMLDivElement, MundusViewportProps>(fu
 
   const onDragOver = (event: DragEvent<HTMLDivElement>) => {
     const types = event.dataTransfer.types;
-    const token = types.includes(PERSONA_MEEPLE_TYPE) && pageDragRuns(PERSONA_MEEPLE_TYPE) && currentMap;
+    // Taken with or without a map: the world places it, or says why it does not.
+    const token = types.includes(PERSONA_MEEPLE_TYPE) && pageDragRuns(PERSONA_MEEPLE_TYPE);
     if (!types.includes(MUNDUS_TOOL_DRAG_TYPE) && !token) return;
     event.preventDefault();
     event.dataTransfer.dropEffect = "copy";
   };
   const onDrop = (event: DragEvent<HTMLDivElement>) => {
     const token = event.dataTransfer.getData(PERSONA_MEEPLE_TYPE);
-    if (token && currentMap) {
+    if (token) {
       event.preventDefault();
       // Only a token this page's own drag carries; drops from other pages or programs are refused.
       if (isPageDrop(PERSONA_MEEPLE_TYPE, token))
@@ -93,6 +98,18 @@ export const MundusViewport = forwardRef<HTMLDivElement, MundusViewportProps>(fu
           <Glyph name="globe" size={2} />
           <div>Loading DUDEZI...</div>
         </div>
+      ) : joined ? (
+        !currentMap && (
+          <div className="mundus-notice mundus-notice-cover" data-no-map="shared">
+            <Glyph name="map" size={2.5} />
+            <h2>No map shared</h2>
+            <p>
+              {sessionEnded
+                ? "The session has ended."
+                : "The GERENS has no map open. It shows here as soon as the GERENS opens one."}
+            </p>
+          </div>
+        )
       ) : (
         !currentMap && (
           <div className="mundus-notice mundus-notice-cover" data-no-map="">
@@ -112,14 +129,7 @@ export const MundusViewport = forwardRef<HTMLDivElement, MundusViewportProps>(fu
           </div>
         )
       )}
-      {worldNotice && (
-        <div className="mundus-map-error mundus-world-notice" role="status" data-world-notice="">
-          {worldNotice}
-          <button type="button" aria-label="Dismiss" onClick={() => useMundusStore.getState().dismissWorldNotice()}>
-            ×
-          </button>
-        </div>
-      )}
+      <WorldNotices sessionEnded={sessionEnded} />
       {mapError && (
         <div className="mundus-map-error" role="alert" data-map-error="">
           {mapError}

@@ -25,9 +25,10 @@ import { refreshSelectionRing } from "../../props/preview/selectionRing";
 import { useFabricaStore } from "../../props/store/useFabricaStore";
 import { TeddyDrawingPlane, type TeddyBuildResult } from "../../sketch/TeddyDrawingPlane";
 import { clearEditingLayer, fitBoundingBox, setEditingLayer } from "../editing/editingLayers";
-import { placedMessage } from "./fabricaSlice";
+import { NO_MAP_TO_PLACE_ON, placedMessage } from "./fabricaSlice";
 import type { EditingSlice, EditingTool, MundusGet, MundusSet, SliceOf } from "./mundusState";
 import { panButtonFor } from "../view/viewSetup";
+import { refuseEdit, showRefusal } from "./viewOnly";
 
 export const EDITING_PREVIEW = "editing-preview";
 export const CSG_DEBOUNCE_MS = 150;
@@ -194,6 +195,7 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
     setEditingPreview(record, point) {
       const { scene, camera, renderer, controls } = get();
       if (!scene || !camera || !renderer || !controls) return;
+      if (refuseEdit(get, set, "Making a prop on the map")) return;
       get().clearEditingPreview();
       const group = buildGroup(record, new Vector3(point.x, point.y, point.z), new Euler(), 1);
       if (!isSceneNode(group)) {
@@ -544,6 +546,12 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
     commitEditingPreview() {
       const preview = get().editingPreview;
       if (!preview) return null;
+      // Refused before the preview goes, so the prop being made stays on screen.
+      if (refuseEdit(get, set, "Placing a prop")) return null;
+      if (!get().currentMap) {
+        showRefusal(get, set, NO_MAP_TO_PLACE_ON);
+        return null;
+      }
       const { fabrica: record, position, rotation, scale } = preview;
       // A prop the map could not keep stays in the editor, with the reason shown.
       const refusal = placingRefusal(get().fabricae.size + get()._keptFabricae.length, record, position);

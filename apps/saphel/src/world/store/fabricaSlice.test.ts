@@ -5,7 +5,7 @@ import { BufferGeometry, Object3D } from "three";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createFabricaRecord } from "../../props/fabricaRecord";
 import { samplePrimitive } from "../../props/testing/samplePrimitive";
-import { sceneOnlyStore, type WorldStore } from "../testing/worldFixture";
+import { openTestMap, sceneOnlyStore, type WorldStore } from "../testing/worldFixture";
 import { handleWorldKey } from "../view/worldKeys";
 import type { WorldSession } from "./mundusState";
 import { uniformScale } from "./worldGizmo";
@@ -34,6 +34,7 @@ function hostingStore(): { store: WorldStore; sent: [string, unknown][] } {
   const session: WorldSession = { status: () => "hosting", send: (type, payload) => sent.push([type, payload]) };
   const store = sceneOnlyStore();
   store.setState({ _session: session });
+  openTestMap(store);
   return { store, sent };
 }
 
@@ -101,7 +102,7 @@ describe("placed props", () => {
     expect(object.scale.toArray()).toEqual([1.7, 1.7, 1.7]);
   });
 
-  it("Delete removes the selected prop, but not while joined", () => {
+  it("Delete removes the selected prop; joined, it is refused with the reason", () => {
     const { store } = hostingStore();
     const id = store.getState().placeFabrica(cube(), { x: 0, y: 0, z: 0 }, true);
     store.getState().selectFabrica(id);
@@ -115,8 +116,9 @@ describe("placed props", () => {
         preventDefault() {},
       }) as unknown as KeyboardEvent;
     store.setState({ _session: { status: () => "joined", send: () => {} } });
-    expect(handleWorldKey(store.getState(), key("Delete"))).toBe(false);
+    expect(handleWorldKey(store.getState(), key("Delete"))).toBe(true);
     expect(store.getState().fabricae.has(id)).toBe(true);
+    expect(store.getState().worldRefusal?.text).toMatch(/^Deleting a prop refused: the map belongs to the GERENS/);
     store.setState({ _session: { status: () => "hosting", send: () => {} } });
     expect(handleWorldKey(store.getState(), key("Delete"))).toBe(true);
     expect(store.getState().fabricae.has(id)).toBe(false);

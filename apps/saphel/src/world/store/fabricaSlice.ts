@@ -10,6 +10,7 @@ import type { PlacedFabricaMessage, Vec3Record } from "../maps/mapDocument";
 import { buildFabricaGroup, disposeFabricaGroup, placeSolid, setGlow, setOpacity } from "../placement/fabricaGroup";
 import { fabricaSolid } from "../placement/solidCache";
 import type { FabricaSlice, MundusGet, MundusSet, PlacedFabricaEntry, SliceOf } from "./mundusState";
+import { refuseEdit, showRefusal } from "./viewOnly";
 import { createWorldGizmo, gizmoModeOf, releaseWorldGizmo } from "./worldGizmo";
 
 const vec = (v: { x: number; y: number; z: number }): Vec3Record => ({ x: v.x, y: v.y, z: v.z });
@@ -32,6 +33,9 @@ export function placedMessage(entry: PlacedFabricaEntry): PlacedFabricaMessage {
 export function movedMessage(entry: PlacedFabricaEntry) {
   return { id: entry.id, position: vec(entry.position), rotation: vec(entry.rotation), scale: entry.scale };
 }
+
+/** Nothing is placed without an open map: it would land in no file and on no player's map. */
+export const NO_MAP_TO_PLACE_ON = "Placing refused: no map is open. Open or create a map first.";
 
 /** Takes the glow and the gizmo off the selected prop, if any. */
 function dropSelection(get: MundusGet, set: MundusSet): void {
@@ -90,14 +94,20 @@ export const createFabricaSlice: SliceOf<FabricaSlice> = (set, get) => {
     _transformControlsClicked: false,
 
     broadcastWhileHosting(type, payload) {
-      const { _applyingMap, _session } = get();
-      if (_applyingMap || _session.status() !== "hosting") return;
+      const { _applyingMap, _session, currentMap } = get();
+      // Players are sent changes of the map this page has open, and of no other.
+      if (_applyingMap || currentMap === null || _session.status() !== "hosting") return;
       _session.send(type, payload);
     },
 
     placeFabrica(record: FabricaRecord, position, embedded = false, id = newId()) {
       const { scene, metrica, fabricae, _applyingMap } = get();
       if (!scene) return "";
+      if (refuseEdit(get, set, "Placing a prop")) return "";
+      if (!get().currentMap) {
+        showRefusal(get, set, NO_MAP_TO_PLACE_ON);
+        return "";
+      }
       // A map being put in place was checked whole when it was read.
       // Entries of the file that cannot be shown here are written back, so they count.
       const others = fabricae.size + get()._keptFabricae.length - (fabricae.has(id) ? 1 : 0);
@@ -163,6 +173,7 @@ export const createFabricaSlice: SliceOf<FabricaSlice> = (set, get) => {
     },
 
     removeFabrica(id) {
+      if (refuseEdit(get, set, "Deleting a prop")) return;
       const entry = get().fabricae.get(id);
       dropSelection(get, set);
       if (entry) {
@@ -187,6 +198,8 @@ export const createFabricaSlice: SliceOf<FabricaSlice> = (set, get) => {
     updateFabricaTransform(id, position, rotation, scale) {
       const entry = get().fabricae.get(id);
       if (!entry) return;
+      if (refuseEdit(get, set, scale !== undefined ? "Scaling a prop" : rotation ? "Turning a prop" : "Moving a prop"))
+        return;
       const refusal = transformRefusal(position, scale);
       if (refusal) {
         get()._refuse(refusal);
@@ -214,6 +227,8 @@ export const createFabricaSlice: SliceOf<FabricaSlice> = (set, get) => {
     updateFabricaProperties(id, { gravityEnabled, opacity }) {
       const entry = get().fabricae.get(id);
       if (!entry) return;
+      if (refuseEdit(get, set, opacity !== undefined ? "Changing a prop's opacity" : "Changing a prop's gravity"))
+        return;
       const next = { ...entry };
       if (gravityEnabled !== undefined) next.gravityEnabled = gravityEnabled;
       if (opacity !== undefined) {
@@ -226,10 +241,7 @@ export const createFabricaSlice: SliceOf<FabricaSlice> = (set, get) => {
 
     setWorldTransformMode(mode) {
       // A player in a session only looks: the map is the host's.
-      if (mode !== "none" && get()._session.status() === "joined") {
-        console.warn("[DUDEZI] Props cannot be transformed while joined to a session");
-        return;
-      }
+      if (mode !== "none" && refuseEdit(get, set, "Transforming a prop")) return;
       set({ worldTransformMode: mode });
       const { selectedFabricaId, fabricae, worldTransformControls: gizmo } = get();
       if (mode === "none" || !selectedFabricaId || !fabricae.has(selectedFabricaId) || !complete()) {

@@ -10,6 +10,7 @@ import {
   type TerrainSnapshot,
 } from "../tools/terrainSnapshot";
 import type { HistorySlice, MundusGet, SliceOf } from "./mundusState";
+import { refuseEdit } from "./viewOnly";
 
 /** Puts an entry's grids back into the tiles that still exist, then refreshes water, grid and file. */
 function applySnapshot(get: MundusGet, entry: TerrainSnapshot): void {
@@ -70,6 +71,7 @@ export function createHistorySlice(): {
         const { historyStack, redoStack, tiles } = get();
         const entry = historyStack.at(-1);
         if (!entry) return;
+        if (refuseEdit(get, set, "Undoing a terrain change")) return;
         set({ historyStack: historyStack.slice(0, -1), redoStack: [...redoStack, snapshotOfSameTiles(tiles, entry)] });
         applySnapshot(get, entry);
       },
@@ -78,6 +80,7 @@ export function createHistorySlice(): {
         const { historyStack, redoStack, tiles } = get();
         const entry = redoStack.at(-1);
         if (!entry) return;
+        if (refuseEdit(get, set, "Redoing a terrain change")) return;
         set({
           redoStack: redoStack.slice(0, -1),
           historyStack: pushBounded(historyStack, snapshotOfSameTiles(tiles, entry)),

@@ -11,6 +11,7 @@ import { SKY_COLOR } from "../terrain/tileConstants";
 import { openEdges, tileKey } from "../terrain/tileGrid";
 import { disposeTileMeshes, rebuildSkirt, writeGridsToGeometry } from "../terrain/tileMesh";
 import type { MundusGet, MundusSet } from "./mundusState";
+import { asHostChange } from "./viewOnly";
 import { releaseWorldGizmo } from "./worldGizmo";
 
 /** The open sky of a map, the same whether the map was just made or read from its file. */
@@ -52,6 +53,19 @@ export function clearWorld(get: MundusGet, set: MundusSet): void {
   });
 }
 
+/** A prop's name for the user: its own, else its id, else "A prop". */
+function propName(raw: unknown): string {
+  const fields = typeof raw === "object" && raw !== null ? (raw as { name?: unknown; id?: unknown }) : {};
+  if (typeof fields.name === "string" && fields.name.trim() !== "") return `The prop "${fields.name.slice(0, 80)}"`;
+  if (typeof fields.id === "string" && fields.id !== "") return `The prop ${fields.id.slice(0, 40)}`;
+  return "A prop";
+}
+
+/** One line of what could not be shown, and why. */
+export function unshownLine(what: string, why: unknown): string {
+  return `${what} could not be shown: ${why instanceof Error ? why.message : String(why)}`;
+}
+
 export interface ApplyOptions {
   /** Place props under the ids the map gives (a snapshot) instead of new ones (a file). */
   keepIds: boolean;
@@ -85,10 +99,12 @@ export async function applyCheckedMap(
     for (const tile of tiles.values()) rebuildSkirt(tile, openEdges(tiles, tile.x, tile.z));
     get().rebuildGlobalWaterMesh();
 
+    const unshown: string[] = [];
     const keptObjects: unknown[] = [];
     for (const checked of map.objects) {
       if (!checked.shown) {
         console.error("Failed to rebuild Teddy object:", checked.reason);
+        unshown.push(unshownLine("A sketch object", checked.reason));
         keptObjects.push(checked.kept);
         continue;
       }
@@ -103,32 +119,40 @@ export async function applyCheckedMap(
         get().addObject({ ...object, mesh });
       } catch (error) {
         console.error("Failed to rebuild Teddy object:", error);
+        unshown.push(unshownLine("A sketch object", error));
         keptObjects.push(checked.raw);
       }
     }
 
     const keptFabricae: unknown[] = [];
-    for (const checked of map.fabricae) {
-      if (!checked.shown) {
-        console.error("Failed to parse embedded fabrica:", checked.reason);
-        keptFabricae.push(checked.kept);
-        continue;
+    // Putting the map in place is no edit of the user's: it passes the view-only rules.
+    asHostChange(() => {
+      for (const checked of map.fabricae) {
+        if (!checked.shown) {
+          console.error("Failed to parse embedded fabrica:", checked.reason);
+          unshown.push(unshownLine(propName(checked.kept), checked.reason));
+          keptFabricae.push(checked.kept);
+          continue;
+        }
+        const { entry, record } = checked.shown;
+        try {
+          const id = get().placeFabrica(record, entry.position, entry.embedded, keepIds ? entry.id : undefined);
+          if (!id) throw new Error("the view was closed");
+          const { x, y, z } = entry.rotation;
+          if (entry.scale !== 1 || x !== 0 || y !== 0 || z !== 0)
+            get().updateFabricaTransform(id, undefined, entry.rotation, entry.scale);
+          if (entry.opacity !== undefined || entry.gravityEnabled !== undefined)
+            get().updateFabricaProperties(id, { opacity: entry.opacity, gravityEnabled: entry.gravityEnabled });
+        } catch (error) {
+          console.error("Failed to place embedded fabrica:", entry.id, error);
+          unshown.push(unshownLine(propName(entry), error));
+          keptFabricae.push(checked.raw);
+        }
       }
-      const { entry, record } = checked.shown;
-      try {
-        const id = get().placeFabrica(record, entry.position, entry.embedded, keepIds ? entry.id : undefined);
-        const { x, y, z } = entry.rotation;
-        if (entry.scale !== 1 || x !== 0 || y !== 0 || z !== 0)
-          get().updateFabricaTransform(id, undefined, entry.rotation, entry.scale);
-        if (entry.opacity !== undefined || entry.gravityEnabled !== undefined)
-          get().updateFabricaProperties(id, { opacity: entry.opacity, gravityEnabled: entry.gravityEnabled });
-      } catch (error) {
-        console.error("Failed to place embedded fabrica:", entry.id, error);
-        keptFabricae.push(checked.raw);
-      }
-    }
+    });
 
     set({ _keptObjects: keptObjects, _keptFabricae: keptFabricae, selectedFabricaId: null });
+    get()._noteUnshown(unshown, true);
     get()._publishTiles();
     get().updateGrid();
   } finally {

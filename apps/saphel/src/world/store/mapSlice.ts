@@ -19,6 +19,8 @@ import { initTeddy } from "../../sketch/teddyBridge";
 import { pageSession } from "../sync/worldSession";
 import { applyCheckedMap, clearWorld, showMapSky } from "./mapApply";
 import type { MapSlice, MundusGet, SliceOf } from "./mundusState";
+import { loadModulesFor } from "./modulesForMap";
+import { mapsRefusalReason, refuseMapChange } from "./viewOnly";
 
 export const AUTO_SAVE_DELAY_MS = 500;
 
@@ -199,7 +201,13 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
         if (!path) return;
         await refresh();
         const last = rememberedMapId();
-        if (last && get().fabulaPath === path && get().mapList.some((entry) => entry.id === last)) {
+        // A joined player's view shows the host's map, not one of the player's own.
+        if (
+          last &&
+          get().fabulaPath === path &&
+          !mapsRefusalReason(get()) &&
+          get().mapList.some((entry) => entry.id === last)
+        ) {
           console.log("[Mundus] Restoring last map:", last);
           await get().loadMapById(last);
         }
@@ -211,6 +219,7 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
     refreshMapList: refresh,
 
     async newMap(name) {
+      if (refuseMapChange(get, set, "Making a map")) return;
       const { fabulaPath, scene, mapList } = get();
       if (!fabulaPath) throw new Error("No fabula selected");
       if (!scene || !get().initialized) throw new Error("Scene not initialized");
@@ -242,6 +251,7 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
     },
 
     async loadMapById(id) {
+      if (refuseMapChange(get, set, "Opening one of your maps")) return;
       const { fabulaPath } = get();
       if (!fabulaPath) return;
       try {
@@ -285,7 +295,9 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
 
     async renameMap(name) {
       const { currentMap } = get();
-      if (!currentMap || !shownAsOwn(get) || document.state().status !== "open") return;
+      if (!currentMap) return;
+      if (refuseMapChange(get, set, "Renaming a map")) return;
+      if (!shownAsOwn(get) || document.state().status !== "open") return;
       const tooLong = mapNameRefusal(name);
       if (tooLong) throw new Error(tooLong);
       set({ currentMap: { ...currentMap, name } });
@@ -295,6 +307,7 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
     },
 
     deleteCurrentMap() {
+      if (refuseMapChange(get, set, "Deleting a map")) return Promise.resolve();
       return document.turn(async () => {
         const { fabulaPath, currentMap } = get();
         if (!fabulaPath || !currentMap || get()._mapFromPeer) return;
@@ -325,12 +338,27 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
 
     applyMapSnapshot(map) {
       return document.turn(async () => {
+        if (!map) {
+          // The host shares no map: nothing of an earlier one stays, shown or not.
+          await flush().catch(() => undefined);
+          document.discard();
+          if (get().scene) clearWorld(get, set);
+          set({ currentMap: null, _mapFromPeer: false, mapError: null });
+          get()._noteUnshown([], true);
+          startEmpty(get);
+          set({ mapGeneration: get().mapGeneration + 1 });
+          return;
+        }
         if (!get().scene) return;
         // This page's own map is written before the host's takes its place; the host's is never written here.
         await flush().catch(() => undefined);
         document.discard();
-        set({ _mapFromPeer: true });
+        // Its props are built at once: every module they need is loaded first.
+        const missing = await loadModulesFor(map.fabricae.map((checked) => checked.shown?.record));
+        if (!get().scene) return;
+        set({ _mapFromPeer: true, mapError: null });
         await applyCheckedMap(get, set, map, { keepIds: true });
+        if (missing) get()._noteUnshown([missing], false);
       });
     },
   };

@@ -120,8 +120,8 @@ export interface MapSlice {
   leaveMap(): Promise<void>;
   /** The open map as players receive it, or null without one. */
   mapSnapshot(): MapSnapshot | null;
-  /** Shows a map received from the session's host in place of the open one. */
-  applyMapSnapshot(map: CheckedMap): Promise<void>;
+  /** Shows a map received from the session's host in place of the open one; null: the host shares none. */
+  applyMapSnapshot(map: CheckedMap | null): Promise<void>;
   /** Runs a change of the shown map after every one queued before it. */
   _queueMapChange<T>(change: () => Promise<T>): Promise<T>;
 }
@@ -240,6 +240,23 @@ export interface ObjectSlice {
   cancelSketch(): void;
 }
 
+/** A change the user asked for and the world refused, with why; `seq` counts refusals. */
+export interface WorldRefusal {
+  text: string;
+  seq: number;
+}
+
+export interface NoticeSlice {
+  worldRefusal: WorldRefusal | null;
+  /** Props and sketch objects of the shown map that could not be shown, each with why. */
+  unshownContent: string[];
+  /** True (with the reason shown) when this user's own maps must stay as they are now. */
+  mapChangeRefused(what: string): boolean;
+  dismissRefusal(): void;
+  /** Records what could not be shown: in place of the earlier lines (a new map) or after them. */
+  _noteUnshown(lines: readonly string[], replace: boolean): void;
+}
+
 export type EditingTool = "move" | "rotate" | "scale" | "sketch";
 
 /** The prop being built or changed in place. */
@@ -295,7 +312,8 @@ export type MundusState = ViewSlice &
   PointerSlice &
   FabricaSlice &
   ObjectSlice &
-  EditingSlice;
+  EditingSlice &
+  NoticeSlice;
 
 export type MundusSet = StoreApi<MundusState>["setState"];
 export type MundusGet = StoreApi<MundusState>["getState"];

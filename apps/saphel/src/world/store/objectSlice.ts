@@ -5,6 +5,7 @@ import { MAP_LIMITS } from "../maps/mapShape";
 import { newId } from "../../workspace/newId";
 import { buildSketchObjectMesh, disposeSketchObjectMesh } from "../placement/sketchObjectMesh";
 import type { ObjectSlice, SketchObjectEntry, SliceOf } from "./mundusState";
+import { refuseEdit } from "./viewOnly";
 
 /** Points of a sketch closer than this to the last one are skipped. */
 const MIN_STEP = 0.05;
@@ -41,6 +42,7 @@ export const createObjectSlice: SliceOf<ObjectSlice> = (set, get) => {
     },
 
     removeObject(id) {
+      if (refuseEdit(get, set, "Deleting a sketch object")) return;
       const entry = get().objects.get(id);
       if (entry) {
         disposeSketchObjectMesh(entry.mesh);

@@ -4,10 +4,19 @@
 import type { LineBasicMaterial, Mesh, Object3D, Vector3 } from "three";
 import { TILE_SIZE } from "../terrain/tileConstants";
 import { terrainHeightAt } from "../terrain/tileGrid";
-import type { MundusGet, MundusSet, PointerSlice, SliceOf, WorldPointerEvent } from "./mundusState";
+import type { MundusGet, MundusSet, MundusTool, PointerSlice, SliceOf, WorldPointerEvent } from "./mundusState";
+import { refuseEdit } from "./viewOnly";
 
 export const STROKE_REPEAT_MS = 50;
 const BRUSH_TOOLS = new Set(["sculpe", "paint", "liquidum"]);
+/** The tools whose press changes the map, by what they do. */
+const TERRAIN_EDITS: Partial<Record<MundusTool, string>> = {
+  expand: "Expanding the terrain",
+  sculpe: "Sculpting",
+  paint: "Painting",
+  liquidum: "Pouring water",
+  fabricate: "Placing a prop",
+};
 
 /** Points the shared ray from the camera through the pointer; false when the view is not there. */
 function aim(get: MundusGet, event: WorldPointerEvent): boolean {
@@ -68,8 +77,9 @@ function selectAt(get: MundusGet, set: MundusSet, hit: { point: Vector3 } | null
     return;
   }
   const entry = state.fabricae.get(picked.id);
+  if (!entry || state.worldTransformMode !== "none" || !hit) return;
   // A player only looks: the map is the host's.
-  if (!entry || state.worldTransformMode !== "none" || !hit || state._session.status() === "joined") return;
+  if (refuseEdit(get, set, "Moving a prop")) return;
   set({
     _draggingFabricaId: picked.id,
     _dragOffset: {
@@ -180,6 +190,8 @@ export const createPointerSlice: SliceOf<PointerSlice> = (set, get) => ({
     }
 
     const hit = terrainHit(get);
+    const edit = TERRAIN_EDITS[state.activeTool];
+    if (edit && refuseEdit(get, set, edit)) return;
     switch (state.activeTool) {
       case "select":
         selectAt(get, set, hit);

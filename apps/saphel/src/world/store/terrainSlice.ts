@@ -6,6 +6,7 @@ import { SIDE_STEP, heightSampler, openEdges, seededGrids, tileKey, type Terrain
 import { buildSkirtMesh, buildTerrainMesh, disposeTileMeshes, rebuildSkirt } from "../terrain/tileMesh";
 import { buildWaterGeometry, buildWaterMesh } from "../terrain/waterMesh";
 import type { SliceOf, TerrainSlice } from "./mundusState";
+import { refuseEdit } from "./viewOnly";
 
 export const GRID_REFRESH_DELAY_MS = 100;
 
@@ -108,6 +109,7 @@ export const createTerrainSlice: SliceOf<TerrainSlice> = (set, get) => {
     setMetrica(value) {
       // An empty number field gives NaN: keep the scale rather than spread it.
       if (!Number.isFinite(value)) return;
+      if (refuseEdit(get, set, "Changing the map's scale")) return;
       set({ metrica: Math.min(METRICA_MAX, Math.max(METRICA_MIN, value)) });
       get().updateGrid();
       get()._autoSave();

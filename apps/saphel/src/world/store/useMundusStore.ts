@@ -7,6 +7,7 @@ import { createEditingSlice } from "./editingSlice";
 import { createFabricaSlice } from "./fabricaSlice";
 import { createHistorySlice } from "./historySlice";
 import { createMapSlice } from "./mapSlice";
+import { createNoticeSlice } from "./noticeSlice";
 import type { MundusState } from "./mundusState";
 import { createObjectSlice } from "./objectSlice";
 import { createPointerSlice } from "./pointerSlice";
@@ -29,6 +30,7 @@ export function createMundusStore() {
     ...createFabricaSlice(set, get),
     ...createObjectSlice(set, get),
     ...createEditingSlice(set, get),
+    ...createNoticeSlice(set, get),
   }));
 }
 

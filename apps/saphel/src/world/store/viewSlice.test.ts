@@ -35,7 +35,10 @@ describe("modes, tools and the map scale", () => {
     store.getState().setMode("ludarium");
     store.getState().setMode("forge");
     expect(store.getState().mode).toBe("ludarium");
-    expect(warn).toHaveBeenCalledWith("[DUDEZI] Forge is the game master's: a joined player stays in Ludarium");
+    expect(store.getState().worldRefusal?.text).toBe(
+      "Forge refused: the map belongs to the GERENS while you are joined to a session.",
+    );
+    expect(warn).toHaveBeenCalledWith("[DUDEZI]", store.getState().worldRefusal?.text);
   });
 
   it.each([

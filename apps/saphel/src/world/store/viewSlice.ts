@@ -9,6 +9,7 @@ import { createView, panButtonFor } from "../view/viewSetup";
 import { runFrame } from "./frameLoop";
 import { clearWorld, showMapSky } from "./mapApply";
 import type { MundusTool, SliceOf, ViewSlice } from "./mundusState";
+import { refuseEdit } from "./viewOnly";
 
 const LUDARIUM_TOOLS: readonly MundusTool[] = ["view", "select", "properties"];
 const BRUSH_TOOLS: readonly MundusTool[] = ["sculpe", "paint", "liquidum"];
@@ -118,10 +119,7 @@ export const createViewSlice: SliceOf<ViewSlice> = (set, get) => ({
       console.log("[DUDEZI] Switched to Ludarium (player view)");
     } else {
       // A player who joined a session only views the host's map.
-      if (get()._session.status() === "joined") {
-        console.warn("[DUDEZI] Forge is the game master's: a joined player stays in Ludarium");
-        return;
-      }
+      if (refuseEdit(get, set, "Forge")) return;
       set({ mode });
       console.log("[DUDEZI] Switched to Forge (editor)");
     }

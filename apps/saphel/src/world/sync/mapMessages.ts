@@ -14,6 +14,11 @@ import type { Vec3Record } from "../maps/mapDocument";
 
 type Fields = Record<string, unknown>;
 
+/** Says in the console that a peer's message was dropped, and why. */
+export function warnDropped(type: string, from: string, error: unknown): void {
+  console.warn("[DUDEZI] Dropped", type, "from", from + ":", error instanceof Error ? error.message : error);
+}
+
 function fields(payload: unknown, where: string): Fields {
   if (typeof payload !== "object" || payload === null || Array.isArray(payload))
     throw new MapShapeError(`${where} is not an object`);

@@ -1,6 +1,7 @@
 // The map sync between a host's world and a player's, over a pair of
 // in-memory managers that deliver envelopes the way the session manager
-// does (the sender is the channel's peer, asynchronously).
+// does (the sender is the channel's peer, asynchronously). The player
+// follows the host's map for the session and its world shows that copy.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createFabricaRecord, fabricaData } from "../../props/fabricaRecord";
 import type { MessageHandler, PeerMessage } from "../../sessions/peerMessage";
@@ -8,7 +9,12 @@ import { addSquare, sceneOnlyStore, tileAt, type WorldStore } from "../testing/w
 import { buildMapDocument } from "../maps/mapContents";
 import type { WorldSession } from "../store/mundusState";
 import { readMapData } from "./mapMessages";
-import { installHostSync, installPlayerSync, type SyncManager } from "./mapSync";
+import { installHostSync, type SyncManager } from "./mapSync";
+import { followHostMap, useSharedMapStore } from "./sharedMap";
+import { showSharedMap } from "./sharedMapView";
+
+/** How long a wait may take on a busy machine before the case fails. */
+const WAIT = { timeout: 20_000 };
 
 interface End extends SyncManager {
   open: boolean;
@@ -74,7 +80,20 @@ beforeEach(() => {
   vi.spyOn(console, "warn").mockImplementation(() => {});
   vi.spyOn(console, "error").mockImplementation(() => {});
 });
-afterEach(() => vi.restoreAllMocks());
+const stops: (() => void)[] = [];
+afterEach(() => {
+  for (const stop of stops.splice(0)) stop();
+  useSharedMapStore.setState({ map: null });
+  vi.restoreAllMocks();
+});
+
+/** The player's side: its copy of the host's map, and (optionally) a world that shows it. */
+function follow(end: SyncManager, view?: WorldStore): void {
+  stops.push(followHostMap(end));
+  if (view) stops.push(showSharedMap(view));
+}
+
+const myMap = { id: "m0", name: "Mine", createdAt: "", updatedAt: "", version: 1, metrica: 1 };
 
 async function hostedMap(ends: { host: End }) {
   const host = world(hosting, ends.host);
@@ -90,28 +109,100 @@ describe("map sync", () => {
     const host = await hostedMap(ends);
     const tower = host.getState().placeFabrica(cube("Tower"), { x: 1, y: 0, z: 2 }, true);
     host.getState().updateFabricaTransform(tower, undefined, { x: 0, y: 0.5, z: 0 }, 3);
-    installHostSync(ends.host, host);
+    stops.push(installHostSync(ends.host, host));
     const player = world(joined);
     ends.player.open = false;
-    installPlayerSync(ends.player, player);
+    follow(ends.player, player);
     // The player has looked for an open channel more than once, and sent nothing meanwhile.
     await vi.waitFor(() => expect(ends.player.asked).toBeGreaterThanOrEqual(3));
     expect(ends.player.sent).toEqual([]);
     ends.player.open = true;
-    await vi.waitFor(() => expect(player.getState().currentMap?.name).toBe("Keep"));
+    await vi.waitFor(() => expect(player.getState().currentMap?.name).toBe("Keep"), WAIT);
     expect(ends.player.sent.map((m) => m.type)).toEqual(["mundus:request-map"]);
     expect(buildMapDocument(player.getState())!.tiles).toEqual(buildMapDocument(host.getState())!.tiles);
     const shown = player.getState().fabricae.get(tower)!;
     expect(shown).toMatchObject({ name: "Tower", scale: 3, rotation: { x: 0, y: 0.5, z: 0 } });
     expect(player.getState()._mapFromPeer).toBe(true);
-
     // Moves and removals follow under the host's id; terrain edits do not.
     host.getState().updateFabricaTransform(tower, { x: 7, y: 1, z: -2 });
     host.getState().modifyTerrain(4, 4, 3);
-    await vi.waitFor(() => expect(player.getState().fabricae.get(tower)?.position).toEqual({ x: 7, y: 1, z: -2 }));
+    await vi.waitFor(
+      () => expect(player.getState().fabricae.get(tower)?.position).toEqual({ x: 7, y: 1, z: -2 }),
+      WAIT,
+    );
     expect(tileAt(player, 0, 0).heights).not.toEqual(tileAt(host, 0, 0).heights);
     host.getState().removeFabrica(tower);
-    await vi.waitFor(() => expect(player.getState().fabricae.size).toBe(0));
+    await vi.waitFor(() => expect(player.getState().fabricae.size).toBe(0), WAIT);
+    expect(player.getState().mapDirty).toBe(false);
+  });
+
+  it("a view opened later shows the host's map with every change so far", async () => {
+    const ends = pair();
+    const host = await hostedMap(ends);
+    const gate = host.getState().placeFabrica(cube("Gate"), { x: 0, y: 0, z: 0 }, true);
+    stops.push(installHostSync(ends.host, host));
+    follow(ends.player);
+    await vi.waitFor(() => expect(useSharedMapStore.getState().map?.metadata.name).toBe("Keep"), WAIT);
+    const wall = host.getState().placeFabrica(cube("Wall"), { x: 3, y: 0, z: 1 }, true);
+    host.getState().updateFabricaTransform(gate, { x: -4, y: 0, z: 2 });
+    host.getState().removeFabrica(wall);
+    const well = host.getState().placeFabrica(cube("Well"), { x: 5, y: 0, z: 5 }, true);
+    await vi.waitFor(() => expect(useSharedMapStore.getState().map?.fabricae).toHaveLength(2), WAIT);
+
+    const player = world(joined);
+    follow(ends.player, player);
+    await vi.waitFor(() => expect(player.getState().fabricae.size).toBe(2), WAIT);
+    expect(player.getState().fabricae.get(gate)?.position).toEqual({ x: -4, y: 0, z: 2 });
+    expect(player.getState().fabricae.get(well)?.name).toBe("Well");
+  });
+
+  it("with no map shared the player's view shows none, also when DUDEZI closes on the host", async () => {
+    const ends = pair();
+    const host = world(hosting, ends.host);
+    let stopHost = installHostSync(ends.host, host, { staysShared: () => false });
+    const player = world(joined);
+    player.setState({ currentMap: myMap });
+    follow(ends.player, player);
+    // The host has no map open: the answer says so, and the player's own map is not shown meanwhile.
+    await vi.waitFor(() => expect(ends.host.sent).toHaveLength(1), WAIT);
+    await vi.waitFor(() => expect(player.getState().currentMap).toBeNull(), WAIT);
+    expect(ends.host.sent.map((m) => [m.type, m.payload])).toEqual([["mundus:map-data", null]]);
+
+    stopHost();
+    stopHost = installHostSync(ends.host, await hostedMap(ends), { staysShared: () => false });
+    ends.host.handlers.forEach((h) => h({ type: "mundus:request-map", from: "player", payload: {} }));
+    await vi.waitFor(() => expect(player.getState().currentMap?.name).toBe("Keep"), WAIT);
+    // Showing another app keeps the map shared; closing DUDEZI does not.
+    stopHost();
+    await vi.waitFor(() => expect(player.getState().currentMap).toBeNull(), WAIT);
+    expect(player.getState().fabricae.size).toBe(0);
+    expect(useSharedMapStore.getState().map).toBeNull();
+  });
+
+  it("a view that went before the host stopped sharing keeps nothing of the host's map", async () => {
+    const player = world(joined);
+    player.setState({ currentMap: { ...myMap, name: "Keep" }, _mapFromPeer: true, scene: null });
+    await player.getState().applyMapSnapshot(null);
+    expect(player.getState()).toMatchObject({ currentMap: null, _mapFromPeer: false });
+  });
+
+  it("a host's changes reach only the view of the host's map, never a map of the player's own", async () => {
+    const ends = pair();
+    const host = await hostedMap(ends);
+    stops.push(installHostSync(ends.host, host));
+    const player = world(joined);
+    follow(ends.player, player);
+    await vi.waitFor(() => expect(player.getState().currentMap?.name).toBe("Keep"), WAIT);
+    // The view shows a map of the player's own instead (as after leaving and opening one).
+    player.getState().applyMapSnapshot(null);
+    await vi.waitFor(() => expect(player.getState().currentMap).toBeNull(), WAIT);
+    player.setState({ currentMap: myMap, _mapFromPeer: false });
+    const before = buildMapDocument(player.getState());
+    host.getState().placeFabrica(cube("Intruder"), { x: 1, y: 0, z: 1 }, true);
+    await vi.waitFor(() => expect(useSharedMapStore.getState().map?.fabricae).toHaveLength(1), WAIT);
+    await player.getState()._queueMapChange(async () => {});
+    expect(buildMapDocument(player.getState())).toEqual(before);
+    expect(player.getState().mapDirty).toBe(false);
   });
 
   it("answers requests at most once per interval and sends a newly opened map to every player", async () => {
@@ -119,7 +210,7 @@ describe("map sync", () => {
     try {
       const ends = pair();
       const host = await hostedMap(ends);
-      installHostSync(ends.host, host);
+      stops.push(installHostSync(ends.host, host));
       const request = () =>
         ends.host.handlers.forEach((h) => h({ type: "mundus:request-map", from: "p", payload: {} }));
       for (let i = 0; i < 20; i++) request();
@@ -135,6 +226,14 @@ describe("map sync", () => {
     }
   });
 
+  it("a host whose view has gone sends no flat map: it says none is shared", () => {
+    const ends = pair();
+    const host = world(hosting, ends.host);
+    host.setState({ currentMap: myMap, scene: null });
+    stops.push(installHostSync(ends.host, host));
+    ends.host.handlers.forEach((h) => h({ type: "mundus:request-map", from: "p", payload: {} }));
+    expect(ends.host.sent.map((m) => [m.type, m.payload])).toEqual([["mundus:map-data", null]]);
+  });
   it.each([
     ["huge coordinates", { type: "mundus:fabrica-moved", payload: { id: "a", position: { x: 1e300, y: 0, z: 0 } } }],
     [
@@ -210,14 +309,13 @@ describe("map sync", () => {
     ],
   ])("a player drops %s and keeps its map", async (_name, message) => {
     const ends = pair();
-    const player = world(joined);
-    player.setState({ currentMap: { id: "m0", name: "Mine", createdAt: "", updatedAt: "", version: 1, metrica: 1 } });
-    player.getState().addTile(0, 0);
-    const before = buildMapDocument(player.getState());
-    installPlayerSync(ends.player, player);
+    ends.player.open = false;
+    follow(ends.player);
+    const held = readMapData(await hostedMap(pair()).then((h) => h.getState().mapSnapshot()));
+    useSharedMapStore.setState({ map: held });
     ends.player.handlers.forEach((h) => h({ ...message, from: "host" }));
     await untilDropped(message.type);
-    expect(buildMapDocument(player.getState())).toEqual(before);
+    expect(useSharedMapStore.getState().map).toBe(held);
     expect(console.warn).toHaveBeenCalledWith("[DUDEZI] Dropped", message.type, "from", "host:", expect.any(String));
   });
 
@@ -238,7 +336,7 @@ describe("map sync", () => {
   it("the host refuses a player's placed prop", async () => {
     const ends = pair();
     const host = await hostedMap(ends);
-    installHostSync(ends.host, host);
+    stops.push(installHostSync(ends.host, host));
     ends.host.handlers.forEach((h) =>
       h({
         type: "mundus:player-placed-fabrica",

@@ -1,13 +1,15 @@
-// Mirroring the host's map on the players while a session runs. The host
-// answers a player's request with the whole map, sends the new map to every
-// player whenever it opens another one, and its world store announces each
-// placed, moved and removed prop itself. A player asks for the map once its
-// channel to the host is open, shows what arrives and never writes it to
-// its own files. What a peer sends is checked like a map file.
+// Mirroring the host's map on the players while a session runs. The host's
+// DUDEZI screen answers a player's request with the whole map, sends the new
+// map to every player whenever it opens another one, and tells them when it
+// shares none (a null "mundus:map-data": no map open, or DUDEZI closed); its
+// world store announces each placed, moved and removed prop itself. A
+// player follows the host's map for the whole session (sharedMap.ts) and its
+// DUDEZI screen shows that copy (sharedMapView.ts).
 import type { StoreApi } from "zustand";
 import type { MessageHandler, PeerMessage } from "../../sessions/peerMessage";
 import type { MundusState } from "../store/mundusState";
-import { readFabricaMoved, readFabricaPlaced, readFabricaRemoved, readMapData } from "./mapMessages";
+import { warnDropped } from "./mapMessages";
+import { showSharedMap } from "./sharedMapView";
 import { snapshotCache } from "./snapshotCache";
 
 /** The part of the session manager the map sync uses. */
@@ -21,23 +23,28 @@ type World = Pick<StoreApi<MundusState>, "getState" | "subscribe">;
 
 /** A player's requests answered at most this often; those between are answered once after the wait. */
 export const REQUEST_INTERVAL_MS = 2000;
-/** How often a player looks whether its channel to the host has opened. */
-const OPEN_POLL_MS = 100;
 
-function warnDropped(type: string, from: string, error: unknown): void {
-  console.warn("[DUDEZI] Dropped", type, "from", from + ":", error instanceof Error ? error.message : error);
+export interface HostSyncOptions {
+  /** Whether the map stays shared once this screen closes (DUDEZI still open elsewhere); false tells players it is not. */
+  staysShared?: () => boolean;
 }
 
-/** The host's side: answers map requests and sends each newly opened map to every player. */
-export function installHostSync(manager: SyncManager, world: World): () => void {
+/**
+ * The host's side: answers map requests and sends each newly opened map to
+ * every player; with no map open, or when DUDEZI closes, players are told
+ * that none is shared.
+ */
+export function installHostSync(manager: SyncManager, world: World, options: HostSyncOptions = {}): () => void {
   const snapshots = snapshotCache(world);
   const answered = new Map<string, number>();
   const waiting = new Map<string, ReturnType<typeof setTimeout>>();
 
   const sendMap = (to?: string) => {
-    // Written once per version of the map, whatever the number of players asking.
-    const snapshot = snapshots.current();
-    if (!snapshot) return;
+    const state = world.getState();
+    // Without a view the terrain is gone: what would be sent is no map but a
+    // flat one. A map is written once per version, whatever the number of
+    // players asking.
+    const snapshot = state.scene ? snapshots.current() : null;
     manager.sendData("mundus:map-data", snapshot, to);
   };
 
@@ -76,97 +83,18 @@ export function installHostSync(manager: SyncManager, world: World): () => void 
     stopWatching();
     for (const timer of waiting.values()) clearTimeout(timer);
     waiting.clear();
+    if (!(options.staysShared?.() ?? false)) manager.sendData("mundus:map-data", null);
   };
 }
 
-/** The player's side: asks for the map and follows the host's changes. */
-export function installPlayerSync(manager: SyncManager, world: World): () => void {
-  let ended = false;
-  let poll: ReturnType<typeof setTimeout> | null = null;
-
-  const request = () => {
-    if (ended) return;
-    if (!manager.getConnectedPeers().some((peer) => peer.role === "host")) {
-      // Sent on a channel that is not open yet, the request would be lost.
-      poll = setTimeout(request, OPEN_POLL_MS);
-      return;
-    }
-    poll = null;
-    console.log("[DUDEZI] Client connected, requesting map from host");
-    manager.sendData("mundus:request-map", {});
-  };
-
-  const handle = (message: PeerMessage) => {
-    const store = world.getState();
-    switch (message.type) {
-      case "mundus:map-data": {
-        const map = readMapData(message.payload);
-        console.log("[DUDEZI] Received map data:", map.metadata.name);
-        void store.applyMapSnapshot(map).catch((error: unknown) => warnDropped(message.type, message.from, error));
-        return;
-      }
-      case "mundus:fabrica-placed": {
-        const { entry, record } = readFabricaPlaced(message.payload);
-        // After a snapshot still being put in place, so the prop is not cleared with the old map.
-        void store
-          ._queueMapChange(async () => {
-            const now = world.getState();
-            const id = now.placeFabrica(record, entry.position, true, entry.id);
-            if (!id) return;
-            const { x, y, z } = entry.rotation;
-            if (entry.scale !== 1 || x !== 0 || y !== 0 || z !== 0)
-              now.updateFabricaTransform(id, undefined, entry.rotation, entry.scale);
-          })
-          .catch((error: unknown) => warnDropped(message.type, message.from, error));
-        return;
-      }
-      case "mundus:fabrica-moved": {
-        const moved = readFabricaMoved(message.payload);
-        void store
-          ._queueMapChange(async () => {
-            const now = world.getState();
-            if (now.fabricae.has(moved.id))
-              now.updateFabricaTransform(moved.id, moved.position, moved.rotation, moved.scale);
-          })
-          .catch((error: unknown) => warnDropped(message.type, message.from, error));
-        return;
-      }
-      case "mundus:fabrica-removed": {
-        const id = readFabricaRemoved(message.payload);
-        void store
-          ._queueMapChange(async () => world.getState().removeFabrica(id))
-          .catch((error: unknown) => warnDropped(message.type, message.from, error));
-        return;
-      }
-      default:
-        return;
-    }
-  };
-
-  const remove = manager.addMessageHandler((message) => {
-    try {
-      handle(message);
-    } catch (error) {
-      warnDropped(message.type, message.from, error);
-    }
-  });
-  request();
-
-  return () => {
-    ended = true;
-    if (poll) clearTimeout(poll);
-    remove();
-  };
-}
-
-/** The handler for this page's part in the session: host, player, or none. */
+/** This screen's part in the session: the host's map sync, the player's view of the shared map, or none. */
 export function installMapSync(
   manager: SyncManager | null,
   status: "hosting" | "joined" | "disconnected",
   world: World,
+  options: HostSyncOptions = {},
 ): () => void {
-  if (!manager) return () => {};
-  if (status === "hosting") return installHostSync(manager, world);
-  if (status === "joined") return installPlayerSync(manager, world);
+  if (status === "joined") return showSharedMap(world);
+  if (status === "hosting" && manager) return installHostSync(manager, world, options);
   return () => {};
 }

@@ -22,6 +22,11 @@ export function sceneOnlyStore(): WorldStore {
   return store;
 }
 
+/** Opens an (unsaved) map in the store, as props are placed only on an open map. */
+export function openTestMap(store: WorldStore, name = "Test map"): void {
+  store.setState({ currentMap: { id: `map-${name}`, name, createdAt: "", updatedAt: "", version: 1, metrica: 1 } });
+}
+
 /** Adds every tile of the square [from, to] × [from, to] of tile coordinates. */
 export function addSquare(store: WorldStore, from: number, to: number): void {
   for (let z = from; z <= to; z++) for (let x = from; x <= to; x++) store.getState().addTile(x, z);

@@ -1,7 +1,7 @@
 import { PerspectiveCamera } from "three";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { createFabricaRecord, fabricaData } from "../../props/fabricaRecord";
-import { sceneOnlyStore } from "../testing/worldFixture";
+import { openTestMap, sceneOnlyStore } from "../testing/worldFixture";
 import { aheadOfCamera } from "./dropPoint";
 import { placeDroppedMeeple } from "./meepleDrop";
 
@@ -13,6 +13,7 @@ const drop = (personaName: unknown, data: unknown) =>
 describe("a character's token dropped on the world", () => {
   it("stands where the pointer meets the terrain, under the character's name, embedded", () => {
     const store = sceneOnlyStore();
+    openTestMap(store);
     store.getState().addTile(0, 0);
     store.getState().scene!.updateMatrixWorld(true);
     const id = placeDroppedMeeple(
@@ -29,6 +30,7 @@ describe("a character's token dropped on the world", () => {
 
   it("lands 5 units ahead of the camera on the ground when the pointer misses the terrain", () => {
     const store = sceneOnlyStore();
+    openTestMap(store);
     store.getState().camera!.position.set(0, 10, 10);
     store.getState().camera!.lookAt(0, 0, 0);
     store.getState().camera!.updateMatrixWorld();
@@ -55,12 +57,21 @@ describe("a character's token dropped on the world", () => {
     expect(store.getState().fabricae.size).toBe(0);
   });
 
-  it("places nothing on a player's map", () => {
+  it.each([
+    ["on a player's map", "joined", true, /^Placing a prop refused: the map belongs to the GERENS/],
+    ["without an open map", "hosting", false, /^Placing refused: no map is open/],
+  ] as const)("places nothing %s, and says why", (_name, status, mapOpen, reason) => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const sent: string[] = [];
     const store = sceneOnlyStore();
-    store.setState({ _session: { status: () => "joined", send: () => {} } });
+    store.setState({ _session: { status: () => status, send: (type) => sent.push(type) } });
+    if (mapOpen) openTestMap(store);
     expect(
       placeDroppedMeeple(store.getState(), drop("x", fabricaData(createFabricaRecord("paper-meeple"))), 0, 0),
     ).toBeNull();
+    expect(store.getState().fabricae.size).toBe(0);
+    expect(sent).toEqual([]);
+    expect(store.getState().worldRefusal?.text).toMatch(reason);
   });
 });
 

@@ -25,9 +25,8 @@ export function readMeepleDrop(text: string): FabricaRecord | null {
   }
 }
 
-/** Places a dropped token embedded; a player in a session places nothing on the host's map. */
+/** Places a dropped token embedded; the world refuses it, saying why, on a map this user only views or without a map. */
 export function placeDroppedMeeple(state: MundusState, text: string, clientX: number, clientY: number): string | null {
-  if (state._session.status() === "joined") return null;
   const record = readMeepleDrop(text);
   if (!record) return null;
   return state.placeFabrica(record, worldDropPoint(state, clientX, clientY), true) || null;

@@ -12,17 +12,14 @@ const GIZMO_KEYS: Record<string, Exclude<WorldTransformMode, "none">> = { g: "mo
 /** Handles one key press; true when the world used it. */
 export function handleWorldKey(state: MundusState, event: KeyboardEvent): boolean {
   const key = event.key.toLowerCase();
-  const joined = state._session.status() === "joined";
   if ((event.ctrlKey || event.metaKey) && key === "z") {
     event.preventDefault();
-    if (joined) return true;
     if (event.shiftKey) state.redo();
     else state.undo();
     return true;
   }
   if (event.ctrlKey || event.metaKey || event.altKey) return false;
   if (event.key === "Delete" || event.key === "Backspace") {
-    if (joined) return false;
     if (state.selectedFabricaId) state.removeFabrica(state.selectedFabricaId);
     else if (state.selectedObjectId) state.removeObject(state.selectedObjectId);
     else return false;
@@ -30,7 +27,7 @@ export function handleWorldKey(state: MundusState, event: KeyboardEvent): boolea
     return true;
   }
   const mode = GIZMO_KEYS[key];
-  if (mode && state.selectedFabricaId && !state.editingPreview && !joined) {
+  if (mode && state.selectedFabricaId && !state.editingPreview) {
     event.preventDefault();
     state.setWorldTransformMode(state.worldTransformMode === mode ? "none" : mode);
     return true;

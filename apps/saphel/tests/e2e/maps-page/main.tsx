@@ -11,6 +11,7 @@ import { useP2PStore } from "../../../src/sessions/useP2PStore";
 import * as contents from "../../../src/world/maps/mapContents";
 import { useMundusStore } from "../../../src/world/store/useMundusStore";
 import * as sync from "../../../src/world/sync/mapSync";
+import { followSessionMap } from "../../../src/world/sync/sessionMapFollow";
 import { useFabricaStore } from "../../../src/props/store/useFabricaStore";
 import { clearSolidCache } from "../../../src/world/placement/solidCache";
 import { memoryFsHost } from "./memoryFs";
@@ -65,6 +66,8 @@ useFabricaStore.subscribe((state, previous) => {
 });
 
 let stopSync: () => void = () => {};
+// As the shell does: a joined player follows the host's map whatever is shown.
+followSessionMap();
 
 const api = {
   world: useMundusStore,

@@ -5,6 +5,7 @@
 import { createRoot } from "react-dom/client";
 import "../sessions-page/main";
 import { SceneViewport } from "../../../src/characters/scaena/SceneViewport";
+import { followSketchMap } from "../../../src/characters/sketchmap/sketchHistory";
 import type { PeerMessage } from "../../../src/sessions/peerMessage";
 import { useP2PStore } from "../../../src/sessions/useP2PStore";
 
@@ -93,6 +94,9 @@ declare global {
   }
 }
 window.__sketch = api;
+
+// As the shell does: the session's picture is kept whatever is shown.
+followSketchMap();
 
 const viewport = document.getElementById("viewport");
 if (viewport) createRoot(viewport).render(<SceneViewport />);
