@@ -1,5 +1,6 @@
 // The persona's token: made and changed in the ZUZUDAVEDO panel, removed
 // here, and placed on the open map.
+import { useMemo } from "react";
 import { useAppStore } from "../../frame/apps/useAppStore";
 import { Glyph } from "../../frame/icons/Glyph";
 import { useSatelliteStore } from "../../frame/panels/useSatelliteStore";
@@ -72,9 +73,11 @@ function TokenView({ persona, record }: { persona: PersonaRecord; record: Fabric
 
 export function MeepleSection() {
   const persona = usePersonaStore((s) => s.activePersona);
+  const fabricaData = persona?.meeple?.fabricaData;
+  // Read once per token text, not on every keystroke elsewhere on the sheet
+  // (a token's text can be megabytes). Text that is no prop record counts as no token.
+  const record = useMemo(() => tokenRecord(fabricaData), [fabricaData]);
   if (!persona) return null;
-  // Text that is no prop record counts as no token.
-  const record = tokenRecord(persona.meeple?.fabricaData);
   return (
     <section className="saphel-sheet-section" data-sheet-section="meeple">
       <h3>
