@@ -388,6 +388,9 @@ void MainWindow::on_destroy(GtkWidget*, gpointer data) {
 }
 
 void MainWindow::page_unloading() {
+  // Events still waiting were meant for the document that goes: the next one
+  // numbers its callbacks anew.
+  pending_events_.clear();
   parts_.events.clear();
   release_withheld();
   for (const auto& hook : parts_.unload_hooks) hook();
@@ -395,13 +398,32 @@ void MainWindow::page_unloading() {
 
 void MainWindow::deliver_event(std::int64_t handler, const Json& message) {
   if (view_ == nullptr || closed_) return;
+  pending_events_.emplace_back(handler, message.dump(-1, ' ', false, Json::error_handler_t::replace));
+  // The events that arrive with this one (a burst of messages on a channel)
+  // go with it: the flush runs once the main loop has taken them all.
+  if (pending_events_.size() == 1)
+    post_to_main([self = self_] {
+      if (*self != nullptr) (*self)->flush_events();
+    });
+}
+
+void MainWindow::flush_events() {
+  std::vector<std::pair<std::int64_t, std::string>> events;
+  events.swap(pending_events_);
+  if (events.empty() || view_ == nullptr || closed_) return;
+  // One JSON text, [[callback id, message], ...], read by the bootstrap's
+  // batch dispatcher: handed over as data, never spliced into script.
+  std::string batch = "[";
+  for (const auto& [handler, json] : events) {
+    if (batch.size() > 1) batch += ',';
+    batch += '[' + std::to_string(handler) + ',' + json + ']';
+  }
+  batch += ']';
   GVariantDict args;
   g_variant_dict_init(&args, nullptr);
-  g_variant_dict_insert(&args, "callbackId", "d", static_cast<double>(handler));
-  const std::string json = message.dump(-1, ' ', false, Json::error_handler_t::replace);
-  g_variant_dict_insert(&args, "message", "s", json.c_str());
-  const std::string body = "const dispatch = window." + std::string(kDispatcherName) +
-                           "; if (typeof dispatch === \"function\") dispatch(callbackId, message);";
+  g_variant_dict_insert(&args, "batch", "s", batch.c_str());
+  const std::string body = "const dispatch = window." + std::string(kBatchDispatcherName) +
+                           "; if (typeof dispatch === \"function\") dispatch(batch);";
   webkit_web_view_call_async_javascript_function(view_, body.c_str(), -1, g_variant_dict_end(&args), nullptr, nullptr,
                                                  nullptr, nullptr, nullptr);
 }
