@@ -6,7 +6,8 @@
 //   tovrin-saphel-probe <probe script.js> [<start script.js>]
 //
 // A probe may also post {type: "snapshot", path} to have the page's picture
-// saved as PNG at that path.
+// saved as PNG at that path, and {type: "mark", name} to have the time since
+// the process started printed under that name.
 //
 // The start script, if given, runs at document start, before the page's own
 // scripts (e.g. to point the page at a stand-in service). It embeds the
@@ -130,6 +131,10 @@ void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
   } else if (type == "loaded") {
     auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStarted).count();
     std::printf("loaded %.1f ms after start\n", ms);
+  } else if (type == "mark") {
+    // A moment the page names, on the host's clock: "mark <name> <ms since the process started>".
+    auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStarted).count();
+    std::printf("mark %s %.1f\n", message.value("name", "?").c_str(), ms);
   } else if (type == "snapshot") {
     take_snapshot(message.value("path", ""));
   } else if (type == "line") {
