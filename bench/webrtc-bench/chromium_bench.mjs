@@ -8,7 +8,9 @@ import path from "node:path";
 import { pathToFileURL } from "node:url";
 
 const [root, pairs = "10", messages = "20000", sizes = "1024", pings = "300"] = process.argv.slice(2);
-const { launchChromium } = await import(pathToFileURL(path.join(root, "apps/desktop/tests/webrtc/interop/chromium.mjs")).href);
+const { launchChromium } = await import(
+  pathToFileURL(path.join(root, "apps/desktop/tests/webrtc/interop/chromium.mjs")).href
+);
 
 const chromium = await launchChromium(root);
 try {
