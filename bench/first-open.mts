@@ -9,12 +9,12 @@
 // Run: bench/first-open.sh (TypeScript through the stand-in's tsx).
 import { cpus, loadavg } from "node:os";
 import { launchChromium } from "../apps/saphel/tests/e2e/harness/browser";
-import type { E2E } from "../apps/saphel/tests/e2e/harness/fixtures";
 import { pageDist } from "../apps/saphel/tests/e2e/harness/paths";
 import { startStandIn } from "../apps/saphel/tests/e2e/harness/standIn";
 import { serveStatic } from "../apps/saphel/tests/e2e/harness/staticServer";
 import { freshUser, openSignInPage, reachWelcome, registerThroughPage } from "../apps/saphel/tests/e2e/shell-support";
 import { SOFTWARE_WEBGL_FLAGS } from "../apps/saphel/tests/e2e/world-support";
+import { appPages } from "./lib/appPages";
 import { slowCpu } from "./lib/inputCost";
 
 const LOADING_GOAL_MS = 100;
@@ -56,17 +56,7 @@ const [service, server, browser] = await Promise.all([
   launchChromium(SOFTWARE_WEBGL_FLAGS),
 ]);
 try {
-  const e2e: E2E = {
-    service,
-    pageUrl: server.url,
-    async openPage(role) {
-      const context = await browser.newContext();
-      await context.addInitScript({ content: `window.__SAPHEL_API_BASE__ = ${JSON.stringify(service.baseUrl)};` });
-      const page = await context.newPage();
-      await page.goto(server.url);
-      return { role, context, page, console: [], pageErrors: [] };
-    },
-  };
+  const e2e = appPages(browser, service, server.url);
   const rows: string[] = [];
   for (const [app, name, screen, hasView] of [
     ["mundus", "DUDEZI", "[data-mundus-view]", true],
@@ -78,6 +68,10 @@ try {
     await registerThroughPage(page, freshUser());
     await page.evaluate(`window.__firstOpenScreen = ${JSON.stringify(screen)}; ${WATCH}`);
     await slowCpu(page, 4);
+    // Opened once the home screen has settled (signing up leaves work running for a moment).
+    await page.evaluate(async () => {
+      for (let i = 0; i < 3; i++) await new Promise((resolve) => requestIdleCallback(resolve, { timeout: 5000 }));
+    });
     await page.locator(`[data-home-app='${app}']`).click();
     await page.locator(screen).first().waitFor({ timeout: 120_000 });
     if (hasView)

@@ -9,6 +9,7 @@ import { pageDist } from "../apps/saphel/tests/e2e/harness/paths";
 import { startStandIn } from "../apps/saphel/tests/e2e/harness/standIn";
 import { serveStatic } from "../apps/saphel/tests/e2e/harness/staticServer";
 import { editFrame, openLayoutEditor, showSpread } from "../apps/saphel/tests/e2e/layout-support";
+import { appPages } from "./lib/appPages";
 import { inputCosts, percentile, traced } from "./lib/inputCost";
 
 const SPREADS = 100;
@@ -19,17 +20,7 @@ const GOAL_MS = 16;
 async function main() {
   const [service, server, browser] = await Promise.all([startStandIn(), serveStatic(pageDist), launchChromium()]);
   try {
-    const e2e = {
-      service,
-      pageUrl: server.url,
-      async openPage(role: string) {
-        const context = await browser.newContext();
-        await context.addInitScript({ content: `window.__SAPHEL_API_BASE__ = ${JSON.stringify(service.baseUrl)};` });
-        const page = await context.newPage();
-        await page.goto(server.url);
-        return { role, context, page, console: [], pageErrors: [] };
-      },
-    };
+    const e2e = appPages(browser, service, server.url);
     const { page } = await openLayoutEditor(e2e);
     const addSpread = page.getByRole("button", { name: "+ Add Spread" });
     for (let i = 2; i < SPREADS; i++) await addSpread.click();

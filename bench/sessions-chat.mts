@@ -8,12 +8,12 @@
 // Run: bench/sessions-chat.sh (TypeScript through the stand-in's tsx).
 import type { Browser } from "playwright-core";
 import { launchChromium } from "../apps/saphel/tests/e2e/harness/browser";
-import type { E2E } from "../apps/saphel/tests/e2e/harness/fixtures";
 import { pageDist } from "../apps/saphel/tests/e2e/harness/paths";
 import { startStandIn, type StandIn } from "../apps/saphel/tests/e2e/harness/standIn";
 import { serveStatic } from "../apps/saphel/tests/e2e/harness/staticServer";
 import { openPeer, serveSessionsPage, type SessionsSite } from "../apps/saphel/tests/e2e/sessions-support";
 import { createFabula, joinAsGuest, signedInAtZoraz, taberna } from "../apps/saphel/tests/e2e/zoraz-support";
+import { appPages } from "./lib/appPages";
 import { bareFieldCost, costHeader, costLine, inputCosts, slowCpu, traced } from "./lib/inputCost";
 
 const LINES = 12;
@@ -66,20 +66,8 @@ async function firstLine(browser: Browser, site: SessionsSite, service: StandIn,
 /** Lines typed into TABERNA in the whole app, as described at the top. */
 async function typedLines(browser: Browser, service: StandIn) {
   const server = await serveStatic(pageDist);
-  const contexts: { close(): Promise<void> }[] = [];
   try {
-    const e2e: E2E = {
-      service,
-      pageUrl: server.url,
-      async openPage(role) {
-        const context = await browser.newContext();
-        contexts.push(context);
-        await context.addInitScript({ content: `window.__SAPHEL_API_BASE__ = ${JSON.stringify(service.baseUrl)};` });
-        const page = await context.newPage();
-        await page.goto(server.url);
-        return { role, context, page, console: [], pageErrors: [] };
-      },
-    };
+    const e2e = appPages(browser, service, server.url);
     const gm = await signedInAtZoraz(e2e, "gm");
     await createFabula(gm.page, "Bench Tale");
     await gm.page.getByRole("button", { name: "Host This FABVLA" }).click();
@@ -130,7 +118,7 @@ async function typedLines(browser: Browser, service: StandIn) {
     const perLine = lines[0].length + 1;
     return { arrivals, keys: inputCosts(events).filter((_, i) => i % perLine !== perLine - 1) };
   } finally {
-    await Promise.allSettled(contexts.map((c) => c.close()));
+    await Promise.allSettled(browser.contexts().map((c) => c.close()));
     await server.close();
   }
 }
