@@ -1,7 +1,8 @@
 // A prop of four parts edited in place on the map, as ZUZUDAVEDO starts it
 // from DUDEZI, on the world view's test page in Chromium with software WebGL:
-//   - shader programs compiled while the focus effect draws 100 frames
-//     (each one is a stall of the frame it is made in);
+//   - shader programs compiled while the focus effect draws 100 frames,
+//     and while keys typed into a part's position move it (each one is a
+//     stall of the frame it is made in);
 //   - with the CPU slowed down 4 times, the page thread's work per key typed
 //     into the prop's name (the preview shows nothing of it) and into the
 //     selected part's X position (the part moves), from a browser trace;
@@ -74,14 +75,19 @@ try {
   const name = await typeInto("[data-in-world-editor] input[aria-label='Name']", (i) => (i % 8 === 7 ? "Space" : "x"));
   const typedName = await world(page, (w) => w.editingName());
   await world(page, (w) => w.selectPart(0));
-  // A digit, then Backspace: every key moves the part.
+  // A digit, then Backspace: every key moves the part (its shaders stay: none is compiled again).
+  const beforeTyping = await world(page, (w) => w.programIds());
   const position = await typeInto("[data-in-world-editor] input[aria-label='X']", (i) =>
     i % 2 === 0 ? "7" : "Backspace",
   );
+  const compiledTyping = (await world(page, (w) => w.programIds())).filter((id) => !beforeTyping.includes(id)).length;
 
   console.log(`in-place editing (load average and cores below; software WebGL)`);
   console.log(
     `  shader programs compiled over ${FRAMES} frames of the focus effect: ${compiled}   goal 0   ${compiled === 0 ? "met" : "MISSED"}`,
+  );
+  console.log(
+    `  shader programs compiled while ${KEYS} keys move a part: ${compiledTyping}   goal 0   ${compiledTyping === 0 ? "met" : "MISSED"}`,
   );
   console.log(costHeader("typing while a prop is edited in place, CPU slowed 4×", base));
   console.log(

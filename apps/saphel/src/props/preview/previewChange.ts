@@ -2,9 +2,8 @@
 // description changes nothing the preview shows; typing a part's position or
 // scale only moves that part's mesh. Only other edits need the preview built
 // anew (see `createFabricaPreview`).
-import type { Object3D } from "three";
+import type { Material, Mesh, Object3D } from "three";
 import { isMeepleType, type FabricaPrimitive, type FabricaRecord } from "../fabricaRecord";
-import { disposeObjectTree } from "../shapes/primitiveMesh";
 import { MEEPLE_BASE } from "./contentBox";
 import { meepleBaseMesh } from "./fabricaPreview";
 
@@ -81,13 +80,14 @@ export function placePrimitiveMeshes(group: Object3D, record: FabricaRecord): vo
     mesh.rotation.set(...primitive.rotation);
     mesh.scale.set(...primitive.scale);
   }
-  const oldBase = group.children.find((child) => child.name === MEEPLE_BASE);
-  const base = oldBase ? meepleBaseMesh(record, "ghost") : null;
-  if (oldBase && base) {
-    base.layers.mask = oldBase.layers.mask;
-    base.visible = oldBase.visible;
-    group.add(base);
-    group.remove(oldBase);
-    disposeObjectTree(oldBase);
+  // The base keeps its mesh and material (a new material would have its
+  // shaders compiled again); only its shape follows the new size.
+  const base = group.children.find((child) => child.name === MEEPLE_BASE) as Mesh | undefined;
+  const fitted = base ? meepleBaseMesh(record, "ghost") : null;
+  if (base && fitted) {
+    (fitted.material as Material).dispose();
+    base.geometry.dispose();
+    base.geometry = fitted.geometry;
+    base.position.copy(fitted.position);
   }
 }

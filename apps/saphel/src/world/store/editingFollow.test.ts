@@ -2,7 +2,7 @@
 // A prop edited in place follows the prop editor's record with the least
 // work: fields the preview does not show rebuild nothing, moved parts are
 // only moved, anything else builds the preview anew.
-import { BoxGeometry, type Mesh } from "three";
+import { BoxGeometry, type Material, type Mesh } from "three";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createFabricaRecord, type FabricaRecord, type FabricaType } from "../../props/fabricaRecord";
 import { MEEPLE_BASE, SELECTION_RING } from "../../props/preview/contentBox";
@@ -74,6 +74,10 @@ describe("a prop edited in place", () => {
     const store = await editing("sculpted-object");
     const before = group(store);
     const meshes = [...before.children];
+    const ring = before.getObjectByName(SELECTION_RING) as Mesh;
+    const ringMaterial = ring.material as Material;
+    const ringDisposed = vi.fn();
+    ringMaterial.addEventListener("dispose", ringDisposed);
     const id = fabrica().current!.sculpted!.primitives[0].id;
     edit(id);
     follow(store);
@@ -88,6 +92,10 @@ describe("a prop edited in place", () => {
       expect(before.children.filter((child) => child.name !== SELECTION_RING)).toEqual(
         meshes.filter((child) => child.name !== SELECTION_RING),
       );
+      // The ring is fitted again but keeps its material: no shader is compiled again.
+      expect(before.getObjectByName(SELECTION_RING)).toBe(ring);
+      expect(ring.material).toBe(ringMaterial);
+      expect(ringDisposed).not.toHaveBeenCalled();
       const [x, y, z] = fabrica().current!.sculpted!.primitives[0].position;
       expect(part(store, 0).position.toArray()).toEqual([x, y, z]);
       expect(part(store, 0).scale.toArray()).toEqual(fabrica().current!.sculpted!.primitives[0].scale);
@@ -101,20 +109,24 @@ describe("a prop edited in place", () => {
     const store = await editing("sculpted-meeple");
     const before = group(store);
     const base = before.getObjectByName(MEEPLE_BASE) as Mesh;
+    const material = base.material as Material;
+    const disposed = vi.fn();
+    material.addEventListener("dispose", disposed);
     const { baseHeight } = fabrica().current!.meeple!;
     const id = fabrica().current!.sculpted!.primitives[1].id;
     fabrica().updatePrimitive(id, { position: [4, 0, 0] });
     follow(store);
     expect(group(store)).toBe(before);
     expect(part(store, 1).position.toArray()).toEqual([4, baseHeight, 0]);
-    const newBase = before.getObjectByName(MEEPLE_BASE) as Mesh;
-    expect(newBase).not.toBe(base);
-    expect(base.parent).toBeNull();
-    newBase.geometry.computeBoundingBox();
+    // The same base with the same material (no shader compiled again), of the new size.
+    expect(before.getObjectByName(MEEPLE_BASE)).toBe(base);
+    expect(base.material).toBe(material);
+    expect(disposed).not.toHaveBeenCalled();
+    base.geometry.computeBoundingBox();
     const size = fabrica().current!.size;
-    const box = newBase.geometry.boundingBox!;
+    const box = base.geometry.boundingBox!;
     expect(box.max.x - box.min.x).toBeCloseTo(size.length, 5);
-    expect(newBase.layers.isEnabled(1)).toBe(true);
+    expect(base.layers.isEnabled(1)).toBe(true);
   });
 
   it("keeps what it was given while nothing is edited in place", () => {
