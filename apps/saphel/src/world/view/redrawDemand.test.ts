@@ -5,7 +5,7 @@ import { createMundusStore } from "../store/useMundusStore";
 import { createRedrawDemand, frameDrawn, KEEPALIVE_MS, redrawDue, watchInput, watchStore } from "./redrawDemand";
 
 describe("when the world view draws", () => {
-  it("draws after a change and then not again until the next change, the camera moving, or the keepalive", () => {
+  it("draws after a change and then not again until the next change, the camera moving, or the keepalive, which keys push back", () => {
     const demand = createRedrawDemand();
     expect(redrawDue(demand, 1000, false)).toBe(true);
     expect(redrawDue(demand, 1016, false)).toBe(false);
@@ -19,6 +19,16 @@ describe("when the world view draws", () => {
     frameDrawn(demand, 3000, 3200);
     expect(redrawDue(demand, 3000 + 3999, false)).toBe(false);
     expect(redrawDue(demand, 3000 + 4000, false)).toBe(true);
+    // A key pushes the keepalive back: no frame drawn unasked while the user types.
+    frameDrawn(demand, 7000, 7010);
+    demand.lastKey = 7000 + KEEPALIVE_MS - 10;
+    expect(redrawDue(demand, 7000 + KEEPALIVE_MS, false)).toBe(false);
+    expect(redrawDue(demand, 7000 + 2 * KEEPALIVE_MS - 11, false)).toBe(false);
+    expect(redrawDue(demand, 7000 + 2 * KEEPALIVE_MS - 10, false)).toBe(true);
+    // A change asked for is drawn at once, keys or not.
+    demand.lastKey = 9500;
+    demand.wanted = true;
+    expect(redrawDue(demand, 9501, false)).toBe(true);
   });
 
   it("is asked for a frame by every change of the store, but not by a new record of the prop edited in place", () => {
@@ -71,11 +81,17 @@ describe("when the world view draws", () => {
       redrawDue(demand, 0, false);
       window.dispatchEvent(new Event("resize"));
       expect(demand.wanted).toBe(true);
+      const beforeKey = performance.now();
+      window.dispatchEvent(new Event("keydown"));
+      expect(demand.lastKey).toBeGreaterThanOrEqual(beforeKey);
+      const keyWhileWatched = demand.lastKey;
       stop();
       expect(listeners.size).toBe(0);
       redrawDue(demand, 0, false);
       window.dispatchEvent(new Event("resize"));
+      window.dispatchEvent(new Event("keydown"));
       expect(demand.wanted).toBe(false);
+      expect(demand.lastKey).toBe(keyWhileWatched);
     } finally {
       if (!hadWindow) delete target.window;
     }

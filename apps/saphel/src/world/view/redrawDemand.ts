@@ -2,9 +2,10 @@
 // may have changed (the store, the camera, the pointer over the view, a
 // stroke or drag under way, a picture that finished loading), and now and
 // then besides, for anything that changes the scene without telling: every
-// KEEPALIVE_MS, or less often where a frame takes long to draw. A view that
-// redraws an unchanged scene sixty times a second keeps the page thread from
-// answering keys on a slow machine.
+// KEEPALIVE_MS, or less often where a frame takes long to draw, and never
+// while the user types (a key pushes it back). A view that redraws an
+// unchanged scene sixty times a second keeps the page thread from answering
+// keys on a slow machine.
 import { DefaultLoadingManager } from "three";
 import type { StoreApi } from "zustand";
 import type { MundusState } from "../store/mundusState";
@@ -20,10 +21,12 @@ export interface RedrawDemand {
   lastDrawn: number;
   /** How long the last frame took to draw (ms). */
   drawMs: number;
+  /** When a key was last pressed (performance.now()). */
+  lastKey: number;
 }
 
 export function createRedrawDemand(): RedrawDemand {
-  return { wanted: true, lastDrawn: -Infinity, drawMs: 0 };
+  return { wanted: true, lastDrawn: -Infinity, drawMs: 0, lastKey: -Infinity };
 }
 
 /** Whether only the edited prop's record changed: its preview (the same group, in the same place) shows nothing of it. */
@@ -50,7 +53,7 @@ const INPUTS = ["pointerdown", "pointermove", "pointerup", "pointerleave", "whee
 /**
  * The pointer over the view (gizmos light up, strokes are drawn), a resized
  * window and a picture that finished loading (a paper prop's sides) ask for
- * a frame.
+ * a frame; a key pressed anywhere in the page pushes the keepalive back.
  */
 export function watchInput(container: HTMLElement, demand: RedrawDemand): () => void {
   const want = () => {
@@ -58,6 +61,10 @@ export function watchInput(container: HTMLElement, demand: RedrawDemand): () => 
   };
   for (const type of INPUTS) container.addEventListener(type, want, { passive: true });
   window.addEventListener("resize", want);
+  const typed = () => {
+    demand.lastKey = performance.now();
+  };
+  window.addEventListener("keydown", typed, { capture: true, passive: true });
   const loaded = DefaultLoadingManager.onProgress;
   DefaultLoadingManager.onProgress = (...args) => {
     want();
@@ -66,6 +73,7 @@ export function watchInput(container: HTMLElement, demand: RedrawDemand): () => 
   return () => {
     for (const type of INPUTS) container.removeEventListener(type, want);
     window.removeEventListener("resize", want);
+    window.removeEventListener("keydown", typed, { capture: true });
     DefaultLoadingManager.onProgress = loaded;
   };
 }
@@ -73,7 +81,8 @@ export function watchInput(container: HTMLElement, demand: RedrawDemand): () => 
 /** Whether this display frame draws; `busy` is a camera that moved or a stroke or drag under way. */
 export function redrawDue(demand: RedrawDemand, now: number, busy: boolean): boolean {
   const keepalive = Math.max(KEEPALIVE_MS, demand.drawMs / KEEPALIVE_SHARE);
-  if (!busy && !demand.wanted && now - demand.lastDrawn < keepalive) return false;
+  const quietSince = Math.max(demand.lastDrawn, demand.lastKey);
+  if (!busy && !demand.wanted && now - quietSince < keepalive) return false;
   demand.wanted = false;
   demand.lastDrawn = now;
   return true;
