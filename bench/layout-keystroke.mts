@@ -9,74 +9,18 @@ import { pageDist } from "../apps/saphel/tests/e2e/harness/paths";
 import { startStandIn } from "../apps/saphel/tests/e2e/harness/standIn";
 import { serveStatic } from "../apps/saphel/tests/e2e/harness/staticServer";
 import { editFrame, openLayoutEditor, showSpread } from "../apps/saphel/tests/e2e/layout-support";
+import { appPages } from "./lib/appPages";
+import { inputCosts, percentile, traced } from "./lib/inputCost";
 
 const SPREADS = 100;
 const WARM_UP = 30;
 const KEYSTROKES = 300;
 const GOAL_MS = 16;
 
-interface TraceEvent {
-  name: string;
-  ph: string;
-  pid: number;
-  tid: number;
-  ts: number;
-  dur?: number;
-  tdur?: number;
-  args?: { name?: string; data?: { type?: string } };
-}
-
-/**
- * The renderer main thread's work for each key: every task from the one that
- * dispatches the key's keydown up to the next key's, in thread (CPU) time and
- * in wall time. Nested trace events are counted once, through their outermost.
- */
-function keystrokeCosts(events: TraceEvent[]): { cpu: number; wall: number }[] {
-  const keydowns = events
-    .filter((e) => e.name === "EventDispatch" && e.args?.data?.type === "keydown")
-    .sort((a, b) => a.ts - b.ts);
-  if (keydowns.length === 0) throw new Error("the trace holds no keydown");
-  const { pid, tid } = keydowns[0];
-  const tasks: TraceEvent[] = [];
-  for (const e of events
-    .filter((e) => e.pid === pid && e.tid === tid && e.ph === "X" && e.dur !== undefined)
-    .sort((a, b) => a.ts - b.ts || (b.dur ?? 0) - (a.dur ?? 0))) {
-    const last = tasks.at(-1);
-    if (!last || e.ts >= last.ts + (last.dur ?? 0)) tasks.push(e);
-  }
-  const taskOf = (ts: number) => tasks.findLastIndex((t) => t.ts <= ts);
-  const firsts = keydowns.map((k) => taskOf(k.ts));
-  return firsts.map((first, i) => {
-    const end = i + 1 < firsts.length ? firsts[i + 1] : tasks.length;
-    let cpu = 0;
-    let wall = 0;
-    for (const t of tasks.slice(first, end)) {
-      cpu += (t.tdur ?? t.dur ?? 0) / 1000;
-      wall += (t.dur ?? 0) / 1000;
-    }
-    return { cpu, wall };
-  });
-}
-
-const percentile = (values: number[], p: number): number => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
-};
-
 async function main() {
   const [service, server, browser] = await Promise.all([startStandIn(), serveStatic(pageDist), launchChromium()]);
   try {
-    const e2e = {
-      service,
-      pageUrl: server.url,
-      async openPage(role: string) {
-        const context = await browser.newContext();
-        await context.addInitScript({ content: `window.__SAPHEL_API_BASE__ = ${JSON.stringify(service.baseUrl)};` });
-        const page = await context.newPage();
-        await page.goto(server.url);
-        return { role, context, page, console: [], pageErrors: [] };
-      },
-    };
+    const e2e = appPages(browser, service, server.url);
     const { page } = await openLayoutEditor(e2e);
     const addSpread = page.getByRole("button", { name: "+ Add Spread" });
     for (let i = 2; i < SPREADS; i++) await addSpread.click();
@@ -85,23 +29,15 @@ async function main() {
     await showSpread(page, SPREADS / 2);
     await editFrame(page, "right");
 
-    const cdp = await page.context().newCDPSession(page);
-    const events: TraceEvent[] = [];
-    cdp.on("Tracing.dataCollected", (data) => events.push(...(data.value as TraceEvent[])));
-    const complete = new Promise((resolve) => cdp.once("Tracing.tracingComplete", resolve));
-    await cdp.send("Tracing.start", {
-      traceConfig: { includedCategories: ["toplevel", "devtools.timeline"] },
-      transferMode: "ReportEvents",
-    });
     const text = "The quick brown fox jumps over the lazy dog. ";
-    for (let i = 0; i < WARM_UP + KEYSTROKES; i++) await page.keyboard.type(text[i % text.length]);
-    await page.waitForTimeout(200);
-    await cdp.send("Tracing.end");
-    await complete;
+    const events = await traced(page, async () => {
+      for (let i = 0; i < WARM_UP + KEYSTROKES; i++) await page.keyboard.type(text[i % text.length]);
+      await page.waitForTimeout(200);
+    });
     const typed = await page.locator("[data-page-side='right'] .ProseMirror").innerText();
     if (typed.length < WARM_UP + KEYSTROKES) throw new Error(`only ${typed.length} characters arrived`);
 
-    const costs = keystrokeCosts(events).slice(WARM_UP);
+    const costs = inputCosts(events).slice(WARM_UP);
     const times = costs.map((c) => c.cpu);
     const wall = costs.map((c) => c.wall);
     const p95 = percentile(times, 95);

@@ -1,4 +1,4 @@
-// RERIDE's responsiveness in Chromium, on the RERIDE test page with a pack
+// RERIDE's responsiveness in Chromium, on the RERIDE test page. With a pack
 // held in the workspace store (no file work is measured):
 //   - 5,000 tags: time from choosing the Tags kind to the list drawn, rows
 //     built against rows in view, and the longest task while scrolling;
@@ -6,17 +6,24 @@
 //     conversion to text and the store's update, up to the DOM laid out);
 //   - filtering 10,000 records for the "@" list: the bare "@" and a query
 //     that matches nothing (a full scan).
+// With a pack on real files (400 tags and that gambit) and the CPU slowed
+// down 4 times, as on an older machine: the page thread's work per key, from
+// a browser trace, typing a tag's name and the gambit's name (which is
+// written on every keystroke).
 // Run: bench/reride.sh (TypeScript through the stand-in's tsx).
 import { cpus, loadavg } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { launchChromium } from "../apps/saphel/tests/e2e/harness/browser";
 import { serveTestPage } from "../apps/saphel/tests/e2e/harness/testPage";
+import { bareFieldCost, costHeader, costLine, inputCosts, slowCpu, traced } from "./lib/inputCost";
 
 const appRoot = fileURLToPath(new URL("../apps/saphel/", import.meta.url));
 const TAGS = 5000;
 const CHIPS = 200;
 const RECORDS = 10_000;
+const FILE_TAGS = 400;
+const NAME_KEYS = 60;
 
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const fmt = (n: number) => n.toFixed(2);
@@ -202,6 +209,73 @@ async function main() {
       return { bare: time(""), fullScan: time("zzz") };
     }, RECORDS);
 
+    // Typing names in a pack on real files, with the CPU slowed down.
+    const pack = await page.evaluate(
+      async ({ tags, chips }) => {
+        const id = (n: number) => `00000000-0000-4000-8000-${n.toString(16).padStart(12, "0")}`;
+        const opfs = await navigator.storage.getDirectory();
+        await opfs.removeEntry("Workspace", { recursive: true }).catch(() => {});
+        const root = await opfs.getDirectoryHandle("Workspace", { create: true });
+        const folder = await (
+          await root.getDirectoryHandle("localfrag", { create: true })
+        ).getDirectoryHandle("Names", {
+          create: true,
+        });
+        const put = async (dir: FileSystemDirectoryHandle, name: string, value: unknown) => {
+          const writable = await (await dir.getFileHandle(name, { create: true })).createWritable();
+          await writable.write(JSON.stringify(value, null, 2));
+          await writable.close();
+        };
+        await put(folder, "manifest.json", {
+          id: "com.tovrin.names",
+          name: "Names",
+          version: "0.1.0",
+          tovrinVersion: "1.0.0",
+        });
+        const tagDir = await folder.getDirectoryHandle("tags", { create: true });
+        const classes = ["Form", "Modifier", "Element", "", "Range"];
+        await Promise.all(
+          Array.from({ length: tags }, (_, n) =>
+            put(tagDir, `${id(n)}.json`, {
+              id: id(n),
+              name: `TAG ${n}`,
+              color: "#3366cc",
+              class: classes[n % 5],
+              order: n,
+            }),
+          ),
+        );
+        const filler = "The flames spread across the field and every ally nearby takes heed. ";
+        let description = "";
+        for (let i = 0; i < chips; i++) description += `${filler}{{tag:${id(i % tags)}}} `;
+        const gambit = { id: "ffffffff-0000-4000-8000-000000000002", name: "Inferno", addOnCost: "5", description };
+        await put(await folder.getDirectoryHandle("gambits", { create: true }), `${gambit.id}.json`, gambit);
+        return description.length;
+      },
+      { tags: FILE_TAGS, chips: CHIPS },
+    );
+    await page.reload();
+    await page.waitForFunction(() => document.title === "ready");
+    await page.evaluate(() => (window as any).saphelTest.workspace.getState().openWorkspace());
+    await page.getByRole("button", { name: /^Names/ }).click();
+    await page.getByTitle("Close fragmentum").waitFor();
+    await slowCpu(page, 4);
+    const typeName = async (input: ReturnType<typeof page.locator>) => {
+      await input.click();
+      const events = await traced(page, async () => {
+        for (let i = 0; i < NAME_KEYS; i++) await page.keyboard.type(i % 8 === 7 ? " " : "x", { delay: 30 });
+        await page.waitForTimeout(300);
+      });
+      return inputCosts(events).slice(5);
+    };
+    await page.getByTitle("Tags").click();
+    await page.locator(".record-row").first().click();
+    const tagName = await typeName(page.locator(".record-editor .record-name"));
+    await page.locator(".record-editor .record-name").blur();
+    await page.getByTitle("Gambits").click();
+    await page.locator(".record-row", { hasText: "Inferno" }).click();
+    const gambitName = await typeName(page.locator(".record-editor .record-name"));
+
     const rows: [string, string, string, boolean][] = [
       [
         `switch to Tags, ${TAGS} tags (median of 7; worst)`,
@@ -240,6 +314,15 @@ async function main() {
     );
     for (const [what, value, goal, met] of rows)
       console.log(`  ${what.padEnd(62)} ${value.padEnd(22)} goal ${goal.padEnd(16)} ${met ? "met" : "MISSED"}`);
+    const base = await bareFieldCost(browser);
+    console.log(
+      costHeader(
+        `typing names, CPU slowed 4×, ${FILE_TAGS} tags on files, ${(pack / 1024).toFixed(1)} KB description`,
+        base,
+      ),
+    );
+    console.log(costLine(`tag name, ${tagName.length} keys`, tagName, 16, base).line);
+    console.log(costLine(`gambit name (written on every key), ${gambitName.length} keys`, gambitName, 16, base).line);
   } finally {
     await browser.close();
     await site.close();

@@ -3,17 +3,19 @@
 // time from create to channel open, one-way throughput, one-way latency.
 // Prints one JSON object.
 //
-// Usage: node chromium_bench.mjs <repo root> [pairs] [messages] [bytes] [pings]
+// Usage: node chromium_bench.mjs <repo root> [pairs] [messages] [sizes, comma separated] [pings]
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 
-const [root, pairs = "10", messages = "20000", bytes = "1024", pings = "300"] = process.argv.slice(2);
-const { launchChromium } = await import(pathToFileURL(path.join(root, "apps/desktop/tests/webrtc/interop/chromium.mjs")).href);
+const [root, pairs = "10", messages = "20000", sizes = "1024", pings = "300"] = process.argv.slice(2);
+const { launchChromium } = await import(
+  pathToFileURL(path.join(root, "apps/desktop/tests/webrtc/interop/chromium.mjs")).href
+);
 
 const chromium = await launchChromium(root);
 try {
   const result = await chromium.page.evaluate(
-    async ({ pairs, messages, bytes, pings }) => {
+    async ({ pairs, messages, sizes, pings }) => {
       const openPair = async () => {
         const t0 = performance.now();
         const a = new RTCPeerConnection({ iceServers: [] });
@@ -50,23 +52,27 @@ try {
       }
 
       const { a, b, tx, rx } = await openPair();
-      const payload = "p".repeat(bytes);
-      let received = 0;
-      let last = 0;
-      const done = new Promise((resolve) => {
-        rx.onmessage = () => {
-          last = performance.now();
-          if (++received === messages) resolve();
-        };
-      });
+      const throughput = {};
       tx.bufferedAmountLowThreshold = 1 << 20;
-      const start = performance.now();
-      for (let i = 0; i < messages; ++i) {
-        if (tx.bufferedAmount > 8 << 20) await new Promise((r) => (tx.onbufferedamountlow = r));
-        tx.send(payload);
+      for (const bytes of sizes) {
+        const payload = "p".repeat(bytes);
+        let received = 0;
+        let last = 0;
+        const done = new Promise((resolve) => {
+          rx.onmessage = () => {
+            last = performance.now();
+            if (++received === messages) resolve();
+          };
+        });
+        const start = performance.now();
+        for (let i = 0; i < messages; ++i) {
+          if (tx.bufferedAmount > 8 << 20) await new Promise((r) => (tx.onbufferedamountlow = r));
+          tx.send(payload);
+        }
+        await done;
+        const seconds = (last - start) / 1000;
+        throughput[bytes] = { msgs_per_s: messages / seconds, mib_per_s: (messages * bytes) / seconds / (1024 * 1024) };
       }
-      await done;
-      const seconds = (last - start) / 1000;
 
       const latency = [];
       for (let i = 0; i < pings; ++i) {
@@ -83,14 +89,12 @@ try {
         first_open_ms: openMs[0] ?? 0,
         open_ms: median(warm),
         messages,
-        message_bytes: bytes,
-        throughput_msgs_per_s: messages / seconds,
-        throughput_mib_per_s: (messages * bytes) / seconds / (1024 * 1024),
+        throughput,
         latency_ms_median: median(latency),
         latency_ms_p95: p95(latency),
       };
     },
-    { pairs: Number(pairs), messages: Number(messages), bytes: Number(bytes), pings: Number(pings) },
+    { pairs: Number(pairs), messages: Number(messages), sizes: sizes.split(",").map(Number), pings: Number(pings) },
   );
   console.log(JSON.stringify(result));
 } finally {

@@ -108,7 +108,16 @@ double open_pair(WebRTCState& state, Observer& observer, const std::string& a, c
 int main(int argc, char** argv) {
   const int pairs = argc > 1 ? std::stoi(argv[1]) : 10;
   const int messages = argc > 2 ? std::stoi(argv[2]) : 20000;
-  const int size = argc > 3 ? std::stoi(argv[3]) : 1024;
+  // Message sizes in bytes, comma separated: throughput is measured for each.
+  std::vector<int> sizes;
+  {
+    std::string list = argc > 3 ? argv[3] : "1024";
+    for (std::size_t at = 0; at < list.size();) {
+      const std::size_t comma = std::min(list.find(',', at), list.size());
+      sizes.push_back(std::stoi(list.substr(at, comma - at)));
+      at = comma + 1;
+    }
+  }
   const int pings = argc > 4 ? std::stoi(argv[4]) : 300;
 
   Observer observer;
@@ -128,16 +137,21 @@ int main(int argc, char** argv) {
     std::cerr << "the measuring pair did not open\n";
     return 1;
   }
-  const std::string payload(static_cast<std::size_t>(size), 'p');
-  std::size_t base;
-  {
-    std::lock_guard lock(observer.mutex);
-    base = observer.received;
+  Json throughput = Json::object();
+  for (const int size : sizes) {
+    const std::string payload(static_cast<std::size_t>(size), 'p');
+    std::size_t base;
+    {
+      std::lock_guard lock(observer.mutex);
+      base = observer.received;
+    }
+    const auto start = Clock::now();
+    for (int i = 0; i < messages; ++i) send_data(*state, "tx", "bench", payload);
+    observer.wait([&] { return observer.received >= base + static_cast<std::size_t>(messages); });
+    const double seconds = std::chrono::duration<double>(observer.last_received - start).count();
+    throughput[std::to_string(size)] = {{"msgs_per_s", messages / seconds},
+                                        {"mib_per_s", messages * static_cast<double>(size) / seconds / (1024 * 1024)}};
   }
-  const auto start = Clock::now();
-  for (int i = 0; i < messages; ++i) send_data(*state, "tx", "bench", payload);
-  observer.wait([&] { return observer.received >= base + static_cast<std::size_t>(messages); });
-  const double seconds = std::chrono::duration<double>(observer.last_received - start).count();
 
   // Latency: one message at a time, each sent after the previous arrived.
   std::vector<double> latency_ms;
@@ -172,9 +186,7 @@ int main(int argc, char** argv) {
                     {"first_open_ms", open_ms.empty() ? 0 : open_ms.front()},
                     {"open_ms", median(warm)},
                     {"messages", messages},
-                    {"message_bytes", size},
-                    {"throughput_msgs_per_s", messages / seconds},
-                    {"throughput_mib_per_s", messages * static_cast<double>(size) / seconds / (1024 * 1024)},
+                    {"throughput", throughput},
                     {"latency_ms_median", median(latency_ms)},
                     {"latency_ms_p95", percentile(latency_ms, 0.95)}}
                    .dump()

@@ -2,14 +2,14 @@
 // own native adapter) and runs it in the desktop host's test build under
 // Xvfb, bridge on loopback only, in a temporary home. Prints one JSON object.
 //
-// Usage: node page_bench.mjs <repo root> [pairs] [messages] [bytes] [pings]
+// Usage: node page_bench.mjs <repo root> [pairs] [messages] [sizes, comma separated] [pings]
 import { spawnSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { homedir, machine, tmpdir } from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 
-const [root, pairs = "10", messages = "20000", bytes = "1024", pings = "300"] = process.argv.slice(2);
+const [root, pairs = "10", messages = "20000", sizes = "1024", pings = "300"] = process.argv.slice(2);
 const e2e = path.join(root, "apps/saphel/tests/e2e");
 const { assertHostBuilt, bundleProbe } = await import(pathToFileURL(path.join(e2e, "host-probe.mjs")).href);
 assertHostBuilt();
@@ -26,13 +26,21 @@ try {
       __BENCH_ARGS__: JSON.stringify({
         pairs: Number(pairs),
         messages: Number(messages),
-        bytes: Number(bytes),
+        sizes: sizes.split(",").map(Number),
         pings: Number(pings),
       }),
       "process.env.NODE_ENV": JSON.stringify("production"),
     },
   });
   const env = { ...process.env, HOME: path.join(work, "home"), SAPHEL_WEBRTC_LOOPBACK_ONLY: "1" };
+  // GStreamer's plugin registry as a user's second launch finds it (the one
+  // this user's processes keep), not rebuilt as on the very first launch.
+  const registry = path.join(
+    process.env.XDG_CACHE_HOME ?? path.join(homedir(), ".cache"),
+    "gstreamer-1.0",
+    `registry.${machine()}.bin`,
+  );
+  if (existsSync(registry)) env.GST_REGISTRY_1_0 = registry;
   for (const [key, folder] of [
     ["XDG_CONFIG_HOME", "config"],
     ["XDG_DATA_HOME", "data"],

@@ -1,11 +1,13 @@
 // Runs inside the desktop host's test build: the page's own native adapter
 // (NativePeerConnection, every call an invoke and every event a host event)
 // with two bridge connections in one page over loopback, measured the way
-// native_bench.cpp measures the bridge directly. Reports one JSON line.
+// native_bench.cpp measures the bridge directly. As the page does when ZORAZ
+// is shown, it first asks whether the bridge is there. Reports one JSON line.
 import { NativePeerConnection } from "../../apps/saphel/src/sessions/NativePeerConnection";
 import type { SessionDataChannel } from "../../apps/saphel/src/sessions/rtcSurface";
+import { initWebRTC } from "../../apps/saphel/src/sessions/webrtcSupport";
 
-declare const __BENCH_ARGS__: { pairs: number; messages: number; bytes: number; pings: number };
+declare const __BENCH_ARGS__: { pairs: number; messages: number; sizes: number[]; pings: number };
 
 const report = (message: unknown) =>
   (
@@ -46,7 +48,12 @@ const p95 = (v: number[]) => [...v].sort((x, y) => x - y)[Math.min(v.length - 1,
 
 async function run(): Promise<void> {
   if (document.readyState !== "complete") await new Promise((r) => addEventListener("load", r, { once: true }));
-  const { pairs, messages, bytes, pings } = __BENCH_ARGS__;
+  const { pairs, messages, sizes, pings } = __BENCH_ARGS__;
+  // ZORAZ asks when it is shown; the first connection comes once the user
+  // has hosted and a player has joined: seconds later. Two seconds stand in
+  // for that here.
+  if (!(await initWebRTC())) throw new Error("the page found no WebRTC bridge");
+  await new Promise((resolve) => setTimeout(resolve, 2000));
   const openMs: number[] = [];
   for (let i = 0; i < pairs; ++i) {
     const p = await openPair();
@@ -55,19 +62,29 @@ async function run(): Promise<void> {
   }
 
   const { a, b, tx, rx } = await openPair();
-  const payload = "p".repeat(bytes);
-  let received = 0;
-  let last = 0;
-  const done = new Promise<void>((resolve) => {
-    rx.onmessage = () => {
-      last = performance.now();
-      if (++received === messages) resolve();
-    };
-  });
-  const start = performance.now();
-  for (let i = 0; i < messages; ++i) tx.send(payload);
-  await done;
-  const seconds = (last - start) / 1000;
+  const throughput: Record<number, { msgs_per_s: number; mib_per_s: number }> = {};
+  // The page sends without waiting for the host's answers; it holds back only
+  // while 8 MiB are unanswered, as it would for a browser channel's buffer.
+  tx.bufferedAmountLowThreshold = 1 << 20;
+  for (const bytes of sizes) {
+    const payload = "p".repeat(bytes);
+    let received = 0;
+    let last = 0;
+    const done = new Promise<void>((resolve) => {
+      rx.onmessage = () => {
+        last = performance.now();
+        if (++received === messages) resolve();
+      };
+    });
+    const start = performance.now();
+    for (let i = 0; i < messages; ++i) {
+      if (tx.bufferedAmount > 8 << 20) await new Promise((r) => (tx.onbufferedamountlow = r));
+      tx.send(payload);
+    }
+    await done;
+    const seconds = (last - start) / 1000;
+    throughput[bytes] = { msgs_per_s: messages / seconds, mib_per_s: (messages * bytes) / seconds / (1024 * 1024) };
+  }
 
   const latency: number[] = [];
   for (let i = 0; i < pings; ++i) {
@@ -85,9 +102,7 @@ async function run(): Promise<void> {
       first_open_ms: openMs[0] ?? 0,
       open_ms: median(warm),
       messages,
-      message_bytes: bytes,
-      throughput_msgs_per_s: messages / seconds,
-      throughput_mib_per_s: (messages * bytes) / seconds / (1024 * 1024),
+      throughput,
       latency_ms_median: median(latency),
       latency_ms_p95: p95(latency),
     }),

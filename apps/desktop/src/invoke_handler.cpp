@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib.h"
 #include "shell/command_args.h"
@@ -82,7 +83,17 @@ const std::array<Command, 8> kCommands{{
        auto id = a.take<std::string>("connectionId");
        auto channel = a.take<std::string>("channel");
        auto data = a.take<std::string>("data");
-       return a.error() ? rejected(a) : webrtc::send_data(s, *id, *channel, *data);
+       // The texts the page sent right after `data`, in the same call.
+       std::optional<std::vector<std::string>> following;
+       if (!a.error() && a.has("following")) following = a.take<std::vector<std::string>>("following");
+       if (a.error()) return rejected(a);
+       // Each text is sent in order, also after one was refused; the first refusal answers the call.
+       CommandOutcome outcome = webrtc::send_data(s, *id, *channel, *data);
+       for (const auto& text : following.value_or(std::vector<std::string>{})) {
+         CommandOutcome next = webrtc::send_data(s, *id, *channel, text);
+         if (outcome.ok && !next.ok) outcome = std::move(next);
+       }
+       return outcome;
      }},
     {"webrtc_close_connection",
      [](WebRTCState& s, shell::CommandArgs& a) {
@@ -104,6 +115,11 @@ bool app_invoke_handler(shell::Invoke& call) {
   const std::string& name = call.command;
   if (name == "webrtc_is_available") {
     call.reply(CommandOutcome::success(true));
+    // The page asks this before its first session: the stack gets ready
+    // while the session is being set up, so the first connection opens as
+    // fast as any later one.
+    if (auto state = call.app.state<WebRTCState>())
+      shell::AsyncRuntime::bridge().spawn([state] { webrtc::warm_up(*state); });
     return true;
   }
   const Command* command = nullptr;

@@ -96,6 +96,20 @@ constexpr std::string_view kTemplate = R"JS((function () {
   }
   Object.defineProperty(window, "__SAPHEL_DISPATCH__", {
     value: __PROCESS_MESSAGE__, enumerable: false, writable: false, configurable: false });
+  // Many host messages in one call: the JSON text of [[callbackId, message], ...].
+  function processBatch(batchJson) {
+    var batch;
+    try { batch = JSON.parse(batchJson); } catch (e) { return; }
+    if (!Array.isArray(batch)) return;
+    for (var i = 0; i < batch.length; i++) {
+      var entry = batch[i];
+      var fn = Array.isArray(entry) ? callbacks.get(entry[0]) : undefined;
+      if (typeof fn !== "function") continue;
+      try { fn(entry[1]); } catch (e) { console.error(e); }
+    }
+  }
+  Object.defineProperty(window, "__SAPHEL_DISPATCH_BATCH__", {
+    value: processBatch, enumerable: false, writable: false, configurable: false });
   Object.defineProperty(window, "__SAPHEL_HOST__", {
     value: Object.freeze({ os: __OS__, invoke: invoke, registerCallback: registerCallback,
                            unregisterCallback: unregisterCallback }),

@@ -11,6 +11,9 @@ namespace tovrin_saphel_desktop_lib::shell {
 inline constexpr std::string_view kMessageHandlerName = "saphel";
 // Name of the bootstrap's event dispatcher on window (not enumerable).
 inline constexpr std::string_view kDispatcherName = "__SAPHEL_DISPATCH__";
+// Name of its sibling that takes many events at once: the JSON text of a list
+// of [callback id, message] pairs, handed out in order.
+inline constexpr std::string_view kBatchDispatcherName = "__SAPHEL_DISPATCH_BATCH__";
 
 // Fills the bootstrap template: the operating system name and the invoke key
 // go in as JSON string literals.

@@ -42,6 +42,9 @@ class CommandArgs {
     return take<T>(key, [](const Json& j) { return j.get<T>(); });
   }
 
+  // Whether the call carries `key` at all (for an optional argument).
+  bool has(std::string_view key) const { return find(key) != nullptr; }
+
   const std::optional<std::string>& error() const { return error_; }
 
  private:

@@ -88,6 +88,18 @@ void set_window_icon(GtkWindow* window, const AppContext& context) {
   }
 }
 
+// The page's background colour (its design tokens' background, black).
+constexpr GdkRGBA kPageBackground{0.0, 0.0, 0.0, 1.0};
+
+// The window under the view in the same colour, for the moments before the
+// view has its size.
+void paint_window_background(GtkWidget* window) {
+  GObjectPtr<GtkCssProvider> css(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(css.get(), "window { background-color: #000000; }", -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
 GObjectPtr<WebKitWebContext> make_web_context(const AppContext& context) {
   std::filesystem::path data = app_data_dir_for(context.identity.identifier) / "webview";
   const char* cache_home = std::getenv("XDG_CACHE_HOME");
@@ -133,6 +145,9 @@ MainWindow::MainWindow(Parts parts) : parts_(std::move(parts)) {
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "user-content-manager",
                                        content_.get(), nullptr));
+  // Until the page paints, the view shows its own background: the page's
+  // colour rather than white, so the window never flashes at start.
+  webkit_web_view_set_background_color(view_, &kPageBackground);
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_javascript(settings, !config.javascript_disabled);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -174,6 +189,7 @@ MainWindow::MainWindow(Parts parts) : parts_(std::move(parts)) {
   gtk_window_set_skip_taskbar_hint(window_, config.skip_taskbar);
   gtk_window_set_accept_focus(window_, config.focus);
   set_window_icon(window_, parts_.context);
+  paint_window_background(GTK_WIDGET(window_));
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
@@ -372,6 +388,9 @@ void MainWindow::on_destroy(GtkWidget*, gpointer data) {
 }
 
 void MainWindow::page_unloading() {
+  // Events still waiting were meant for the document that goes: the next one
+  // numbers its callbacks anew.
+  pending_events_.clear();
   parts_.events.clear();
   release_withheld();
   for (const auto& hook : parts_.unload_hooks) hook();
@@ -379,13 +398,32 @@ void MainWindow::page_unloading() {
 
 void MainWindow::deliver_event(std::int64_t handler, const Json& message) {
   if (view_ == nullptr || closed_) return;
+  pending_events_.emplace_back(handler, message.dump(-1, ' ', false, Json::error_handler_t::replace));
+  // The events that arrive with this one (a burst of messages on a channel)
+  // go with it: the flush runs once the main loop has taken them all.
+  if (pending_events_.size() == 1)
+    post_to_main([self = self_] {
+      if (*self != nullptr) (*self)->flush_events();
+    });
+}
+
+void MainWindow::flush_events() {
+  std::vector<std::pair<std::int64_t, std::string>> events;
+  events.swap(pending_events_);
+  if (events.empty() || view_ == nullptr || closed_) return;
+  // One JSON text, [[callback id, message], ...], read by the bootstrap's
+  // batch dispatcher: handed over as data, never spliced into script.
+  std::string batch = "[";
+  for (const auto& [handler, json] : events) {
+    if (batch.size() > 1) batch += ',';
+    batch += '[' + std::to_string(handler) + ',' + json + ']';
+  }
+  batch += ']';
   GVariantDict args;
   g_variant_dict_init(&args, nullptr);
-  g_variant_dict_insert(&args, "callbackId", "d", static_cast<double>(handler));
-  const std::string json = message.dump(-1, ' ', false, Json::error_handler_t::replace);
-  g_variant_dict_insert(&args, "message", "s", json.c_str());
-  const std::string body = "const dispatch = window." + std::string(kDispatcherName) +
-                           "; if (typeof dispatch === \"function\") dispatch(callbackId, message);";
+  g_variant_dict_insert(&args, "batch", "s", batch.c_str());
+  const std::string body = "const dispatch = window." + std::string(kBatchDispatcherName) +
+                           "; if (typeof dispatch === \"function\") dispatch(batch);";
   webkit_web_view_call_async_javascript_function(view_, body.c_str(), -1, g_variant_dict_end(&args), nullptr, nullptr,
                                                  nullptr, nullptr, nullptr);
 }

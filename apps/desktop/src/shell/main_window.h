@@ -63,6 +63,7 @@ class MainWindow {
   static void on_process_terminated(WebKitWebView*, int reason, gpointer);
 
   void deliver_event(std::int64_t handler, const Json& message);
+  void flush_events();
   void page_unloading();
   void ask_page_before_closing();
   void page_answered(bool wants_to_stay);
@@ -86,6 +87,10 @@ class MainWindow {
   // Calls refused for their key get no answer: their replies are kept until
   // the document goes away (a dropped reply would answer `undefined`).
   std::deque<WebKitScriptMessageReply*> withheld_;
+  // Events for the page (callback id, message as JSON text) that arrived in
+  // this turn of the main loop: they reach the page in one script call, in
+  // order, instead of one call each.
+  std::vector<std::pair<std::int64_t, std::string>> pending_events_;
 };
 
 }  // namespace tovrin_saphel_desktop_lib::shell

@@ -2,6 +2,7 @@
 // The registry behind the bridge: the engine every connection comes from,
 // and the connection and channel tables, each behind its own lock.
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "webrtc/connection_link.h"
@@ -28,6 +29,8 @@ class WebRTCState {
   HandleTable<PeerConnection> peer_connections;
   std::shared_ptr<ChannelTable> data_channels = std::make_shared<ChannelTable>();
   std::shared_ptr<EventEmitter> events;
+  // Set once warm_up has run (or begun) for this state.
+  std::once_flag warmed_up;
 };
 
 }  // namespace tovrin_saphel_desktop_lib::webrtc

@@ -58,5 +58,11 @@ CommandOutcome send_data(WebRTCState& state, const std::string& connection_id, c
 CommandOutcome close_connection(WebRTCState& state, const std::string& connection_id);
 // Closes every connection (page reload, window closed, shutdown).
 void close_all(WebRTCState& state);
+// Gets the stack ready for the first connection (its elements loaded, the
+// DTLS certificate made) with a connection of its own that no page sees,
+// once per state. Blocks while it works, so the host runs it in the
+// background as soon as the page asks whether the bridge is there; commands
+// may run meanwhile.
+void warm_up(WebRTCState& state);
 
 }  // namespace tovrin_saphel_desktop_lib::webrtc

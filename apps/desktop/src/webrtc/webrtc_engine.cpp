@@ -62,6 +62,9 @@ void WebRtcEngine::configure_agent(GstElement* bin) const {
   // Keepalives that expect an answer: a peer that is gone turns the
   // connection "failed" instead of leaving it "connected" for ever.
   g_object_set(agent.get(), "keepalive-conncheck", TRUE, nullptr);
+  // Connectivity checks paced 5 ms apart (the least the ICE rules allow)
+  // rather than libnice's 20: a connection opens in about half the time.
+  g_object_set(agent.get(), "stun-pacing-timer", 5u, nullptr);
   if (!options_.loopback_only) return;
   g_object_set(ice.get(), "ice-tcp", FALSE, nullptr);
   g_object_set(agent.get(), "upnp", FALSE, "ice-tcp", FALSE, nullptr);

@@ -6,7 +6,8 @@
 //   tovrin-saphel-probe <probe script.js> [<start script.js>]
 //
 // A probe may also post {type: "snapshot", path} to have the page's picture
-// saved as PNG at that path.
+// saved as PNG at that path, and {type: "mark", name} to have the time since
+// the process started printed under that name.
 //
 // The start script, if given, runs at document start, before the page's own
 // scripts (e.g. to point the page at a stand-in service). It embeds the
@@ -52,6 +53,8 @@ struct Probe {
   bool done = false;
   bool restarting = false;  // the page asked the host to start again
   int close_questions = 0;  // questions whether to close although the page asks to stay
+  // The middle pixel of the view's first frame on the screen, as 0xRRGGBB (-1 until read).
+  long first_frame = -1;
 
   void check(const std::string& name, bool ok, const std::string& detail = {}) {
     std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", name.c_str(), detail.empty() ? "" : " — ", detail.c_str());
@@ -133,6 +136,10 @@ void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
   } else if (type == "loaded") {
     auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStarted).count();
     std::printf("loaded %.1f ms after start\n", ms);
+  } else if (type == "mark") {
+    // A moment the page names, on the host's clock: "mark <name> <ms since the process started>".
+    auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStarted).count();
+    std::printf("mark %s %.1f\n", message.value("name", "?").c_str(), ms);
   } else if (type == "snapshot") {
     take_snapshot(message.value("path", ""));
   } else if (type == "line") {
@@ -147,6 +154,10 @@ void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
     int w = 0, h = 0;
     gtk_window_get_size(probe.window, &w, &h);
     probe.check("window size 1400x900", w == 1400 && h == 900, std::to_string(w) + "x" + std::to_string(h));
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "#%06lx", probe.first_frame);
+    probe.check("the window's first frame is the page's black, never a white flash", probe.first_frame == 0,
+                probe.first_frame < 0 ? "not read" : colour);
     GdkPixbuf* icon = gtk_window_get_icon(probe.window);
     probe.check("window icon 32x32",
                 icon != nullptr && gdk_pixbuf_get_width(icon) == 32 && gdk_pixbuf_get_height(icon) == 32);
@@ -180,6 +191,30 @@ bool answer_close_question() {
         nullptr);
   }
   return close;
+}
+
+// Reads back what the first drawing of the view put on the screen: the
+// page has not painted yet, so this is what the window shows at start.
+gboolean read_first_frame(gpointer) {
+  if (probe.view == nullptr || probe.first_frame >= 0) return G_SOURCE_REMOVE;
+  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(probe.view));
+  const int w = gtk_widget_get_allocated_width(GTK_WIDGET(probe.view));
+  const int h = gtk_widget_get_allocated_height(GTK_WIDGET(probe.view));
+  if (window == nullptr || w < 2 || h < 2) return G_SOURCE_REMOVE;
+  app::GObjectPtr<GdkPixbuf> pixel(gdk_pixbuf_get_from_window(window, w / 2, h / 2, 1, 1));
+  if (!pixel) return G_SOURCE_REMOVE;
+  const guchar* p = gdk_pixbuf_get_pixels(pixel.get());
+  probe.first_frame = (long{p[0]} << 16) | (long{p[1]} << 8) | long{p[2]};
+  return G_SOURCE_REMOVE;
+}
+
+gboolean on_first_draw(GtkWidget*, cairo_t*, gpointer) {
+  static bool seen = false;
+  if (!seen) {
+    seen = true;
+    g_idle_add(read_first_frame, nullptr);
+  }
+  return FALSE;
 }
 
 gboolean on_timeout(gpointer) {
@@ -217,6 +252,7 @@ int main(int argc, char** argv) {
     g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&probe.window));
     probe.view = view;
     g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&probe.view));
+    g_signal_connect_after(view, "draw", G_CALLBACK(on_first_draw), nullptr);
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
     g_signal_connect(content, "script-message-received::saphelProbe", G_CALLBACK(on_report), nullptr);
     webkit_user_content_manager_register_script_message_handler(content, "saphelProbe");

@@ -132,6 +132,19 @@ TEST_F(Bootstrap, HostObjectIsFrozenAndHoldsNoKey) {
             "[]");
 }
 
+TEST_F(Bootstrap, BatchDispatcherHandsEachMessageToItsCallbackInOrder) {
+  const std::string dispatch = "window." + std::string(shell::kBatchDispatcherName);
+  run("var got = []; var a = __SAPHEL_HOST__.registerCallback(function (m) { got.push('a' + m.n); });"
+      "var b = __SAPHEL_HOST__.registerCallback(function (m) { got.push('b' + m.n); });"
+      "var bad = __SAPHEL_HOST__.registerCallback(function () { throw new Error('x'); });");
+  run(dispatch + "(JSON.stringify([[a, {n: 1}], [b, {n: 2}], [bad, {}], [999, {n: 0}], 'junk', [a, {n: 3}]]));");
+  EXPECT_EQ(run("got.join()"), "a1,b2,a3");
+  // Text that is no list of pairs reaches nobody.
+  run(dispatch + "('not json'); " + dispatch + "('{\"a\": 1}');");
+  EXPECT_EQ(run("got.length"), "3");
+  EXPECT_EQ(run("Object.keys(window).indexOf('" + std::string(shell::kBatchDispatcherName) + "')"), "-1");
+}
+
 TEST_F(Bootstrap, DispatcherHandsJsonToRegisteredCallbacks) {
   run("var got = []; var id = __SAPHEL_HOST__.registerCallback(function (m) { got.push(m); });");
   run(std::string("window.") + std::string(shell::kDispatcherName) +

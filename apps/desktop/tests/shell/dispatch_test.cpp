@@ -142,6 +142,12 @@ TEST_F(Router, WrongTypesGiveTheDecoderMessage) {
       {"webrtc_send_data",
        {{"connectionId", "c"}, {"channel", "d"}, {"data", 5}},
        "invalid args `data` for command `webrtc_send_data`: "},
+      {"webrtc_send_data",
+       {{"connectionId", "c"}, {"channel", "d"}, {"data", "x"}, {"following", "y"}},
+       "invalid args `following` for command `webrtc_send_data`: "},
+      {"webrtc_send_data",
+       {{"connectionId", "c"}, {"channel", "d"}, {"data", "x"}, {"following", {"y", 2}}},
+       "invalid args `following` for command `webrtc_send_data`: "},
       {"webrtc_set_remote_description",
        {{"connectionId", "c"}, {"description", {{"type", "offer"}}}},
        "invalid args `description` for command `webrtc_set_remote_description`: "},
@@ -168,6 +174,8 @@ TEST_F(Router, WellFormedArgumentsReachTheBody) {
        {{"connectionId", "nobody"}, {"candidate", {{"candidate", "candidate:1"}, {"sdpMid", nullptr}}}}},
       {"webrtc_set_remote_description",
        {{"connectionId", "nobody"}, {"description", {{"type", "answer"}, {"sdp", "v=0"}}}}},
+      {"webrtc_send_data", {{"connectionId", "nobody"}, {"channel", "data"}, {"data", "a"}}},
+      {"webrtc_send_data", {{"connectionId", "nobody"}, {"channel", "data"}, {"data", "a"}, {"following", {"b"}}}},
   };
   for (const auto& [cmd, args] : calls) {
     Answer a = call(cmd, args);

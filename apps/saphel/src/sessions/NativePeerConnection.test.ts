@@ -47,7 +47,7 @@ function nativeSession(relay: FakeRelay, role: "host" | "client", id: string): T
 }
 
 describe("sessions over the native bridge", () => {
-  it("host and players chat and carry a large message; closing removes every listener", async () => {
+  it("host and players chat and carry a large message over the page's one subscription; closing leaves no route", async () => {
     const relay = new FakeRelay();
     const host = nativeSession(relay, "host", "gm");
     await host.manager.connect();
@@ -55,7 +55,9 @@ describe("sessions over the native bridge", () => {
     for (const player of players) await player.manager.connect();
     await vi.waitFor(() => expect(host.manager.getConnectedPeers().length).toBe(2));
     await vi.waitFor(() => expect(players.every((p) => p.manager.getConnectedPeers().length === 1)).toBe(true));
-    expect(bridge.listenerCount()).toBe(4);
+    // Four connections, one subscription: each event reaches the page once.
+    expect(bridge.listenerCount()).toBe(1);
+    expect(bridge.host.calls.filter((c) => c.command === "plugin:event|listen")).toHaveLength(1);
 
     const big = "ż".repeat(200 * 1024);
     host.manager.sendChat("welcome");
@@ -67,9 +69,21 @@ describe("sessions over the native bridge", () => {
     await vi.waitFor(() => expect(players[1].seen.chats.map((m) => m.text)).toEqual(["welcome"]));
 
     for (const session of [host, ...players]) session.manager.disconnect();
-    await vi.waitFor(() => expect(bridge.listenerCount()).toBe(0));
-    expect(bridge.host.callbackCount()).toBe(0);
     await vi.waitFor(() => expect([...bridge.connections.values()].every((c) => c.closed)).toBe(true));
+    // A late event of a closed connection reaches nobody.
+    const chats = host.seen.chats.length;
+    for (const id of bridge.connections.keys())
+      bridge.emit(id, "data-channel-message", {
+        channel: "data",
+        data: JSON.stringify({
+          type: "chat",
+          from: "x",
+          payload: { id: "1", from: "x", fromName: "X", text: "late", timestamp: 1 },
+        }),
+      });
+    expect(host.seen.chats.length).toBe(chats);
+    expect(bridge.listenerCount()).toBe(1);
+    expect(bridge.host.callbackCount()).toBe(1);
   });
 
   it("a host whose offer the bridge refuses closes that connection in the host and lists the player as failed", async () => {
@@ -89,21 +103,44 @@ describe("sessions over the native bridge", () => {
     const [refused] = [...bridge.connections.values()];
     expect(refused.closed).toBe(true);
     expect(host.manager.peers.size).toBe(0);
-    // The refused connection's subscription and its channel's are gone (the player never got an offer).
-    expect(bridge.listenerCount()).toBe(0);
+    // Only the page's one subscription stays (the player never got an offer).
+    expect(bridge.listenerCount()).toBe(1);
     for (const session of [host, ann]) session.manager.disconnect();
   });
 });
 
 describe("NativePeerConnection", () => {
-  it("subscribes before creating the connection, and drops the subscription when creation fails", async () => {
+  it("subscribes once before creating the first connection; later ones open without that round trip", async () => {
     const first = new NativePeerConnection("same-id");
     await first.init();
     expect(bridge.host.calls.map((c) => c.command)).toEqual(["plugin:event|listen", "webrtc_create_connection"]);
     const second = new NativePeerConnection("same-id");
     await expect(second.init()).rejects.toBe("Failed to create peer connection: id in use");
     expect(second.unlisten).toBeNull();
+    const third = new NativePeerConnection();
+    await third.init();
+    expect(bridge.host.calls.map((c) => c.command).slice(2)).toEqual([
+      "webrtc_create_connection",
+      "webrtc_create_connection",
+    ]);
     expect(bridge.listenerCount()).toBe(1);
+    // Events still reach the first connection, whose id the refused one shared.
+    bridge.emit("same-id", "connection-state", { state: "connecting" });
+    expect(first.connectionState).toBe("connecting");
+  });
+
+  it("fails to open and subscribes again next time when the host refuses the subscription", async () => {
+    const listen = bridge.host.handlers.get("plugin:event|listen")!;
+    bridge.host.handlers.set("plugin:event|listen", () => {
+      throw new Error("listen refused");
+    });
+    await expect(new NativePeerConnection().init()).rejects.toBe("listen refused");
+    expect(bridge.host.calls.some((c) => c.command === "webrtc_create_connection")).toBe(false);
+    bridge.host.handlers.set("plugin:event|listen", listen);
+    const connection = new NativePeerConnection();
+    await connection.init();
+    bridge.emit(connection.connectionId, "connection-state", { state: "connected" });
+    expect(connection.connectionState).toBe("connected");
   });
 
   it("hands the announced channel over open, once per label, with no message lost before its listener", async () => {
@@ -144,7 +181,7 @@ describe("NativePeerConnection", () => {
     expect(received).toEqual(["early bird", "second"]);
   });
 
-  it("sends without waiting for the host's answers, and they arrive in call order", async () => {
+  it("hands the sends of one turn to the host in one call, a lone send as the plain call, all arriving in order", async () => {
     const { answerer, channel, finish } = await connectedPair();
     const received: unknown[] = [];
     answerer.ondatachannel = ({ channel: incoming }) => {
@@ -156,12 +193,46 @@ describe("NativePeerConnection", () => {
     const texts = ["a", "b", "c", "d", "e"];
     const before = bridge.host.calls.filter((c) => c.command === "webrtc_send_data").length;
     for (const text of texts) channel.send(text);
-    // Every send is with the host before the first is answered.
-    expect(bridge.host.calls.filter((c) => c.command === "webrtc_send_data").length - before).toBe(5);
     expect(channel.bufferedAmount).toBe(5);
-    await vi.waitFor(() => expect(received.length).toBe(5));
+    await tick();
+    channel.send("f");
+    await tick();
+    // Both calls are with the host before the first is answered.
+    const sent = bridge.host.calls.filter((c) => c.command === "webrtc_send_data").slice(before);
+    expect(sent.map((c) => c.args)).toEqual([
+      { connectionId: channel.connectionId, channel: "data", data: "a", following: ["b", "c", "d", "e"] },
+      { connectionId: channel.connectionId, channel: "data", data: "f" },
+    ]);
+    await vi.waitFor(() => expect(received.length).toBe(6));
     await vi.waitFor(() => expect(channel.bufferedAmount).toBe(0));
-    expect(received).toEqual(texts);
+    expect(received).toEqual([...texts, "f"]);
+  });
+
+  it("keeps each channel's order under a burst on two channels, and reports a failed send while the rest go on", async () => {
+    const pairs = [await connectedPair(), await connectedPair()];
+    const received: unknown[][] = [[], []];
+    pairs.forEach(({ answerer }, i) => {
+      answerer.ondatachannel = ({ channel }) => {
+        channel.onmessage = (event) => received[i].push(event.data);
+      };
+    });
+    for (const pair of pairs) await pair.finish();
+    await vi.waitFor(() => expect(pairs.every((p) => p.channel.readyState === "open")).toBe(true));
+    bridge.sendDelay = (n) => (n * 37) % 7;
+    bridge.refuseSend = (data) => (data === "a-250" ? "Failed to send data: the stack refused it" : null);
+    const error = vi.mocked(console.error);
+    const burst = 1500;
+    // Sent in several turns of the page, some calls carrying many texts.
+    for (let n = 0; n < burst; n++) {
+      for (const [i, { channel }] of pairs.entries()) channel.send(`${"ab"[i]}-${n}`);
+      if (n % 400 === 399) await tick();
+    }
+    const expected = (prefix: string) =>
+      Array.from({ length: burst }, (_, n) => `${prefix}-${n}`).filter((text) => text !== "a-250");
+    await vi.waitFor(() => expect(received.map((r) => r.length)).toEqual([burst - 1, burst]), { timeout: 20_000 });
+    expect(received).toEqual([expected("a"), expected("b")]);
+    expect(error).toHaveBeenCalledWith("[NativeDataChannel] Send error:", "Failed to send data: the stack refused it");
+    await vi.waitFor(() => expect(pairs.map((p) => p.channel.bufferedAmount)).toEqual([0, 0]));
   });
 
   it("passes on only candidates with text, as the standard record", async () => {
@@ -219,7 +290,8 @@ describe("NativePeerConnection", () => {
 
     await answerer.close();
     expect(bridge.connections.get(answerer.connectionId)?.closed).toBe(true);
-    expect(bridge.listenerCount()).toBe(1);
+    bridge.emit(answerer.connectionId, "connection-state", { state: "failed" });
+    expect(answerer.connectionState).not.toBe("failed");
     expect(() => incoming!.send("x")).toThrow();
   });
 });

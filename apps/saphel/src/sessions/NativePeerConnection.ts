@@ -1,11 +1,10 @@
 // A peer connection that lives in the desktop host, driven through the
-// bridge commands and the host event "webrtc-event". One subscription per
-// connection, made before the host creates the connection, carries every
-// event of it and of its channels, so nothing is missed in between.
+// bridge commands and the host event "webrtc-event". Its events (and its
+// channels') are routed to it from before the host creates the connection,
+// so nothing is missed in between.
 import { invoke } from "../host/invoke";
-import { listen } from "../host/listen";
 import { NativeDataChannel } from "./nativeDataChannel";
-import { readWebRtcEvent, type WebRtcEvent } from "./nativeEvents";
+import { routeConnectionEvents, type WebRtcEvent } from "./nativeEvents";
 import {
   candidateType,
   type CandidateEvent,
@@ -44,10 +43,8 @@ export class NativePeerConnection implements SessionPeerConnection {
   }
 
   async init(): Promise<void> {
-    this.unlisten = await listen("webrtc-event", (message) => {
-      const event = readWebRtcEvent(message.payload);
-      if (event && event.connection_id === this.connectionId) this.handleEvent(event);
-    });
+    const stop = await routeConnectionEvents(this.connectionId, (event) => this.handleEvent(event));
+    this.unlisten = async () => stop();
     try {
       await invoke("webrtc_create_connection", { connectionId: this.connectionId });
     } catch (error) {

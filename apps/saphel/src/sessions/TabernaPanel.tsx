@@ -82,6 +82,33 @@ const MessageEntry = memo(function MessageEntry({ message, own }: { message: Cha
   );
 });
 
+/** The message field and Send: a keystroke re-renders this row only, never the chat above it. */
+function ComposerRow() {
+  const sendChat = useP2PStore((s) => s.sendChat);
+  const composer = useChatComposer(sendChat);
+  return (
+    <div style={{ display: "flex", gap: 6, padding: 8, borderTop: "1px solid var(--saphel-border-dim)" }}>
+      <input {...composer.inputProps} placeholder="Type a message..." style={{ flex: 1, minWidth: 0 }} />
+      <button
+        type="button"
+        data-taberna-send=""
+        disabled={!composer.canSend}
+        onClick={composer.send}
+        style={{
+          background: GOLD,
+          color: "#000",
+          border: "none",
+          borderRadius: 4,
+          padding: "4px 12px",
+          fontWeight: 600,
+        }}
+      >
+        Send
+      </button>
+    </div>
+  );
+}
+
 export function TabernaPanel() {
   const satellite = useSatelliteStore((s) => s.satellites.taberna);
   const openSatellite = useSatelliteStore((s) => s.openSatellite);
@@ -90,9 +117,7 @@ export function TabernaPanel() {
   const status = useP2PStore((s) => s.status);
   const peers = useP2PStore((s) => s.peers);
   const messages = useP2PStore((s) => s.messages);
-  const sendChat = useP2PStore((s) => s.sendChat);
   const ownPeerId = useP2PStore((s) => s.peerId);
-  const composer = useChatComposer(sendChat);
   const { health } = useSessionHealth();
 
   const inSession = connection.status !== "disconnected";
@@ -153,25 +178,7 @@ export function TabernaPanel() {
           )}
           <div ref={endRef} />
         </div>
-        <div style={{ display: "flex", gap: 6, padding: 8, borderTop: "1px solid var(--saphel-border-dim)" }}>
-          <input {...composer.inputProps} placeholder="Type a message..." style={{ flex: 1, minWidth: 0 }} />
-          <button
-            type="button"
-            data-taberna-send=""
-            disabled={!composer.canSend}
-            onClick={composer.send}
-            style={{
-              background: GOLD,
-              color: "#000",
-              border: "none",
-              borderRadius: 4,
-              padding: "4px 12px",
-              fontWeight: 600,
-            }}
-          >
-            Send
-          </button>
-        </div>
+        <ComposerRow />
       </div>
     </SatelliteWindow>
   );

@@ -4,6 +4,7 @@ import { useEffect, useState } from "react";
 import { useAuthStore } from "../frame/account/useAuthStore";
 import { AppShell } from "./AppShell";
 import { WelcomeScreen } from "../frame/signin/WelcomeScreen";
+import { dropSignInPreparation, prepareSignInEarly } from "../frame/signin/signInPreparation";
 import { applyAccentColor } from "../frame/theme/applyAccentColor";
 import { useThemeStore } from "../frame/theme/useThemeStore";
 import { BootScreen } from "./BootScreen";
@@ -20,14 +21,23 @@ export function RootView() {
   }, [favColor]);
 
   useEffect(() => {
+    // The sign-in screen's start runs while the start screen shows.
+    prepareSignInEarly();
     const timers: ReturnType<typeof setTimeout>[] = [];
     void runUpdateCheck((report) => {
       setProgress(report);
       const delay = bootDelayFor(report.status);
       if (delay !== null) timers.push(setTimeout(() => setReady(true), delay));
     });
-    return () => timers.forEach(clearTimeout);
+    return () => {
+      timers.forEach(clearTimeout);
+      dropSignInPreparation();
+    };
   }, []);
+
+  useEffect(() => {
+    if (ready && isAuthenticated) dropSignInPreparation();
+  }, [ready, isAuthenticated]);
 
   if (!ready) return <BootScreen progress={progress} />;
   return isAuthenticated ? <AppShell /> : <WelcomeScreen />;

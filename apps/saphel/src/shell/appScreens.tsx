@@ -5,6 +5,7 @@ import { APP_REGISTRY, type AppId } from "../frame/apps/appRegistry";
 import { ErrorBoundary } from "../frame/errors/ErrorBoundary";
 import { ArchivaScreen } from "../library/archiva/ArchivaScreen";
 import { NexusScreen } from "../sessions/zoraz/NexusScreen";
+import { AppLoading } from "./AppLoading";
 
 // RERIDE and DOZUZADORIZ bring the rich-text editor with them: they load
 // when first opened.
@@ -22,7 +23,7 @@ const CodexScreen = lazy(() =>
 const guarded = (app: AppId, Screen: ComponentType): ComponentType => {
   const Guarded = () => (
     <ErrorBoundary label={APP_REGISTRY[app].name}>
-      <Suspense fallback={null}>
+      <Suspense fallback={<AppLoading name={APP_REGISTRY[app].name} />}>
         <Screen />
       </Suspense>
     </ErrorBoundary>

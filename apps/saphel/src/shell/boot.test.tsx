@@ -38,6 +38,22 @@ describe("start screen", () => {
     expect(fetchSpy).not.toHaveBeenCalled();
   });
 
+  it("asks the service whether it is there while the start screen still shows, once, for the sign-in screen", async () => {
+    vi.useFakeTimers();
+    vi.spyOn(console, "log").mockImplementation(() => {});
+    const fetchSpy = vi.spyOn(globalThis, "fetch").mockRejectedValue(new TypeError("Failed to fetch"));
+    const health = () => fetchSpy.mock.calls.filter(([url]) => String(url).endsWith("/health")).length;
+    const { RootView } = await import("./RootView");
+    render(<RootView />);
+    await act(async () => vi.advanceTimersByTime(100));
+    expect(screen.queryByText("Loading...")).not.toBeNull();
+    expect(health()).toBe(1);
+    await act(async () => vi.advanceTimersByTime(400));
+    expect(screen.queryByText("Loading...")).toBeNull();
+    await act(async () => vi.advanceTimersByTime(100));
+    expect(health()).toBe(1);
+  }, 20_000);
+
   it("gives way to the sign-in screen 500 ms after the report", async () => {
     vi.useFakeTimers();
     vi.spyOn(console, "log").mockImplementation(() => {});

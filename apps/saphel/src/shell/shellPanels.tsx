@@ -7,15 +7,19 @@ import { ErrorBoundary } from "../frame/errors/ErrorBoundary";
 import type { SatelliteId } from "../frame/panels/satelliteCatalog";
 import { useSatelliteStore } from "../frame/panels/useSatelliteStore";
 import { TabernaPanel } from "../sessions/TabernaPanel";
+import { AppLoading } from "./AppLoading";
 
-/** A panel whose code loads on its first opening; a failure inside it stays in it. */
-function loadedWhenOpen(id: SatelliteId, label: string, Panel: ComponentType): ComponentType {
+/**
+ * A panel whose code loads on its first opening; a failure inside it stays in
+ * it. A panel that covers the page says that it is loading meanwhile.
+ */
+function loadedWhenOpen(id: SatelliteId, label: string, Panel: ComponentType, covering = false): ComponentType {
   const WhenOpen = () => {
     const isOpen = useSatelliteStore((s) => s.satellites[id].isOpen);
     if (!isOpen) return null;
     return (
       <ErrorBoundary label={label}>
-        <Suspense fallback={null}>
+        <Suspense fallback={covering ? <AppLoading name={label} overlay /> : null}>
           <Panel />
         </Suspense>
       </ErrorBoundary>
@@ -49,6 +53,7 @@ export const FabricatorSatellite = loadedWhenOpen(
   "fabricator",
   "ZUZUDAVEDO",
   lazy(() => import("../props/screens/FabricatorSatellite").then((m) => ({ default: m.FabricatorSatellite }))),
+  true,
 );
 
 export const SHELL_PANELS: readonly ComponentType[] = [

@@ -70,3 +70,32 @@ e2eTest("keeps DUDEZI inside the PDA, closes the active tab, and restores the ta
   assert.deepEqual(await tabNames(page), ["mundus"]);
   assert.deepEqual(pageErrors, []);
 });
+
+e2eTest("names an app and says it is loading while its code is on its way, for DUDEZI and PDA", async (e2e) => {
+  const { page, pageErrors } = await openSignInPage(e2e);
+  await reachWelcome(page);
+  await registerThroughPage(page, freshUser());
+  for (const [app, name, chunk, shown] of [
+    ["mundus", "DUDEZI", /\/assets\/MundusScreen-[^/]+\.js$/, "[data-mundus-view]"],
+    ["pda", "PDA", /\/assets\/PdaScreen-[^/]+\.js$/, "[data-screen='pda']"],
+  ] as const) {
+    // The app's code is held back until the loading view has been seen.
+    let release!: () => void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    await page.route(chunk, async (route) => {
+      await held;
+      await route.continue();
+    });
+    await tabBar(page).getByRole("button", { name: "Home" }).click();
+    await page.locator(`[data-home-app='${app}']`).click();
+    const loading = page.locator(`[data-app-loading='${name}']`);
+    await loading.waitFor();
+    assert.equal(await loading.innerText(), `${name}\nLoading…`);
+    assert.equal(await page.locator(shown).count(), 0);
+    release();
+    await page.locator(shown).first().waitFor();
+    await loading.waitFor({ state: "detached" });
+    await page.unroute(chunk);
+  }
+  assert.deepEqual(pageErrors, []);
+});

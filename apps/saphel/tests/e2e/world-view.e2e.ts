@@ -53,6 +53,7 @@ interface WorldApi {
   editBlock(x: number, z: number): void;
   editingSolid(): boolean;
   clearEditing(): void;
+  programIds(): number[];
 }
 
 function world<T>(page: Page, call: (api: WorldApi) => T): Promise<T> {
@@ -180,6 +181,13 @@ test("a prop edited in place keeps its colours while the rest of the world turns
       timeout: 60_000,
     });
     await keepSettledPicture(page, view, "focused");
+    // Frame after frame of the focus effect, no shader program is made anew.
+    const before = await world(page, (w) => w.programIds());
+    await page.evaluate(async () => {
+      for (let i = 0; i < 60; i++) await new Promise((resolve) => requestAnimationFrame(resolve));
+    });
+    const made = (await world(page, (w) => w.programIds())).filter((id) => !before.includes(id));
+    assert.deepEqual(made, [], "programs compiled while the frames of the focus effect were drawn");
     const [fx, fy] = await at(-12, 6);
     const [bx, by] = await at(0, 0);
     const greyGround = await pixelAt(page, "focused", fx, fy);

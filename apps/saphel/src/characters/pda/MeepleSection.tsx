@@ -1,5 +1,6 @@
 // The persona's token: made and changed in the ZUZUDAVEDO panel, removed
 // here, and placed on the open map.
+import { memo, useMemo } from "react";
 import { useAppStore } from "../../frame/apps/useAppStore";
 import { Glyph } from "../../frame/icons/Glyph";
 import { useSatelliteStore } from "../../frame/panels/useSatelliteStore";
@@ -32,9 +33,10 @@ export function placeInMap(persona: PersonaRecord, record: FabricaRecord): void 
   world.placeFabrica({ ...record, name: personaDisplayName(persona.name) }, aheadOfCamera(world.camera), true);
 }
 
-function TokenView({ persona, record }: { persona: PersonaRecord; record: FabricaRecord }) {
+function TokenView({ record }: { record: FabricaRecord }) {
   const mapOpen = useMundusStore((s) => s.currentMap !== null);
   const type = typeof record.type === "string" ? record.type : "";
+  const active = () => usePersonaStore.getState().activePersona;
   return (
     <div className="saphel-meeple" data-meeple={record.id}>
       <div className="saphel-meeple-line">
@@ -46,7 +48,7 @@ function TokenView({ persona, record }: { persona: PersonaRecord; record: Fabric
             {size(record.size?.length)}×{size(record.size?.width)}×{size(record.size?.height)} metrica
           </div>
         </div>
-        <button type="button" onClick={() => makeToken(persona)}>
+        <button type="button" onClick={() => makeToken(active()!)}>
           <Glyph name="pencil" /> Edit
         </button>
         <button type="button" onClick={() => usePersonaStore.getState().clearMeeple()}>
@@ -61,7 +63,7 @@ function TokenView({ persona, record }: { persona: PersonaRecord; record: Fabric
           type="button"
           disabled={!mapOpen}
           title={mapOpen ? "Place meeple in DUDEZI" : "Open a map in DUDEZI first"}
-          onClick={() => placeInMap(persona, record)}
+          onClick={() => placeInMap(active()!, record)}
         >
           <Glyph name="map" /> Place in Map
         </button>
@@ -70,27 +72,33 @@ function TokenView({ persona, record }: { persona: PersonaRecord; record: Fabric
   );
 }
 
-export function MeepleSection() {
-  const persona = usePersonaStore((s) => s.activePersona);
-  if (!persona) return null;
+/**
+ * The token section follows the token alone: typing elsewhere on the sheet
+ * draws it again not at all, and its text (megabytes, at times) is read once
+ * per token.
+ */
+export const MeepleSection = memo(function MeepleSection() {
+  const shown = usePersonaStore((s) => s.activePersona !== null);
+  const fabricaData = usePersonaStore((s) => s.activePersona?.meeple?.fabricaData);
   // Text that is no prop record counts as no token.
-  const record = tokenRecord(persona.meeple?.fabricaData);
+  const record = useMemo(() => tokenRecord(fabricaData), [fabricaData]);
+  if (!shown) return null;
   return (
     <section className="saphel-sheet-section" data-sheet-section="meeple">
       <h3>
         <Glyph name="meeple" /> Meeple
       </h3>
       {record ? (
-        <TokenView persona={persona} record={record} />
+        <TokenView record={record} />
       ) : (
         <div className="saphel-meeple-none">
           <Glyph name="meeple" size={1.6} />
           <span className="saphel-muted">No meeple assigned. Create one to represent this character in DUDEZI.</span>
-          <button type="button" onClick={() => makeToken(persona)}>
+          <button type="button" onClick={() => makeToken(usePersonaStore.getState().activePersona!)}>
             + Create Meeple
           </button>
         </div>
       )}
     </section>
   );
-}
+});

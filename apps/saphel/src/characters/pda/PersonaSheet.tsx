@@ -1,7 +1,7 @@
 // The character sheet of the active persona: identity, SPARKLE (spent in
 // spend mode), unspent points, skills, equipment, token and backstory.
 // Edits stay on the sheet until Save writes the persona's file.
-import { useState, type ReactNode } from "react";
+import { memo, useState, type ReactNode } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
 import type { ExportOutcome } from "../persona/personaExport";
 import { personaDisplayName, type PersonaRecord } from "../persona/personaRecord";
@@ -74,9 +74,15 @@ function SheetHeader({ persona }: { persona: PersonaRecord }) {
   );
 }
 
-function SparkleSection({ persona }: { persona: PersonaRecord }) {
+// Drawn again only when the SPARKLE or its points change, not on every key typed elsewhere on the sheet.
+const SparkleSection = memo(function SparkleSection({
+  sparkle,
+  points,
+}: {
+  sparkle: PersonaRecord["sparkle"];
+  points: number;
+}) {
   const [spending, setSpending] = useState(false);
-  const points = persona.points.sparklePoints;
   return (
     <Section id="sparkle" icon="accrve" title="SPARKLE">
       {points > 0 && !spending && (
@@ -90,15 +96,15 @@ function SparkleSection({ persona }: { persona: PersonaRecord }) {
         </button>
       )}
       <SparkleEditor
-        sparkle={persona.sparkle}
-        onChange={(sparkle) => store().setSparkle(sparkle)}
+        sparkle={sparkle}
+        onChange={(next) => store().setSparkle(next)}
         availablePoints={points}
         onPointsChange={(left) => store().setSparklePoints(left)}
         readOnly={!spending}
       />
     </Section>
   );
-}
+});
 
 /** In place of a field whose text is too long to edit here: how long it is, and that it is kept. */
 function TooLongNote({ field, what, text }: { field: string; what: string; text: string }) {
@@ -153,7 +159,7 @@ function SheetBody({ persona }: { persona: PersonaRecord }) {
           </>
         )}
       </Section>
-      <SparkleSection persona={persona} />
+      <SparkleSection sparkle={persona.sparkle} points={persona.points.sparklePoints} />
       <Section id="points" icon="target" title="Unspent Points">
         <div className="saphel-point-tiles">
           {POINT_TILES.map(([key, label, hint]) => (

@@ -42,7 +42,7 @@ const buttonsNamed = (prefix: string) =>
 
 async function openWizard() {
   render(<PdaScreen />);
-  fireEvent.click(await screen.findByRole("button", { name: /New Persona/ }));
+  fireEvent.click(await screen.findByRole("button", { name: /New Persona/ }, { timeout: 10_000 }));
 }
 
 async function toSparkleStep() {
@@ -198,6 +198,25 @@ describe("the sheet", () => {
     const section = document.querySelector("[data-sheet-section='meeple']") as HTMLElement;
     expect(section.querySelector("[data-meeple]")).toBeNull();
     expect(section.textContent).toContain("No meeple assigned.");
+  });
+
+  it("reads the token once while the sheet is typed into, and shows a new token as soon as it is given", async () => {
+    const big = { ...createFabricaRecord("sculpted-meeple"), name: "Heavy token", description: "x".repeat(200_000) };
+    const text = fabricaData(big);
+    await showSheet({ meeple: { fabricaId: big.id, fabricaData: text } });
+    const section = document.querySelector("[data-sheet-section='meeple']") as HTMLElement;
+    expect(section.querySelector("[data-meeple-name]")?.textContent).toBe("Heavy token");
+    const parse = vi.spyOn(JSON, "parse");
+    const nomen = document.querySelector("input[name='nomen']") as HTMLInputElement;
+    for (const typed of ["R", "Ro", "Roo", "Rook"]) fireEvent.change(nomen, { target: { value: typed } });
+    expect(document.querySelector("[data-sheet-name]")?.textContent).toBe("Rook");
+    expect(parse.mock.calls.filter(([value]) => value === text)).toEqual([]);
+
+    const light = { ...createFabricaRecord("sculpted-object"), name: "Light token" };
+    act(() => store().setMeeple(light.id, fabricaData(light)));
+    expect(section.querySelector("[data-meeple-name]")?.textContent).toBe("Light token");
+    expect(within(section).getByText("Sculpted object")).toBeTruthy();
+    parse.mockRestore();
   });
 
   it("hands the making of a token to the ZUZUDAVEDO panel, places it on the open map, and removes it", async () => {

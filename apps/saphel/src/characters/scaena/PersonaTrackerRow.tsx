@@ -1,12 +1,12 @@
 // One persona in the party tracker: its token (which can be dragged onto an
 // open map), name, MTM, sheet button, momentum bar and turn controls.
-import { useState, type DragEvent } from "react";
+import { useMemo, useState, type DragEvent } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
 import { personaDisplayName, type PersonaRecord } from "../persona/personaRecord";
 import { raceLabel } from "../rules/heritages";
 import { isReady, READY_THRESHOLD } from "../rules/momentum";
 import { usePersonaStore } from "../store/usePersonaStore";
-import { beginPageDrag, endPageDrag, meepleDragText, PERSONA_MEEPLE_TYPE } from "./dragData";
+import { beginPageDrag, endPageDrag, meepleDragValue, PERSONA_MEEPLE_TYPE } from "./dragData";
 import { MomentumBar } from "./MomentumBar";
 import { MomentumEditor } from "./MomentumEditor";
 import type { TrackerRights } from "./trackerRights";
@@ -24,8 +24,20 @@ interface Props {
 
 const store = usePersonaStore.getState;
 
+/**
+ * The drag value of a persona's token, made again only when the token or the
+ * name it carries changes: a token's text can be megabytes, and a row is
+ * drawn again on every momentum change of the scene.
+ */
+function useMeepleDragText(persona: PersonaRecord): string | null {
+  const { id } = persona;
+  const name = personaDisplayName(persona.name);
+  const fabricaData = persona.meeple?.fabricaData;
+  return useMemo(() => meepleDragValue(id, name, fabricaData), [id, name, fabricaData]);
+}
+
 function TokenIcon({ persona, mapOpen }: { persona: PersonaRecord; mapOpen: boolean }) {
-  const token = meepleDragText(persona);
+  const token = useMeepleDragText(persona);
   const canDrag = token !== null && mapOpen;
   const hint = token === null ? "No meeple" : mapOpen ? "Drag to place in map" : "Open a map first";
   const onDragStart = (event: DragEvent<HTMLSpanElement>) => {

@@ -3,7 +3,7 @@
 // state, the controls a role allows, dialogs, and moves between parties by
 // drag and drop (only from rows of this panel).
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useAuthStore } from "../../frame/account/useAuthStore";
 import { useAppStore } from "../../frame/apps/useAppStore";
 import type { FabulaRecord } from "../../frame/campaigns/fabulaRecord";
@@ -11,7 +11,9 @@ import type { PersonaRecord } from "../persona/personaRecord";
 import { usePersonaStore } from "../store/usePersonaStore";
 import { samplePersona } from "../testing/samplePersona";
 import { CohortesPanel } from "./CohortesPanel";
-import { PERSONA_ID_TYPE } from "./dragData";
+import { createFabricaRecord, fabricaData } from "../../props/fabricaRecord";
+import { useMundusStore } from "../../world/store/useMundusStore";
+import { PERSONA_ID_TYPE, PERSONA_MEEPLE_TYPE } from "./dragData";
 
 const storeInitial = usePersonaStore.getState();
 const store = usePersonaStore.getState;
@@ -251,5 +253,63 @@ describe("moving personae", () => {
     fireEvent.drop(target, { dataTransfer: forged });
     fireEvent.dragEnd(row(ana), { dataTransfer: forged });
     expect(JSON.stringify(store().cohortes)).toBe(before);
+  });
+});
+
+describe("tokens", () => {
+  afterEach(() => useMundusStore.setState({ currentMap: null }));
+
+  it("read a token's text only when it changes, never on a momentum change, and drag the current token and name", () => {
+    const token = (name: string) =>
+      fabricaData({ ...createFabricaRecord("sculpted-meeple"), name, description: "x".repeat(100_000) });
+    const first = token("Ana's token");
+    usePersonaStore.setState({ personae: [{ ...ana, meeple: { fabricaId: "t1", fabricaData: first } }, bo, cy, dee] });
+    useMundusStore.setState({
+      currentMap: { id: "m1", name: "Vale", createdAt: "", updatedAt: "", version: 1, metrica: 1 },
+    });
+    render(<CohortesPanel onOpenSheet={() => {}} />);
+    const dragged = () => {
+      const data = transfer();
+      const icon = row(ana).querySelector("[data-token-icon]") as HTMLElement;
+      fireEvent.dragStart(icon, { dataTransfer: data });
+      fireEvent.dragEnd(icon, { dataTransfer: data });
+      return JSON.parse(data.getData(PERSONA_MEEPLE_TYPE)) as { personaName: string; fabricaData: string };
+    };
+    expect(dragged()).toMatchObject({ personaName: "Ana", fabricaData: first });
+
+    const parse = vi.spyOn(JSON, "parse");
+    const stringify = vi.spyOn(JSON, "stringify");
+    fireEvent.click(screen.getByText("ACCRVE ALL"));
+    act(() => store().setMomentvm(ana.id, 9));
+    act(() => store().setMomentvm(bo.id, 3));
+    expect(parse.mock.calls.filter(([value]) => value === first)).toEqual([]);
+    expect(stringify.mock.calls.filter(([value]) => JSON.stringify(value)?.includes(first))).toEqual([]);
+    parse.mockRestore();
+    stringify.mockRestore();
+
+    // Renamed, then given another token: the drag carries what the row shows now.
+    act(() =>
+      usePersonaStore.setState((s) => ({
+        personae: s.personae.map((p) => (p.id === ana.id ? { ...p, name: { nomen: "Anna" } } : p)),
+      })),
+    );
+    expect(dragged()).toMatchObject({ personaName: "Anna", fabricaData: first });
+    const second = token("Anna's new token");
+    act(() =>
+      usePersonaStore.setState((s) => ({
+        personae: s.personae.map((p) =>
+          p.id === ana.id ? { ...p, meeple: { fabricaId: "t2", fabricaData: second } } : p,
+        ),
+      })),
+    );
+    expect(dragged()).toMatchObject({ personaName: "Anna", fabricaData: second });
+    act(() =>
+      usePersonaStore.setState((s) => ({
+        personae: s.personae.map((p) =>
+          p.id === ana.id ? { ...p, meeple: { fabricaId: "t3", fabricaData: "{broken" } } : p,
+        ),
+      })),
+    );
+    expect(row(ana).querySelector("[data-token-icon]")?.getAttribute("data-token-icon")).toBe("none");
   });
 });

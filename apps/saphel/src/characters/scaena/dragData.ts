@@ -24,13 +24,13 @@ export interface MeepleDrop {
 
 /** The drag value of a persona's token, or null when it has no usable token. */
 export function meepleDragText(persona: PersonaRecord): string | null {
-  const fabricaData = persona.meeple?.fabricaData;
+  return meepleDragValue(persona.id, personaDisplayName(persona.name), persona.meeple?.fabricaData);
+}
+
+/** The drag value of a token given by its parts, or null when the token text is no usable prop record. */
+export function meepleDragValue(personaId: string, personaName: string, fabricaData: unknown): string | null {
   if (tokenRecord(fabricaData) === null) return null;
-  const data: MeepleDragData = {
-    personaId: persona.id,
-    personaName: personaDisplayName(persona.name),
-    fabricaData: fabricaData as string,
-  };
+  const data: MeepleDragData = { personaId, personaName, fabricaData: fabricaData as string };
   return JSON.stringify(data);
 }
 

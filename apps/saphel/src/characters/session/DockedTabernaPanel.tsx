@@ -1,5 +1,5 @@
 // TABERNA docked in the SCAENA column: the session chat in a compact form.
-import { useEffect } from "react";
+import { memo, useEffect } from "react";
 import { useAuthStore } from "../../frame/account/useAuthStore";
 import { useAppStore } from "../../frame/apps/useAppStore";
 import { Glyph } from "../../frame/icons/Glyph";
@@ -18,8 +18,9 @@ import { SessionDot } from "./SessionDot";
 import { useDockWhilePreferred } from "./useDockWhilePreferred";
 import "./sessionPanels.css";
 
-const timeOf = (timestamp: number) =>
-  new Date(timestamp).toLocaleTimeString(undefined, { hour: "2-digit", minute: "2-digit" });
+// Two-digit hour and minute in the user's locale and time zone.
+const timeFormat = new Intl.DateTimeFormat(undefined, { hour: "2-digit", minute: "2-digit" });
+const timeOf = (timestamp: number) => timeFormat.format(new Date(timestamp));
 const peerLabel = (peer: PeerInfo) => (peer.name ? peer.name : peer.id.slice(0, 6));
 
 function StatusLine({ status }: { status: SessionStatus }) {
@@ -36,7 +37,8 @@ function StatusLine({ status }: { status: SessionStatus }) {
   );
 }
 
-function Bubble({ message, own }: { message: ChatMessage; own: boolean }) {
+// Lines never change once shown: a long chat re-renders only its new lines.
+const Bubble = memo(function Bubble({ message, own }: { message: ChatMessage; own: boolean }) {
   return (
     <div
       data-taberna-message=""
@@ -54,6 +56,19 @@ function Bubble({ message, own }: { message: ChatMessage; own: boolean }) {
       </div>
     </div>
   );
+});
+
+/** The message field: a keystroke re-renders this row only, never the chat above it. */
+function ComposerRow() {
+  const composer = useChatComposer((text) => useP2PStore.getState().sendChat(text));
+  return (
+    <div className="saphel-docked-input">
+      <input {...composer.inputProps} placeholder="Message..." />
+      <button type="button" data-taberna-send="" disabled={!composer.canSend} onClick={composer.send} aria-label="Send">
+        ↵
+      </button>
+    </div>
+  );
 }
 
 export function DockedTabernaPanel() {
@@ -64,7 +79,6 @@ export function DockedTabernaPanel() {
   const peers = useP2PStore((s) => s.peers);
   const messages = useP2PStore((s) => s.messages);
   const ownPeerId = useP2PStore((s) => s.peerId);
-  const composer = useChatComposer((text) => useP2PStore.getState().sendChat(text));
   const endRef = useScrollToLatest(messages);
   const { health } = useSessionHealth();
 
@@ -107,18 +121,7 @@ export function DockedTabernaPanel() {
           )}
           <div ref={endRef} />
         </div>
-        <div className="saphel-docked-input">
-          <input {...composer.inputProps} placeholder="Message..." />
-          <button
-            type="button"
-            data-taberna-send=""
-            disabled={!composer.canSend}
-            onClick={composer.send}
-            aria-label="Send"
-          >
-            ↵
-          </button>
-        </div>
+        <ComposerRow />
       </div>
     </ScaenaDockZone>
   );

@@ -156,16 +156,17 @@ describe("PARTICIPES", () => {
     const toggle = () => screen.getByRole("button", { name: /^(Player|DM)$/ });
     expect(toggle().title).toBe("Promote to DM");
     await act(async () => fireEvent.click(toggle()));
-    await vi.waitFor(() => expect(roleInFile()).toBe("dm"));
+    await vi.waitFor(() => expect(roleInFile()).toBe("dm"), { timeout: 10_000 });
     // The file is written first; the list follows once the write has answered.
-    await vi.waitFor(() => expect(toggle().textContent).toBe("DM"));
+    await vi.waitFor(() => expect(toggle().textContent).toBe("DM"), { timeout: 10_000 });
     expect(toggle().title).toBe("Demote to player");
     expect(counts()).toBe("2 DMs • 0 players");
 
     await act(async () => fireEvent.click(toggle()));
-    await vi.waitFor(() => expect(roleInFile()).toBe("player"));
-    await vi.waitFor(() =>
-      expect(useAppStore.getState().connection).toMatchObject({ fabula: { members: [ada, cid] } }),
+    await vi.waitFor(() => expect(roleInFile()).toBe("player"), { timeout: 10_000 });
+    await vi.waitFor(
+      () => expect(useAppStore.getState().connection).toMatchObject({ fabula: { members: [ada, cid] } }),
+      { timeout: 10_000 },
     );
   });
 

@@ -2,6 +2,7 @@
 // shows whether the service answers, and offers signing in, creating an
 // account or continuing with the cached session.
 import { useEffect, useRef, useState } from "react";
+import { takeSignInPreparation } from "./signInPreparation";
 import { useAuthStore } from "../account/useAuthStore";
 import { Glyph } from "../icons/Glyph";
 import { useSettingsStore } from "../settings/useSettingsStore";
@@ -87,11 +88,11 @@ export function WelcomeScreen() {
   useEffect(() => {
     if (started.current) return;
     started.current = true;
+    const preparation = takeSignInPreparation();
     void (async () => {
-      await useSettingsStore.getState().init();
-      await useAuthStore.getState().init();
+      await preparation.session;
       setAuthReady(true);
-      await useWorkspaceStore.getState().init();
+      await preparation.workspace;
     })();
   }, []);
 

@@ -30,12 +30,21 @@ export function createSelectionRing(group: Object3D, record: FabricaRecord): Mes
   return ring;
 }
 
-/** Replaces the group's ring by one fitted to its current meshes; a group without a ring is left alone. */
+/**
+ * Fits the group's ring to its current meshes; a group without a ring is
+ * left alone. The ring keeps its material: a new one would have its shaders
+ * compiled again, which stalls the frame after every key typed into a part's
+ * position.
+ */
 export function refreshSelectionRing(group: Object3D, record: FabricaRecord): void {
-  const old = group.getObjectByName(SELECTION_RING) as Mesh | undefined;
-  if (!old || old.parent !== group) return;
-  group.remove(old);
-  old.geometry.dispose();
-  (old.material as MeshBasicMaterial).dispose();
-  group.add(createSelectionRing(group, record));
+  const ring = group.getObjectByName(SELECTION_RING) as Mesh | undefined;
+  if (!ring || ring.parent !== group) return;
+  // Fitted to the meshes without the ring itself.
+  group.remove(ring);
+  const fitted = createSelectionRing(group, record);
+  (fitted.material as MeshBasicMaterial).dispose();
+  ring.geometry.dispose();
+  ring.geometry = fitted.geometry;
+  ring.position.copy(fitted.position);
+  group.add(ring);
 }

@@ -84,7 +84,8 @@ function useWorldPreview(active: boolean): void {
       started.current = true;
       return;
     }
-    if (!worldGizmoDragging(world)) world.updateEditingPreview(current);
+    // Typing a name rebuilds nothing, typing a position only moves that part.
+    if (!worldGizmoDragging(world)) world.followEditingRecord(current);
   }, [active, current]);
 
   useEffect(() => {

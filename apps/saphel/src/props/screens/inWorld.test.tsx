@@ -27,7 +27,7 @@ const ws = tempWorkspaceForEachTest("saphel-fabrica-in-world-");
 const fabrica = () => useFabricaStore.getState();
 const world = {
   setEditingPreview: vi.fn(),
-  updateEditingPreview: vi.fn(),
+  followEditingRecord: vi.fn(),
   selectEditingPrimitive: vi.fn(),
   setEditingTool: vi.fn(),
   startTeddyDrawing: vi.fn(),
@@ -115,7 +115,7 @@ describe("editing in place", () => {
         color: "#ffffff",
       });
     });
-    expect(world.updateEditingPreview).toHaveBeenLastCalledWith(expect.objectContaining({ name: "Well" }));
+    expect(world.followEditingRecord).toHaveBeenLastCalledWith(expect.objectContaining({ name: "Well" }));
     expect(world.selectEditingPrimitive).toHaveBeenLastCalledWith(id, false);
 
     useMundusStore.setState({ editingPreview: {} } as never);

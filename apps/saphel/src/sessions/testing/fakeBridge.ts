@@ -17,8 +17,10 @@ export interface FakeBridge {
   /** Emits one "webrtc-event" to every listener of the page. */
   emit(connectionId: string, eventType: string, payload: Record<string, unknown>): void;
   listenerCount(): number;
-  /** Delay (ms) of the nth send; a channel's sends are still carried out in call order. */
+  /** Delay (ms) of the nth send call; a channel's sends are still carried out in call order. */
   sendDelay: (n: number) => number;
+  /** The host's refusal of one text, or null when it is sent. */
+  refuseSend: (data: string) => string | null;
 }
 
 const later = (ms = 0) => new Promise<void>((resolve) => setTimeout(resolve, ms));
@@ -42,6 +44,7 @@ export function createFakeBridge(): FakeBridge {
     },
     listenerCount: () => listeners.size,
     sendDelay: () => 0,
+    refuseSend: () => null,
   };
   const get = (args: Record<string, unknown>): BridgeConnection => {
     const connection = connections.get(String(args.connectionId));
@@ -126,15 +129,23 @@ export function createFakeBridge(): FakeBridge {
       const connection = get(args);
       const label = String(args.channel);
       if (!connection.channels.includes(label)) throw new Error(`Data channel not found: ${label}`);
+      // Like the host: `data`, then the texts that came with it, each sent even when one before it was refused.
+      const texts = [String(args.data), ...(Array.isArray(args.following) ? args.following.map(String) : [])];
       const delay = bridge.sendDelay(sends++);
       const key = `${connection.id}:${label}`;
+      let failure: string | null = null;
       const done = (lanes.get(key) ?? Promise.resolve()).then(async () => {
         await later(delay);
-        if (connection.remoteOf)
-          bridge.emit(connection.remoteOf, "data-channel-message", { channel: label, data: String(args.data) });
+        for (const data of texts) {
+          const refused = bridge.refuseSend(data);
+          if (refused !== null) failure ??= refused;
+          else if (connection.remoteOf)
+            bridge.emit(connection.remoteOf, "data-channel-message", { channel: label, data });
+        }
       });
       lanes.set(key, done);
       await done;
+      if (failure !== null) throw new Error(failure);
       return null;
     },
     webrtc_close_connection: (args) => {

@@ -10,6 +10,7 @@ import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { requestClavisZoraz, validateClavisZoraz } from "../relayRequests";
 import { useP2PStore } from "../useP2PStore";
 import { useSessionHealth } from "../useSessionHealth";
+import { initWebRTC } from "../webrtcSupport";
 import { CreateFabulaDialog } from "./CreateFabulaDialog";
 import { FabulaCard } from "./FabulaCard";
 import { JoinSessionDialog } from "./JoinSessionDialog";
@@ -116,6 +117,12 @@ export function NexusScreen() {
   useEffect(() => {
     if (user) useP2PStore.getState().setPeerInfo(user.id, user.name || "Player");
   }, [user]);
+
+  // Sessions start here: the choice of WebRTC is made now, so that a desktop
+  // host gets its bridge ready while the user picks a campaign.
+  useEffect(() => {
+    void initWebRTC();
+  }, []);
 
   useEffect(() => {
     if (workspacePath && !fabulaeLoaded) void useAppStore.getState().loadFabulae();

@@ -27,6 +27,14 @@ function isLargePlane(mesh: Mesh): boolean {
   );
 }
 
+/**
+ * The plain white every focused mesh wears in the mask. One for the page:
+ * a material made and released each frame would have its shader program
+ * compiled again each frame.
+ */
+const MASK_MATERIAL = new MeshBasicMaterial({ color: 0xffffff });
+const CLEAR_COLOUR = new Color(SKY_COLOR);
+
 /** Renders layer 1 in white on black into the mask target. */
 export function renderFocusMask(
   renderer: WebGLRenderer,
@@ -34,13 +42,12 @@ export function renderFocusMask(
   camera: PerspectiveCamera,
   target: WebGLRenderTarget,
 ): void {
-  const white = new MeshBasicMaterial({ color: 0xffffff });
   const swapped: [Mesh, Material | Material[]][] = [];
   scene.traverseVisible((node) => {
     const mesh = node as Mesh;
     if (!mesh.isMesh || !mesh.layers.isEnabled(FOCUS_LAYER) || isLargePlane(mesh)) return;
     swapped.push([mesh, mesh.material]);
-    mesh.material = white;
+    mesh.material = MASK_MATERIAL;
   });
   const background = scene.background;
   const layers = camera.layers.mask;
@@ -54,8 +61,7 @@ export function renderFocusMask(
   for (const [mesh, material] of swapped) mesh.material = material;
   scene.background = background;
   camera.layers.mask = layers;
-  white.dispose();
-  renderer.setClearColor(new Color(SKY_COLOR), 1);
+  renderer.setClearColor(CLEAR_COLOUR, 1);
 }
 
 export interface FocusPasses {

@@ -86,4 +86,25 @@ describe("the grid legend", () => {
     legend.hideIncline();
     expect([legend.isInclineVisible(), legend.inclineFlipped]).toEqual([false, false]);
   });
+
+  it("draws the incline's label again only when the slope it shows changes, as the pointer runs along a ruler", () => {
+    const legend = new GridLegend({ metrica: 1 });
+    const ramp = (x: number) => (x < 10 ? 0.5 * x : 5);
+    const along = legend.position.clone().set(1, 0, 0);
+    legend.showIncline(legend.position.clone().set(1, 0, 0), along, ramp);
+    const label = legend.inclineLabel!;
+    const slope = legend.inclineSlopeLine.geometry;
+    for (let x = 1.5; x < 9; x += 0.25) legend.showIncline(legend.position.clone().set(x, 0, 0), along, ramp);
+    expect(legend.inclineLabel).toBe(label);
+    expect(legend.inclineSlopeLine.geometry).toBe(slope);
+    expect(legend.inclineLabel!.position.x).toBeCloseTo(Math.cos(Math.atan2(0.25, 0.5) / 2));
+
+    // Onto the flat: a new slope, a new label; the old one is released and gone from the indicator.
+    legend.showIncline(legend.position.clone().set(12, 0, 0), along, ramp);
+    expect(legend.inclineLabel).not.toBe(label);
+    expect((legend.inclineLabel!.userData as { text: string }).text).toBe("+0.0°");
+    expect(label.parent).toBeNull();
+    expect(legend.inclineGroup.children.filter((c) => c === legend.inclineLabel)).toHaveLength(1);
+    legend.dispose();
+  });
 });

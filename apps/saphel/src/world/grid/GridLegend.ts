@@ -67,6 +67,8 @@ export class GridLegend extends Group {
   /** What the rulers and labels were last built for. */
   private builtFor = "";
   private terrainRevision = 0;
+  /** The slope text and colour the incline indicator was last drawn for. */
+  private inclineShown = "";
 
   constructor({ metrica }: { metrica: number }) {
     super();
@@ -241,21 +243,28 @@ export class GridLegend extends Group {
     this.inclineGroup.position.copy(local);
     if (ground > 0.01) this.inclineGroup.rotation.set(0, Math.atan2(-flat.z, flat.x) - this.rotation.y, 0);
 
-    setPoints(this.inclineBaseLine, [0, 0, 0, 1.5, 0, 0]);
-    setPoints(this.inclineSlopeLine, [0, 0, 0, 1.5 * Math.cos(radians), 1.5 * Math.sin(radians), 0]);
-    const segments = Math.max(8, Math.abs(Math.round(degrees / 5)));
-    const arc: number[] = [];
-    for (let i = 0; i <= segments; i++) {
-      const a = (radians * i) / segments;
-      arc.push(0.6 * Math.cos(a), 0.6 * Math.sin(a), 0);
-    }
-    setPoints(this.inclineArc, arc);
-
-    if (this.inclineLabel) disposeLabelSprite(this.inclineLabel);
+    // The pointer moves over a ruler on every frame: the lines and the label
+    // (a canvas texture) are made again only when the slope they show changed.
     const text = `${degrees >= 0 ? "+" : ""}${degrees.toFixed(1)}°`;
-    this.inclineLabel = this.createInclineLabel(text, Math.abs(degrees));
-    this.inclineLabel.position.set(Math.cos(radians / 2), Math.sin(radians / 2), 0);
-    this.inclineGroup.add(this.inclineLabel);
+    const shown = `${text}|${inclineFill(Math.abs(degrees))}`;
+    if (shown !== this.inclineShown || !this.inclineLabel) {
+      this.inclineShown = shown;
+      if (this.inclineBaseLine.geometry.getAttribute("position") === undefined)
+        setPoints(this.inclineBaseLine, [0, 0, 0, 1.5, 0, 0]);
+      setPoints(this.inclineSlopeLine, [0, 0, 0, 1.5 * Math.cos(radians), 1.5 * Math.sin(radians), 0]);
+      const segments = Math.max(8, Math.abs(Math.round(degrees / 5)));
+      const arc: number[] = [];
+      for (let i = 0; i <= segments; i++) {
+        const a = (radians * i) / segments;
+        arc.push(0.6 * Math.cos(a), 0.6 * Math.sin(a), 0);
+      }
+      setPoints(this.inclineArc, arc);
+
+      if (this.inclineLabel) disposeLabelSprite(this.inclineLabel);
+      this.inclineLabel = this.createInclineLabel(text, Math.abs(degrees));
+      this.inclineLabel.position.set(Math.cos(radians / 2), Math.sin(radians / 2), 0);
+      this.inclineGroup.add(this.inclineLabel);
+    }
     this.inclineGroup.visible = true;
   }
 

@@ -19,12 +19,13 @@ import { FaceHandles } from "../../props/gizmo/FaceHandles";
 import { writeBackPrimitiveTransform } from "../../props/gizmo/primitiveWriteBack";
 import { combinedColor, disposeObjectTree, generateCSGGeometry } from "../../props/meshBuilding";
 import { createFabricaPreview, PLACEHOLDER } from "../../props/preview/fabricaPreview";
+import { placePrimitiveMeshes, previewChange } from "../../props/preview/previewChange";
 import { HIGHLIGHT } from "../../props/preview/previewLooks";
 import { MEEPLE_BASE, SELECTION_RING } from "../../props/preview/contentBox";
 import { refreshSelectionRing } from "../../props/preview/selectionRing";
 import { useFabricaStore } from "../../props/store/useFabricaStore";
 import { TeddyDrawingPlane, type TeddyBuildResult } from "../../sketch/TeddyDrawingPlane";
-import { clearEditingLayer, fitBoundingBox, setEditingLayer } from "../editing/editingLayers";
+import { clearEditingLayer, fitBoundingBox, FOCUS_LAYER, setEditingLayer } from "../editing/editingLayers";
 import { NO_MAP_TO_PLACE_ON, placedMessage } from "./fabricaSlice";
 import type { EditingSlice, EditingTool, MundusGet, MundusSet, SliceOf } from "./mundusState";
 import { panButtonFor } from "../view/viewSetup";
@@ -584,6 +585,28 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
       const placed = get().fabricae.get(id);
       if (placed) get().broadcastWhileHosting("mundus:fabrica-placed", placedMessage(placed));
       return id;
+    },
+
+    followEditingRecord(record) {
+      const preview = get().editingPreview;
+      if (!preview || !get().scene) return;
+      const change = previewChange(preview.fabrica, record);
+      if (change === "rebuild") {
+        get().updateEditingPreview(record);
+        return;
+      }
+      preview.mesh.userData = { ...preview.mesh.userData, fabrica: record };
+      set({ editingPreview: { ...preview, fabrica: record } });
+      if (change === "transforms") {
+        placePrimitiveMeshes(preview.mesh, record);
+        refreshSelectionRing(preview.mesh, record);
+        preview.mesh.getObjectByName(SELECTION_RING)?.layers.enable(FOCUS_LAYER);
+        refit();
+        get().debouncedRegenerateCSG();
+      } else if (get().editingCSGPending) {
+        // The solid under way was asked for the record before this one and will be dropped: ask again.
+        get().debouncedRegenerateCSG();
+      }
     },
   };
 };

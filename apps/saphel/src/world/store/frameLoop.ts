@@ -1,6 +1,6 @@
 // One display frame of the world view: orbit damping, the legend, the
 // underwater look, and the render (with the focus effect while a prop is
-// edited in place).
+// edited in place) when something it shows may have changed.
 import { Color, FogExp2 } from "three";
 import { LinearSRGBColorSpace } from "three";
 import { SKY_COLOR } from "../terrain/tileConstants";
@@ -8,15 +8,17 @@ import { terrainHeightAt } from "../terrain/tileGrid";
 import { underwaterColourAt } from "../view/underwater";
 import { renderFocused } from "../editing/focusRender";
 import type { MundusGet, MundusSet } from "./mundusState";
+import { frameDrawn, redrawDue, type RedrawDemand } from "../view/redrawDemand";
 
 function waterColour(packed: number): Color {
   return new Color().setHex(packed, LinearSRGBColorSpace);
 }
 
-export function runFrame(set: MundusSet, get: MundusGet): void {
+export function runFrame(set: MundusSet, get: MundusGet, redraw: RedrawDemand): void {
   const { renderer, scene, camera, controls, gridLegend, tiles } = get();
   if (!renderer || !scene || !camera) return;
-  controls?.update();
+  // True while the camera moves (a drag, damping, the fly keys).
+  const moved = controls?.update() ?? false;
   if (gridLegend?.visible) gridLegend.update(camera, (x, z) => terrainHeightAt(tiles, x, z));
 
   const colour = underwaterColourAt(tiles, camera.position.x, camera.position.y, camera.position.z);
@@ -39,10 +41,14 @@ export function runFrame(set: MundusSet, get: MundusGet): void {
     _maskTarget: maskTarget,
   } = get();
   if (editingTeddyPlane && editingPreview) get()._fitTeddyPlane();
+  const { isDrawing, _draggingFabricaId: dragging } = get();
+  const start = performance.now();
+  if (!redrawDue(redraw, start, moved || isDrawing || dragging !== null)) return;
   if (editingPreview && composer && desatPass && maskTarget) {
     renderFocused(renderer, scene, camera, { composer, desatPass, maskTarget });
-    return;
+  } else {
+    if (desatPass) desatPass.uniforms.uEnabled.value = 0;
+    renderer.render(scene, camera);
   }
-  if (desatPass) desatPass.uniforms.uEnabled.value = 0;
-  renderer.render(scene, camera);
+  frameDrawn(redraw, start, performance.now());
 }

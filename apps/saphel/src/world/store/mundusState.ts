@@ -301,6 +301,12 @@ export interface EditingSlice {
   /** Keeps the drawing plane over the preview at 0.75 of the visible height. */
   _fitTeddyPlane(): void;
   _addSketchedPrimitive(result: TeddyBuildResult): void;
+  /**
+   * Follows an edit of the record in the preview with the least work: a
+   * name or other unseen field is only stored, moved parts are only moved,
+   * anything else builds the preview anew (`updateEditingPreview`).
+   */
+  followEditingRecord(record: FabricaRecord): void;
 }
 
 export type MundusState = ViewSlice &

@@ -14,12 +14,14 @@ import { createPointerSlice } from "./pointerSlice";
 import { createTerrainSlice } from "./terrainSlice";
 import { createToolSlice } from "./toolSlice";
 import { createViewSlice } from "./viewSlice";
+import { createRedrawDemand, watchStore } from "../view/redrawDemand";
 
 /** A fresh world store (the app has one; tests and benchmarks make their own). */
 export function createMundusStore() {
   const history = createHistorySlice();
-  return create<MundusState>()((set, get) => ({
-    ...createViewSlice(set, get),
+  const redraw = createRedrawDemand();
+  const store = create<MundusState>()((set, get) => ({
+    ...createViewSlice(redraw)(set, get),
     isUnderwater: false,
     underwaterColor: null,
     ...createMapSlice(set, get),
@@ -32,6 +34,8 @@ export function createMundusStore() {
     ...createEditingSlice(set, get),
     ...createNoticeSlice(set, get),
   }));
+  watchStore(store, redraw);
+  return store;
 }
 
 export const useMundusStore = createMundusStore();

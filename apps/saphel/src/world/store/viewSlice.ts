@@ -7,6 +7,7 @@ import { GRID_SIZE } from "../terrain/tileConstants";
 import { heightSampler } from "../terrain/tileGrid";
 import { createView, panButtonFor } from "../view/viewSetup";
 import { runFrame } from "./frameLoop";
+import { watchInput, type RedrawDemand } from "../view/redrawDemand";
 import { clearWorld, showMapSky } from "./mapApply";
 import type { MundusTool, SliceOf, ViewSlice } from "./mundusState";
 import { refuseEdit } from "./viewOnly";
@@ -28,112 +29,118 @@ const NO_VIEW = {
   _teardown: null,
 } as const;
 
-export const createViewSlice: SliceOf<ViewSlice> = (set, get) => ({
-  ...NO_VIEW,
-  mode: "forge",
-  raycaster: new Raycaster(),
-  mouse: new Vector2(),
+/** The view's slice; `redraw` says when a display frame draws (see redrawDemand). */
+export const createViewSlice =
+  (redraw: RedrawDemand): SliceOf<ViewSlice> =>
+  (set, get) => ({
+    ...NO_VIEW,
+    mode: "forge",
+    raycaster: new Raycaster(),
+    mouse: new Vector2(),
 
-  init(container) {
-    if (get().initialized) return;
-    const view = createView(container, get().activeTool);
-    const { tiles, gridEnabled, gridOverlay, metrica } = get();
-    const gridMesh = buildGridMesh({ size: GRID_SIZE, overlay: gridOverlay }, heightSampler(tiles));
-    gridMesh.visible = gridEnabled;
-    const gridLegend = new GridLegend({ metrica });
-    gridLegend.visible = gridOverlay;
-    view.scene.add(gridMesh, gridLegend);
+    init(container) {
+      if (get().initialized) return;
+      const view = createView(container, get().activeTool);
+      const { tiles, gridEnabled, gridOverlay, metrica } = get();
+      const gridMesh = buildGridMesh({ size: GRID_SIZE, overlay: gridOverlay }, heightSampler(tiles));
+      gridMesh.visible = gridEnabled;
+      const gridLegend = new GridLegend({ metrica });
+      gridLegend.visible = gridOverlay;
+      view.scene.add(gridMesh, gridLegend);
 
-    let frame = 0;
-    const tick = () => {
+      let frame = 0;
+      const tick = () => {
+        frame = requestAnimationFrame(tick);
+        runFrame(set, get, redraw);
+      };
+      redraw.wanted = true;
+      const stopWatching = watchInput(container, redraw);
+      set({
+        scene: view.scene,
+        camera: view.camera,
+        renderer: view.renderer,
+        controls: view.controls,
+        container,
+        initialized: true,
+        gridMesh,
+        gridLegend,
+        brushIndicator: view.brushIndicator,
+        _composer: view.composer,
+        _desatPass: view.desatPass,
+        _maskTarget: view.maskTarget,
+        _teardown: () => {
+          cancelAnimationFrame(frame);
+          stopWatching();
+          view.release();
+        },
+      });
+
+      get().addTile(0, 0);
+      // A map still open (shown again after leaving) has its sky from the start, not only once it is read again.
+      if (get().currentMap) showMapSky(get, set);
       frame = requestAnimationFrame(tick);
-      runFrame(set, get);
-    };
-    set({
-      scene: view.scene,
-      camera: view.camera,
-      renderer: view.renderer,
-      controls: view.controls,
-      container,
-      initialized: true,
-      gridMesh,
-      gridLegend,
-      brushIndicator: view.brushIndicator,
-      _composer: view.composer,
-      _desatPass: view.desatPass,
-      _maskTarget: view.maskTarget,
-      _teardown: () => {
-        cancelAnimationFrame(frame);
-        view.release();
-      },
-    });
+    },
 
-    get().addTile(0, 0);
-    // A map still open (shown again after leaving) has its sky from the start, not only once it is read again.
-    if (get().currentMap) showMapSky(get, set);
-    frame = requestAnimationFrame(tick);
-  },
+    dispose() {
+      // A prop edited in place ends as Cancel ends it: its gizmos are bound to this view's canvas.
+      if (get().editingPreview) get().clearEditingPreview();
+      // The map's unsaved state is taken now, before its terrain is released;
+      // nothing this view shows after that is written (the next view reopens the file).
+      get()
+        .leaveMap()
+        .catch((error: unknown) => console.error("[DUDEZI] Auto-save failed:", error));
+      const state = get();
+      // Deferred work first, so nothing runs against a view that is going.
+      if (state._gridUpdateTimeout) clearTimeout(state._gridUpdateTimeout);
+      for (const timer of [state._sculptInterval, state._liquidInterval]) if (timer) clearInterval(timer);
+      clearWorld(get, set);
+      if (state.gridMesh) disposeGridMesh(state.gridMesh);
+      state.gridLegend?.dispose();
+      state._teardown?.();
+      set({
+        ...NO_VIEW,
+        gridMesh: null,
+        gridLegend: null,
+        brushIndicator: null,
+        _gridUpdateTimeout: null,
+        _sculptInterval: null,
+        _liquidInterval: null,
+        _sculptLastPos: null,
+        _liquidLastPos: null,
+        isDrawing: false,
+        _pendingHistorySnapshot: null,
+        // The history names tiles of the terrain just released; a new view
+        // starts a new terrain, so old entries must not be applied to it.
+        historyStack: [],
+        redoStack: [],
+        isUnderwater: false,
+        underwaterColor: null,
+      });
+    },
 
-  dispose() {
-    // A prop edited in place ends as Cancel ends it: its gizmos are bound to this view's canvas.
-    if (get().editingPreview) get().clearEditingPreview();
-    // The map's unsaved state is taken now, before its terrain is released;
-    // nothing this view shows after that is written (the next view reopens the file).
-    get()
-      .leaveMap()
-      .catch((error: unknown) => console.error("[DUDEZI] Auto-save failed:", error));
-    const state = get();
-    // Deferred work first, so nothing runs against a view that is going.
-    if (state._gridUpdateTimeout) clearTimeout(state._gridUpdateTimeout);
-    for (const timer of [state._sculptInterval, state._liquidInterval]) if (timer) clearInterval(timer);
-    clearWorld(get, set);
-    if (state.gridMesh) disposeGridMesh(state.gridMesh);
-    state.gridLegend?.dispose();
-    state._teardown?.();
-    set({
-      ...NO_VIEW,
-      gridMesh: null,
-      gridLegend: null,
-      brushIndicator: null,
-      _gridUpdateTimeout: null,
-      _sculptInterval: null,
-      _liquidInterval: null,
-      _sculptLastPos: null,
-      _liquidLastPos: null,
-      isDrawing: false,
-      _pendingHistorySnapshot: null,
-      // The history names tiles of the terrain just released; a new view
-      // starts a new terrain, so old entries must not be applied to it.
-      historyStack: [],
-      redoStack: [],
-      isUnderwater: false,
-      underwaterColor: null,
-    });
-  },
+    setMode(mode) {
+      if (get().mode === mode) return;
+      if (mode === "ludarium") {
+        set({ mode });
+        get().setTool("view");
+        console.log("[DUDEZI] Switched to Ludarium (player view)");
+      } else {
+        // A player who joined a session only views the host's map.
+        if (refuseEdit(get, set, "Forge")) return;
+        set({ mode });
+        console.log("[DUDEZI] Switched to Forge (editor)");
+      }
+    },
 
-  setMode(mode) {
-    if (get().mode === mode) return;
-    if (mode === "ludarium") {
-      set({ mode });
-      get().setTool("view");
-      console.log("[DUDEZI] Switched to Ludarium (player view)");
-    } else {
-      // A player who joined a session only views the host's map.
-      if (refuseEdit(get, set, "Forge")) return;
-      set({ mode });
-      console.log("[DUDEZI] Switched to Forge (editor)");
-    }
-  },
-
-  setTool(tool) {
-    if (get().mode === "ludarium" && !LUDARIUM_TOOLS.includes(tool)) {
-      console.warn("[DUDEZI] Tool", tool, "not available in Ludarium mode");
-      return;
-    }
-    const { controls, brushIndicator } = get();
-    if (controls) controls.mouseButtons = { ...controls.mouseButtons, LEFT: panButtonFor(tool) };
-    // The ring shows the brush of the terrain tools only.
-    if (brushIndicator && !BRUSH_TOOLS.includes(tool)) brushIndicator.visible = false;
-    set({ activeTool: tool });
-  },
-});
+    setTool(tool) {
+      if (get().mode === "ludarium" && !LUDARIUM_TOOLS.includes(tool)) {
+        console.warn("[DUDEZI] Tool", tool, "not available in Ludarium mode");
+        return;
+      }
+      const { controls, brushIndicator } = get();
+      if (controls) controls.mouseButtons = { ...controls.mouseButtons, LEFT: panButtonFor(tool) };
+      // The ring shows the brush of the terrain tools only.
+      if (brushIndicator && !BRUSH_TOOLS.includes(tool)) brushIndicator.visible = false;
+      set({ activeTool: tool });
+    },
+  });

@@ -1,13 +1,17 @@
 // Test-only page for the world view's browser tests: the app's own DUDEZI
 // screen (the same component the mundus tab shows), mounted and unmounted on
 // request over a small open map that lives in memory only, with the world
-// store and the renderer's counters open to the test.
+// store and the renderer's counters open to the test; with the ZUZUDAVEDO
+// panel beside it, a prop can be edited in place as the app does it.
 // Built by those tests themselves; never part of the app bundle.
 import { createRoot, type Root } from "react-dom/client";
 import { flushSync } from "react-dom";
 import "../../../src/styles/index.css";
 import { MundusScreen } from "../../../src/world/screen/MundusScreen";
 import { createFabricaRecord } from "../../../src/props/fabricaRecord";
+import { FabricatorSatellite } from "../../../src/props/screens/FabricatorSatellite";
+import { useFabricaStore } from "../../../src/props/store/useFabricaStore";
+import { useSatelliteStore } from "../../../src/frame/panels/useSatelliteStore";
 import { useMundusStore } from "../../../src/world/store/useMundusStore";
 
 interface Released {
@@ -31,9 +35,20 @@ const MEMORY_MAP = {
   metrica: 1,
 };
 
-function mount(): void {
+function mount(withPanel = false): void {
   root = createRoot(host);
-  flushSync(() => root!.render(<MundusScreen />));
+  flushSync(() =>
+    root!.render(
+      withPanel ? (
+        <>
+          <MundusScreen />
+          <FabricatorSatellite />
+        </>
+      ) : (
+        <MundusScreen />
+      ),
+    ),
+  );
   // Three by three tiles around the origin.
   const { addTile } = useMundusStore.getState();
   for (let z = -1; z <= 1; z++) for (let x = -1; x <= 1; x++) addTile(x, z);
@@ -108,6 +123,38 @@ const api = {
     };
     useMundusStore.getState().setEditingPreview(record, { x, y: 0, z });
   },
+  /** DUDEZI with the ZUZUDAVEDO panel editing a prop of four parts in place, as the panel starts it from the map. */
+  editInPlace: () => {
+    unmount();
+    mount(true);
+    const record = createFabricaRecord("sculpted-object");
+    record.name = "Watchtower";
+    record.sculpted = {
+      primitives: [
+        ["cube", [0, 1, 0], [3, 2, 3], "#aa5533"],
+        ["cylinder", [0, 3, 0], [1, 2, 1], "#887766"],
+        ["cone", [0, 4.5, 0], [2, 1, 2], "#aa2222"],
+        ["sphere", [1.5, 2.5, 1.5], [0.6, 0.6, 0.6], "#ddddaa"],
+      ].map(([type, position, scale, color], i) => ({
+        id: `prim_1_part${i}`,
+        type: type as string,
+        operation: "union",
+        position: position as [number, number, number],
+        rotation: [0, 0, 0] as [number, number, number],
+        scale: scale as [number, number, number],
+        color: color as string,
+      })),
+    };
+    useMundusStore.setState({ _pendingFabricaPosition: { x: 0, y: 0, z: 0 } });
+    const fabrica = useFabricaStore.getState();
+    fabrica.loadFabrica(record);
+    fabrica.setContext("editing-inworld");
+    flushSync(() => useSatelliteStore.getState().openSatellite("fabricator"));
+  },
+  selectPart: (index: number) => useFabricaStore.getState().selectPrimitive(`prim_1_part${index}`),
+  editingName: () => useMundusStore.getState().editingPreview?.fabrica.name ?? null,
+  /** The ids of the shader programs the renderer holds now. */
+  programIds: () => (useMundusStore.getState().renderer?.info.programs ?? []).map((p) => p.id),
   editingSolid: () => useMundusStore.getState().editingCSGMesh !== null,
   clearEditing: () => useMundusStore.getState().clearEditingPreview(),
 };

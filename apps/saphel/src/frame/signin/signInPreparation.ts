@@ -1,0 +1,43 @@
+// The sign-in screen's start: the settings, then the session (whose refresh
+// may sign the user in at once, so that the shell shows instead), then the
+// workspace. The page begins it while its start screen is still shown, and
+// the sign-in screen takes that start over instead of beginning only once the
+// start screen has gone.
+import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
+import { useAuthStore } from "../account/useAuthStore";
+import { useSettingsStore } from "../settings/useSettingsStore";
+
+export interface SignInPreparation {
+  /** Settings and session are known. */
+  session: Promise<void>;
+  /** The workspace too. */
+  workspace: Promise<void>;
+}
+
+let early: SignInPreparation | null = null;
+
+function prepare(): SignInPreparation {
+  const session = (async () => {
+    await useSettingsStore.getState().init();
+    await useAuthStore.getState().init();
+  })();
+  const workspace = session.then(() => useWorkspaceStore.getState().init());
+  return { session, workspace };
+}
+
+/** Begins the preparation now, once, for the sign-in screen to take over. */
+export function prepareSignInEarly(): void {
+  early ??= prepare();
+}
+
+/** The preparation begun early, or a new one; each is taken once. */
+export function takeSignInPreparation(): SignInPreparation {
+  const taken = early ?? prepare();
+  early = null;
+  return taken;
+}
+
+/** Forgets a preparation nobody took (the shell showed instead): a later sign-in screen begins anew. */
+export function dropSignInPreparation(): void {
+  early = null;
+}

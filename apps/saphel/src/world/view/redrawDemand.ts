@@ -1,0 +1,94 @@
+// When the world view draws: a frame is drawn only when something it shows
+// may have changed (the store, the camera, the pointer over the view, a
+// stroke or drag under way, a picture that finished loading), and now and
+// then besides, for anything that changes the scene without telling: every
+// KEEPALIVE_MS, or less often where a frame takes long to draw, and never
+// while the user types (a key pushes it back). A view that redraws an
+// unchanged scene sixty times a second keeps the page thread from answering
+// keys on a slow machine.
+import { DefaultLoadingManager } from "three";
+import type { StoreApi } from "zustand";
+import type { MundusState } from "../store/mundusState";
+
+export const KEEPALIVE_MS = 1000;
+/** The keepalive takes at most this share of the page thread (a frame that takes 100 ms: one every 2 s). */
+const KEEPALIVE_SHARE = 0.05;
+
+export interface RedrawDemand {
+  /** Something may have changed since the last frame drawn. */
+  wanted: boolean;
+  /** When the last frame was drawn (performance.now()). */
+  lastDrawn: number;
+  /** How long the last frame took to draw (ms). */
+  drawMs: number;
+  /** When a key was last pressed (performance.now()). */
+  lastKey: number;
+}
+
+export function createRedrawDemand(): RedrawDemand {
+  return { wanted: true, lastDrawn: -Infinity, drawMs: 0, lastKey: -Infinity };
+}
+
+/** Whether only the edited prop's record changed: its preview (the same group, in the same place) shows nothing of it. */
+function onlyEditedRecordChanged(state: MundusState, previous: MundusState): boolean {
+  const now = state.editingPreview;
+  const before = previous.editingPreview;
+  if (!now || !before || now === before) return false;
+  if (now.mesh !== before.mesh || now.position !== before.position || now.rotation !== before.rotation) return false;
+  if (now.scale !== before.scale) return false;
+  for (const key of Object.keys(state) as (keyof MundusState)[])
+    if (key !== "editingPreview" && state[key] !== previous[key]) return false;
+  return true;
+}
+
+/** Every change of the store asks for a frame, but a change of an edited prop's record alone. */
+export function watchStore(store: StoreApi<MundusState>, demand: RedrawDemand): () => void {
+  return store.subscribe((state, previous) => {
+    if (!onlyEditedRecordChanged(state, previous)) demand.wanted = true;
+  });
+}
+
+const INPUTS = ["pointerdown", "pointermove", "pointerup", "pointerleave", "wheel"] as const;
+
+/**
+ * The pointer over the view (gizmos light up, strokes are drawn), a resized
+ * window and a picture that finished loading (a paper prop's sides) ask for
+ * a frame; a key pressed anywhere in the page pushes the keepalive back.
+ */
+export function watchInput(container: HTMLElement, demand: RedrawDemand): () => void {
+  const want = () => {
+    demand.wanted = true;
+  };
+  for (const type of INPUTS) container.addEventListener(type, want, { passive: true });
+  window.addEventListener("resize", want);
+  const typed = () => {
+    demand.lastKey = performance.now();
+  };
+  window.addEventListener("keydown", typed, { capture: true, passive: true });
+  const loaded = DefaultLoadingManager.onProgress;
+  DefaultLoadingManager.onProgress = (...args) => {
+    want();
+    loaded?.(...args);
+  };
+  return () => {
+    for (const type of INPUTS) container.removeEventListener(type, want);
+    window.removeEventListener("resize", want);
+    window.removeEventListener("keydown", typed, { capture: true });
+    DefaultLoadingManager.onProgress = loaded;
+  };
+}
+
+/** Whether this display frame draws; `busy` is a camera that moved or a stroke or drag under way. */
+export function redrawDue(demand: RedrawDemand, now: number, busy: boolean): boolean {
+  const keepalive = Math.max(KEEPALIVE_MS, demand.drawMs / KEEPALIVE_SHARE);
+  const quietSince = Math.max(demand.lastDrawn, demand.lastKey);
+  if (!busy && !demand.wanted && now - quietSince < keepalive) return false;
+  demand.wanted = false;
+  demand.lastDrawn = now;
+  return true;
+}
+
+/** Notes how long the frame just drawn took. */
+export function frameDrawn(demand: RedrawDemand, startedAt: number, now: number): void {
+  demand.drawMs = now - startedAt;
+}

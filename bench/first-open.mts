@@ -1,0 +1,98 @@
+// The first opening of a lazily loaded app in the app's built page, in
+// Chromium with software WebGL and the CPU slowed down 4 times (as on an
+// older machine), for DUDEZI and for PDA in a fresh page each: from the click
+// on the app's button of the home screen to
+//   - its name and "Loading…" on screen (goal: within 100 ms),
+//   - its screen on screen,
+//   - for DUDEZI, the first frame its 3D view draws.
+// Times are the page's own (performance.now()), from the click's time stamp.
+// Run: bench/first-open.sh (TypeScript through the stand-in's tsx).
+import { cpus, loadavg } from "node:os";
+import { launchChromium } from "../apps/saphel/tests/e2e/harness/browser";
+import { pageDist } from "../apps/saphel/tests/e2e/harness/paths";
+import { startStandIn } from "../apps/saphel/tests/e2e/harness/standIn";
+import { serveStatic } from "../apps/saphel/tests/e2e/harness/staticServer";
+import { freshUser, openSignInPage, reachWelcome, registerThroughPage } from "../apps/saphel/tests/e2e/shell-support";
+import { SOFTWARE_WEBGL_FLAGS } from "../apps/saphel/tests/e2e/world-support";
+import { appPages } from "./lib/appPages";
+import { slowCpu } from "./lib/inputCost";
+
+const LOADING_GOAL_MS = 100;
+
+/** Notes, in the page, when the loading view, the screen and the first WebGL draw appear after a click. */
+const WATCH = `(() => {
+  const marks = { click: null, loading: null, screen: null, frame: null };
+  window.__firstOpen = marks;
+  window.addEventListener("click", (event) => { if (marks.click === null) marks.click = event.timeStamp; }, true);
+  const seen = (selector, key) => {
+    if (marks[key] === null && marks.click !== null && document.querySelector(selector)) marks[key] = performance.now();
+  };
+  new MutationObserver(() => {
+    seen("[data-app-loading]", "loading");
+    seen(window.__firstOpenScreen, "screen");
+  }).observe(document, { childList: true, subtree: true });
+  for (const Context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!Context) continue;
+    for (const name of ["drawArrays", "drawElements"]) {
+      const draw = Context.prototype[name];
+      Context.prototype[name] = function (...args) {
+        if (marks.frame === null && marks.click !== null) marks.frame = performance.now();
+        return draw.apply(this, args);
+      };
+    }
+  }
+})();`;
+
+interface Marks {
+  click: number | null;
+  loading: number | null;
+  screen: number | null;
+  frame: number | null;
+}
+
+const [service, server, browser] = await Promise.all([
+  startStandIn(),
+  serveStatic(pageDist),
+  launchChromium(SOFTWARE_WEBGL_FLAGS),
+]);
+try {
+  const e2e = appPages(browser, service, server.url);
+  const rows: string[] = [];
+  for (const [app, name, screen, hasView] of [
+    ["mundus", "DUDEZI", "[data-mundus-view]", true],
+    ["pda", "PDA", "[data-screen='pda']", false],
+  ] as const) {
+    const person = await openSignInPage(e2e, app);
+    const { page } = person;
+    await reachWelcome(page);
+    await registerThroughPage(page, freshUser());
+    await page.evaluate(`window.__firstOpenScreen = ${JSON.stringify(screen)}; ${WATCH}`);
+    await slowCpu(page, 4);
+    // Opened once the home screen has settled (signing up leaves work running for a moment).
+    await page.evaluate(async () => {
+      for (let i = 0; i < 3; i++) await new Promise((resolve) => requestIdleCallback(resolve, { timeout: 5000 }));
+    });
+    await page.locator(`[data-home-app='${app}']`).click();
+    await page.locator(screen).first().waitFor({ timeout: 120_000 });
+    if (hasView)
+      await page.waitForFunction(() => (window as unknown as { __firstOpen: Marks }).__firstOpen.frame !== null, null, {
+        timeout: 120_000,
+      });
+    const marks = await page.evaluate(() => (window as unknown as { __firstOpen: Marks }).__firstOpen);
+    const since = (at: number | null) => (at === null || marks.click === null ? NaN : at - marks.click);
+    const loading = since(marks.loading);
+    const met = loading <= LOADING_GOAL_MS;
+    rows.push(
+      `  ${name.padEnd(7)} "Loading…" after ${loading.toFixed(0).padStart(5)} ms (goal ≤ ${LOADING_GOAL_MS} ms: ${met ? "met" : "MISSED"})` +
+        `   screen after ${since(marks.screen).toFixed(0).padStart(6)} ms` +
+        (hasView ? `   first 3D frame after ${since(marks.frame).toFixed(0).padStart(6)} ms` : ""),
+    );
+    await person.context.close();
+  }
+  console.log(
+    `first opening of an app, CPU slowed 4×, software WebGL (load average ${loadavg()[0].toFixed(1)} on ${cpus().length} cores)`,
+  );
+  for (const row of rows) console.log(row);
+} finally {
+  await Promise.allSettled([browser.close(), server.close(), service.stop()]);
+}
