@@ -8,7 +8,7 @@
 (async function () {
   "use strict";
   const SETTINGS = __SETTINGS__;
-  const { check, waitFor, $, all, button, type, done, sleep } = window.__desk;
+  const { check, waitFor, $, all, button, type, done } = window.__desk;
   const box = {
     async put(key, value = "") {
       const response = await fetch(`${SETTINGS.mailbox}/put/${key}`, { method: "POST", body: value });
@@ -97,7 +97,6 @@
     await box.get("close-apps");
     for (let tabs = all("nav[aria-label='Apps'] [role=tab]"); tabs.length > 0;) {
       $(".saphel-tab-close", tabs[0]).click();
-      await sleep(0);
       await waitFor("the tab to close", () => !tabs[0].isConnected);
       tabs = all("nav[aria-label='Apps'] [role=tab]");
     }
