@@ -58,7 +58,7 @@ async function filePart() {
     const listing: number[] = [];
     for (let i = 0; i < 5; i++) {
       const start = performance.now();
-      const list = await listMaps(campaign);
+      const { items: list } = await listMaps(campaign);
       listing.push(performance.now() - start);
       if (list.length !== 20) throw new Error(`listed ${list.length} maps`);
     }

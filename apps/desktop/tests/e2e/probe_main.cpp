@@ -14,8 +14,8 @@
 // page's test build, which takes such overrides.
 //
 // SAPHEL_WEBRTC_LOOPBACK_ONLY=1 in the environment has the bridge gather on
-// 127.0.0.1 only and use no STUN or TURN server; only this build reads it.
-// SAPHEL_PROBE_SECONDS gives a probe longer than its usual 60 s.
+// 127.0.0.1 only and use no STUN or TURN server; SAPHEL_PROBE_SECONDS gives a
+// probe longer than its usual limit to report. Only this build reads them.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -217,6 +217,13 @@ gboolean on_first_draw(GtkWidget*, cairo_t*, gpointer) {
   return FALSE;
 }
 
+// The time a probe has to report, in seconds: SAPHEL_PROBE_SECONDS, else the usual limit.
+guint probe_seconds() {
+  const char* text = std::getenv("SAPHEL_PROBE_SECONDS");
+  const long seconds = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+  return seconds > 0 && seconds <= 86400 ? static_cast<guint>(seconds) : kProbeLimitSeconds;
+}
+
 gboolean on_timeout(gpointer) {
   probe.check("probe finished in time", false);
   finish();
@@ -267,7 +274,10 @@ int main(int argc, char** argv) {
     webkit_user_content_manager_add_script(content, user);
     webkit_user_script_unref(user);
     webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(view), TRUE);
-    g_timeout_add_seconds(kProbeLimitSeconds, on_timeout, nullptr);
+    // With WEBKIT_INSPECTOR_HTTP_SERVER set, a benchmark can read the page's heap through the inspector.
+    if (std::getenv("SAPHEL_PROBE_INSPECTABLE") != nullptr)
+      webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view), TRUE);
+    g_timeout_add_seconds(probe_seconds(), on_timeout, nullptr);
   };
   app::webrtc::BridgeOptions bridge;
   const char* loopback = std::getenv("SAPHEL_WEBRTC_LOOPBACK_ONLY");

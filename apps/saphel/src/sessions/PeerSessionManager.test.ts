@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { NO_WEBRTC_MESSAGE, SEND_HIGH_WATER, SEND_LOW_WATER } from "./PeerSessionManager";
-import type { PeerMessage } from "./peerMessage";
+import { SerializedPayload, type PeerMessage } from "./peerMessage";
 import { FakePeerConnection, type FakeDataChannel } from "./testing/fakeRtc";
 import { FakeRelay, FakeSocket } from "./testing/fakeRelay";
 import { makeSession, startStar } from "./testing/sessionHarness";
@@ -145,6 +145,32 @@ describe("a star session over the relay", () => {
     expect(frames.length).toBeGreaterThan(6);
     expect(JSON.parse(frames[0]).type).toBe("map:stroke");
     expect(JSON.parse(frames[1]).type).toBe("chunk");
+  });
+});
+
+describe("one map for many players", () => {
+  it("gives each player the whole envelope addressed to it, its payload written and cut once", async () => {
+    const relay = new FakeRelay();
+    const { host, players } = await startStar(relay, ["ann", "bob"]);
+    const tiles = Array.from({ length: 60000 }, (_, i) => Math.cos(i) * 3);
+    const payload = new SerializedPayload(JSON.stringify({ tiles }));
+    const parse = vi.spyOn(payload, "toJSON");
+
+    for (const id of ["ann", "bob", "ann"]) host.manager.sendData("mundus:map-data", payload, id);
+    await vi.waitFor(() => expect(players.map((p) => p.seen.messages.length)).toEqual([2, 1]));
+
+    for (const [i, player] of players.entries()) {
+      for (const message of player.seen.messages) {
+        expect(message.type).toBe("mundus:map-data");
+        expect(message.to).toBe(["ann", "bob"][i]);
+        expect((message.payload as { tiles: number[] }).tiles).toEqual(tiles);
+      }
+    }
+    const [annFrames, bobFrames] = ["ann", "bob"].map((id) => hostChannel(host, id).sent);
+    // Past each head, the same frames went to both players.
+    expect(bobFrames.length).toBeGreaterThan(2);
+    expect(annFrames.slice(1, bobFrames.length)).toEqual(bobFrames.slice(1));
+    expect(parse).not.toHaveBeenCalled();
   });
 });
 

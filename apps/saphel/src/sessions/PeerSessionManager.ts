@@ -1,11 +1,20 @@
 // One live session seen from one peer: a star around the host, one ordered
 // "data" channel per player, signalling over the relay socket.
 import { readChatPayload } from "./chatPayload";
-import { CHUNK_TYPE, ChunkJoiner, frameMessage } from "./messageChunking";
 import {
+  CHUNK_TYPE,
+  ChunkJoiner,
+  frameEnvelope,
+  frameMessage,
+  framePayload,
+  type PayloadFrames,
+} from "./messageChunking";
+import {
+  envelopeHead,
   envelopeText,
   makeEnvelope,
   readEnvelope,
+  SerializedPayload,
   type ChatMessage,
   type MessageHandler,
   type PeerInfo,
@@ -68,6 +77,8 @@ export class PeerSessionManager {
   dataChannels = new Map<string, SessionDataChannel>();
   /** Frames waiting for a channel's queue to drain, per channel. */
   private outgoing = new Map<SessionDataChannel, string[]>();
+  /** Payloads already cut into frames, kept while something holds the payload. */
+  private readonly payloadFrames = new WeakMap<SerializedPayload, PayloadFrames>();
   callbacks: SessionCallbacks;
   status: SessionStatus = "disconnected";
   pendingCandidates = new Map<string, CandidateRecord[]>();
@@ -539,8 +550,22 @@ export class PeerSessionManager {
   }
 
   private frames(message: PeerMessage): string[] | null {
+    const newId = () => this.environment.newId();
     try {
-      return frameMessage(envelopeText(message), this.peerId, () => this.environment.newId());
+      const { payload } = message;
+      if (payload instanceof SerializedPayload) {
+        // One payload for many peers (the map) is cut into frames once.
+        const cut = () => {
+          let frames = this.payloadFrames.get(payload);
+          if (!frames) {
+            frames = framePayload(payload.json, this.peerId, newId);
+            this.payloadFrames.set(payload, frames);
+          }
+          return frames;
+        };
+        return frameEnvelope(envelopeHead(message), payload.json, this.peerId, cut, newId);
+      }
+      return frameMessage(envelopeText(message), this.peerId, newId);
     } catch (error) {
       console.error("[WebRTC] Message not sent:", error);
       return null;

@@ -1,5 +1,13 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { ChunkJoiner, frameMessage, MAX_MESSAGE_BYTES, type JoinResult } from "./messageChunking";
+import {
+  ChunkJoiner,
+  fitsInBytes,
+  frameEnvelope,
+  frameMessage,
+  framePayload,
+  MAX_MESSAGE_BYTES,
+  type JoinResult,
+} from "./messageChunking";
 
 const bytes = (text: string) => new TextEncoder().encode(text).length;
 let n = 0;
@@ -88,5 +96,75 @@ describe("frameMessage and ChunkJoiner", () => {
     // The newest are kept, the oldest gone.
     expect(joiner.accept(good("m49", 1))).toEqual({ kind: "partial" });
     expect(joiner.accept(good("m0", 1)).kind).toBe("malformed");
+  });
+
+  it.each([
+    ["plain ASCII", "abc", 3, 3, true],
+    ["ASCII one over", "abcd", 3, 4, false],
+    ["two-byte letters", "é".repeat(10), 20, 20, true],
+    ["two-byte letters one over", "é".repeat(10), 19, 20, false],
+    ["an emoji", "\u{1F3B2}".repeat(3), 12, 12, true],
+    ["an emoji one over", "\u{1F3B2}".repeat(3), 11, 12, false],
+  ])("tells whether %s fits in its bytes", (_name, text, max, real, fits) => {
+    expect(bytes(text)).toBe(real);
+    expect(fitsInBytes(text, max)).toBe(fits);
+  });
+});
+
+describe("framing one payload for many envelopes", () => {
+  const payloadText = JSON.stringify({
+    tiles: Array.from({ length: 40000 }, (_, i) => Math.sin(i) * 2.5),
+    name: 'Map "é€\u{1F3B2}"\n',
+  });
+  const heads = [
+    '{"type":"mundus:map-data","from":"gm","to":"ann","payload":',
+    '{"type":"mundus:map-data","from":"gm","to":"a-much-longer-player-id-0123456789","payload":',
+    '{"type":"mundus:map-data","from":"gm","payload":',
+  ];
+
+  it("cuts the payload once and gives every envelope the same payload frames after a head of its own", () => {
+    let cuts = 0;
+    let cut: ReturnType<typeof framePayload> | undefined;
+    const once = () => {
+      if (!cut) {
+        cuts++;
+        cut = framePayload(payloadText, "gm", newId);
+      }
+      return cut;
+    };
+    const framed = heads.map((head) => frameEnvelope(head, payloadText, "gm", once, newId));
+    expect(cuts).toBe(1);
+    for (const [i, frames] of framed.entries()) {
+      expect(frames.length).toBeGreaterThan(2);
+      expect(frames.slice(1)).toEqual(framed[0].slice(1));
+      for (const frame of frames) expect(bytes(frame)).toBeLessThanOrEqual(MAX_MESSAGE_BYTES);
+      const results = joinAll(frames);
+      expect(results.at(-1)).toEqual({ kind: "complete", text: `${heads[i]}${payloadText}}` });
+      expect(JSON.parse((results.at(-1) as { text: string }).text).payload).toEqual(JSON.parse(payloadText));
+    }
+  });
+
+  it("sends an envelope that fits as one message, without cutting the payload", () => {
+    const small = JSON.stringify({ n: 1 });
+    const frames = frameEnvelope(
+      heads[0],
+      small,
+      "gm",
+      () => {
+        throw new Error("cut");
+      },
+      newId,
+    );
+    expect(frames).toEqual([`${heads[0]}${small}}`]);
+  });
+
+  it("joins one payload's frames sent twice in a row on one channel as two messages", () => {
+    const cut = framePayload(payloadText, "gm", newId);
+    const frames = [
+      ...frameEnvelope(heads[0], payloadText, "gm", () => cut, newId),
+      ...frameEnvelope(heads[0], payloadText, "gm", () => cut, newId),
+    ];
+    const done = joinAll(frames).filter((r) => r.kind === "complete");
+    expect(done.length).toBe(2);
   });
 });

@@ -5,7 +5,6 @@
 
 export const CHUNK_TYPE = "chunk";
 export const MAX_MESSAGE_BYTES = 65536;
-const SLICE_LENGTH = 49152;
 export const MAX_CHUNK_COUNT = 4096;
 const MAX_OPEN_ASSEMBLIES = 8;
 /** Characters a channel may hold in unfinished messages at once. */
@@ -19,13 +18,20 @@ export interface ChunkPayload {
 }
 
 const encoder = new TextEncoder();
+let scratch = new Uint8Array(0);
 
-function byteLength(text: string): number {
-  return encoder.encode(text).length;
+/** Whether a text's UTF-8 form takes at most `maxBytes`, found without encoding more than that. */
+export function fitsInBytes(text: string, maxBytes: number): boolean {
+  // Every code unit takes at least one byte, and at most three.
+  if (text.length > maxBytes) return false;
+  if (text.length * 3 <= maxBytes) return true;
+  if (scratch.length < maxBytes) scratch = new Uint8Array(maxBytes);
+  return encoder.encodeInto(text, scratch.subarray(0, maxBytes)).read === text.length;
 }
 
-function chunkFrame(from: string, payload: ChunkPayload): string {
-  return JSON.stringify({ type: CHUNK_TYPE, from, payload });
+/** The chunk envelope around an escaped slice, keys in the order JSON.stringify writes them. */
+function chunkFrame(from: string, id: string, index: number, count: number, escapedData: string): string {
+  return `{"type":"${CHUNK_TYPE}","from":${JSON.stringify(from)},"payload":{"id":${JSON.stringify(id)},"index":${index},"count":${count},"data":${escapedData}}}`;
 }
 
 /** Cuts at most `length` code units from `start`, never between the halves of a surrogate pair. */
@@ -39,34 +45,90 @@ function sliceEnd(text: string, start: number, length: number): number {
 }
 
 /**
+ * The text cut into slices, each given as its JSON string, so that a chunk
+ * frame of `from` and `id` around any one of them fits in `maxBytes`.
+ */
+function escapedSlices(text: string, from: string, id: string, maxBytes: number): string[] {
+  const budget = maxBytes - encoder.encode(chunkFrame(from, id, MAX_CHUNK_COUNT, MAX_CHUNK_COUNT, "")).length;
+  if (budget < 16) throw new Error("Message cannot be split to fit a data-channel message");
+  const slices: string[] = [];
+  let start = 0;
+  while (start < text.length) {
+    // Most text escapes to itself: try the whole budget, then shrink by what escaping added.
+    let length = budget - 2;
+    for (;;) {
+      const end = sliceEnd(text, start, length);
+      const escaped = JSON.stringify(text.slice(start, end));
+      if (fitsInBytes(escaped, budget)) {
+        slices.push(escaped);
+        start = end;
+        break;
+      }
+      if (length <= 1) throw new Error("Message cannot be split to fit a data-channel message");
+      const size = encoder.encode(escaped).length;
+      length = Math.max(1, Math.min(length - 1, Math.floor((length * budget) / size) - 2));
+    }
+    if (slices.length > MAX_CHUNK_COUNT) throw new Error("Message is too large to send");
+  }
+  return slices;
+}
+
+/**
  * The frames to send for one serialised envelope: the text itself when it
  * fits in one message, else chunk envelopes in order.
  */
 export function frameMessage(text: string, from: string, newId: () => string, maxBytes = MAX_MESSAGE_BYTES): string[] {
-  if (byteLength(text) <= maxBytes) return [text];
-  const slices: string[] = [];
-  let start = 0;
-  let length = SLICE_LENGTH;
-  while (start < text.length) {
-    const end = sliceEnd(text, start, length);
-    const slice = text.slice(start, end);
-    // Escaping can grow a slice up to six times: measure and halve until it fits.
-    if (
-      byteLength(
-        chunkFrame(from, { id: "x".repeat(36), index: MAX_CHUNK_COUNT, count: MAX_CHUNK_COUNT, data: slice }),
-      ) > maxBytes
-    ) {
-      if (length <= 1) throw new Error("Message cannot be split to fit a data-channel message");
-      length = Math.floor(length / 2);
-      continue;
-    }
-    slices.push(slice);
-    start = end;
-    length = SLICE_LENGTH;
-  }
-  if (slices.length > MAX_CHUNK_COUNT) throw new Error("Message is too large to send");
+  if (fitsInBytes(text, maxBytes)) return [text];
   const id = newId();
-  return slices.map((data, index) => chunkFrame(from, { id, index, count: slices.length, data }));
+  const slices = escapedSlices(text, from, id, maxBytes);
+  return slices.map((data, index) => chunkFrame(from, id, index, slices.length, data));
+}
+
+/**
+ * A payload's part of the chunk frames of every envelope that carries it:
+ * the payload's text and the envelope's closing brace, cut once. The frames
+ * of one envelope are its head (everything before the payload) as chunk 0,
+ * then these as chunks 1 onwards, so one cut serves every peer the payload
+ * goes to, whatever the head names.
+ */
+export interface PayloadFrames {
+  readonly id: string;
+  readonly frames: readonly string[];
+}
+
+export function framePayload(
+  payloadText: string,
+  from: string,
+  newId: () => string,
+  maxBytes = MAX_MESSAGE_BYTES,
+): PayloadFrames {
+  const id = newId();
+  const slices = escapedSlices(`${payloadText}}`, from, id, maxBytes);
+  if (slices.length + 1 > MAX_CHUNK_COUNT) throw new Error("Message is too large to send");
+  return { id, frames: slices.map((data, index) => chunkFrame(from, id, index + 1, slices.length + 1, data)) };
+}
+
+/**
+ * The frames of an envelope `head` + payload text + "}": the whole text when
+ * it fits in one message, else the head's chunk and the payload's frames.
+ */
+export function frameEnvelope(
+  head: string,
+  payloadText: string,
+  from: string,
+  payloadFrames: () => PayloadFrames,
+  newId: () => string,
+  maxBytes = MAX_MESSAGE_BYTES,
+): string[] {
+  if (head.length + payloadText.length < maxBytes) {
+    const whole = `${head}${payloadText}}`;
+    if (fitsInBytes(whole, maxBytes)) return [whole];
+  }
+  const cut = payloadFrames();
+  const first = chunkFrame(from, cut.id, 0, cut.frames.length + 1, JSON.stringify(head));
+  // A head too long for one frame of its own (never a real envelope's) takes the plain way.
+  if (!fitsInBytes(first, maxBytes)) return frameMessage(`${head}${payloadText}}`, from, newId, maxBytes);
+  return [first, ...cut.frames];
 }
 
 export type JoinResult =

@@ -46,12 +46,18 @@ export class SerializedPayload {
   }
 }
 
+/** An envelope's JSON text up to its payload: type, from and to in order, then the payload's key. */
+export function envelopeHead(message: PeerMessage): string {
+  const { type, from, to } = message;
+  const head = JSON.stringify(to === undefined ? { type, from } : { type, from, to });
+  return `${head.slice(0, -1)},"payload":`;
+}
+
 /** The JSON text of an envelope, keys in order; a serialized payload is put in unchanged. */
 export function envelopeText(message: PeerMessage): string {
-  const { type, from, to, payload } = message;
+  const { payload } = message;
   if (!(payload instanceof SerializedPayload)) return JSON.stringify(message);
-  const head = JSON.stringify(to === undefined ? { type, from } : { type, from, to });
-  return `${head.slice(0, -1)},"payload":${payload.json}}`;
+  return `${envelopeHead(message)}${payload.json}}`;
 }
 
 /**

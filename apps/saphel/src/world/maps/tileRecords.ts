@@ -34,11 +34,10 @@ function copyRows<T>(
   target: { [i: number]: number },
   value: (v: T) => number,
 ): void {
-  source.forEach((row, r) =>
-    row.forEach((v, c) => {
-      target[pointIndex(c, r)] = value(v);
-    }),
-  );
+  for (let r = 0; r < source.length; r++) {
+    const row = source[r];
+    for (let c = 0; c < row.length; c++) target[pointIndex(c, r)] = value(row[c]);
+  }
 }
 
 /** Copies every entry the (checked) record holds into the grids. */

@@ -8,8 +8,7 @@ import { copyRecordIntoGrids } from "../maps/tileRecords";
 import { disposeFabricaGroup } from "../placement/fabricaGroup";
 import { buildSketchObjectMesh, disposeSketchObjectMesh } from "../placement/sketchObjectMesh";
 import { SKY_COLOR } from "../terrain/tileConstants";
-import { openEdges, tileKey } from "../terrain/tileGrid";
-import { disposeTileMeshes, rebuildSkirt, writeGridsToGeometry } from "../terrain/tileMesh";
+import { disposeTileMeshes } from "../terrain/tileMesh";
 import type { MundusGet, MundusSet } from "./mundusState";
 import { asHostChange } from "./viewOnly";
 import { releaseWorldGizmo } from "./worldGizmo";
@@ -88,15 +87,8 @@ export async function applyCheckedMap(
     set({ currentMap: { ...map.metadata }, metrica });
     get().gridLegend?.setMetrica(metrica);
 
-    for (const record of map.tiles) {
-      get().addTile(record.x, record.z);
-      const tile = get().tiles.get(tileKey(record.x, record.z));
-      if (!tile?.mesh) continue;
-      copyRecordIntoGrids(record, tile);
-      writeGridsToGeometry(tile.mesh.geometry, tile);
-    }
-    const { tiles } = get();
-    for (const tile of tiles.values()) rebuildSkirt(tile, openEdges(tiles, tile.x, tile.z));
+    // Each tile's meshes are made once, from the grids the map gives it.
+    get()._addTiles(map.tiles, (i, grids) => copyRecordIntoGrids(map.tiles[i], grids));
     get().rebuildGlobalWaterMesh();
 
     const unshown: string[] = [];

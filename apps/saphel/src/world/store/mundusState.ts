@@ -27,7 +27,7 @@ import type { TeddyBuildResult, TeddyDrawingPlane } from "../../sketch/TeddyDraw
 import type { GridLegend } from "../grid/GridLegend";
 import type { MapListEntry, MapMetadata, MapObject, MapSnapshot, PlacedFabrica, Vec3Record } from "../maps/mapDocument";
 import type { CheckedMap } from "../maps/mapShape";
-import type { TerrainTile } from "../terrain/tileGrid";
+import type { TerrainTile, TileGrids } from "../terrain/tileGrid";
 import type { TerrainSnapshot } from "../tools/terrainSnapshot";
 import type { SkippedFile } from "../../workspace/skippedFiles";
 
@@ -136,6 +136,13 @@ export interface TerrainSlice {
   _gridUpdateTimeout: ReturnType<typeof setTimeout> | null;
   globalWaterMesh: Mesh | null;
   addTile(x: number, z: number): void;
+  /**
+   * Adds tiles in order as `addTile` one after another would, each given its
+   * grids by `fill` (its index in `places`) before its meshes are made; a
+   * place already holding a tile gives that tile's grids to `fill` again.
+   * Skirts and the tile map are made once, at the end.
+   */
+  _addTiles(places: readonly { x: number; z: number }[], fill: (index: number, grids: TileGrids) => void): void;
   removeTile(x: number, z: number): void;
   updateGrid(): void;
   _debouncedGridUpdate(): void;

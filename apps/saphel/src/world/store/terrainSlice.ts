@@ -3,7 +3,13 @@ import { tileRefusal } from "../maps/mapLimits";
 import { buildGridMesh, disposeGridMesh, refreshGridLines } from "../grid/gridMesh";
 import { GRID_SIZE, METRICA_DEFAULT, METRICA_MAX, METRICA_MIN } from "../terrain/tileConstants";
 import { SIDE_STEP, heightSampler, openEdges, seededGrids, tileKey, type TerrainTile } from "../terrain/tileGrid";
-import { buildSkirtMesh, buildTerrainMesh, disposeTileMeshes, rebuildSkirt } from "../terrain/tileMesh";
+import {
+  buildSkirtMesh,
+  buildTerrainMesh,
+  disposeTileMeshes,
+  rebuildSkirt,
+  writeGridsToGeometry,
+} from "../terrain/tileMesh";
 import { buildWaterGeometry, buildWaterMesh } from "../terrain/waterMesh";
 import type { SliceOf, TerrainSlice } from "./mundusState";
 import { refuseEdit } from "./viewOnly";
@@ -47,6 +53,40 @@ export const createTerrainSlice: SliceOf<TerrainSlice> = (set, get) => {
         const neighbour = next.get(tileKey(x + dx, z + dz));
         if (neighbour) rebuildSkirt(neighbour, openEdges(next, neighbour.x, neighbour.z));
       }
+      set({ tiles: next });
+      get()._autoSave();
+    },
+
+    _addTiles(places, fill) {
+      const { scene } = get();
+      if (!scene) return;
+      const next = new Map(get().tiles);
+      // Tiles whose skirts may change: the new ones, their neighbours, and tiles given grids again.
+      const reskirt = new Set<TerrainTile>();
+      places.forEach((place, i) => {
+        const key = tileKey(place.x, place.z);
+        const earlier = next.get(key);
+        if (earlier) {
+          // As `addTile` leaves a tile that is there, and its grids are then written over.
+          fill(i, earlier);
+          if (earlier.mesh) writeGridsToGeometry(earlier.mesh.geometry, earlier);
+          reskirt.add(earlier);
+          return;
+        }
+        const grids = seededGrids(next, place.x, place.z);
+        fill(i, grids);
+        const tile: TerrainTile = { x: place.x, z: place.z, ...grids, mesh: null, skirtMesh: null };
+        tile.mesh = buildTerrainMesh(tile);
+        tile.skirtMesh = buildSkirtMesh(tile);
+        scene.add(tile.mesh, tile.skirtMesh);
+        next.set(key, tile);
+        reskirt.add(tile);
+        for (const [dx, dz] of Object.values(SIDE_STEP)) {
+          const neighbour = next.get(tileKey(place.x + dx, place.z + dz));
+          if (neighbour) reskirt.add(neighbour);
+        }
+      });
+      for (const tile of reskirt) rebuildSkirt(tile, openEdges(next, tile.x, tile.z));
       set({ tiles: next });
       get()._autoSave();
     },

@@ -1,23 +1,15 @@
 // The meshes of a terrain tile: the vertex-coloured ground plane (vertex
 // index = grid index, since the plane's rows run along +z once laid flat) and
 // the skirts that close its open edges down to SKIRT_BOTTOM.
-import {
-  BufferAttribute,
-  BufferGeometry,
-  DoubleSide,
-  Float32BufferAttribute,
-  Mesh,
-  MeshStandardMaterial,
-  PlaneGeometry,
-} from "three";
+import { BufferAttribute, BufferGeometry, DoubleSide, Float32BufferAttribute, Mesh, MeshStandardMaterial } from "three";
 import { unpackLinear } from "./colour";
 import { SKIRT_BOTTOM, TILE_CELLS, TILE_POINTS, TILE_SIZE } from "./tileConstants";
 import { ALL_EDGES, edgeIndices, type Edges, type Side, type TerrainTile, type TileGrids } from "./tileGrid";
+import { computeBounds, computeIndexedNormals, tilePlaneGeometry } from "./tileShape";
 
 /** The ground mesh of a tile at its place, heights and colours from its grids. */
 export function buildTerrainMesh(tile: Pick<TerrainTile, "x" | "z"> & TileGrids): Mesh {
-  const geometry = new PlaneGeometry(TILE_SIZE, TILE_SIZE, TILE_CELLS, TILE_CELLS);
-  geometry.rotateX(-Math.PI / 2);
+  const geometry = tilePlaneGeometry();
   geometry.setAttribute("color", new BufferAttribute(new Float32Array(TILE_POINTS * TILE_POINTS * 3), 3));
   writeGridsToGeometry(geometry, tile);
   const material = new MeshStandardMaterial({ vertexColors: true, roughness: 0.8, metalness: 0.1, flatShading: false });
@@ -37,18 +29,17 @@ export function writeGridsToGeometry(geometry: BufferGeometry, grids: Pick<TileG
   const color = geometry.getAttribute("color") as BufferAttribute;
   const pos = position.array as Float32Array;
   const col = color.array as Float32Array;
-  for (let i = 0; i < grids.heights.length; i++) {
-    pos[i * 3 + 1] = grids.heights[i];
-    const [r, g, b] = unpackLinear(grids.colors[i]);
-    col[i * 3] = r;
-    col[i * 3 + 1] = g;
-    col[i * 3 + 2] = b;
+  const { heights, colors } = grids;
+  for (let i = 0; i < heights.length; i++) {
+    pos[i * 3 + 1] = heights[i];
+    const packed = colors[i];
+    col[i * 3] = ((packed >> 16) & 255) / 255;
+    col[i * 3 + 1] = ((packed >> 8) & 255) / 255;
+    col[i * 3 + 2] = (packed & 255) / 255;
   }
   position.needsUpdate = true;
   color.needsUpdate = true;
-  geometry.computeVertexNormals();
-  geometry.computeBoundingSphere();
-  geometry.computeBoundingBox();
+  refreshShape(geometry);
 }
 
 /** Copies the heights only (colours unchanged) and recomputes normals. */
@@ -62,9 +53,8 @@ export function writeHeightsToGeometry(geometry: BufferGeometry, heights: Float6
 
 /** Normals and bounds after vertex heights changed. */
 export function refreshShape(geometry: BufferGeometry): void {
-  geometry.computeVertexNormals();
-  geometry.computeBoundingSphere();
-  geometry.computeBoundingBox();
+  computeIndexedNormals(geometry);
+  computeBounds(geometry);
 }
 
 const half = TILE_SIZE / 2;

@@ -182,6 +182,8 @@ const api = {
           tile.heights[p] = Math.sin(tile.x * 1.7 + p * 0.013) * Math.cos(tile.z * 0.9 + p * 0.007) * 2.5;
       s()._publishTiles();
     }
+    // A host's map is on disk long before players join: its save is not part of what they wait for.
+    await s().flushPendingSave();
   },
   /** Benchmark: the largest buffered amount of the host's channels, sampled every few ms until stopped. */
   sampleBuffered(): () => number {
