@@ -14,6 +14,7 @@ import { typeLabel } from "./fabricaTypes";
 import { PartsPanel } from "./PartsPanel";
 import { PrimitivePropertiesPanel } from "./PrimitivePropertiesPanel";
 import { PropPhysics } from "./PropPhysics";
+import { FabricaStoreErrors } from "./FabricaStoreErrors";
 import { worldEditing } from "./worldEditing";
 import "./fabricator.css";
 
@@ -73,6 +74,7 @@ export function InWorldEditorPanel({ metricaScale, onPlace, onCancel }: InWorldE
   const { length, width, height } = record.size;
   return (
     <div className="fabricator-overlay" data-in-world-editor="" data-metrica={metricaScale}>
+      <FabricaStoreErrors />
       <div className="fabricator-topbar">
         <input
           className="fabricator-name"

@@ -6,7 +6,7 @@
 // panels work all the same.)
 import { existsSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { act, cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { usePersonaStore } from "../../characters/store/usePersonaStore";
 import {
@@ -134,6 +134,19 @@ describe("the standalone editor", () => {
     await waitFor(() => expect(document.querySelector("[data-fabricator-screen=browser]")).not.toBeNull());
     expect(fabricaeFiles()).toHaveLength(1);
     expect(fabrica().prefabs.map((p) => [p.name, p.sculpted?.primitives.length])).toEqual([["Crate", 1]]);
+  });
+
+  it("shows what the store refused in the editor, and the picture field offers only the types it takes", async () => {
+    render(<FabricatorScreen />);
+    fireEvent.click(await screen.findByText("Create New"));
+    fireEvent.click(document.querySelector('[data-type="paper-object"]')!);
+    const picker = (await screen.findByLabelText("Side image")) as HTMLInputElement;
+    expect(picker.accept).toBe("image/png,image/jpeg,image/webp,image/gif");
+    act(() => fabrica().setSideImage("front", "data:image/svg+xml;base64,PHN2Zy8+"));
+    const alert = document.querySelector("[data-fabrica-error]") as HTMLElement;
+    expect(alert.textContent).toContain("The picture for the front side was not taken");
+    fireEvent.click(within(alert).getByRole("button", { name: "Dismiss" }));
+    expect(document.querySelector("[data-fabrica-error]")).toBeNull();
   });
 
   it("removes the selected primitive with Delete outside a text field", async () => {
