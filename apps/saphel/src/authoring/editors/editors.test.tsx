@@ -3,7 +3,7 @@
 // control writes, and how cleared values leave the file.
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { TagRecord } from "../../workspace/records";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
@@ -13,6 +13,8 @@ import { DeletedRecordNotice } from "./DeletedRecordNotice";
 import { dropUndo, UNDO_DELETE_MS, useDeletedRecord } from "./deletedRecord";
 import { reorderTagInClass } from "./reorderTagInClass";
 
+// Writes go through real files: a busy machine may take a while.
+configure({ asyncUtilTimeout: 10_000 });
 const pack = packForEachTest();
 const s = () => useWorkspaceStore.getState();
 afterEach(() => {

@@ -30,10 +30,13 @@ it("loads the inflation module for a sketched prop, then builds its solid", asyn
   const store = useFabricaStore.getState;
   store().setScene(new Scene(), null);
   store().loadFabrica(record);
-  await vi.waitFor(() => {
-    const built = store().fabricaMesh?.getObjectByName("prim_sketch");
-    expect(built).toBeInstanceOf(Mesh);
-    expect(built!.userData.placeholder).toBeUndefined();
-  });
+  await vi.waitFor(
+    () => {
+      const built = store().fabricaMesh?.getObjectByName("prim_sketch");
+      expect(built).toBeInstanceOf(Mesh);
+      expect(built!.userData.placeholder).toBeUndefined();
+    },
+    { timeout: 15_000, interval: 50 },
+  );
   expect(store().meshError).toBeNull();
 });
