@@ -119,6 +119,9 @@ describe("size of a sculpted prop", () => {
     ["a capsule", [prim("capsule", [0, 0, 0], [1, 1, 1])], { length: 0.6, width: 0.6, height: 1 }],
     ["a tiny sphere", [prim("sphere", [3, 3, 3], [0.01, 0.01, 0.01])], { length: 0.1, width: 0.1, height: 0.1 }],
     ["a mirrored cube", [prim("cube", [0, 0, 0], [-2, 1, 1])], { length: 2, width: 1, height: 1 }],
+    // Type texts from a file or a peer that name inherited members are unknown types: a unit box.
+    ["a constructor", [prim("constructor", [0, 0, 0], [2, 1, 1])], { length: 2, width: 1, height: 1 }],
+    ["a toString", [prim("toString", [0, 0, 0], [1, 3, 1])], { length: 1, width: 1, height: 3 }],
     [
       "two apart",
       [prim("cube", [-1, 0, 0], [1, 1, 1]), prim("cylinder", [1, 2, 0.5], [1, 3, 1])],

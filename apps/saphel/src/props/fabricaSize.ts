@@ -16,7 +16,8 @@ export function sizeFromPrimitives(primitives: readonly FabricaPrimitive[]): Fab
   const min = [Infinity, Infinity, Infinity];
   const max = [-Infinity, -Infinity, -Infinity];
   for (const p of primitives) {
-    const footprint = FOOTPRINTS[p.type] ?? [1, 1, 1];
+    // Own keys only: a type from a file or a peer such as "constructor" is no footprint.
+    const footprint = Object.hasOwn(FOOTPRINTS, p.type) ? FOOTPRINTS[p.type] : [1, 1, 1];
     for (let axis = 0; axis < 3; axis++) {
       const half = (footprint[axis] * p.scale[axis]) / 2;
       // A negative scale mirrors the shape; its footprint is as wide.

@@ -13,5 +13,8 @@ export function isPropImageUrl(value: unknown): value is string {
   return typeof value === "string" && PROP_IMAGE.test(value);
 }
 
+/** What a picture field offers to pick. */
+export const PROP_IMAGE_ACCEPT = PROP_IMAGE_TYPES.map((type) => `image/${type}`).join(",");
+
 /** Why an image was not taken, for the user. */
 export const PROP_IMAGE_RULE = "only PNG, JPEG, WebP or GIF pictures read from a file are accepted";

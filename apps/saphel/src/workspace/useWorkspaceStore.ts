@@ -117,6 +117,11 @@ export interface WorkspaceActions {
   closeFragmentum(): void;
   select(kind: KindKey, id: string | null): void;
   updateManifest(fields: Partial<ContentPackManifest>): Promise<void>;
+  /**
+   * Writes a deleted record of `pack` back, as it was, at its former place in
+   * the list (an undone delete). Fails once another pack is open.
+   */
+  restoreRecord(pack: ContentPackDescriptor, kind: KindKey, record: PackRecord, at: number): Promise<void>;
 }
 
 export type WorkspaceState = WorkspaceFields & WorkspaceActions & RecordActions;
@@ -299,9 +304,41 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
 
   const allRecordActions = Object.assign({}, ...(Object.keys(KINDS) as KindKey[]).map(recordActions)) as RecordActions;
 
+  async function restoreRecord(
+    pack: ContentPackDescriptor,
+    kind: KindKey,
+    record: PackRecord,
+    at: number,
+  ): Promise<void> {
+    const info = KINDS[kind];
+    const indexField = info.indexKey ? INDEX_FIELD[info.indexKey] : null;
+    if (!samePack(get().activeFragmentum, pack) || !get().activePack) throw new Error("Its pack is no longer open");
+    await queue(recordKey(pack, kind, record.id), async () => {
+      await writePackRecord(pack, info.folder, record.id, record);
+      const state = get();
+      if (!samePack(state.activeFragmentum, pack) || !state.activePack) return;
+      const list = (state.activePack[info.packKey] as PackRecord[]).filter((r) => r.id !== record.id);
+      const follower = list[at]?.id;
+      list.splice(Math.min(at, list.length), 0, record);
+      const change: Partial<WorkspaceFields> = {
+        activePack: { ...state.activePack, [info.packKey]: list },
+        lastSaved: Date.now(),
+      };
+      if (indexField) {
+        // In the index too it stands before the record that followed it in its pack.
+        const index = (state[indexField] as PackRecord[]).filter((r) => r.id !== record.id);
+        const place = follower === undefined ? -1 : index.findIndex((r) => r.id === follower);
+        index.splice(place < 0 ? index.length : place, 0, record);
+        (change as Record<string, unknown>)[indexField] = index;
+      }
+      set(change);
+    });
+  }
+
   return {
     ...initialWorkspaceFields(),
     ...allRecordActions,
+    restoreRecord,
 
     async init() {
       if (!isWorkspaceSupported()) return;

@@ -13,21 +13,41 @@ export interface BlurCommitInputProps extends InputAttributes {
   transform?: (value: string) => string;
 }
 
-/** Commits on blur, once per blur, also when nothing changed. */
+/**
+ * Commits on blur, once per blur, also when nothing changed. What is
+ * committed is the field's own text at that moment, so keys typed just
+ * before the blur count even when the page had no time to show them yet.
+ */
 export function BlurCommitInput({ value, onChange, transform, onBlur, ...attributes }: BlurCommitInputProps) {
   const { local, setLocal, sent } = useEchoedValue(value ?? "");
+  const shaped = (text: string) => (transform ? transform(text) : text);
   return (
     <input
       {...attributes}
       value={local}
-      onChange={(event) => setLocal(transform ? transform(event.target.value) : event.target.value)}
+      onChange={(event) => {
+        const input = event.currentTarget;
+        const next = shaped(input.value);
+        if (next !== input.value) keepCaret(input, next);
+        setLocal(next);
+      }}
       onBlur={(event: FocusEvent<HTMLInputElement>) => {
-        sent(local);
-        onChange(local);
+        const typed = shaped(event.currentTarget.value);
+        sent(typed);
+        onChange(typed);
         onBlur?.(event);
       }}
     />
   );
+}
+
+/** Puts transformed text in the field in place, the caret where the user typed (not at the end). */
+function keepCaret(input: HTMLInputElement, text: string): void {
+  const { selectionStart, selectionEnd, selectionDirection } = input;
+  input.value = text;
+  if (selectionStart === null || selectionEnd === null) return;
+  const end = Math.min(selectionEnd, text.length);
+  input.setSelectionRange(Math.min(selectionStart, end), end, selectionDirection ?? undefined);
 }
 
 export interface InstantTextInputProps extends InputAttributes {

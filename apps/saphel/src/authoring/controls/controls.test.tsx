@@ -40,6 +40,37 @@ describe("BlurCommitInput", () => {
     expect(onChange.mock.calls).toEqual([["FIRE"], ["FIRE"]]);
   });
 
+  it("keeps the caret where the user types in a field that upper-cases", () => {
+    render(
+      <BlurCommitInput value="BRINESOAK" onChange={() => {}} transform={(v) => v.toUpperCase()} placeholder="Name" />,
+    );
+    const input = screen.getByPlaceholderText("Name") as HTMLInputElement;
+    const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
+    // A key typed at the caret: the browser has put the character in and moved the caret past it.
+    const typeAt = (key: string) => {
+      const at = input.selectionStart!;
+      setValue.call(input, input.value.slice(0, at) + key + input.value.slice(at));
+      input.setSelectionRange(at + 1, at + 1);
+      fireEvent.input(input);
+    };
+    input.setSelectionRange(5, 5);
+    typeAt("x");
+    typeAt("y");
+    expect(input.value).toBe("BRINEXYSOAK");
+    expect([input.selectionStart, input.selectionEnd]).toEqual([7, 7]);
+  });
+
+  it("commits the field's text as it is at the blur, even before the page showed the last key", () => {
+    const onChange = vi.fn();
+    render(<BlurCommitInput value="" onChange={onChange} transform={(v) => v.toUpperCase()} placeholder="Name" />);
+    const input = screen.getByPlaceholderText("Name") as HTMLInputElement;
+    fireEvent.change(input, { target: { value: "brines" } });
+    // The last keys are in the field, but no render has taken them in yet.
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!.call(input, "BRINESoak");
+    fireEvent.blur(input);
+    expect(onChange.mock.calls).toEqual([["BRINESOAK"]]);
+  });
+
   it("keeps typing that came after a commit while the commit is still on its way", () => {
     function Slow() {
       const [value, setValue] = useState("A");

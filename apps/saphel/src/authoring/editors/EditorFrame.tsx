@@ -1,5 +1,8 @@
 // The common frame of a record editor: colour, name and id in the header
-// with a Delete button, labelled fields below, and a preview box.
+// with a Delete button, labelled fields below, and a preview box. Delete
+// asks nothing (it can be undone for a while) and so is the last Tab stop of
+// the editor, never the one after a field: it comes last in the page and is
+// drawn in the header's corner.
 import type { ReactNode } from "react";
 import { ColorPicker } from "../controls/ColorPicker";
 import "./editors.css";
@@ -27,9 +30,6 @@ export function EditorFrame({ id, color, name, besideId, onDelete, error, childr
             {besideId}
           </div>
         </div>
-        <button type="button" className="record-editor-delete" onClick={onDelete}>
-          Delete
-        </button>
       </div>
       {error ? (
         <div className="record-editor-error" role="alert">
@@ -37,6 +37,9 @@ export function EditorFrame({ id, color, name, besideId, onDelete, error, childr
         </div>
       ) : null}
       {children}
+      <button type="button" className="record-editor-delete" onClick={onDelete}>
+        Delete
+      </button>
     </div>
   );
 }

@@ -1,17 +1,27 @@
 // @vitest-environment jsdom
 // The record editors on a real pack folder behind a fake host: what each
 // control writes, and how cleared values leave the file.
-import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { afterEach, describe, expect, it } from "vitest";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { act, cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import type { TagRecord } from "../../workspace/records";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { RecordEditorPane } from "../screen/RecordEditorPane";
 import { packForEachTest } from "../testing/openTestPack";
+import { DeletedRecordNotice } from "./DeletedRecordNotice";
+import { dropUndo, UNDO_DELETE_MS, useDeletedRecord } from "./deletedRecord";
 import { reorderTagInClass } from "./reorderTagInClass";
 
+// Writes go through real files: a busy machine may take a while.
+configure({ asyncUtilTimeout: 10_000 });
 const pack = packForEachTest();
 const s = () => useWorkspaceStore.getState();
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  dropUndo();
+  vi.useRealTimers();
+});
 
 async function shown(add: () => Promise<string>) {
   const id = await add();
@@ -181,11 +191,57 @@ describe("writes and deletes", () => {
     expect(s().activePack!.dictionary[0].name).toBe("Ignis");
   });
 
-  it("deletes at once and clears the selection", async () => {
+  it("deletes at once, and Undo brings back the record, its place and its file as they were", async () => {
     const dir = await pack.open();
-    const id = await shown(() => s().addVirtus());
+    const first = await s().addTag({ name: "FIRST", class: "Form" });
+    const id = await s().addTag({ name: "BRINE", class: "Form", lowConsensus: "Salt" });
+    const last = await s().addTag({ name: "LAST", class: "Form" });
+    s().select("tag", id);
+    const file = () => readFileSync(join(dir, "tags", `${id}.json`), "utf8");
+    const before = file();
+    render(
+      <>
+        <RecordEditorPane />
+        <DeletedRecordNotice />
+      </>,
+    );
     fireEvent.click(screen.getByText("Delete"));
     await waitFor(() => expect(screen.getByText("Select an item to edit")).toBeTruthy());
-    expect(() => pack.read(dir, "virtutes", id)).toThrow();
+    expect(file).toThrow();
+    expect(s().allTags.map((t) => t.id)).toEqual([first, last]);
+    expect(screen.getByRole("status").textContent).toContain("Deleted BRINE.");
+    fireEvent.click(screen.getByRole("button", { name: "Undo" }));
+    await waitFor(() => expect(screen.queryByRole("status")).toBeNull());
+    expect(file()).toBe(before);
+    expect(s().activePack!.tags.map((t) => t.id)).toEqual([first, id, last]);
+    expect(s().allTags.map((t) => t.id)).toEqual([first, id, last]);
+    expect(s().selectedId).toBe(id);
+    expect((screen.getByPlaceholderText("HIGH CONSENSUS (LATIN)") as HTMLInputElement).value).toBe("BRINE");
+  });
+
+  it("puts Delete last among the editor's Tab stops, not after the name", async () => {
+    await pack.open();
+    await shown(() => s().addGambit());
+    const stops = Array.from(
+      document.querySelectorAll<HTMLElement>(
+        ".record-editor input, .record-editor select, .record-editor textarea, .record-editor button",
+      ),
+    ).filter((e) => e.tabIndex >= 0 && !(e as HTMLButtonElement).disabled);
+    expect(stops.length).toBeGreaterThan(2);
+    expect(stops.at(-1)?.textContent).toBe("Delete");
+    expect(stops.filter((e) => e.textContent === "Delete")).toHaveLength(1);
+  });
+
+  it("offers the undo for a few seconds only", () => {
+    vi.useFakeTimers();
+    const record = { id: "x", name: "GONE" };
+    const descriptor = { source: "workspace", path: "p", name: "p" } as never;
+    render(<DeletedRecordNotice />);
+    act(() => useDeletedRecord.setState({ deleted: { pack: descriptor, kind: "tag", record, at: 0, error: null } }));
+    expect(screen.getByRole("status").textContent).toContain("Deleted GONE.");
+    act(() => vi.advanceTimersByTime(UNDO_DELETE_MS - 1));
+    expect(screen.queryByRole("status")).not.toBeNull();
+    act(() => vi.advanceTimersByTime(1));
+    expect(screen.queryByRole("status")).toBeNull();
   });
 });

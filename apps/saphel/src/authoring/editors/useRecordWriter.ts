@@ -2,8 +2,10 @@
 // and delete actions of its kind. A failed write is shown in the editor.
 import { useCallback, useState } from "react";
 import { errorText } from "../../workspace/errorText";
+import { KINDS } from "../../workspace/kinds";
 import type { PackRecord } from "../../workspace/records";
 import { useWorkspaceStore, type RecordChange, type WorkspaceState } from "../../workspace/useWorkspaceStore";
+import { offerUndo } from "./deletedRecord";
 
 export type EditorKind = "gambit" | "tag" | "dictionary" | "virtus" | "ars" | "module" | "vivorum";
 
@@ -49,10 +51,21 @@ export function useRecordWriter<R extends PackRecord>(kind: EditorKind, id: stri
   }, []);
   const write = useCallback((change: RecordChange<R>) => track(updateAction<R>(kind)(id, change)), [kind, id, track]);
   const remove = useCallback(() => {
+    // The record as it stands, and where, so the delete can be undone.
+    const state = useWorkspaceStore.getState();
+    const list = (state.activePack?.[KINDS[kind].packKey] ?? []) as PackRecord[];
+    const at = list.findIndex((r) => r.id === id);
+    const record = list[at];
+    const pack = state.activeFragmentum;
     action<Remove>(
-      useWorkspaceStore.getState(),
+      state,
       `delete${ACTION_NAME[kind]}`,
-    )(id).catch((failure: unknown) => setError(`Could not delete: ${errorText(failure)}`));
+    )(id).then(
+      () => {
+        if (record && pack) offerUndo(pack, kind, record, at);
+      },
+      (failure: unknown) => setError(`Could not delete: ${errorText(failure)}`),
+    );
   }, [kind, id]);
   return { write, remove, track, error };
 }

@@ -113,6 +113,33 @@ describe("RulesTextEditor", () => {
     expect(html).toMatch(/style="color: (#ff0000|rgb\(255, 0, 0\)); font-weight: 600;">FIRE</);
   });
 
+  it.each([
+    ["an unknown kind", "spell", FIRE_TAG.id],
+    ["an inherited member as its kind", "constructor", FIRE_TAG.id],
+    ["an unknown id", "tag", UNKNOWN_ID],
+    ["the id of a record of another kind", "gambit", FIRE_TAG.id],
+  ])("pastes a chip of %s as its plain text, never as a chip", (_, type, id) => {
+    const { editor, sent } = mount("");
+    act(() => {
+      editor.commands.insertContent(
+        `<p>see <span data-term-mention="" data-type="${type}" data-id="${id}" data-name="ICE" data-color="#00ffff">ICE</span></p>`,
+      );
+    });
+    expect(sent.at(-1)).toBe("see ICE");
+    expect(editor.view.dom.querySelector(".term-mention")).toBeNull();
+  });
+
+  it("shows a pasted chip with the name of the record it names, not the name it carries", () => {
+    const { editor, sent } = mount("");
+    act(() => {
+      editor.commands.insertContent(
+        `<p><span data-term-mention="" data-type="tag" data-id="${FIRE_TAG.id}" data-name="ICE" data-color="#00ffff">ICE</span></p>`,
+      );
+    });
+    expect(sent.at(-1)).toBe(`{{tag:${FIRE_TAG.id}}}`);
+    expect(editor.view.dom.querySelector(".term-mention")?.textContent).toBe("FIRE");
+  });
+
   it("shows the placeholder only while the field is empty", () => {
     const { view, editor } = mount("");
     expect(view.container.querySelector(".rules-editor-placeholder")?.textContent).toBe("Say something");

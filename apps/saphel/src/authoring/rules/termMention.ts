@@ -5,7 +5,9 @@ import { mergeAttributes, Node } from "@tiptap/core";
 import type { NodeViewRenderer } from "@tiptap/core";
 import type { Node as PmNode } from "@tiptap/pm/model";
 import { Suggestion } from "@tiptap/suggestion";
+import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { safeColor } from "../controls/colorCode";
+import { buildEditorTermLookup, findEditorEntry, type EditorTermEntry } from "./termLookup";
 import { TERM_MENTION } from "./rulesDocument";
 import { termSuggestion } from "./termSuggestion";
 import { DEFAULT_TERM_COLOR } from "./termTokens";
@@ -37,6 +39,16 @@ function chipColor(node: PmNode): string {
   return safeColor(node.attrs.color, DEFAULT_TERM_COLOR);
 }
 
+/**
+ * The record a pasted chip names, checked like a typed one: a known kind and
+ * the id of a record of that kind in the workspace; undefined otherwise.
+ */
+function pastedTerm(element: HTMLElement): EditorTermEntry | undefined {
+  const type = element.getAttribute("data-type") ?? "";
+  const id = element.getAttribute("data-id") ?? "";
+  return findEditorEntry(buildEditorTermLookup(useWorkspaceStore.getState()), type, id);
+}
+
 /** The on-screen chip: a non-editable span in the node's colour that acts as one character. */
 export const TermMentionView: NodeViewRenderer = ({ node }) => {
   const dom = document.createElement("span");
@@ -66,19 +78,25 @@ export const TermMention = Node.create({
       renderHTML: (attributes: Record<string, unknown>) =>
         attributes[name] == null ? {} : { [`data-${name}`]: String(attributes[name]) },
     });
+    // A pasted chip shows the name and colour of the record it names, never
+    // what its clipboard form claims: the chip and the stored text agree.
     return {
       type: data("type", "dict"),
       id: data("id", null),
-      name: data("name", null),
+      name: {
+        ...data("name", null),
+        parseHTML: (element: HTMLElement) => pastedTerm(element)?.name ?? null,
+      },
       color: {
         ...data("color", DEFAULT_TERM_COLOR),
-        parseHTML: (element: HTMLElement) => safeColor(element.getAttribute("data-color"), DEFAULT_TERM_COLOR),
+        parseHTML: (element: HTMLElement) => safeColor(pastedTerm(element)?.color, DEFAULT_TERM_COLOR),
       },
     };
   },
 
   parseHTML() {
-    return [{ tag: "span[data-term-mention]" }];
+    // A chip of an unknown kind or id is no chip: it is pasted as the text it shows.
+    return [{ tag: "span[data-term-mention]", getAttrs: (element) => (pastedTerm(element) ? null : false) }];
   },
 
   renderHTML({ node, HTMLAttributes }) {

@@ -2,6 +2,7 @@
 import { useEffect } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
+import { DeletedRecordNotice } from "../editors/DeletedRecordNotice";
 import { FragmentumSidebar } from "./FragmentumSidebar";
 import { RecordEditorPane } from "./RecordEditorPane";
 import "./reride.css";
@@ -40,6 +41,7 @@ export function RerideScreen() {
       <FragmentumSidebar />
       <main className="reride-main">
         <RecordEditorPane />
+        <DeletedRecordNotice />
       </main>
     </div>
   );

@@ -22,7 +22,12 @@ export interface GroupProps {
   onOpenSheet(id: string): void;
 }
 
-const CONTROLLER_LABELS = { dm: "DM", shared: "Shared", player: "Player" } as const;
+const CONTROLLER_LABELS = {
+  dm: "DM",
+  shared: "Shared",
+  player: "Player",
+  unread: "Controller unreadable, kept as in the file",
+} as const;
 const store = usePersonaStore.getState;
 
 export function ReadyPill({ members }: { members: readonly PersonaRecord[] }) {
@@ -67,8 +72,7 @@ export function CohorsCard({ cohors, active, ...props }: GroupProps & { cohors: 
         <span className="saphel-cohors-title">
           <span data-cohors-name="">{cohors.name}</span>
           <span className="saphel-cohors-sub" data-cohors-sub="">
-            {CONTROLLER_LABELS[cohors.controller.type] ?? "Player"} • {members.length}{" "}
-            {members.length === 1 ? "member" : "members"}
+            {CONTROLLER_LABELS[cohors.controller.type]} • {members.length} {members.length === 1 ? "member" : "members"}
           </span>
         </span>
         <ReadyPill members={members} />

@@ -1,5 +1,8 @@
 // The popover under a tracker row: +MTM and MOMENTVM typed, reset, or
 // stepped. A typed value is committed on leaving the field or on Enter.
+// Both values change elsewhere too (ACCRVE, a peer, the game master): a
+// field shows the live value until the user types in it, and leaving a
+// field nothing was typed in writes nothing.
 import { useState, type KeyboardEvent } from "react";
 import type { PersonaRecord } from "../persona/personaRecord";
 import { wholeAtLeastZero } from "../rules/wholeNumber";
@@ -12,15 +15,27 @@ const commitOnEnter = (event: KeyboardEvent<HTMLInputElement>) => {
   if (event.key === "Enter") event.currentTarget.blur();
 };
 
+/** A whole-number field over a live value: the user's text while they type, else the value. */
+function LiveNumberField({ field, value, commit }: { field: string; value: number; commit(value: number): void }) {
+  const [typed, setTyped] = useState<string | null>(null);
+  return (
+    <input
+      type="number"
+      min={0}
+      data-field={field}
+      value={typed ?? String(value)}
+      onChange={(event) => setTyped(event.target.value)}
+      onBlur={() => {
+        if (typed === null) return;
+        setTyped(null);
+        commit(wholeAtLeastZero(typed));
+      }}
+      onKeyDown={commitOnEnter}
+    />
+  );
+}
+
 export function MomentumEditor({ persona, onClose }: { persona: PersonaRecord; onClose: () => void }) {
-  const [mtmText, setMtmText] = useState(String(persona.mtm));
-  const [momentvmText, setMomentvmText] = useState(String(persona.momentvm));
-
-  const setMomentvm = (value: number) => {
-    store().setMomentvm(persona.id, value);
-    setMomentvmText(String(value));
-  };
-
   return (
     <div className="saphel-momentum-editor" data-momentum-editor="">
       <div className="saphel-momentum-editor-head">
@@ -31,40 +46,17 @@ export function MomentumEditor({ persona, onClose }: { persona: PersonaRecord; o
       </div>
       <label>
         +MTM
-        <input
-          type="number"
-          min={0}
-          data-field="mtm"
-          value={mtmText}
-          onChange={(event) => setMtmText(event.target.value)}
-          onBlur={() => {
-            const value = wholeAtLeastZero(mtmText);
-            store().setMtm(persona.id, value);
-            setMtmText(String(value));
-          }}
-          onKeyDown={commitOnEnter}
-        />
+        <LiveNumberField field="mtm" value={persona.mtm} commit={(value) => store().setMtm(persona.id, value)} />
       </label>
       <label>
         MOMENTVM
         <span className="saphel-momentum-editor-line">
-          <input
-            type="number"
-            min={0}
-            data-field="momentvm"
-            value={momentvmText}
-            onChange={(event) => setMomentvmText(event.target.value)}
-            onBlur={() => setMomentvm(wholeAtLeastZero(momentvmText))}
-            onKeyDown={commitOnEnter}
+          <LiveNumberField
+            field="momentvm"
+            value={persona.momentvm}
+            commit={(value) => store().setMomentvm(persona.id, value)}
           />
-          <button
-            type="button"
-            title="Reset to 0"
-            onClick={() => {
-              store().resetMomentvm(persona.id);
-              setMomentvmText("0");
-            }}
-          >
+          <button type="button" title="Reset to 0" onClick={() => store().resetMomentvm(persona.id)}>
             ↺
           </button>
         </span>
@@ -72,7 +64,11 @@ export function MomentumEditor({ persona, onClose }: { persona: PersonaRecord; o
       <div className="saphel-momentum-editor-line">
         Quick:
         {QUICK_STEPS.map((step) => (
-          <button key={step} type="button" onClick={() => setMomentvm(Math.max(0, persona.momentvm + step))}>
+          <button
+            key={step}
+            type="button"
+            onClick={() => store().setMomentvm(persona.id, Math.max(0, persona.momentvm + step))}
+          >
             {step > 0 ? `+${step}` : `−${-step}`}
           </button>
         ))}

@@ -14,11 +14,10 @@ import { SparkleReference } from "./SparkleReference";
 import { useSceneFiles } from "./useSceneFiles";
 import "./scaena.css";
 
-/** Shows a persona's sheet: it is read from its file and the PERSONA tab shows it. */
-function openSheet(id: string): void {
+/** Shows a persona's sheet: it is read from its file and the PERSONA tab shows it (unless the user kept the one open). */
+async function openSheet(id: string): Promise<void> {
   const store = usePersonaStore.getState();
-  void store.openPersona(id);
-  store.setActiveTab("persona");
+  if (await store.openPersona(id)) store.setActiveTab("persona");
 }
 
 export function ScaenaView() {
@@ -40,7 +39,7 @@ export function ScaenaView() {
       </div>
       <div className="saphel-scaena-right">
         <DockedParticipesPanel />
-        <CohortesPanel onOpenSheet={openSheet} />
+        <CohortesPanel onOpenSheet={(id) => void openSheet(id)} />
         <DockedTabernaPanel />
       </div>
     </div>

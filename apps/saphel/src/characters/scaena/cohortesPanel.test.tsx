@@ -145,6 +145,29 @@ describe("what each role may do", () => {
     expect(row(ana).draggable && row(dee).draggable).toBe(true);
   });
 
+  it("the momentum editor shows the live values while open: ACCRVE meanwhile is kept, not written back", () => {
+    render(<CohortesPanel onOpenSheet={() => {}} />);
+    fireEvent.click(within(row(ana)).getByTitle("Click to edit MTM & MOMENTVM"));
+    const editor = document.querySelector("[data-momentum-editor]") as HTMLElement;
+    const field = (name: string) => editor.querySelector(`[data-field='${name}']`) as HTMLInputElement;
+    fireEvent.focus(field("momentvm"));
+    expect(field("momentvm").value).toBe("5");
+    fireEvent.click(screen.getByText("ACCRVE ALL"));
+    expect(store().getPersona(ana.id)?.momentvm).toBe(6);
+    expect(field("momentvm").value).toBe("6");
+    fireEvent.blur(field("momentvm"));
+    expect(store().getPersona(ana.id)?.momentvm).toBe(6);
+    act(() => store().setMtm(ana.id, 4)); // changed elsewhere, e.g. by a peer
+    expect(field("mtm").value).toBe("4");
+    // What the user typed is theirs until they leave the field, then it is the value.
+    fireEvent.change(field("momentvm"), { target: { value: "11" } });
+    fireEvent.click(screen.getByText("ACCRVE ALL"));
+    expect(field("momentvm").value).toBe("11");
+    fireEvent.blur(field("momentvm"));
+    expect(store().getPersona(ana.id)?.momentvm).toBe(11);
+    expect(field("momentvm").value).toBe("11");
+  });
+
   it("without any campaign: parties are managed, but no ACCRVE, no editing, and lone operatives stay put", () => {
     useAppStore.setState({ activeFabula: null });
     render(<CohortesPanel onOpenSheet={() => {}} />);

@@ -3,7 +3,11 @@ import { newId } from "../../workspace/newId";
 import { COHORS_COLORS } from "../rules/cohorsColors";
 
 export type CohorsController =
-  { type: "player"; playerId: string } | { type: "dm" } | { type: "shared"; playerIds: string[] };
+  | { type: "player"; playerId: string }
+  | { type: "dm" }
+  | { type: "shared"; playerIds: string[] }
+  /** A controller in the file that this version cannot read: kept as it was and written back unchanged. */
+  | { type: "unread"; raw: unknown };
 
 export interface CohorsMember {
   /** The persona's full id. */
@@ -35,10 +39,18 @@ export function distinctTexts(value: unknown): string[] {
 
 function controllerOf(raw: unknown): CohorsController {
   if (isObject(raw)) {
+    if (raw.type === "dm") return { type: "dm" };
     if (raw.type === "player" && typeof raw.playerId === "string") return { type: "player", playerId: raw.playerId };
     if (raw.type === "shared") return { type: "shared", playerIds: distinctTexts(raw.playerIds) };
   }
-  return { type: "dm" };
+  // Parties written before controllers were kept had none: the game master's.
+  if (raw === undefined) return { type: "dm" };
+  return { type: "unread", raw };
+}
+
+/** The controller as it goes into the file: one that could not be read goes back as it came. */
+export function controllerForFile(controller: CohorsController): unknown {
+  return controller.type === "unread" ? controller.raw : controller;
 }
 
 /** A party as read from a file, with every field checked and filled; null for what is no party at all. */

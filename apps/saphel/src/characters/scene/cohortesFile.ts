@@ -1,6 +1,6 @@
 // "cohortes.json" of a campaign: its parties and the personae in its scene,
 // in the order they joined. Written as version "1.1"; "1.0" is read too.
-import { cohorsFromJson, distinctTexts, type CohorsRecord } from "./cohorsRecord";
+import { cohorsFromJson, controllerForFile, distinctTexts, type CohorsRecord } from "./cohorsRecord";
 import { loadSceneFile, saveSceneFile, type SceneFileKind, type SceneFileRead } from "./sceneFile";
 
 export const COHORTES_FILE = "cohortes.json";
@@ -54,9 +54,9 @@ export function saveCohortesFile(
   cohortes: CohorsRecord[],
   scenePersonaIds: string[],
 ): Promise<void> {
-  const document: CohortesDocument = {
+  const document = {
     version: COHORTES_VERSION,
-    cohortes,
+    cohortes: cohortes.map((cohors) => ({ ...cohors, controller: controllerForFile(cohors.controller) })),
     scenePersonaIds,
     updatedAt: new Date().toISOString(),
   };

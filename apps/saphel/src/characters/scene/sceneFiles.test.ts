@@ -117,6 +117,27 @@ describe("cohortes.json", () => {
       { id: "s", name: "Cohors", controller: { type: "shared", playerIds: ["u1"] }, members: [], icon: "[!]" },
     ]);
   });
+
+  it.each([
+    ["a controller of an unknown kind", { type: "council", seats: 3 }],
+    ["a player without an id", { type: "player", playerId: 7 }],
+    ["a controller that is text", "gm"],
+    ["a controller of null", null],
+  ])(
+    "keeps %s as it was in the file through a load and a save, and never makes it the game master's",
+    async (_, raw) => {
+      writeCampaignFiles(ws.root, "winter-tale", {
+        "cohortes.json": { version: "1.1", cohortes: [{ ...party(), controller: raw }], scenePersonaIds: [] },
+      });
+      await store().loadCohortes(ws.root, CAMPAIGN);
+      expect(store().cohortes[0].controller).toEqual({ type: "unread", raw });
+      store().createCohors("Other", { type: "dm" });
+      await store().saveCohortes(ws.root, CAMPAIGN);
+      const written = readJson("cohortes.json").cohortes;
+      expect(written[0]).toEqual({ ...party(), controller: raw });
+      expect(written[1].controller).toEqual({ type: "dm" });
+    },
+  );
 });
 
 describe("persona-state.json", () => {

@@ -46,8 +46,12 @@ export interface PersonaeSlice {
     creation: CreationSystem,
     sparkle?: PersonaSparkle,
   ): Promise<PersonaRecord>;
-  openPersona(id: string): Promise<void>;
-  savePersona(): Promise<void>;
+  /** Shows a persona's sheet; false when it was not shown (the user kept unsaved edits, or the read failed). */
+  openPersona(id: string): Promise<boolean>;
+  /** Writes a token into a persona's file, whether or not its sheet is open; throws when that fails. */
+  deliverMeeple(personaId: string, fabricaId: string, fabricaData: string): Promise<void>;
+  /** True once the sheet is written; a failure is in `error`. */
+  savePersona(): Promise<boolean>;
   deletePersona(id: string): Promise<void>;
   closePersona(): void;
   importPersona(file: PersonaFileSource): Promise<void>;

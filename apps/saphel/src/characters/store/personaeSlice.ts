@@ -1,9 +1,11 @@
 // The player's personae and the one on the sheet: listing, creating,
 // opening, saving, deleting, importing and exporting persona files.
+import { askBeforeReplacing } from "../../frame/documents/leaveGuard";
 import { errorText } from "../../workspace/errorText";
 import { newId } from "../../workspace/newId";
 import { FILE_BOUNDS, formatBytes } from "../../workspace/fileBounds";
 import { parsePersonaFile } from "../persona/personaDocument";
+import { isTokenData } from "../persona/tokenData";
 import { downloadPersonaFile } from "../persona/personaExport";
 import { deletePersonaFile, listPersonaFiles, readPersonaFile, savePersonaFile } from "../persona/personaFiles";
 import { LOCAL_PLAYER_ID, personaKey, type PersonaName, type PersonaRecord } from "../persona/personaRecord";
@@ -48,6 +50,17 @@ export function createPersonaeSlice(set: SetPersonaState, get: GetPersonaState):
       hasUnsavedChanges: false,
       exportError: null,
     }));
+
+  /** Asks before a sheet with unsaved edits is replaced; true once saved or given up. */
+  const keepOrDropSheet = (shown: PersonaRecord) =>
+    askBeforeReplacing({
+      title: "Discard unsaved changes?",
+      text: `${shown.name.nomen || "This persona"} has changes that are not saved. Opening another sheet discards them.`,
+      choices: [
+        { label: "Save", act: () => get().savePersona() },
+        { label: "Discard", danger: true, act: () => true },
+      ],
+    });
 
   return {
     personae: [],
@@ -104,28 +117,60 @@ export function createPersonaeSlice(set: SetPersonaState, get: GetPersonaState):
     },
 
     async openPersona(id) {
+      const shown = get().activePersona;
+      if (shown && get().hasUnsavedChanges) {
+        // The sheet's own edits are not read over by its file.
+        if (shown.id === id) {
+          set({ view: "sheet" });
+          return true;
+        }
+        if (!(await keepOrDropSheet(shown))) return false;
+      }
       const generation = ++openGeneration;
       begin();
       set({ error: null });
       try {
         const persona = await readPersonaFile(id);
-        if (generation !== openGeneration) return;
+        if (generation !== openGeneration) return false;
         if (persona) {
           set({ activePersona: persona, view: "sheet", hasUnsavedChanges: false, exportError: null });
-        } else {
-          set({ error: "Persona not found" });
+          return true;
         }
+        set({ error: "Persona not found" });
+        return false;
       } catch (error) {
         // A file that is there but cannot be read is named with the reason.
         if (generation === openGeneration) set({ error: `Persona not found: ${message(error)}` });
+        return false;
       } finally {
         finish();
       }
     },
 
+    async deliverMeeple(personaId, fabricaId, fabricaData) {
+      if (!isTokenData(fabricaData)) throw new Error("The token is not a prop record");
+      const meeple = { fabricaId, fabricaData };
+      const shown = get().activePersona;
+      if (shown?.id === personaId && !get().hasUnsavedChanges) {
+        // The sheet shows just what its file holds: the token is one more edit, saved at once.
+        set({ activePersona: { ...shown, meeple }, hasUnsavedChanges: true });
+        if (!(await get().savePersona())) throw new Error(get().error ?? "The persona could not be saved");
+        return;
+      }
+      // Otherwise the token goes into the file as it is; a sheet of that persona
+      // with edits of its own shows it too and keeps those edits unsaved.
+      const persona = await readPersonaFile(personaId);
+      if (!persona) throw new Error("The persona the token was made for is gone");
+      const written = await savePersonaFile({ ...persona, meeple });
+      set((s) => ({
+        personae: s.personae.map((p) => (p.id === written.id ? written : p)),
+        ...(s.activePersona?.id === personaId ? { activePersona: { ...s.activePersona, meeple } } : {}),
+      }));
+    },
+
     async savePersona() {
       const saving = get().activePersona;
-      if (!saving) return;
+      if (!saving) return false;
       try {
         const written = await savePersonaFile(saving);
         set((s) => {
@@ -136,8 +181,10 @@ export function createPersonaeSlice(set: SetPersonaState, get: GetPersonaState):
             ...(unchanged ? { activePersona: written, hasUnsavedChanges: false } : {}),
           };
         });
+        return true;
       } catch (error) {
         set({ error: errorText(error) });
+        return false;
       }
     },
 

@@ -2,6 +2,7 @@
 import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { answerLeave, useLeaveQuestion } from "../../frame/documents/leaveGuard";
 import { useSettingsStore } from "../../frame/settings/useSettingsStore";
 import { createFabricaRecord, fabricaData } from "../../props/fabricaRecord";
 import { serializePersona } from "../persona/personaDocument";
@@ -135,6 +136,89 @@ describe("personae on the sheet", () => {
     store().clearMeeple();
     expect(store().activePersona).not.toHaveProperty("meeple");
     expect(store().hasUnsavedChanges).toBe(true);
+  });
+});
+
+describe("a token handed to the persona it was made for", () => {
+  const token = createFabricaRecord("paper-meeple");
+  const meeple = { fabricaId: token.id, fabricaData: fabricaData(token) };
+
+  it.each([
+    ["no sheet is open", null],
+    ["another persona's sheet is open", "other"],
+    ["that persona's sheet is open", "target"],
+    ["that persona's sheet holds unsaved edits", "target-edited"],
+  ] as const)("ends on its file when %s", async (_, sheet) => {
+    const [target, other] = [samplePersona({ name: { nomen: "Aska" } }), samplePersona({ name: { nomen: "Brann" } })];
+    writePersona(ws.root, target);
+    writePersona(ws.root, other);
+    await store().loadPersonae();
+    if (sheet === "other") await store().openPersona(other.id);
+    if (sheet?.startsWith("target")) await store().openPersona(target.id);
+    if (sheet === "target-edited") store().updateNotes("not yet saved");
+
+    await store().deliverMeeple(target.id, meeple.fabricaId, meeple.fabricaData);
+
+    const onDisk = readPerFile(ws.root, target.personaId)?.persona as PersonaRecord;
+    expect(onDisk.meeple).toEqual(meeple);
+    // Only the token went into the file: unsaved sheet edits stay on the sheet, unsaved.
+    expect(onDisk.notes).toBeUndefined();
+    expect(readPerFile(ws.root, other.personaId)?.persona).not.toHaveProperty("meeple");
+    expect(store().personae.find((p) => p.id === target.id)?.meeple).toEqual(meeple);
+    if (sheet === "other") expect(store().activePersona).toMatchObject({ id: other.id });
+    if (sheet === null) expect(store().activePersona).toBeNull();
+    if (sheet?.startsWith("target")) expect(store().activePersona?.meeple).toEqual(meeple);
+    expect(store().hasUnsavedChanges).toBe(sheet === "target-edited");
+    if (sheet === "target-edited") expect(store().activePersona?.notes).toBe("not yet saved");
+  });
+
+  it("fails, writing nothing, for a persona whose file is gone", async () => {
+    await expect(store().deliverMeeple(samplePersona().id, meeple.fabricaId, meeple.fabricaData)).rejects.toThrow(
+      "The persona the token was made for is gone",
+    );
+    expect(perFiles()).toEqual([]);
+  });
+});
+
+describe("opening another sheet over unsaved edits", () => {
+  async function editedA() {
+    const [a, b] = [samplePersona({ name: { nomen: "Aska" } }), samplePersona({ name: { nomen: "Brann" } })];
+    writePersona(ws.root, a);
+    writePersona(ws.root, b);
+    await store().openPersona(a.id);
+    store().updateNotes("edited");
+    return { a, b };
+  }
+  const asked = () => useLeaveQuestion.getState().asked;
+  const choice = (label: string) => asked()!.choices.find((c) => c.label === label)!;
+
+  it("asks first; Keep Editing keeps A's sheet and its edits", async () => {
+    const { a, b } = await editedA();
+    const opening = store().openPersona(b.id);
+    await vi.waitFor(() => expect(asked()?.title).toBe("Discard unsaved changes?"));
+    await answerLeave(null);
+    expect(await opening).toBe(false);
+    expect(store()).toMatchObject({ activePersona: { id: a.id, notes: "edited" }, hasUnsavedChanges: true });
+  });
+
+  it.each([
+    ["Discard", undefined],
+    ["Save", "edited"],
+  ])("%s writes A's file accordingly, then shows B", async (label, notesOnDisk) => {
+    const { a, b } = await editedA();
+    const opening = store().openPersona(b.id);
+    await vi.waitFor(() => expect(asked()).not.toBeNull());
+    await answerLeave(choice(label));
+    expect(await opening).toBe(true);
+    expect(store()).toMatchObject({ activePersona: { id: b.id }, hasUnsavedChanges: false });
+    expect((readPerFile(ws.root, a.personaId)?.persona as PersonaRecord).notes).toBe(notesOnDisk);
+  });
+
+  it("reopening the sheet that holds the edits keeps them", async () => {
+    const { a } = await editedA();
+    expect(await store().openPersona(a.id)).toBe(true);
+    expect(asked()).toBeNull();
+    expect(store().activePersona?.notes).toBe("edited");
   });
 });
 

@@ -22,6 +22,8 @@ type Guard = () => LeaveQuestion | null;
 
 interface Asked extends LeaveQuestion {
   proceed(): void;
+  /** Told when the user stays ("Keep Editing", or a choice whose act kept them). */
+  stay?(): void;
 }
 
 export const useLeaveQuestion = create<{ asked: Asked | null }>(() => ({ asked: null }));
@@ -48,10 +50,25 @@ export function requestLeave(proceed: () => void): void {
   proceed();
 }
 
+/**
+ * Asks before a document with unsaved changes is replaced by another: true
+ * once a choice went on, false when the user stayed.
+ */
+export function askBeforeReplacing(question: LeaveQuestion): Promise<boolean> {
+  return new Promise((resolve) => {
+    // A question still open is answered by staying: only the newest one is asked.
+    useLeaveQuestion.getState().asked?.stay?.();
+    useLeaveQuestion.setState({
+      asked: { ...question, proceed: () => resolve(true), stay: () => resolve(false) },
+    });
+  });
+}
+
 /** The user's answer: a choice's act, then the leave (unless the act kept them); null stays. */
 export async function answerLeave(choice: LeaveChoice | null): Promise<void> {
   const asked = useLeaveQuestion.getState().asked;
   useLeaveQuestion.setState({ asked: null });
-  if (!asked || !choice) return;
-  if (await choice.act()) asked.proceed();
+  if (!asked) return;
+  if (choice && (await choice.act())) asked.proceed();
+  else asked.stay?.();
 }

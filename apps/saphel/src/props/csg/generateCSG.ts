@@ -15,6 +15,8 @@ export interface CSGOptions {
   resolution?: CsgResolution;
   /** The mesh-worker client (one worker or a pool); the page's own worker by default. */
   worker?: MeshRequester;
+  /** Told of each failure of a mesh that is left out, so the screen can say so. */
+  onFailure?(error: unknown): void;
 }
 
 export const DEFAULT_CSG_COLOR = "#888888";
@@ -108,6 +110,7 @@ export async function generateCSGMesh(
       group.add(mesh);
     } catch (error) {
       console.error("[generateCSGMesh] Independent mesh failed:", error);
+      options.onFailure?.(error);
     }
   }
   if (primitives.some((p) => p.operation !== "none")) {
@@ -122,6 +125,7 @@ export async function generateCSGMesh(
       }
     } catch (error) {
       console.error("[generateCSGMesh] CSG failed:", error);
+      options.onFailure?.(error);
     }
   }
   return group.children.length > 0 ? group : null;

@@ -6,7 +6,7 @@ import { brushDistanceAt, compileBrush, type CompiledBrush } from "./brushDistan
 import type { CsgBrush } from "./csgMessages";
 
 const RANK: Record<string, number> = { union: 0, smoothunion: 1, subtract: 2, smoothsubtract: 3, intersect: 4 };
-const rankOf = (operation: string) => RANK[operation] ?? 5;
+const rankOf = (operation: string) => (Object.hasOwn(RANK, operation) ? RANK[operation] : 5);
 
 /** Smooth minimum: min(a, b) with a rounded blend of radius k. */
 export function smin(a: number, b: number, k: number): number {

@@ -3,6 +3,7 @@
 // prop's properties at the right, the key hints below and the sketch banner.
 import { Glyph } from "../../frame/icons/Glyph";
 import { isMeepleType, isSculptedType, PAPER_SIDES, type FabricaRecord } from "../fabricaRecord";
+import { PROP_IMAGE_ACCEPT } from "../propImages";
 import type { FabricaTool } from "../store/fabricaState";
 import { useFabricaStore } from "../store/useFabricaStore";
 import { ColourField, NumberField } from "../../frame/panels/panelFields";
@@ -61,7 +62,7 @@ function PaperSides({ record }: { record: FabricaRecord }) {
       </div>
       <input
         type="file"
-        accept="image/*"
+        accept={PROP_IMAGE_ACCEPT}
         aria-label="Side image"
         onChange={(event) => {
           const file = event.target.files?.[0];

@@ -5,6 +5,7 @@ import type { KeyLayer } from "../../frame/keys/keyRouter";
 import { useKeyScope } from "../../frame/keys/useKeyScope";
 import type { TeddyBuildResult, TeddyDrawingPlane } from "../../sketch/TeddyDrawingPlane";
 import { errorText } from "../../workspace/errorText";
+import { FabricaStoreErrors } from "./FabricaStoreErrors";
 import { isMeepleType, isSculptedType, type FabricaType } from "../fabricaRecord";
 import type { FabricaTool } from "../store/fabricaState";
 import { useFabricaStore } from "../store/useFabricaStore";
@@ -211,6 +212,7 @@ export function FabricatorCore({
           </button>
         </div>
       )}
+      <FabricaStoreErrors />
       {showPicker && (
         <div className="fabricator-picker-layer">
           <FabricaTypePicker onSelect={pickType} onCancel={onBack} onSetInWorld={() => {}} />

@@ -42,8 +42,10 @@ export async function finishFabrica(personaId: string | null, inWorld: boolean):
   const record = useFabricaStore.getState().current;
   if (!record) return;
   if (personaId !== null) {
-    // A character's token travels inside the character; no prop file is written.
-    usePersonaStore.getState().setMeeple(record.id, fabricaData(record));
+    // A character's token travels inside the character's file (the one it was
+    // made for, open or not); no prop file is written.
+    await usePersonaStore.getState().deliverMeeple(personaId, record.id, fabricaData(record));
+    useFabricaStore.getState().markClean();
     closePanel();
     return;
   }

@@ -16,6 +16,7 @@ import { typeLabel } from "./fabricaTypes";
 import { PartsPanel } from "./PartsPanel";
 import { PrimitivePropertiesPanel } from "./PrimitivePropertiesPanel";
 import { PropPhysics } from "./PropPhysics";
+import { FabricaStoreErrors } from "./FabricaStoreErrors";
 import { worldEditing } from "./worldEditing";
 import "./fabricator.css";
 
@@ -78,6 +79,7 @@ export function InWorldEditorPanel({ metricaScale, onPlace, onCancel }: InWorldE
   const { length, width, height } = record.size;
   return (
     <div className="fabricator-overlay" data-in-world-editor="" data-metrica={metricaScale} ref={overlay}>
+      <FabricaStoreErrors />
       <div className="fabricator-topbar">
         <input
           className="fabricator-name"

@@ -24,6 +24,7 @@ import {
 import { OrbitControls } from "three/examples/jsm/controls/OrbitControls.js";
 import { TransformControls } from "three/examples/jsm/controls/TransformControls.js";
 import { TeddyDrawingPlane, type TeddyBuildResult } from "../../sketch/TeddyDrawingPlane";
+import { initTeddy } from "../../sketch/teddyBridge";
 import { generateCSGMesh } from "../csg/generateCSG";
 import { isMeepleType, isSculptedType, type FabricaRecord } from "../fabricaRecord";
 import { FaceHandles } from "../gizmo/FaceHandles";
@@ -157,7 +158,12 @@ export class FabricatorView {
 
     this.rebuild = createLatestRebuild<FabricaRecord, Group>(
       {
-        build: (record) => generateCSGMesh(record.sculpted?.primitives ?? []),
+        build: async (record) => {
+          const primitives = record.sculpted?.primitives ?? [];
+          // Sketched shapes need the inflation module: it is loaded before they are built.
+          if (primitives.some((p) => p.type === "teddy")) await initTeddy();
+          return generateCSGMesh(primitives, { onFailure: (error) => this.events.onSolidFailed(error) });
+        },
         show: (group) => this.showSolid(group),
         release: (group) => disposeObjectTree(group),
         fail: (error) => {

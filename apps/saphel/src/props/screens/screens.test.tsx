@@ -6,14 +6,18 @@
 // panels work all the same.)
 import { existsSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { act, cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { usePersonaStore } from "../../characters/store/usePersonaStore";
-import type { PersonaRecord } from "../../characters/persona/personaRecord";
+import {
+  personaWorkspaceForEachTest,
+  readPerFile,
+  samplePersona,
+  writePersona,
+} from "../../characters/testing/personaWorkspace";
 import { installHost } from "../../host/testing/fakeHost";
 import { registerKeyScope } from "../../frame/keys/keyRouter";
 import { defaultSatellites, useSatelliteStore } from "../../frame/panels/useSatelliteStore";
-import { tempWorkspaceForEachTest } from "../../workspace/testing/tempWorkspace";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { saveFabricaFile } from "../fabricaFiles";
 import { createFabricaRecord, type FabricaRecord } from "../fabricaRecord";
@@ -23,7 +27,8 @@ import { FabricatorScreen } from "./FabricatorScreen";
 
 // Listings go through the file host: on a busy machine they take longer than the default second.
 configure({ asyncUtilTimeout: 10_000 });
-const ws = tempWorkspaceForEachTest("saphel-fabrica-screens-");
+// Also names the workspace in the settings, where persona files are found.
+const ws = personaWorkspaceForEachTest("saphel-fabrica-screens-");
 const fabrica = () => useFabricaStore.getState();
 
 function prop(name: string, type: FabricaRecord["type"] = "sculpted-object", tags?: string[]): FabricaRecord {
@@ -129,6 +134,19 @@ describe("the standalone editor", () => {
     await waitFor(() => expect(document.querySelector("[data-fabricator-screen=browser]")).not.toBeNull());
     expect(fabricaeFiles()).toHaveLength(1);
     expect(fabrica().prefabs.map((p) => [p.name, p.sculpted?.primitives.length])).toEqual([["Crate", 1]]);
+  });
+
+  it("shows what the store refused in the editor, and the picture field offers only the types it takes", async () => {
+    render(<FabricatorScreen />);
+    fireEvent.click(await screen.findByText("Create New"));
+    fireEvent.click(document.querySelector('[data-type="paper-object"]')!);
+    const picker = (await screen.findByLabelText("Side image")) as HTMLInputElement;
+    expect(picker.accept).toBe("image/png,image/jpeg,image/webp,image/gif");
+    act(() => fabrica().setSideImage("front", "data:image/svg+xml;base64,PHN2Zy8+"));
+    const alert = document.querySelector("[data-fabrica-error]") as HTMLElement;
+    expect(alert.textContent).toContain("The picture for the front side was not taken");
+    fireEvent.click(within(alert).getByRole("button", { name: "Dismiss" }));
+    expect(document.querySelector("[data-fabrica-error]")).toBeNull();
   });
 
   it("removes the selected primitive with Delete outside a text field", async () => {
@@ -238,27 +256,39 @@ describe("the ZUZUDAVEDO panel", () => {
     expect(fabrica().isDirty).toBe(false);
   });
 
-  it("makes a character's token from the type picker and writes no prop file", async () => {
-    const persona = { id: "p-1", name: { nomen: "Aria" } } as unknown as PersonaRecord;
-    usePersonaStore.setState({ activePersona: persona });
-    act(() => {
-      useSatelliteStore.getState().setFabricatorContext({ mode: "meeple-for-persona", personaId: "p-1" });
-      useSatelliteStore.getState().openSatellite("fabricator");
-    });
-    render(<FabricatorSatellite />);
-    await screen.findByText("Create Meeple");
-    expect(document.querySelectorAll(".fabricator-type")).toHaveLength(2);
-    fireEvent.click(document.querySelector('[data-type="sculpted-meeple"]')!);
-    fireEvent.click(await screen.findByRole("button", { name: "Add Cube" }));
-    fireEvent.click(screen.getByRole("button", { name: /Save \(Enter\)/ }));
-    await waitFor(() => expect(useSatelliteStore.getState().satellites.fabricator.isOpen).toBe(false));
-    const meeple = usePersonaStore.getState().activePersona!.meeple!;
-    const token = JSON.parse(meeple.fabricaData) as FabricaRecord;
-    expect(token.id).toBe(meeple.fabricaId);
-    expect(token.sculpted!.primitives.map((p) => p.type)).toEqual(["cube"]);
-    expect(useSatelliteStore.getState().fabricatorContext).toEqual({ mode: "standalone" });
-    expect(fabricaeFiles()).toHaveLength(0);
-  });
+  it.each([
+    ["with no sheet open", null],
+    ["while another persona's sheet is open", "other"],
+  ] as const)(
+    "makes a character's token %s: it ends on that persona's file, no prop file, the panel clean",
+    async (_, sheet) => {
+      const [target, other] = [samplePersona({ name: { nomen: "Aria" } }), samplePersona({ name: { nomen: "Bel" } })];
+      writePersona(ws.root, target);
+      writePersona(ws.root, other);
+      if (sheet) await act(() => usePersonaStore.getState().openPersona(other.id));
+      act(() => {
+        useSatelliteStore.getState().setFabricatorContext({ mode: "meeple-for-persona", personaId: target.id });
+        useSatelliteStore.getState().openSatellite("fabricator");
+      });
+      render(<FabricatorSatellite />);
+      await screen.findByText("Create Meeple");
+      expect(document.querySelectorAll(".fabricator-type")).toHaveLength(2);
+      fireEvent.click(document.querySelector('[data-type="sculpted-meeple"]')!);
+      fireEvent.click(await screen.findByRole("button", { name: "Add Cube" }));
+      fireEvent.click(screen.getByRole("button", { name: /Save \(Enter\)/ }));
+      await waitFor(() => expect(useSatelliteStore.getState().satellites.fabricator.isOpen).toBe(false));
+      const meeple = readPerFile(ws.root, target.personaId)!.persona.meeple!;
+      const token = JSON.parse(meeple.fabricaData) as FabricaRecord;
+      expect(token.id).toBe(meeple.fabricaId);
+      expect(token.sculpted!.primitives.map((p) => p.type)).toEqual(["cube"]);
+      expect(readPerFile(ws.root, other.personaId)!.persona).not.toHaveProperty("meeple");
+      expect(usePersonaStore.getState().activePersona?.id).toBe(sheet ? other.id : undefined);
+      expect(useSatelliteStore.getState().fabricatorContext).toEqual({ mode: "standalone" });
+      expect(fabricaeFiles()).toHaveLength(0);
+      // The next visit opens on the browser, with nothing to discard.
+      expect(fabrica()).toMatchObject({ isDirty: false, context: "browser" });
+    },
+  );
 
   it("edits a listed prop over the page, asks before a backdrop click drops changes, and saves it", async () => {
     await saveFabricaFile(ws.root, prop("Barrel"));

@@ -11,6 +11,7 @@ import { buildPaperDisplay } from "../preview/paperDisplay";
 import { NEUTRAL_GREY, lookMaterial } from "../preview/previewLooks";
 import { buildPrimitiveMeshes } from "../preview/safePrimitiveMeshes";
 import { disposeObjectTree } from "../shapes/primitiveMesh";
+import { initTeddy, isTeddyReady } from "../../sketch/teddyBridge";
 import type { GetFabricaState, SceneSlice, SetFabricaState } from "./fabricaState";
 
 export const FABRICA_GROUP = "fabrica";
@@ -39,6 +40,11 @@ function fillFabricaGroup(group: Group, record: FabricaRecord): string[] {
     return errors;
   }
   return [];
+}
+
+/** A sculpted prop with sketched shapes, which need the inflation module. */
+function needsTeddy(record: FabricaRecord): boolean {
+  return isSculptedType(record.type) && (record.sculpted?.primitives.some((p) => p.type === "teddy") ?? false);
 }
 
 /** A grey box of the prop's size in place of what could not be built. */
@@ -73,6 +79,16 @@ export function createSceneSlice(set: SetFabricaState, get: GetFabricaState): Sc
     rebuildFabricaMesh() {
       const { current, scene, fabricaMesh: old } = get();
       if (!current || !scene) return;
+      if (needsTeddy(current) && !isTeddyReady()) {
+        // Built once the module is there; a module that cannot load is said where the prop is edited.
+        initTeddy().then(
+          () => get().rebuildFabricaMesh(),
+          (failure: unknown) =>
+            set({
+              meshError: `The sketched shapes could not be built: ${failure instanceof Error ? failure.message : String(failure)}`,
+            }),
+        );
+      }
       const group = new Group();
       group.name = FABRICA_GROUP;
       let errors: string[];

@@ -12,6 +12,11 @@ import { installHost } from "../../host/testing/fakeHost";
 import type { NewPrimitive } from "./fabricaState";
 import { useFabricaStore } from "./useFabricaStore";
 
+// The inflation module cannot load here; a store test with it loaded is teddyLoad.test.ts.
+vi.mock("../../sketch/teddyModule", () => ({
+  loadTeddyModule: () => Promise.reject(new Error("no inflation module here")),
+}));
+
 const ws = tempWorkspaceForEachTest("saphel-fabrica-store-");
 const store = useFabricaStore.getState;
 
@@ -267,7 +272,7 @@ describe("meshes in the editor's scene", () => {
     expect(named(scene, "fabrica")).toHaveLength(1);
   });
 
-  it("shows a placeholder and tells why when a shape cannot be built, and never throws", () => {
+  it("shows a placeholder and tells why when a shape cannot be built, and never throws", async () => {
     const scene = new Scene();
     store().setScene(scene, null);
     store().newFabrica("sculpted-object");
@@ -284,6 +289,10 @@ describe("meshes in the editor's scene", () => {
     expect(placeholder.userData.placeholder).toBe(true);
     expect(store().fabricaMesh!.getObjectByName(cubeId)!.userData.placeholder).toBeUndefined();
     expect(store().meshError).toBe(`A shape could not be built: teddy ${teddyId}: Teddy WASM not loaded`);
+    // Loading the module was tried; its failure is what the editor shows.
+    await vi.waitFor(() =>
+      expect(store().meshError).toBe("The sketched shapes could not be built: no inflation module here"),
+    );
 
     expect(() => store().undo()).not.toThrow();
     expect(store().meshError).toBeNull();
