@@ -23,7 +23,7 @@ import { HIGHLIGHT } from "../../props/preview/previewLooks";
 import { MEEPLE_BASE, SELECTION_RING } from "../../props/preview/contentBox";
 import { refreshSelectionRing } from "../../props/preview/selectionRing";
 import { useFabricaStore } from "../../props/store/useFabricaStore";
-import { TeddyDrawingPlane, type TeddyBuildResult } from "../../sketch/TeddyDrawingPlane";
+import { TeddyDrawingPlane, type TeddyBuildResult } from "../../sketch";
 import { clearEditingLayer, fitBoundingBox, setEditingLayer } from "../editing/editingLayers";
 import { placedMessage } from "./fabricaSlice";
 import type { EditingSlice, EditingTool, MundusGet, MundusSet, SliceOf } from "./mundusState";

@@ -23,7 +23,7 @@ import type { StoreApi } from "zustand";
 import type { DocumentStatus } from "../../frame/documents/documentLifecycle";
 import type { FabricaRecord } from "../../props/fabricaRecord";
 import type { FaceHandles } from "../../props/gizmo/FaceHandles";
-import type { TeddyBuildResult, TeddyDrawingPlane } from "../../sketch/TeddyDrawingPlane";
+import type { TeddyBuildResult, TeddyDrawingPlane } from "../../sketch";
 import type { GridLegend } from "../grid/GridLegend";
 import type { MapListEntry, MapMetadata, MapObject, MapSnapshot, PlacedFabrica, Vec3Record } from "../maps/mapDocument";
 import type { CheckedMap } from "../maps/mapShape";
