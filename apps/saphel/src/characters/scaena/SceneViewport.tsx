@@ -4,7 +4,7 @@
 import { useAppStore } from "../../frame/apps/useAppStore";
 import type { ConnectionState } from "../../frame/campaigns/connectionState";
 import { Glyph } from "../../frame/icons/Glyph";
-import { useP2PStore } from "../../sessions/useP2PStore";
+import { useP2PStore } from "../../sessions";
 import { MundusScreen } from "../../world/screen/MundusScreen";
 import { useMundusStore } from "../../world/store/useMundusStore";
 import { placeDroppedMeeple } from "../../world/view/meepleDrop";

@@ -3,7 +3,7 @@
 // lives only in the canvases; a canvas shown anew starts as an empty grid.
 import { useEffect, useRef, useState, type MouseEvent } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
-import { useP2PStore } from "../../sessions/useP2PStore";
+import { useP2PStore } from "../../sessions";
 import { drawDot, paintBackground } from "./sketchPainting";
 import { sketchMessageHandler } from "./sketchReceiver";
 import {

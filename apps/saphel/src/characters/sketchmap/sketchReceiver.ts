@@ -1,7 +1,7 @@
 // A player's side of the sketch map: the session handler that draws what the
 // host paints. A message it cannot use is dropped with a warning and never
 // throws, so the handlers registered after it still get every message.
-import type { MessageHandler } from "../../sessions/peerMessage";
+import type { MessageHandler } from "../../sessions";
 import { drawDot, paintBackground, type SketchContext } from "./sketchPainting";
 import { MAP_CLEAR, MAP_STROKE, readSketchStroke } from "./sketchStroke";
 

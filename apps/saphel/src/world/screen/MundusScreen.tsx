@@ -4,7 +4,7 @@
 import { useEffect, useRef, useState } from "react";
 import { useAppStore } from "../../frame/apps/useAppStore";
 import { registerLeaveGuard } from "../../frame/documents/leaveGuard";
-import { useP2PStore } from "../../sessions/useP2PStore";
+import { useP2PStore } from "../../sessions";
 import { errorText } from "../../workspace/errorText";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { InWorldEditorPanel } from "../../props/screens/InWorldEditorPanel";

@@ -5,7 +5,7 @@
 // channel to the host is open, shows what arrives and never writes it to
 // its own files. What a peer sends is checked like a map file.
 import type { StoreApi } from "zustand";
-import type { MessageHandler, PeerMessage } from "../../sessions/peerMessage";
+import type { MessageHandler, PeerMessage } from "../../sessions";
 import type { MundusState } from "../store/mundusState";
 import { readFabricaMoved, readFabricaPlaced, readFabricaRemoved, readMapData } from "./mapMessages";
 import { snapshotCache } from "./snapshotCache";
