@@ -9,7 +9,7 @@ import { useKeyScope } from "../../frame/keys/useKeyScope";
 import { STANDALONE_FABRICATOR } from "../../frame/panels/fabricatorContext";
 import { useSatelliteStore } from "../../frame/panels/useSatelliteStore";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
-import { useMundusStore } from "../../world/store/useMundusStore";
+import { useMundusStore } from "../../world";
 import { fabricaData, type FabricaRecord, type FabricaType } from "../fabricaRecord";
 import { useFabricaStore } from "../store/useFabricaStore";
 import { FabricaBrowser } from "./FabricaBrowser";

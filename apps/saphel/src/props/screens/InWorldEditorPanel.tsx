@@ -5,7 +5,7 @@
 import { Glyph } from "../../frame/icons/Glyph";
 import { ColourField } from "../../frame/panels/panelFields";
 import { useKeyScope } from "../../frame/keys/useKeyScope";
-import { useMundusStore } from "../../world/store/useMundusStore";
+import { useMundusStore } from "../../world";
 import { isMeepleType, isSculptedType } from "../fabricaRecord";
 import type { FabricaTool } from "../store/fabricaState";
 import { useFabricaStore } from "../store/useFabricaStore";

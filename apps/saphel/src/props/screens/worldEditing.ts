@@ -2,9 +2,7 @@
 // on the map, and where a prop goes when no spot was chosen.
 import type { Camera } from "three";
 import type { WorldPoint } from "../../frame/panels/fabricatorContext";
-import { aheadOfCamera } from "../../world/view/dropPoint";
-import type { MundusState } from "../../world/store/mundusState";
-import { useMundusStore } from "../../world/store/useMundusStore";
+import { aheadOfCamera, type MundusState, useMundusStore } from "../../world";
 
 export function worldEditing(): MundusState {
   return useMundusStore.getState();

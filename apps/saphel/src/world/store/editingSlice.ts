@@ -14,15 +14,19 @@ import {
   type FabricaPrimitive,
   type FabricaRecord,
   type Vec3,
-} from "../../props/fabricaRecord";
-import { FaceHandles } from "../../props/gizmo/FaceHandles";
-import { writeBackPrimitiveTransform } from "../../props/gizmo/primitiveWriteBack";
-import { combinedColor, disposeObjectTree, generateCSGGeometry } from "../../props/meshBuilding";
-import { createFabricaPreview, PLACEHOLDER } from "../../props/preview/fabricaPreview";
-import { HIGHLIGHT } from "../../props/preview/previewLooks";
-import { MEEPLE_BASE, SELECTION_RING } from "../../props/preview/contentBox";
-import { refreshSelectionRing } from "../../props/preview/selectionRing";
-import { useFabricaStore } from "../../props/store/useFabricaStore";
+  FaceHandles,
+  writeBackPrimitiveTransform,
+  combinedColor,
+  disposeObjectTree,
+  generateCSGGeometry,
+  createFabricaPreview,
+  PLACEHOLDER,
+  HIGHLIGHT,
+  MEEPLE_BASE,
+  SELECTION_RING,
+  refreshSelectionRing,
+  useFabricaStore,
+} from "../../props";
 import { TeddyDrawingPlane, type TeddyBuildResult } from "../../sketch";
 import { clearEditingLayer, fitBoundingBox, setEditingLayer } from "../editing/editingLayers";
 import { placedMessage } from "./fabricaSlice";
