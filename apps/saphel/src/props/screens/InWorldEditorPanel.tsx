@@ -5,7 +5,6 @@
 import { Glyph } from "../../frame/icons/Glyph";
 import { ColourField } from "../../frame/panels/panelFields";
 import { useKeyScope } from "../../frame/keys/useKeyScope";
-import { useMundusStore } from "../../world";
 import { isMeepleType, isSculptedType } from "../fabricaRecord";
 import type { FabricaTool } from "../store/fabricaState";
 import { useFabricaStore } from "../store/useFabricaStore";
@@ -14,7 +13,6 @@ import { typeLabel } from "./fabricaTypes";
 import { PartsPanel } from "./PartsPanel";
 import { PrimitivePropertiesPanel } from "./PrimitivePropertiesPanel";
 import { PropPhysics } from "./PropPhysics";
-import { worldEditing } from "./worldEditing";
 import "./fabricator.css";
 
 export interface InWorldEditorPanelProps {
@@ -22,6 +20,10 @@ export interface InWorldEditorPanelProps {
   metricaScale: number;
   onPlace: () => void;
   onCancel: () => void;
+  /** Whether the world is sketching a shape for the prop. */
+  sketching: boolean;
+  /** The world's editing tool with the editor's (the world decides what each tool does there). */
+  onWorldTool: (tool: FabricaTool) => void;
 }
 
 const TOOLS: readonly { tool: FabricaTool; icon: string; key?: string }[] = [
@@ -32,23 +34,21 @@ const TOOLS: readonly { tool: FabricaTool; icon: string; key?: string }[] = [
   { tool: "teddy", icon: "pencil", key: "B" },
 ];
 
-/** The store's tool, and the world's editing tool with it ("teddy" sketches there; paint stays here). */
-function chooseTool(tool: FabricaTool): void {
-  useFabricaStore.getState().setTool(tool);
-  const world = worldEditing();
-  if (tool === "move" || tool === "rotate" || tool === "scale") world.setEditingTool(tool);
-  else if (tool === "teddy") {
-    if (!world.editingTeddyPlane) world.startTeddyDrawing();
-    else world.setEditingTool("sketch");
-  }
-}
-
-export function InWorldEditorPanel({ metricaScale, onPlace, onCancel }: InWorldEditorPanelProps) {
+export function InWorldEditorPanel({
+  metricaScale,
+  onPlace,
+  onCancel,
+  sketching,
+  onWorldTool,
+}: InWorldEditorPanelProps) {
+  const chooseTool = (tool: FabricaTool) => {
+    useFabricaStore.getState().setTool(tool);
+    onWorldTool(tool);
+  };
   const record = useFabricaStore((s) => s.current);
   const tool = useFabricaStore((s) => s.tool);
   const paintColor = useFabricaStore((s) => s.paintColor);
   const selectedPrimitiveId = useFabricaStore((s) => s.selectedPrimitiveId);
-  const sketching = useMundusStore((s) => s.editingTeddyPlane !== null);
   // Over the world and below any dialog: Enter places, Escape cancels, and
   // g, r, t, b choose the tool. The world's own keys (undo, Delete, flying)
   // still reach it; keys typed into this panel's fields are the fields'.
