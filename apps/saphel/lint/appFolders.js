@@ -1,11 +1,13 @@
 // Lint rule "app-folders": an app folder reaches another only through that
-// app's face (`../<app>` or `../<app>/index`), and app folders form no cycle.
+// app's face (`../<app>` or `../<app>/index`, or `../<app>/screen` for a screen
+// loaded apart from the face), and app folders form no cycle.
 // The folder graph is read once per lint run from the app folders' non-test
 // files; the edge being linted is checked against it.
 import { readdirSync, readFileSync } from "node:fs";
 import { dirname, join, relative, resolve, sep } from "node:path";
 
 const SPECIFIER = /(?:\bfrom\s*|\bimport\s*\(\s*|\bimport\s+)["']([^"']+)["']/g;
+const FACES = ["index", "screen"];
 const TEST_FILE = /\.test\.tsx?$|(^|\/)testing\//;
 
 /** The app folder a path lies in (its name), or null. */
@@ -20,7 +22,7 @@ function target(srcRoot, apps, file, specifier) {
   const path = resolve(dirname(file), specifier);
   const rel = relative(srcRoot, path).split(sep);
   if (!apps.includes(rel[0])) return null;
-  return { app: rel[0], face: rel.length === 1 || (rel.length === 2 && rel[1] === "index") };
+  return { app: rel[0], face: rel.length === 1 || (rel.length === 2 && FACES.includes(rel[1])) };
 }
 
 function sourceFiles(folder) {

@@ -49,6 +49,7 @@ describe("the app-folder rule", () => {
   it.each([
     ["a face by folder", "world/view.ts", 'import { shape } from "../props";'],
     ["a face by index", "world/view.ts", 'import { shape } from "../props/index";'],
+    ["a screen's face", "characters/sheet/view.ts", 'import { Screen } from "../../world/screen";'],
     ["a face, deeper down", "characters/sheet/token.ts", 'import { store } from "../../world";'],
     ["its own inner file", "props/mesh.ts", 'import { shape } from "./shape";'],
     ["a folder that is no app", "world/view.ts", 'import { x } from "../frame/panels/x";'],
