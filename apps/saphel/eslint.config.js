@@ -1,13 +1,18 @@
 // Lint of the page: typescript-eslint's recommended rules, the React hooks
 // rules, and the one-way order of the page's folders:
 //   shell → app folders → frame → workspace → host.
+import path from "node:path";
 import js from "@eslint/js";
 import reactHooks from "eslint-plugin-react-hooks";
 import globals from "globals";
 import tseslint from "typescript-eslint";
+import appFolders from "./lint/appFolders.js";
 
 const TESTS = ["**/*.test.ts", "**/*.test.tsx", "**/testing/**"];
 const APP_FOLDERS = ["authoring", "props", "world", "characters", "sessions", "library", "layout"];
+// The app folders and the sketch module they share: each is reached from the
+// others only through its face (index.ts), and they form no cycle.
+const FACED_FOLDERS = [...APP_FOLDERS, "sketch"];
 
 /** Imports a folder must not make: every folder above it in the order. */
 function below(forbidden, message) {
@@ -45,6 +50,14 @@ export default tseslint.config(
     files: APP_FOLDERS.map((f) => `src/${f}/**`),
     ignores: TESTS,
     rules: below(["shell"], "an app never imports the shell"),
+  },
+  {
+    files: FACED_FOLDERS.map((f) => `src/${f}/**/*.{ts,tsx}`),
+    ignores: TESTS,
+    plugins: { local: appFolders },
+    rules: {
+      "local/app-folders": ["error", { srcRoot: path.join(import.meta.dirname, "src"), apps: FACED_FOLDERS }],
+    },
   },
   {
     files: ["src/workspace/**"],

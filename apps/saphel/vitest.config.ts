@@ -5,7 +5,7 @@ export default defineConfig({
     __SAPHEL_TURN_CREDENTIAL__: JSON.stringify(""),
   },
   test: {
-    include: ["src/**/*.test.ts", "src/**/*.test.tsx"],
+    include: ["src/**/*.test.ts", "src/**/*.test.tsx", "lint/**/*.test.ts"],
     setupFiles: ["tests/unit-setup/patientWaits.ts"],
     environment: "node",
     // A test's first import of a screen transforms a large module graph; on a

@@ -3,7 +3,7 @@
 // "V" move along one axis; curves and arcs add nothing. Relative (lower-case)
 // commands are read as absolute. A missing or malformed number reads as NaN,
 // which the callers refuse.
-import type { TeddyPoint } from "../sketch/teddyBridge";
+import type { TeddyPoint } from "../sketch";
 
 const COMMAND = /[MLHVCSQTAZ][^MLHVCSQTAZ]*/gi;
 

@@ -52,7 +52,7 @@ export const PropertiesPanel = loadedWhenOpen(
 export const FabricatorSatellite = loadedWhenOpen(
   "fabricator",
   "ZUZUDAVEDO",
-  lazy(() => import("../props/screens/FabricatorSatellite").then((m) => ({ default: m.FabricatorSatellite }))),
+  lazy(() => import("./fabricatorPanel").then((m) => ({ default: m.FabricatorPanel }))),
   true,
 );
 

@@ -4,10 +4,9 @@ import { memo, useMemo } from "react";
 import { useAppStore } from "../../frame/apps/useAppStore";
 import { Glyph } from "../../frame/icons/Glyph";
 import { useSatelliteStore } from "../../frame/panels/useSatelliteStore";
-import type { FabricaRecord } from "../../props/fabricaRecord";
-import { useMundusStore } from "../../world/store/useMundusStore";
+import type { FabricaRecord } from "../../props";
+import { useMundusStore, aheadOfCamera } from "../../world";
 import { personaDisplayName, type PersonaRecord } from "../persona/personaRecord";
-import { aheadOfCamera } from "../../world/view/dropPoint";
 import { tokenRecord } from "../persona/tokenData";
 import { usePersonaStore } from "../store/usePersonaStore";
 

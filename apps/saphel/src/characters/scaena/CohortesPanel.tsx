@@ -2,7 +2,7 @@
 // MOMENTVM, with the controls the user's role allows.
 import { useState } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
-import { useMundusStore } from "../../world/store/useMundusStore";
+import { useMundusStore } from "../../world";
 import { usePersonaStore } from "../store/usePersonaStore";
 import { AddToSceneDialog } from "./AddToSceneDialog";
 import { CohorsCard, LoneOperativesGroup, type GroupProps } from "./CohorsCard";

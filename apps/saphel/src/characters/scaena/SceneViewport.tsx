@@ -5,13 +5,9 @@
 import { useAppStore } from "../../frame/apps/useAppStore";
 import type { ConnectionState } from "../../frame/campaigns/connectionState";
 import { Glyph } from "../../frame/icons/Glyph";
-import type { SessionHealth } from "../../sessions/sessionHealth";
-import { useP2PStore } from "../../sessions/useP2PStore";
-import { useSessionHealth } from "../../sessions/useSessionHealth";
-import { MundusScreen } from "../../world/screen/MundusScreen";
-import { useSharedMapStore } from "../../world/sync/sharedMap";
-import { useMundusStore } from "../../world/store/useMundusStore";
-import { placeDroppedMeeple } from "../../world/view/meepleDrop";
+import { type SessionHealth, useP2PStore, useSessionHealth } from "../../sessions";
+import { placeDroppedMeeple, useMundusStore, useSharedMapStore } from "../../world";
+import { MundusScreen } from "../../world/screen";
 import { GOLD } from "../session/palette";
 import { SessionDot } from "../session/SessionDot";
 import { SketchMapCanvas } from "../sketchmap/SketchMapCanvas";

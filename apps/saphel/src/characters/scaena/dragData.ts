@@ -1,7 +1,7 @@
 // The drag data of the party tracker: a persona's full id between parties,
 // and a persona's token from its row to the map. A drop is taken only when
 // this page started the drag, and only after its data has been checked.
-import type { FabricaRecord } from "../../props/fabricaRecord";
+import type { FabricaRecord } from "../../props";
 import { personaDisplayName, personaUuidOf, type PersonaRecord } from "../persona/personaRecord";
 import { tokenRecord } from "../persona/tokenData";
 

@@ -12,7 +12,7 @@ import { ScaenaDockZone } from "./ScaenaDockZone";
 import { SessionDot } from "./SessionDot";
 import { useSessionCampaign, useSessionUserId } from "./sessionCampaign";
 import { useDockWhilePreferred } from "./useDockWhilePreferred";
-import { useSessionHealth } from "../../sessions/useSessionHealth";
+import { useSessionHealth } from "../../sessions";
 import { joinedLine } from "./ParticipesPanel";
 import "./sessionPanels.css";
 

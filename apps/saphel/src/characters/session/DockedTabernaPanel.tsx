@@ -4,12 +4,16 @@ import { useAuthStore } from "../../frame/account/useAuthStore";
 import { useAppStore } from "../../frame/apps/useAppStore";
 import { Glyph } from "../../frame/icons/Glyph";
 import { useSatelliteStore } from "../../frame/panels/useSatelliteStore";
-import type { ChatMessage, PeerInfo, SessionStatus } from "../../sessions/peerMessage";
-import { SessionNotices } from "../../sessions/SessionNotices";
-import { useChatComposer } from "../../sessions/useChatComposer";
-import { useP2PStore } from "../../sessions/useP2PStore";
-import { useScrollToLatest } from "../../sessions/useScrollToLatest";
-import { useSessionHealth } from "../../sessions/useSessionHealth";
+import {
+  type ChatMessage,
+  type PeerInfo,
+  type SessionStatus,
+  SessionNotices,
+  useChatComposer,
+  useP2PStore,
+  useScrollToLatest,
+  useSessionHealth,
+} from "../../sessions";
 import { DockedPanelHeader } from "./DockedPanelHeader";
 import { DOCK_ZONE_HEIGHTS } from "./dockZoneHeight";
 import { BLUE, GOLD } from "./palette";

@@ -3,8 +3,7 @@
 import { useState } from "react";
 import { useAppStore } from "../../frame/apps/useAppStore";
 import type { FabulaRecord } from "../../frame/campaigns/fabulaRecord";
-import { useP2PStore } from "../../sessions/useP2PStore";
-import { useSessionHealth } from "../../sessions/useSessionHealth";
+import { useP2PStore, useSessionHealth } from "../../sessions";
 import { MemberRow } from "./MemberRow";
 import { memberRows, toggledMembers } from "./memberList";
 import { isFabulaHost } from "./roles";

@@ -11,8 +11,7 @@ import { RoleBadge } from "./RoleBadge";
 import { fabulaRole } from "./roles";
 import { SessionDot } from "./SessionDot";
 import { useSessionCampaign, useSessionUserId } from "./sessionCampaign";
-import { endedText, relayLostText, type SessionHealth } from "../../sessions/sessionHealth";
-import { useSessionHealth } from "../../sessions/useSessionHealth";
+import { endedText, relayLostText, type SessionHealth, useSessionHealth } from "../../sessions";
 import "./sessionPanels.css";
 
 /** Only a working session may claim a connection to the host. */

@@ -4,7 +4,7 @@
 // so far.
 import { useEffect, useRef, useState, type MouseEvent } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
-import { useP2PStore } from "../../sessions/useP2PStore";
+import { useP2PStore } from "../../sessions";
 import {
   addSketchDot,
   clearSketchDots,

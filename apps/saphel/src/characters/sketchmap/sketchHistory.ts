@@ -4,8 +4,7 @@
 // far; the host keeps its own, so its canvas shown again agrees with the
 // players'. Each new session starts with an empty grid.
 import { create } from "zustand";
-import type { MessageHandler } from "../../sessions/peerMessage";
-import { forEachSession } from "../../sessions/eachSession";
+import { type MessageHandler, forEachSession } from "../../sessions";
 import { MAP_CLEAR, MAP_STROKE, readSketchStroke, type SketchStroke } from "./sketchStroke";
 
 /** Dots kept at most; past it the oldest go, a chunk at a time (about 5 MB of dots). */

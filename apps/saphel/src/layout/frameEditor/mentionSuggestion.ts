@@ -2,7 +2,7 @@
 // a popup under the caret, and the chosen record inserted as a chip.
 import { ReactRenderer } from "@tiptap/react";
 import type { SuggestionOptions } from "@tiptap/suggestion";
-import { createSuggestionPopup, type SuggestionPopup } from "../../authoring/rules/suggestionPopup";
+import { createSuggestionPopup, type SuggestionPopup } from "../../authoring";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { filterMentionItems, mentionItems, type MentionItem } from "./mentionItems";
 import { MentionList, type MentionListHandle, type MentionListProps } from "./MentionList";

@@ -1,7 +1,6 @@
 // Checks for the style values that reach inline styles from pasted or stored
 // text: only a colour code and a plain length get through.
-import { safeColor } from "../../authoring/controls/colorCode";
-import { DEFAULT_TERM_COLOR } from "../../authoring/rules/termTokens";
+import { safeColor, DEFAULT_TERM_COLOR } from "../../authoring";
 
 export const DEFAULT_MENTION_COLOR = DEFAULT_TERM_COLOR;
 

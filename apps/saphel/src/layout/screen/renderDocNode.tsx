@@ -2,7 +2,7 @@
 // as HTML text), for polygon text frames.
 import type { CSSProperties, ReactNode } from "react";
 import type { RichTextNode } from "../manuscriptaDocument";
-import { isColorCode } from "../../authoring/controls/colorCode";
+import { isColorCode } from "../../authoring";
 
 const HEADINGS = ["h1", "h2", "h3", "h4", "h5", "h6"] as const;
 

@@ -1,9 +1,6 @@
 // The record shown in CODEX: back and forward, its title, common name and
 // type, and the sections of its type with rules text and reference links.
-import { toRoman } from "../../authoring/controls/roman";
-import { safeColor } from "../../authoring/controls/colorCode";
-import type { TermLookup } from "../../authoring/rules/termLookup";
-import { TERM_COLORS } from "../../authoring/rules/termTokens";
+import { toRoman, safeColor, type TermLookup, TERM_COLORS } from "../../authoring";
 import { Glyph } from "../../frame/icons/Glyph";
 import { formulaText } from "../../workspace/records";
 import { useCodexStore } from "../useCodexStore";

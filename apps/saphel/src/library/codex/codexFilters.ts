@@ -1,6 +1,6 @@
 // The type filters and search of the item list, and the rows it shows:
 // one type's items by name, or every type under its own header.
-import { VIVORUM_CATEGORIES } from "../../authoring/editors/vivorumCategories";
+import { VIVORUM_CATEGORIES } from "../../authoring";
 import { ITEM_TYPE_ORDER, type CodexItem, type CodexItemType } from "./codexItems";
 
 export type CodexFilterType = "all" | CodexItemType;

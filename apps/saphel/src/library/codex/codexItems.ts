@@ -1,7 +1,6 @@
 // The records of a pack as CODEX lists them, the lookup that rules text is
 // resolved against, and how a term token names an item.
-import type { TermLookup } from "../../authoring/rules/termLookup";
-import { isColorCode } from "../../authoring/controls/colorCode";
+import { type TermLookup, isColorCode } from "../../authoring";
 import type { PackRecord } from "../../workspace/records";
 
 export type CodexItemType = "gambit" | "virtus" | "ars" | "module" | "tag" | "dictionary" | "vivorum";

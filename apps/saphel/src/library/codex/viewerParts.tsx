@@ -1,9 +1,7 @@
 // Pieces of the CODEX viewer: sections, rules text, and reference chips that
 // follow a link to the record they name.
 import type { CSSProperties, ReactNode } from "react";
-import { safeColor } from "../../authoring/controls/colorCode";
-import { renderRulesText } from "../../authoring/rules/renderRulesText";
-import type { TermLookup, TermRecordLike } from "../../authoring/rules/termLookup";
+import { safeColor, renderRulesText, type TermLookup, type TermRecordLike } from "../../authoring";
 
 export type Navigate = (tokenType: string, id: string) => void;
 

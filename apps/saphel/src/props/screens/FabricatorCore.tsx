@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import type { KeyLayer } from "../../frame/keys/keyRouter";
 import { useKeyScope } from "../../frame/keys/useKeyScope";
-import type { TeddyBuildResult, TeddyDrawingPlane } from "../../sketch/TeddyDrawingPlane";
+import type { TeddyBuildResult, TeddyDrawingPlane } from "../../sketch";
 import { errorText } from "../../workspace/errorText";
 import { FabricaStoreErrors } from "./FabricaStoreErrors";
 import { isMeepleType, isSculptedType, type FabricaType } from "../fabricaRecord";

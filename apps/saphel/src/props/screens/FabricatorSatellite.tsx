@@ -3,32 +3,24 @@
 // prefab editor, or in place on the map while the world screen shows the
 // editing panels). What it is for comes from the panel store's context;
 // where it stands, from the prop editor's.
-import { useEffect, useRef, useState } from "react";
-import { usePersonaStore } from "../../characters/store/usePersonaStore";
+import { useEffect, useState } from "react";
 import { useKeyScope } from "../../frame/keys/useKeyScope";
 import { STANDALONE_FABRICATOR } from "../../frame/panels/fabricatorContext";
 import { useSatelliteStore } from "../../frame/panels/useSatelliteStore";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
-import { useMundusStore } from "../../world/store/useMundusStore";
-import { fabricaData, type FabricaRecord, type FabricaType } from "../fabricaRecord";
+import type { FabricaRecord, FabricaType } from "../fabricaRecord";
 import { useFabricaStore } from "../store/useFabricaStore";
+import type { FabricaLinks } from "./fabricaLinks";
 import { FabricaBrowser } from "./FabricaBrowser";
 import { FabricaTypePicker } from "./FabricaTypePicker";
 import { FabricatorCore } from "./FabricatorCore";
 import { savePrefabNow } from "./savePrefabNow";
 import { useLeaveGuard } from "./useLeaveGuard";
-import { placementPoint, worldEditing, worldGizmoDragging } from "./worldEditing";
 import "./fabricator.css";
 
-/** Drops the world's editing preview, if one is shown. */
-function clearWorldPreview(): void {
-  const world = worldEditing();
-  if (world.editingPreview) world.clearEditingPreview();
-}
-
-function closePanel(): void {
+function closePanel(links: FabricaLinks): void {
   const panels = useSatelliteStore.getState();
-  clearWorldPreview();
+  links.clearWorldPreview();
   useFabricaStore.getState().setContext("browser");
   panels.setFabricatorContext(STANDALONE_FABRICATOR);
   panels.closeSatellite("fabricator");
@@ -38,80 +30,41 @@ function closePanel(): void {
  * Save or Place: the prop goes where the panel was opened for. A failed save
  * is thrown to the editor, which stays open with the reason (nothing placed).
  */
-export async function finishFabrica(personaId: string | null, inWorld: boolean): Promise<void> {
+export async function finishFabrica(links: FabricaLinks, personaId: string | null, inWorld: boolean): Promise<void> {
   const record = useFabricaStore.getState().current;
   if (!record) return;
   if (personaId !== null) {
     // A character's token travels inside the character's file (the one it was
     // made for, open or not); no prop file is written.
-    await usePersonaStore.getState().deliverMeeple(personaId, record.id, fabricaData(record));
+    await links.givePersonaToken(personaId, record);
     useFabricaStore.getState().markClean();
-    closePanel();
+    closePanel(links);
     return;
   }
   if (!inWorld) {
     await savePrefabNow();
-    closePanel();
+    closePanel(links);
     return;
   }
   // A prop placed on the map travels inside the map; the library copy is saved when there is a library.
   if (useWorkspaceStore.getState().workspacePath) await savePrefabNow();
-  const world = worldEditing();
-  const placed = world.editingPreview
-    ? world.commitEditingPreview()
-    : world.placeFabrica(record, placementPoint(world._pendingFabricaPosition, world.camera), true);
   // Refused by the map (at its limit): the editor stays open with the reason.
-  if (!placed) throw new Error(useMundusStore.getState().worldNotice ?? "The prop could not be placed on the map");
-  useMundusStore.setState({ _pendingFabricaPosition: null });
-  closePanel();
+  links.placeInWorld(record);
+  closePanel(links);
 }
 
-/** While a prop is edited in place: the world's preview follows the prop and its selected part. */
-function useWorldPreview(active: boolean): void {
-  const current = useFabricaStore((s) => s.current);
-  const selectedPrimitiveId = useFabricaStore((s) => s.selectedPrimitiveId);
-  const started = useRef(false);
-
-  useEffect(() => {
-    if (!active) {
-      started.current = false;
-      return;
-    }
-    if (!current) return;
-    const world = worldEditing();
-    if (!started.current) {
-      if (!world.scene) return;
-      world.setEditingPreview(current, placementPoint(world._pendingFabricaPosition, null));
-      useMundusStore.setState({ _pendingFabricaPosition: null });
-      started.current = true;
-      return;
-    }
-    // Typing a name rebuilds nothing, typing a position only moves that part.
-    if (!worldGizmoDragging(world)) world.followEditingRecord(current);
-  }, [active, current]);
-
-  useEffect(() => {
-    if (!active || !started.current) return;
-    const world = worldEditing();
-    if (world.editingSelectedPrimitiveId !== selectedPrimitiveId)
-      world.selectEditingPrimitive(selectedPrimitiveId, false);
-  }, [active, selectedPrimitiveId]);
-
-  useEffect(() => () => clearWorldPreview(), []);
-}
-
-export function FabricatorSatellite() {
+export function FabricatorSatellite({ links }: { links: FabricaLinks }) {
   const isOpen = useSatelliteStore((s) => s.satellites.fabricator.isOpen);
   const context = useSatelliteStore((s) => s.fabricatorContext);
   const storeContext = useFabricaStore((s) => s.context);
-  const mapOpen = useMundusStore((s) => s.currentMap !== null);
+  const mapOpen = links.useMapOpen();
   const [inWorld, setInWorld] = useState(false);
   const leave = useLeaveGuard();
   const meepleMode = context.mode === "meeple-for-persona";
   const personaId = context.mode === "meeple-for-persona" ? context.personaId : null;
   const fromMundus = context.mode === "mundus" || mapOpen;
 
-  useWorldPreview(isOpen && storeContext === "editing-inworld");
+  links.useWorldPreview(isOpen && storeContext === "editing-inworld");
   // The full-screen layer (browser, type picker, prefab editor) covers the
   // screen below: no key reaches that screen or its 3D view while it is shown.
   useKeyScope({ layer: "overlay", modal: true }, isOpen && storeContext !== "editing-inworld");
@@ -135,17 +88,18 @@ export function FabricatorSatellite() {
     setInWorld(false);
     fabrica.setContext("editing-prefab");
   };
+  const close = () => closePanel(links);
   const cancel = () => {
-    clearWorldPreview();
+    links.clearWorldPreview();
     setInWorld(false);
     useFabricaStore.getState().setContext("browser");
-    if (meepleMode) closePanel();
+    if (meepleMode) close();
   };
 
   if (storeContext === "browser" || storeContext === "create-select") {
     return (
       <div className="fabricator-layer" data-fabricator-satellite={storeContext}>
-        <div className="fabricator-backdrop" style={{ background: "rgba(0,0,0,0.5)" }} onClick={closePanel} />
+        <div className="fabricator-backdrop" style={{ background: "rgba(0,0,0,0.5)" }} onClick={close} />
         <div className="fabricator-box" style={{ width: 800, height: 600 }}>
           {storeContext === "create-select" ? (
             <div className="fabricator-picker-layer" style={{ position: "static", height: "100%" }}>
@@ -157,7 +111,7 @@ export function FabricatorSatellite() {
               />
             </div>
           ) : (
-            <FabricaBrowser onStartEdit={startEdit} onClose={closePanel} fromMundus={fromMundus} />
+            <FabricaBrowser onStartEdit={startEdit} onClose={close} fromMundus={fromMundus} />
           )}
         </div>
         {leave.dialog}
@@ -173,7 +127,7 @@ export function FabricatorSatellite() {
           onClick={() => leave.request(cancel)}
         />
         <div className="fabricator-box" style={{ width: 1000, height: 700 }}>
-          <FabricatorCore onSave={() => finishFabrica(personaId, inWorld)} onBack={cancel} />
+          <FabricatorCore onSave={() => finishFabrica(links, personaId, inWorld)} onBack={cancel} />
         </div>
         {leave.dialog}
       </div>

@@ -7,7 +7,6 @@ import { Glyph } from "../../frame/icons/Glyph";
 import { ColourField } from "../../frame/panels/panelFields";
 import { useKeyScope } from "../../frame/keys/useKeyScope";
 import { usePanelsStepAside } from "../../frame/panels/useStepAside";
-import { useMundusStore } from "../../world/store/useMundusStore";
 import { isMeepleType, isSculptedType } from "../fabricaRecord";
 import type { FabricaTool } from "../store/fabricaState";
 import { useFabricaStore } from "../store/useFabricaStore";
@@ -17,7 +16,6 @@ import { PartsPanel } from "./PartsPanel";
 import { PrimitivePropertiesPanel } from "./PrimitivePropertiesPanel";
 import { PropPhysics } from "./PropPhysics";
 import { FabricaStoreErrors } from "./FabricaStoreErrors";
-import { worldEditing } from "./worldEditing";
 import "./fabricator.css";
 
 export interface InWorldEditorPanelProps {
@@ -25,6 +23,10 @@ export interface InWorldEditorPanelProps {
   metricaScale: number;
   onPlace: () => void;
   onCancel: () => void;
+  /** Whether the world is sketching a shape for the prop. */
+  sketching: boolean;
+  /** The world's editing tool with the editor's (the world decides what each tool does there). */
+  onWorldTool: (tool: FabricaTool) => void;
 }
 
 const TOOLS: readonly { tool: FabricaTool; icon: string; key?: string }[] = [
@@ -35,23 +37,21 @@ const TOOLS: readonly { tool: FabricaTool; icon: string; key?: string }[] = [
   { tool: "teddy", icon: "pencil", key: "B" },
 ];
 
-/** The store's tool, and the world's editing tool with it ("teddy" sketches there; paint stays here). */
-function chooseTool(tool: FabricaTool): void {
-  useFabricaStore.getState().setTool(tool);
-  const world = worldEditing();
-  if (tool === "move" || tool === "rotate" || tool === "scale") world.setEditingTool(tool);
-  else if (tool === "teddy") {
-    if (!world.editingTeddyPlane) world.startTeddyDrawing();
-    else world.setEditingTool("sketch");
-  }
-}
-
-export function InWorldEditorPanel({ metricaScale, onPlace, onCancel }: InWorldEditorPanelProps) {
+export function InWorldEditorPanel({
+  metricaScale,
+  onPlace,
+  onCancel,
+  sketching,
+  onWorldTool,
+}: InWorldEditorPanelProps) {
+  const chooseTool = (tool: FabricaTool) => {
+    useFabricaStore.getState().setTool(tool);
+    onWorldTool(tool);
+  };
   const record = useFabricaStore((s) => s.current);
   const tool = useFabricaStore((s) => s.tool);
   const paintColor = useFabricaStore((s) => s.paintColor);
   const selectedPrimitiveId = useFabricaStore((s) => s.selectedPrimitiveId);
-  const sketching = useMundusStore((s) => s.editingTeddyPlane !== null);
   // Floating panels over these controls wait in the dock bar while the prop is edited.
   const overlay = useRef<HTMLDivElement>(null);
   usePanelsStepAside(overlay, record !== null);

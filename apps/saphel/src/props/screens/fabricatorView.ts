@@ -23,8 +23,7 @@ import {
 } from "three";
 import { OrbitControls } from "three/examples/jsm/controls/OrbitControls.js";
 import { TransformControls } from "three/examples/jsm/controls/TransformControls.js";
-import { TeddyDrawingPlane, type TeddyBuildResult } from "../../sketch/TeddyDrawingPlane";
-import { initTeddy } from "../../sketch/teddyBridge";
+import { initTeddy, TeddyDrawingPlane, type TeddyBuildResult } from "../../sketch";
 import { generateCSGMesh } from "../csg/generateCSG";
 import { isMeepleType, isSculptedType, type FabricaRecord } from "../fabricaRecord";
 import { FaceHandles } from "../gizmo/FaceHandles";

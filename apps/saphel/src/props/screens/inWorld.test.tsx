@@ -17,9 +17,10 @@ import { useMundusStore } from "../../world/store/useMundusStore";
 import { saveFabricaFile } from "../fabricaFiles";
 import { createFabricaRecord, type FabricaRecord } from "../fabricaRecord";
 import { useFabricaStore } from "../store/useFabricaStore";
-import { finishFabrica, FabricatorSatellite } from "./FabricatorSatellite";
+import { FABRICA_LINKS, FabricatorPanel } from "../../shell/fabricatorPanel";
+import { chooseWorldTool, placementPoint } from "../../world";
+import { finishFabrica } from "./FabricatorSatellite";
 import { InWorldEditorPanel } from "./InWorldEditorPanel";
-import { placementPoint } from "./worldEditing";
 
 // Listings go through the file host: on a busy machine they take longer than the default second.
 configure({ asyncUtilTimeout: 10_000 });
@@ -93,7 +94,7 @@ describe("editing in place", () => {
       useSatelliteStore.getState().setFabricatorContext({ mode: "mundus" });
       useSatelliteStore.getState().openSatellite("fabricator");
     });
-    render(<FabricatorSatellite />);
+    render(<FabricatorPanel />);
     fireEvent.click(await screen.findByText("Well"));
     fireEvent.click(screen.getByRole("button", { name: /Edit In World/ }));
     expect(document.querySelector("[data-fabricator-satellite]")).toBeNull();
@@ -119,7 +120,7 @@ describe("editing in place", () => {
     expect(world.selectEditingPrimitive).toHaveBeenLastCalledWith(id, false);
 
     useMundusStore.setState({ editingPreview: {} } as never);
-    await act(() => finishFabrica(null, true));
+    await act(() => finishFabrica(FABRICA_LINKS, null, true));
     expect(world.commitEditingPreview).toHaveBeenCalledOnce();
     expect(files()).toHaveLength(1);
     expect(useSatelliteStore.getState().satellites.fabricator.isOpen).toBe(false);
@@ -130,12 +131,12 @@ describe("editing in place", () => {
     fabrica().newFabrica("paper-object");
     const restore = installHost(undefined);
     try {
-      await expect(finishFabrica(null, true)).rejects.toThrow(/desktop app/);
+      await expect(finishFabrica(FABRICA_LINKS, null, true)).rejects.toThrow(/desktop app/);
     } finally {
       restore();
     }
     expect(world.placeFabrica).not.toHaveBeenCalled();
-    await finishFabrica(null, true);
+    await finishFabrica(FABRICA_LINKS, null, true);
     const [record, point, embedded] = world.placeFabrica.mock.calls[0];
     expect([record.type, embedded]).toEqual(["paper-object", true]);
     expect(point.z).toBeCloseTo(5, 9);
@@ -148,7 +149,15 @@ describe("the in-place editing panel", () => {
     fabrica().newFabrica("sculpted-object");
     const onPlace = vi.fn();
     const onCancel = vi.fn();
-    render(<InWorldEditorPanel metricaScale={1} onPlace={onPlace} onCancel={onCancel} />);
+    render(
+      <InWorldEditorPanel
+        metricaScale={1}
+        onPlace={onPlace}
+        onCancel={onCancel}
+        sketching={false}
+        onWorldTool={chooseWorldTool}
+      />,
+    );
     const name = screen.getByPlaceholderText("Name");
     for (const key of ["Enter", "Escape", "g", "b", "Delete"]) fireEvent.keyDown(name, { key });
     expect(onPlace).not.toHaveBeenCalled();

@@ -22,7 +22,7 @@ import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { saveFabricaFile } from "../fabricaFiles";
 import { createFabricaRecord, type FabricaRecord } from "../fabricaRecord";
 import { useFabricaStore } from "../store/useFabricaStore";
-import { FabricatorSatellite } from "./FabricatorSatellite";
+import { FabricatorPanel } from "../../shell/fabricatorPanel";
 import { FabricatorScreen } from "./FabricatorScreen";
 
 // Listings go through the file host: on a busy machine they take longer than the default second.
@@ -237,7 +237,7 @@ describe("the ZUZUDAVEDO panel", () => {
     const unsaved = fabrica().current;
     cleanup();
     act(() => useSatelliteStore.getState().openSatellite("fabricator"));
-    render(<FabricatorSatellite />);
+    render(<FabricatorPanel />);
     fireEvent.click(await screen.findByText("Barrel"));
     fireEvent.click(screen.getByRole("button", { name: /Edit/ }));
     expect(screen.getByText("Discard unsaved changes?")).toBeTruthy();
@@ -270,7 +270,7 @@ describe("the ZUZUDAVEDO panel", () => {
         useSatelliteStore.getState().setFabricatorContext({ mode: "meeple-for-persona", personaId: target.id });
         useSatelliteStore.getState().openSatellite("fabricator");
       });
-      render(<FabricatorSatellite />);
+      render(<FabricatorPanel />);
       await screen.findByText("Create Meeple");
       expect(document.querySelectorAll(".fabricator-type")).toHaveLength(2);
       fireEvent.click(document.querySelector('[data-type="sculpted-meeple"]')!);
@@ -293,7 +293,7 @@ describe("the ZUZUDAVEDO panel", () => {
   it("edits a listed prop over the page, asks before a backdrop click drops changes, and saves it", async () => {
     await saveFabricaFile(ws.root, prop("Barrel"));
     act(() => useSatelliteStore.getState().openSatellite("fabricator"));
-    render(<FabricatorSatellite />);
+    render(<FabricatorPanel />);
     fireEvent.click(await screen.findByText("Barrel"));
     fireEvent.click(screen.getByRole("button", { name: /Edit/ }));
     fireEvent.click(await screen.findByRole("button", { name: "Add Cone" }));

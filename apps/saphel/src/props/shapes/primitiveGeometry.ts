@@ -10,7 +10,7 @@ import {
   SphereGeometry,
   TorusGeometry,
 } from "three";
-import { buildTeddyGeometry, isTeddyReady } from "../../sketch/teddyBridge";
+import { buildTeddyGeometry, isTeddyReady } from "../../sketch";
 import { parseTeddyPath } from "../teddyPath";
 
 export const TEDDY_TOO_FEW_POINTS = "Teddy path has fewer than 3 points";

@@ -11,7 +11,7 @@ import { buildPaperDisplay } from "../preview/paperDisplay";
 import { NEUTRAL_GREY, lookMaterial } from "../preview/previewLooks";
 import { buildPrimitiveMeshes } from "../preview/safePrimitiveMeshes";
 import { disposeObjectTree } from "../shapes/primitiveMesh";
-import { initTeddy, isTeddyReady } from "../../sketch/teddyBridge";
+import { initTeddy, isTeddyReady } from "../../sketch";
 import type { GetFabricaState, SceneSlice, SetFabricaState } from "./fabricaState";
 
 export const FABRICA_GROUP = "fabrica";

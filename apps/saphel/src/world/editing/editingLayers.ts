@@ -2,7 +2,7 @@
 // prop being edited with its gizmos and solid (what the focus effect keeps
 // in colour), and the frozen box outline around the current target.
 import { Box3, Vector3, type Box3Helper, type Object3D } from "three";
-import { MEEPLE_BASE, SELECTION_RING } from "../../props/preview/contentBox";
+import { MEEPLE_BASE, SELECTION_RING } from "../../props";
 
 export const DEFAULT_LAYER = 0;
 export const FOCUS_LAYER = 1;

@@ -1,9 +1,7 @@
 // The limits a map file must keep to be read again, applied where things are
 // made: whatever the world lets a user make, reopening accepts. Each refusal
 // has a message for the screen where the user is.
-import type { FabricaRecord } from "../../props/fabricaRecord";
-import { fabricaData } from "../../props/fabricaRecord";
-import { parseFabricaData } from "../../props/fabricaShape";
+import { type FabricaRecord, fabricaData, parseFabricaData } from "../../props";
 import type { Vec3Record } from "./mapDocument";
 import { MAP_LIMITS } from "./mapShape";
 

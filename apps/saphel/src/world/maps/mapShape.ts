@@ -4,8 +4,7 @@
 // numbers, positions within the world's reach and prop records that pass the
 // prop check (pictures only as data URLs). Anything else is refused with a
 // message that names the offending field.
-import type { FabricaRecord } from "../../props/fabricaRecord";
-import { parseFabricaData } from "../../props/fabricaShape";
+import { type FabricaRecord, parseFabricaData } from "../../props";
 import { METRICA_DEFAULT, METRICA_MAX, METRICA_MIN, TILE_POINTS } from "../terrain/tileConstants";
 import type { MapMetadata, MapObject, MapTile, PlacedFabrica, Vec3Record } from "./mapDocument";
 

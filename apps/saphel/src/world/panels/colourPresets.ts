@@ -1,5 +1,5 @@
 // The colour presets of the PAINT and LĪQUIDUM panels.
-import type { Rgb } from "../../authoring/controls/colorCode";
+import type { Rgb } from "../../authoring";
 
 export interface ColourPreset {
   name: string;

@@ -2,7 +2,7 @@
 // sliders with their read-outs, the red/green/blue sliders of a colour and
 // its preset swatches.
 import type { ReactNode } from "react";
-import { hexToRgb, rgbToHex, type Rgb } from "../../authoring/controls/colorCode";
+import { hexToRgb, rgbToHex, type Rgb } from "../../authoring";
 import { RangeField } from "../../frame/panels/panelFields";
 import { isActivePreset, type ColourPreset } from "./colourPresets";
 

@@ -14,11 +14,18 @@ import {
   type Material,
   type Object3D,
 } from "three";
-import { isMeepleType, isPaperType, isSculptedType, type FabricaRecord } from "../../props/fabricaRecord";
-import { combinedColor, createPrimitiveMesh, disposeObjectTree } from "../../props/meshBuilding";
-import { primitiveMaterial } from "../../props/shapes/primitiveMesh";
-import { buildMeepleBaseGeometry } from "../../props/preview/meepleBase";
-import { propTexture } from "../../props/preview/propTextures";
+import {
+  isMeepleType,
+  isPaperType,
+  isSculptedType,
+  type FabricaRecord,
+  combinedColor,
+  createPrimitiveMesh,
+  disposeObjectTree,
+  primitiveMaterial,
+  buildMeepleBaseGeometry,
+  propTexture,
+} from "../../props";
 
 export const FABRICA_GROUP_PREFIX = "fabrica_";
 export const SELECTED_GLOW = 0x333366;

@@ -1,7 +1,7 @@
 // The mesh of a free sketch object: its outline inflated by the sketch
 // module, in a plain material of the object's colour.
 import { Mesh, MeshStandardMaterial } from "three";
-import { buildTeddyAuto } from "../../sketch/teddyBridge";
+import { buildTeddyAuto } from "../../sketch";
 
 export async function buildSketchObjectMesh(outline: { x: number; y: number }[], color: string): Promise<Mesh> {
   const geometry = await buildTeddyAuto(outline);

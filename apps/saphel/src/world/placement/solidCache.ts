@@ -3,8 +3,7 @@
 // gets its own copy of the geometry. Distinct props are built side by side by
 // the page's pool of mesh workers, each placed as it comes.
 import type { BufferGeometry } from "three";
-import type { FabricaPrimitive } from "../../props/fabricaRecord";
-import { generateCSGGeometry, getCSGWorkerPool, type MeshRequester } from "../../props/meshBuilding";
+import { type FabricaPrimitive, generateCSGGeometry, getCSGWorkerPool, type MeshRequester } from "../../props";
 
 /** Distinct props whose solids are kept. */
 const KEPT = 32;

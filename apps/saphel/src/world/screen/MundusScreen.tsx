@@ -4,13 +4,11 @@
 import { useEffect, useRef, useState } from "react";
 import { useAppStore } from "../../frame/apps/useAppStore";
 import { registerLeaveGuard } from "../../frame/documents/leaveGuard";
-import { useP2PStore } from "../../sessions/useP2PStore";
-import { useSessionHealth } from "../../sessions/useSessionHealth";
+import { useP2PStore, useSessionHealth } from "../../sessions";
 import { errorText } from "../../workspace/errorText";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
-import { InWorldEditorPanel } from "../../props/screens/InWorldEditorPanel";
-import { worldEditing } from "../../props/screens/worldEditing";
-import { useFabricaStore } from "../../props/store/useFabricaStore";
+import { InWorldEditorPanel, useFabricaStore } from "../../props";
+import { chooseWorldTool, useWorldSketching, worldEditing } from "../editing/fabricaInWorld";
 import { FabricaPropertiesPanel } from "../panels/FabricaPropertiesPanel";
 import { useMundusStore } from "../store/useMundusStore";
 import { installMapSync } from "../sync/mapSync";
@@ -47,6 +45,7 @@ export function MundusScreen() {
   const mapList = useMundusStore((s) => s.mapList);
   const fabulaPath = useMundusStore((s) => s.fabulaPath);
   const editingInPlace = useMundusStore((s) => s.editingPreview !== null);
+  const sketching = useWorldSketching();
   const metrica = useMundusStore((s) => s.metrica);
   const mapStatus = useMundusStore((s) => s.mapStatus);
   const mapDirty = useMundusStore((s) => s.mapDirty);
@@ -185,6 +184,8 @@ export function MundusScreen() {
         {editingInPlace && (
           <InWorldEditorPanel
             metricaScale={metrica}
+            sketching={sketching}
+            onWorldTool={chooseWorldTool}
             onPlace={() => {
               // Refused by the map's limits, the edit stays open with the reason shown.
               if (worldEditing().commitEditingPreview() !== null) useFabricaStore.getState().setContext("browser");

@@ -14,17 +14,22 @@ import {
   type FabricaPrimitive,
   type FabricaRecord,
   type Vec3,
-} from "../../props/fabricaRecord";
-import { FaceHandles } from "../../props/gizmo/FaceHandles";
-import { writeBackPrimitiveTransform } from "../../props/gizmo/primitiveWriteBack";
-import { combinedColor, disposeObjectTree, generateCSGGeometry } from "../../props/meshBuilding";
-import { createFabricaPreview, PLACEHOLDER } from "../../props/preview/fabricaPreview";
-import { placePrimitiveMeshes, previewChange } from "../../props/preview/previewChange";
-import { HIGHLIGHT } from "../../props/preview/previewLooks";
-import { MEEPLE_BASE, SELECTION_RING } from "../../props/preview/contentBox";
-import { refreshSelectionRing } from "../../props/preview/selectionRing";
-import { useFabricaStore } from "../../props/store/useFabricaStore";
-import { TeddyDrawingPlane, type TeddyBuildResult } from "../../sketch/TeddyDrawingPlane";
+  FaceHandles,
+  writeBackPrimitiveTransform,
+  combinedColor,
+  disposeObjectTree,
+  generateCSGGeometry,
+  createFabricaPreview,
+  PLACEHOLDER,
+  HIGHLIGHT,
+  MEEPLE_BASE,
+  SELECTION_RING,
+  placePrimitiveMeshes,
+  previewChange,
+  refreshSelectionRing,
+  useFabricaStore,
+} from "../../props";
+import { TeddyDrawingPlane, type TeddyBuildResult } from "../../sketch";
 import { clearEditingLayer, fitBoundingBox, FOCUS_LAYER, setEditingLayer } from "../editing/editingLayers";
 import { NO_MAP_TO_PLACE_ON, placedMessage } from "./fabricaSlice";
 import type { EditingSlice, EditingTool, MundusGet, MundusSet, SliceOf } from "./mundusState";

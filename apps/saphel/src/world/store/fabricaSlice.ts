@@ -4,7 +4,7 @@
 // map and, while this page hosts the session, sent to the players.
 import { keptAngle, placingCountRefusal, placingRefusal, transformRefusal } from "../maps/mapLimits";
 import type { Object3D } from "three";
-import { fabricaData, isSculptedType, type FabricaRecord } from "../../props/fabricaRecord";
+import { fabricaData, isSculptedType, type FabricaRecord } from "../../props";
 import { newId } from "../../workspace/newId";
 import type { PlacedFabricaMessage, Vec3Record } from "../maps/mapDocument";
 import { buildFabricaGroup, disposeFabricaGroup, placeSolid, setGlow, setOpacity } from "../placement/fabricaGroup";

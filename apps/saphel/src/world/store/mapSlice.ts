@@ -15,7 +15,7 @@ import { rememberMapId, rememberedMapId } from "../maps/lastMap";
 import { mapNameRefusal } from "../maps/mapLimits";
 import type { CheckedMap } from "../maps/mapShape";
 import { formatMapDocument } from "../maps/mapText";
-import { initTeddy } from "../../sketch/teddyBridge";
+import { initTeddy } from "../../sketch";
 import { pageSession } from "../sync/worldSession";
 import { applyCheckedMap, clearWorld, showMapSky } from "./mapApply";
 import type { MapSlice, MundusGet, SliceOf } from "./mundusState";

@@ -2,8 +2,8 @@
 // inflation module for every prop with a shape drawn as an outline. A map or
 // prop received from the session's host is built at once, so what it needs
 // is loaded first; a module that fails to load is told, never left silent.
-import type { FabricaRecord } from "../../props/fabricaRecord";
-import { initTeddy } from "../../sketch/teddyBridge";
+import type { FabricaRecord } from "../../props";
+import { initTeddy } from "../../sketch";
 import { errorText } from "../../workspace/errorText";
 
 export function needsSketchModule(record: FabricaRecord | undefined): boolean {

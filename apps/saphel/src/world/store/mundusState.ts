@@ -21,9 +21,8 @@ import type { ShaderPass } from "three/examples/jsm/postprocessing/ShaderPass.js
 import type { TransformControls } from "three/examples/jsm/controls/TransformControls.js";
 import type { StoreApi } from "zustand";
 import type { DocumentStatus } from "../../frame/documents/documentLifecycle";
-import type { FabricaRecord } from "../../props/fabricaRecord";
-import type { FaceHandles } from "../../props/gizmo/FaceHandles";
-import type { TeddyBuildResult, TeddyDrawingPlane } from "../../sketch/TeddyDrawingPlane";
+import type { FabricaRecord, FaceHandles } from "../../props";
+import type { TeddyBuildResult, TeddyDrawingPlane } from "../../sketch";
 import type { GridLegend } from "../grid/GridLegend";
 import type { MapListEntry, MapMetadata, MapObject, MapSnapshot, PlacedFabrica, Vec3Record } from "../maps/mapDocument";
 import type { CheckedMap } from "../maps/mapShape";

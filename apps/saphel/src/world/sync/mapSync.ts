@@ -6,7 +6,7 @@
 // player follows the host's map for the whole session (sharedMap.ts) and its
 // DUDEZI screen shows that copy (sharedMapView.ts).
 import type { StoreApi } from "zustand";
-import type { MessageHandler, PeerMessage } from "../../sessions/peerMessage";
+import type { MessageHandler, PeerMessage } from "../../sessions";
 import type { MundusState } from "../store/mundusState";
 import { warnDropped } from "./mapMessages";
 import { showSharedMap } from "./sharedMapView";

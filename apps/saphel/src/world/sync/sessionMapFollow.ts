@@ -3,7 +3,7 @@
 // open. The follow and the checks of what the host sends load when a session
 // is first joined, not with the page. A session that ends leaves the last
 // copy as it was.
-import { forEachSession } from "../../sessions/eachSession";
+import { forEachSession } from "../../sessions";
 
 /** Answers the function that stops following sessions. */
 export function followSessionMap(): () => void {

@@ -6,7 +6,7 @@
 // (sharedMapView.ts); nothing of it is ever written to the player's files.
 // What the host sends is checked like a map file first.
 import { create } from "zustand";
-import type { PeerMessage } from "../../sessions/peerMessage";
+import type { PeerMessage } from "../../sessions";
 import type { CheckedMap, ShownFabrica } from "../maps/mapShape";
 import {
   readFabricaMoved,

@@ -4,7 +4,7 @@
 // or prop map (the world store's actions replace state, never change it in
 // place), so the four together name the version.
 import type { StoreApi } from "zustand";
-import { SerializedPayload } from "../../sessions/peerMessage";
+import { SerializedPayload } from "../../sessions";
 import type { MundusState } from "../store/mundusState";
 
 type World = Pick<StoreApi<MundusState>, "getState">;

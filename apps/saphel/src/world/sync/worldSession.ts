@@ -1,7 +1,7 @@
 // The page's live session as the world store sees it: the app's connection
 // state says whether this page hosts or has joined, the session store sends.
 import { useAppStore } from "../../frame/apps/useAppStore";
-import { useP2PStore } from "../../sessions/useP2PStore";
+import { useP2PStore } from "../../sessions";
 import type { WorldSession } from "../store/mundusState";
 
 export const pageSession: WorldSession = {

@@ -2,8 +2,7 @@
 // name and its token record; the token is placed under the character's name
 // where the pointer meets the terrain, or 5 units in front of the camera on
 // the ground when it misses, or at the origin when the view is not ready.
-import { parseFabricaData } from "../../props/fabricaShape";
-import type { FabricaRecord } from "../../props/fabricaRecord";
+import { parseFabricaData, type FabricaRecord } from "../../props";
 import type { MundusState } from "../store/mundusState";
 import { worldDropPoint } from "./dropPoint";
 

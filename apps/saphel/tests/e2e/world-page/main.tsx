@@ -9,7 +9,7 @@ import { flushSync } from "react-dom";
 import "../../../src/styles/index.css";
 import { MundusScreen } from "../../../src/world/screen/MundusScreen";
 import { createFabricaRecord } from "../../../src/props/fabricaRecord";
-import { FabricatorSatellite } from "../../../src/props/screens/FabricatorSatellite";
+import { FabricatorPanel } from "../../../src/shell/fabricatorPanel";
 import { useFabricaStore } from "../../../src/props/store/useFabricaStore";
 import { useSatelliteStore } from "../../../src/frame/panels/useSatelliteStore";
 import { useMundusStore } from "../../../src/world/store/useMundusStore";
@@ -42,7 +42,7 @@ function mount(withPanel = false): void {
       withPanel ? (
         <>
           <MundusScreen />
-          <FabricatorSatellite />
+          <FabricatorPanel />
         </>
       ) : (
         <MundusScreen />

@@ -1,0 +1,2 @@
+// The library (ARCHIVA, CODEX) offers nothing to the other apps; its screens are the shell's.
+export {};
