@@ -166,11 +166,11 @@
     const row = await waitFor("Rook in the party after the restart", () =>
       rookRow()?.closest("[data-cohors]") === party() ? rookRow() : null,
     );
-    check(
-      "Rook's momentum is as it was left",
-      text("[data-tracker-momentvm]", row) === "7",
-      text("[data-tracker-momentvm]", row),
-    );
+    // The persona states are read after the parties: the row shows the momentum once they are in.
+    const momentum = await until("Rook's momentum as it was left", () =>
+      text("[data-tracker-momentvm]", row) === "7" ? "7" : null,
+    ).catch(() => text("[data-tracker-momentvm]", row));
+    check("Rook's momentum is as it was left", momentum === "7", momentum);
     check(
       "the party counts one member",
       text("[data-cohors-sub]", party())?.includes("1 member"),
