@@ -1,6 +1,10 @@
-// The open map as a file document and as the snapshot players receive.
+// The open map as a file document, as the snapshot players receive, and as
+// a save takes it: at once and cheaply (each tile's grids copied whole, as
+// typed arrays that can move to another thread without a further copy),
+// turned into the file's text afterwards.
 import type { MundusState, PlacedFabricaEntry, SketchObjectEntry } from "../store/mundusState";
-import type { MapDocument, MapObject, MapSnapshot, PlacedFabrica } from "./mapDocument";
+import type { TileGrids } from "../terrain/tileGrid";
+import type { MapDocument, MapMetadata, MapObject, MapSnapshot, PlacedFabrica } from "./mapDocument";
 import { tileToRecord } from "./tileRecords";
 import { placedMessage } from "../store/fabricaSlice";
 
@@ -48,6 +52,47 @@ export function buildMapDocument(state: Contents): MapDocument | null {
     objects: [...[...state.objects.values()].map(objectRecord), ...state._keptObjects],
     fabricae: [...[...state.fabricae.values()].map(fabricaRecord), ...state._keptFabricae],
   };
+}
+
+/** A tile's grids as they were at the moment of a save. */
+export interface TileCopy extends TileGrids {
+  x: number;
+  z: number;
+}
+
+/** The open map at the moment of a save: the file document with its tiles as grid copies. */
+export interface MapCapture {
+  metadata: MapMetadata;
+  tiles: TileCopy[];
+  objects: unknown[];
+  fabricae: unknown[];
+}
+
+function tileCopy(tile: TileCopy): TileCopy {
+  return {
+    x: tile.x,
+    z: tile.z,
+    heights: tile.heights.slice(),
+    colors: tile.colors.slice(),
+    waterLevels: tile.waterLevels.slice(),
+    waterColors: tile.waterColors.slice(),
+  };
+}
+
+/** The open map as the next save writes it (null without one); `buildMapDocument` of the same moment, tiles copied. */
+export function captureMap(state: Contents): MapCapture | null {
+  if (!state.currentMap) return null;
+  return {
+    metadata: { ...state.currentMap, metrica: state.metrica },
+    tiles: [...state.tiles.values()].map(tileCopy),
+    objects: [...[...state.objects.values()].map(objectRecord), ...state._keptObjects],
+    fabricae: [...[...state.fabricae.values()].map(fabricaRecord), ...state._keptFabricae],
+  };
+}
+
+/** The file document of a capture. */
+export function capturedDocument(capture: MapCapture): MapDocument {
+  return { ...capture, tiles: capture.tiles.map(tileToRecord) };
 }
 
 /** What a player receives: the map as shown, without sketch objects. */

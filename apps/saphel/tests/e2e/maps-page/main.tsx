@@ -9,6 +9,7 @@ import { normalizeClavisZoraz } from "../../../src/sessions/clavisZoraz";
 import * as relay from "../../../src/sessions/relayRequests";
 import { useP2PStore } from "../../../src/sessions/useP2PStore";
 import * as contents from "../../../src/world/maps/mapContents";
+import { formatMapDocument } from "../../../src/world/maps/mapText";
 import { useMundusStore } from "../../../src/world/store/useMundusStore";
 import * as sync from "../../../src/world/sync/mapSync";
 import { useFabricaStore } from "../../../src/props/store/useFabricaStore";
@@ -95,6 +96,11 @@ const api = {
     });
   },
   files: () => Object.fromEntries(host.files),
+  /** The text the open map's file should hold as the map is shown now. */
+  expectedText(): string {
+    const document = contents.buildMapDocument(useMundusStore.getState());
+    return document ? formatMapDocument(document) : "";
+  },
   async host(peerId: string, name: string, fabulaId: string): Promise<string> {
     useP2PStore.getState().setPeerInfo(peerId, name);
     const fabula = campaign(fabulaId, `Campaign ${fabulaId}`);

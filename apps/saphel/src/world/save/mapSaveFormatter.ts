@@ -1,0 +1,111 @@
+// The worker's side of a map save: the file text of a captured map, put
+// together from the text it made before for each tile whose grids are
+// unchanged, and from the data it was sent before for each prop whose data
+// is unchanged. It keeps only what the last request held.
+import { formatTile, joinMapText } from "../maps/mapText";
+import type { TileCopy } from "../maps/mapContents";
+import { tileToRecord } from "../maps/tileRecords";
+import { MAP_TEXT_PART_CHARS, type MapSaveReply, type MapSaveRequest } from "./saveMessages";
+
+interface KeptTile {
+  tile: TileCopy;
+  text: string;
+}
+
+export interface MapSaveFormatter {
+  /** The file text of the request, in parts of at most the formatter's part length. */
+  format(request: MapSaveRequest): string[];
+  /** Drops everything kept. */
+  forget(): void;
+}
+
+/** Whether two grids hold the same bits (so equal grids of NaN count as equal too). */
+function sameBits(a: ArrayBufferView, b: ArrayBufferView): boolean {
+  if (a.byteLength !== b.byteLength) return false;
+  const x = new Int32Array(a.buffer, a.byteOffset, a.byteLength >> 2);
+  const y = new Int32Array(b.buffer, b.byteOffset, b.byteLength >> 2);
+  for (let i = 0; i < x.length; i++) if (x[i] !== y[i]) return false;
+  return true;
+}
+
+function sameGrids(a: TileCopy, b: TileCopy): boolean {
+  return (
+    sameBits(a.heights, b.heights) &&
+    sameBits(a.colors, b.colors) &&
+    sameBits(a.waterLevels, b.waterLevels) &&
+    sameBits(a.waterColors, b.waterColors)
+  );
+}
+
+const isHighSurrogate = (code: number) => code >= 0xd800 && code <= 0xdbff;
+
+/** The text cut in parts of at most `max` characters, never between the two halves of a character. */
+export function cutText(text: string, max: number): string[] {
+  const parts: string[] = [];
+  for (let start = 0; start < text.length;) {
+    let end = Math.min(start + max, text.length);
+    if (end < text.length && end - start > 1 && isHighSurrogate(text.charCodeAt(end - 1))) end -= 1;
+    parts.push(text.slice(start, end));
+    start = end;
+  }
+  return parts.length === 0 ? [""] : parts;
+}
+
+function propId(record: object): string | null {
+  const id = (record as { id?: unknown }).id;
+  return typeof id === "string" ? id : null;
+}
+
+export function createMapSaveFormatter(partChars: number = MAP_TEXT_PART_CHARS): MapSaveFormatter {
+  let tiles = new Map<string, KeptTile>();
+  let data = new Map<string, string>();
+
+  return {
+    format(request) {
+      const nextTiles = new Map<string, KeptTile>();
+      const tileTexts = request.tiles.map((tile) => {
+        const key = `${tile.x},${tile.z}`;
+        const kept = tiles.get(key);
+        const entry = kept && sameGrids(kept.tile, tile) ? kept : { tile, text: formatTile(tileToRecord(tile)) };
+        nextTiles.set(key, entry);
+        return entry.text;
+      });
+      const nextData = new Map<string, string>();
+      const fabricae = request.fabricae.map((part) => {
+        if (!("data" in part) && !("sameData" in part)) return part.record;
+        const id = propId(part.record);
+        if (id === null) throw new Error("a prop sent without its data has no id");
+        const text = "data" in part ? part.data : data.get(id);
+        if (text === undefined) throw new Error(`the data of prop ${id} was never sent`);
+        nextData.set(id, text);
+        return { ...part.record, fabricaData: text };
+      });
+      const text = joinMapText(request.metadata, tileTexts, request.objects, fabricae);
+      tiles = nextTiles;
+      data = nextData;
+      return cutText(text, partChars);
+    },
+    forget() {
+      tiles = new Map();
+      data = new Map();
+    },
+  };
+}
+
+/** Serves one request: its parts in order, then the count; or an error, after which nothing is kept. */
+export function answerMapSave(
+  formatter: MapSaveFormatter,
+  request: MapSaveRequest,
+  post: (reply: MapSaveReply) => void,
+): void {
+  let parts: string[];
+  try {
+    parts = formatter.format(request);
+  } catch (error) {
+    formatter.forget();
+    post({ id: request.id, error: error instanceof Error ? error.message : String(error) });
+    return;
+  }
+  for (const part of parts) post({ id: request.id, part });
+  post({ id: request.id, done: parts.length });
+}
