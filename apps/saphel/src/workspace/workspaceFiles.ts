@@ -26,9 +26,10 @@ export interface WorkspaceFiles {
   /**
    * Writes a text given in parts, in place of the file, whole or not at all:
    * one part is written like `writeText`; more go one call each into a
-   * temporary file beside it, which then replaces the file.
+   * temporary file beside it, which then replaces the file. `bytes`, the
+   * text's UTF-8 length when the caller knows it, spares counting it here.
    */
-  writeTextParts(path: string, parts: readonly string[], kind: BoundedKind): Promise<void>;
+  writeTextParts(path: string, parts: readonly string[], kind: BoundedKind, bytes?: number): Promise<void>;
   /** Makes the folder and its missing parents. */
   mkdir(folder: string): Promise<void>;
   exists(path: string): Promise<boolean>;
@@ -131,10 +132,11 @@ export function workspaceFiles(root: string): WorkspaceFiles {
         }
       });
     },
-    async writeTextParts(path, parts, kind) {
-      if (parts.length <= 1) return this.writeText(path, parts[0] ?? "", kind);
-      const over = utf8LengthOver(parts, FILE_BOUNDS[kind].maxBytes);
+    async writeTextParts(path, parts, kind, bytes) {
+      const max = FILE_BOUNDS[kind].maxBytes;
+      const over = bytes === undefined ? utf8LengthOver(parts, max) : bytes > max ? bytes : null;
       if (over !== null) throw new FileTooLargeError(shown(path), over, kind, true);
+      if (parts.length <= 1) return this.writeText(path, parts[0] ?? "", kind);
       await track(path, async () => {
         const fs = await loadFs();
         const temporary = temporaryBeside(path);

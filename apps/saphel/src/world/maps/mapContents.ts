@@ -1,8 +1,9 @@
 // The open map as a file document, as the snapshot players receive, and as
-// a save takes it: at once and cheaply (each tile's grids copied whole, as
+// a save takes it: at once and cheaply (the tiles' grids copied into a few
 // typed arrays that can move to another thread without a further copy),
 // turned into the file's text afterwards.
 import type { MundusState, PlacedFabricaEntry, SketchObjectEntry } from "../store/mundusState";
+import { TILE_POINT_COUNT } from "../terrain/tileConstants";
 import type { TileGrids } from "../terrain/tileGrid";
 import type { MapDocument, MapMetadata, MapObject, MapSnapshot, PlacedFabrica } from "./mapDocument";
 import { tileToRecord } from "./tileRecords";
@@ -60,39 +61,60 @@ export interface TileCopy extends TileGrids {
   z: number;
 }
 
-/** The open map at the moment of a save: the file document with its tiles as grid copies. */
+/**
+ * The open map at the moment of a save: its metadata, objects and props as
+ * written, and its tiles' grids copied end to end into one array per grid
+ * (tile i's points at i · TILE_POINT_COUNT), a few copies instead of four per
+ * tile, that can move to another thread whole.
+ */
 export interface MapCapture {
   metadata: MapMetadata;
-  tiles: TileCopy[];
+  /** Where each tile stands, in the file's order. */
+  tiles: { x: number; z: number }[];
+  grids: TileGrids;
   objects: unknown[];
   fabricae: unknown[];
 }
 
-function tileCopy(tile: TileCopy): TileCopy {
-  return {
-    x: tile.x,
-    z: tile.z,
-    heights: tile.heights.slice(),
-    colors: tile.colors.slice(),
-    waterLevels: tile.waterLevels.slice(),
-    waterColors: tile.waterColors.slice(),
-  };
-}
-
-/** The open map as the next save writes it (null without one); `buildMapDocument` of the same moment, tiles copied. */
+/** The open map as the next save writes it (null without one); `buildMapDocument` of the same moment. */
 export function captureMap(state: Contents): MapCapture | null {
   if (!state.currentMap) return null;
+  const tiles = [...state.tiles.values()];
+  const count = tiles.length * TILE_POINT_COUNT;
+  const grids: TileGrids = {
+    heights: new Float64Array(count),
+    colors: new Uint32Array(count),
+    waterLevels: new Float64Array(count),
+    waterColors: new Uint32Array(count),
+  };
+  tiles.forEach((tile, i) => {
+    const at = i * TILE_POINT_COUNT;
+    grids.heights.set(tile.heights, at);
+    grids.colors.set(tile.colors, at);
+    grids.waterLevels.set(tile.waterLevels, at);
+    grids.waterColors.set(tile.waterColors, at);
+  });
   return {
     metadata: { ...state.currentMap, metrica: state.metrica },
-    tiles: [...state.tiles.values()].map(tileCopy),
+    tiles: tiles.map(({ x, z }) => ({ x, z })),
+    grids,
     objects: [...[...state.objects.values()].map(objectRecord), ...state._keptObjects],
     fabricae: [...[...state.fabricae.values()].map(fabricaRecord), ...state._keptFabricae],
   };
 }
 
-/** The file document of a capture. */
-export function capturedDocument(capture: MapCapture): MapDocument {
-  return { ...capture, tiles: capture.tiles.map(tileToRecord) };
+/** Tile i of a capture, its grids as views into the capture's arrays. */
+export function capturedTile(capture: Pick<MapCapture, "tiles" | "grids">, i: number): TileCopy {
+  const from = i * TILE_POINT_COUNT;
+  const to = from + TILE_POINT_COUNT;
+  const { heights, colors, waterLevels, waterColors } = capture.grids;
+  return {
+    ...capture.tiles[i],
+    heights: heights.subarray(from, to),
+    colors: colors.subarray(from, to),
+    waterLevels: waterLevels.subarray(from, to),
+    waterColors: waterColors.subarray(from, to),
+  };
 }
 
 /** What a player receives: the map as shown, without sketch objects. */

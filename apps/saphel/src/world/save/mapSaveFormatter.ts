@@ -3,7 +3,8 @@
 // unchanged, and from the data it was sent before for each prop whose data
 // is unchanged. It keeps only what the last request held.
 import { formatTile, joinMapText } from "../maps/mapText";
-import type { TileCopy } from "../maps/mapContents";
+import { capturedTile, type TileCopy } from "../maps/mapContents";
+import { TILE_POINT_COUNT } from "../terrain/tileConstants";
 import { tileToRecord } from "../maps/tileRecords";
 import { MAP_TEXT_PART_CHARS, type MapSaveReply, type MapSaveRequest } from "./saveMessages";
 
@@ -37,6 +38,8 @@ function sameGrids(a: TileCopy, b: TileCopy): boolean {
   );
 }
 
+const encoder = new TextEncoder();
+
 const isHighSurrogate = (code: number) => code >= 0xd800 && code <= 0xdbff;
 
 /** The text cut in parts of at most `max` characters, never between the two halves of a character. */
@@ -62,11 +65,17 @@ export function createMapSaveFormatter(partChars: number = MAP_TEXT_PART_CHARS):
 
   return {
     format(request) {
+      const points = request.tiles.length * TILE_POINT_COUNT;
+      const { heights, colors, waterLevels, waterColors } = request.grids;
+      if ([heights, colors, waterLevels, waterColors].some((grid) => grid.length !== points))
+        throw new Error(`the grids sent do not hold ${request.tiles.length} tiles`);
       const nextTiles = new Map<string, KeptTile>();
-      const tileTexts = request.tiles.map((tile) => {
+      const tileTexts = request.tiles.map((_, i) => {
+        const tile = capturedTile(request, i);
         const key = `${tile.x},${tile.z}`;
         const kept = tiles.get(key);
-        const entry = kept && sameGrids(kept.tile, tile) ? kept : { tile, text: formatTile(tileToRecord(tile)) };
+        // Kept with this request's grids, so that only the latest request's arrays stay held.
+        const entry = { tile, text: kept && sameGrids(kept.tile, tile) ? kept.text : formatTile(tileToRecord(tile)) };
         nextTiles.set(key, entry);
         return entry.text;
       });
@@ -92,7 +101,7 @@ export function createMapSaveFormatter(partChars: number = MAP_TEXT_PART_CHARS):
   };
 }
 
-/** Serves one request: its parts in order, then the count; or an error, after which nothing is kept. */
+/** Serves one request: its parts in order, then their count and UTF-8 length; or an error, after which nothing is kept. */
 export function answerMapSave(
   formatter: MapSaveFormatter,
   request: MapSaveRequest,
@@ -106,6 +115,10 @@ export function answerMapSave(
     post({ id: request.id, error: error instanceof Error ? error.message : String(error) });
     return;
   }
-  for (const part of parts) post({ id: request.id, part });
-  post({ id: request.id, done: parts.length });
+  let bytes = 0;
+  for (const part of parts) {
+    bytes += encoder.encode(part).length;
+    post({ id: request.id, part });
+  }
+  post({ id: request.id, done: parts.length, bytes });
 }

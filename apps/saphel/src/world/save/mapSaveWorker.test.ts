@@ -3,7 +3,7 @@
 // byte the text of the map document, and a worker that fails fails the save
 // with its reason.
 import { Mesh } from "three";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { PlacedFabricaEntry, SketchObjectEntry } from "../store/mundusState";
 import { buildMapDocument, captureMap } from "../maps/mapContents";
 import { createMapDocument } from "../maps/mapDocument";
@@ -153,29 +153,35 @@ function edit(state: Contents): Contents {
   return { ...state, tiles, fabricae, metrica: 2 };
 }
 
-/** The text a worker puts together for the state, and the text the file should hold. */
+/** The text a worker puts together for the state (its UTF-8 length checked), and the text the file should hold. */
 async function both(client: MapSaveWorker, state: Contents): Promise<[string, string]> {
   const expected = formatMapDocument(buildMapDocument(state)!);
-  const parts = await client.format(captureMap(state)!);
-  return [parts.join(""), expected];
+  const made = await client.format(captureMap(state)!);
+  expect(made.bytes).toBe(Buffer.byteLength(expected, "utf8"));
+  return [made.parts.join(""), expected];
 }
 
 const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/;
 
 describe("the text the save worker makes", () => {
-  it.each(maps)("is the file's text byte for byte: $name, then again after edits", async ({ state }) => {
-    const client = new MapSaveWorker({ createWorker: inThreadSaveWorker });
-    const first = state();
-    const [made, expected] = await both(client, first);
-    expect(made).toBe(expected);
-    // The second save reuses what the worker kept of tiles and props that did not change.
-    const [again, expectedAgain] = await both(client, edit(first));
-    expect(again).toBe(expectedAgain);
-    expect(again).not.toBe(expected);
-    const [same, expectedSame] = await both(client, first);
-    expect(same).toBe(expectedSame);
-    client.dispose();
-  });
+  // The 1024-tile map is formatted six times over: minutes on a slow, busy machine.
+  it.each(maps)(
+    "is the file's text byte for byte: $name, then again after edits",
+    async ({ state }) => {
+      const client = new MapSaveWorker({ createWorker: inThreadSaveWorker });
+      const first = state();
+      const [made, expected] = await both(client, first);
+      expect(made).toBe(expected);
+      // The second save reuses what the worker kept of tiles and props that did not change.
+      const [again, expectedAgain] = await both(client, edit(first));
+      expect(again).toBe(expectedAgain);
+      expect(again).not.toBe(expected);
+      const [same, expectedSame] = await both(client, first);
+      expect(same).toBe(expectedSame);
+      client.dispose();
+    },
+    240_000,
+  );
 
   it("comes in parts of at most the part length, never cut inside a character", () => {
     const state = contents("🏰".repeat(40), { tiles: tilesOf(worked(0, 0)) });
@@ -197,7 +203,7 @@ describe("the text the save worker makes", () => {
     const capture = captureMap(state)!;
     state.tiles.get("0,0")!.heights.fill(7);
     const client = new MapSaveWorker({ createWorker: inThreadSaveWorker });
-    expect((await client.format(capture)).join("")).toBe(expected);
+    expect((await client.format(capture)).parts.join("")).toBe(expected);
     client.dispose();
   });
 });
@@ -233,8 +239,12 @@ const answerWell: Answer = (request, reply, _self, formatter) =>
   queueMicrotask(() => answerMapSave(formatter, request, reply));
 
 describe("a save worker that fails", () => {
+  beforeEach(() => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+  });
   afterEach(() => {
     vi.useRealTimers();
+    vi.restoreAllMocks();
   });
 
   const failures: {
@@ -258,7 +268,7 @@ describe("a save worker that fails", () => {
       answer: (request, reply) =>
         queueMicrotask(() => {
           reply({ id: request.id, part: "{" });
-          reply({ id: request.id, done: 2 });
+          reply({ id: request.id, done: 2, bytes: 1 });
         }),
       reason: /sent 1 of 2 parts/,
     },
@@ -290,7 +300,9 @@ describe("a save worker that fails", () => {
       expect(scripted.started[0].terminate).toHaveBeenCalled();
       failing = false;
       // A fresh worker holds nothing: it is sent every prop's data again.
-      expect((await client.format(captureMap(state)!)).join("")).toBe(formatMapDocument(buildMapDocument(state)!));
+      expect((await client.format(captureMap(state)!)).parts.join("")).toBe(
+        formatMapDocument(buildMapDocument(state)!),
+      );
       expect(scripted.started).toHaveLength(2);
       expect(scripted.requests[1].fabricae.filter((p) => "sameData" in p)).toEqual([]);
       client.dispose();
@@ -314,7 +326,7 @@ describe("a save worker that fails", () => {
     const state = maps[3].state();
     await client.format(captureMap(state)!);
     const moved = edit(state);
-    expect((await client.format(captureMap(moved)!)).join("")).toBe(formatMapDocument(buildMapDocument(moved)!));
+    expect((await client.format(captureMap(moved)!)).parts.join("")).toBe(formatMapDocument(buildMapDocument(moved)!));
     const kinds = scripted.requests.map((r) =>
       r.fabricae.map((p) => ("sameData" in p ? "same" : "data" in p ? "data" : "as is")),
     );

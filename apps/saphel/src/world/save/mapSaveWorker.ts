@@ -9,7 +9,7 @@
 // worker would receive it.
 import type { MapCapture } from "../maps/mapContents";
 import { answerMapSave, createMapSaveFormatter } from "./mapSaveFormatter";
-import type { FabricaPart, MapSaveReply, MapSaveRequest } from "./saveMessages";
+import type { FabricaPart, MapSaveReply, MapSaveRequest, MapText } from "./saveMessages";
 
 /** What the client needs of a worker. */
 export interface SaveWorkerLike {
@@ -69,7 +69,7 @@ export function startMapSaveWorker(): SaveWorkerLike {
 
 interface Waiting {
   parts: string[];
-  resolve(parts: string[]): void;
+  resolve(text: MapText): void;
   reject(error: Error): void;
 }
 
@@ -101,8 +101,8 @@ export class MapSaveWorker {
    * The file text of a captured map, in parts. The capture's grids move to
    * the worker: its tiles are empty afterwards.
    */
-  format(capture: MapCapture): Promise<string[]> {
-    return new Promise<string[]>((resolve, reject) => {
+  format(capture: MapCapture): Promise<MapText> {
+    return new Promise<MapText>((resolve, reject) => {
       let worker: SaveWorkerLike;
       try {
         worker = this.ensureWorker();
@@ -115,15 +115,12 @@ export class MapSaveWorker {
         id,
         metadata: capture.metadata,
         tiles: capture.tiles,
+        grids: capture.grids,
         objects: capture.objects,
         fabricae: this.fabricaParts(capture.fabricae),
       };
-      const transfer = capture.tiles.flatMap((t) => [
-        t.heights.buffer,
-        t.colors.buffer,
-        t.waterLevels.buffer,
-        t.waterColors.buffer,
-      ]);
+      const { heights, colors, waterLevels, waterColors } = capture.grids;
+      const transfer = [heights.buffer, colors.buffer, waterLevels.buffer, waterColors.buffer];
       this.waiting.set(id, { parts: [], resolve, reject });
       try {
         worker.postMessage(request, transfer);
@@ -202,7 +199,7 @@ export class MapSaveWorker {
     }
     this.waiting.delete(reply.id);
     this.armTimers();
-    entry.resolve(entry.parts);
+    entry.resolve({ parts: entry.parts, bytes: reply.bytes });
   }
 
   /** While requests wait: the stall timer, restarted by every message. Once none wait: the idle timer. */

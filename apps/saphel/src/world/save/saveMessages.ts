@@ -5,8 +5,8 @@
 // differs from what the worker was last sent for that prop. The text comes
 // back in parts, each a message of its own, so that no single step of the
 // page handles the whole of a large file.
-import type { TileCopy } from "../maps/mapContents";
 import type { MapMetadata } from "../maps/mapDocument";
+import type { TileGrids } from "../terrain/tileGrid";
 
 /** A placed prop as sent; `data` and `sameData` stand for its "fabricaData", the last field of its record. */
 export type FabricaPart =
@@ -20,7 +20,9 @@ export type FabricaPart =
 export interface MapSaveRequest {
   id: number;
   metadata: MapMetadata;
-  tiles: TileCopy[];
+  /** Where each tile stands; their grids end to end in `grids` (see `capturedTile`). */
+  tiles: { x: number; z: number }[];
+  grids: TileGrids;
   objects: unknown[];
   fabricae: FabricaPart[];
 }
@@ -28,10 +30,16 @@ export interface MapSaveRequest {
 export type MapSaveReply =
   /** One part of the text, in order. */
   | { id: number; part: string }
-  /** The text is complete in this many parts. */
-  | { id: number; done: number }
+  /** The text is complete in this many parts, of this many bytes in UTF-8. */
+  | { id: number; done: number; bytes: number }
   /** The request could not be served; the worker forgot what it kept. */
   | { id: number; error: string };
+
+/** A map's file text in parts, and its length in UTF-8 (counted by the worker, so the page need not). */
+export interface MapText {
+  parts: string[];
+  bytes: number;
+}
 
 /** Characters of one part of a map's text: a part is written to the file by one call to the host. */
 export const MAP_TEXT_PART_CHARS = 1 << 20;

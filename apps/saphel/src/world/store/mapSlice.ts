@@ -15,6 +15,7 @@ import { rememberMapId, rememberedMapId } from "../maps/lastMap";
 import { mapNameRefusal } from "../maps/mapLimits";
 import type { CheckedMap } from "../maps/mapShape";
 import { getMapSaveWorker } from "../save/mapSaveWorker";
+import type { MapText } from "../save/saveMessages";
 import { initTeddy } from "../../sketch/teddyBridge";
 import { pageSession } from "../sync/worldSession";
 import { applyCheckedMap, clearWorld } from "./mapApply";
@@ -73,7 +74,7 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
   // A save takes the map's grids at once (copies) and turns them into the
   // file's text in the save worker, off the page's thread; the text comes
   // back and is written in parts, so no step of the page handles it whole.
-  const document = createDocumentLifecycle<MapKey, MapCapture, CheckedMap, string[]>({
+  const document = createDocumentLifecycle<MapKey, MapCapture, CheckedMap, MapText>({
     identity: ({ fabulaPath, id }) => mapFilePath(fabulaPath, id),
     read: async ({ fabulaPath, id }) => {
       const map = await readMapFile(fabulaPath, id);
@@ -95,9 +96,9 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
         throw error;
       }
     },
-    write: async ({ fabulaPath, id }, parts) => {
+    write: async ({ fabulaPath, id }, text) => {
       try {
-        await writeMapParts(fabulaPath, id, parts);
+        await writeMapParts(fabulaPath, id, text.parts, text.bytes);
       } catch (error) {
         writeFailure = error;
         throw error;

@@ -186,6 +186,15 @@ const api = {
       s()._publishTiles();
     }
   },
+  /** Benchmark: ms to take the open map for a save (its grids copied), and to make its whole text on this thread. */
+  saveSteps(): { capture: number; wholeText: number } {
+    const state = useMundusStore.getState();
+    const start = performance.now();
+    contents.captureMap(state);
+    const captured = performance.now();
+    formatMapDocument(contents.buildMapDocument(state)!);
+    return { capture: captured - start, wholeText: performance.now() - captured };
+  },
   /** Benchmark: the largest buffered amount of the host's channels, sampled every few ms until stopped. */
   sampleBuffered(): () => number {
     let peak = 0;
