@@ -37,13 +37,24 @@ async function main() {
         await page.waitForFunction(() => typeof window.__maps === "object");
         const setup = await page.evaluate(async (side) => {
           const maps = window.__maps;
-          // What the desktop host's channel does on the page with every call.
+          // What the desktop host's channel does on the page with every call, and
+          // its answer coming back as a task of its own.
           const host = maps.disk;
           const inner = host.invoke.bind(host);
           const loneSurrogate = /(^|[^\\])(\\\\)*\\ud[89a-f][0-9a-f]{2}/;
-          host.invoke = (command, args = {}) => {
+          const replies = new MessageChannel();
+          const waiting: (() => void)[] = [];
+          replies.port1.onmessage = () => waiting.shift()?.();
+          const nextTask = () =>
+            new Promise<void>((resolve) => {
+              waiting.push(resolve);
+              replies.port2.postMessage(0);
+            });
+          host.invoke = async (command, args = {}) => {
             loneSurrogate.test(JSON.stringify([command, args]));
-            return inner(command, structuredClone(args));
+            const answer = await inner(command, structuredClone(args));
+            await nextTask();
+            return answer;
           };
           await maps.bigMap("Bench", side, 0);
           const s = maps.world.getState();

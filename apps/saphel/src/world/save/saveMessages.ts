@@ -41,5 +41,9 @@ export interface MapText {
   bytes: number;
 }
 
-/** Characters of one part of a map's text: a part is written to the file by one call to the host. */
-export const MAP_TEXT_PART_CHARS = 1 << 20;
+/**
+ * Characters of one part of a map's text: a part is written to the file by
+ * one call to the host, whose channel turns it into JSON and checks it on the
+ * page's thread, so a part stays small enough for that to be a short task.
+ */
+export const MAP_TEXT_PART_CHARS = 1 << 18;
