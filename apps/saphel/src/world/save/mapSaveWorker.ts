@@ -34,9 +34,12 @@ export const DEFAULT_SAVE_STALL_MS = 60_000;
 /** Long enough to keep the worker through a session of edits. */
 export const DEFAULT_SAVE_IDLE_MS = 60_000;
 
-/** A worker in this thread, for places without workers: the same formatter, answering after the current task. */
-export function inThreadSaveWorker(): SaveWorkerLike {
-  const formatter = createMapSaveFormatter();
+/**
+ * A worker in this thread, for places without workers: the same formatter
+ * (parts of `partChars` characters), answering after the current task.
+ */
+export function inThreadSaveWorker(partChars?: number): SaveWorkerLike {
+  const formatter = createMapSaveFormatter(partChars);
   let stopped = false;
   const worker: SaveWorkerLike = {
     onmessage: null,

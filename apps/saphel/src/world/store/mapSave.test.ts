@@ -9,7 +9,12 @@ import { buildMapDocument } from "../maps/mapContents";
 import { mapFilePath } from "../maps/mapFiles";
 import { formatMapDocument } from "../maps/mapText";
 import { answerMapSave, createMapSaveFormatter } from "../save/mapSaveFormatter";
-import { setMapSaveWorkerStart, startMapSaveWorker, type SaveWorkerLike } from "../save/mapSaveWorker";
+import {
+  inThreadSaveWorker,
+  setMapSaveWorkerStart,
+  startMapSaveWorker,
+  type SaveWorkerLike,
+} from "../save/mapSaveWorker";
 import type { MapSaveReply, MapSaveRequest } from "../save/saveMessages";
 import { mapHomeForEachTest, sculptedProp } from "../testing/mapFolder";
 import { addSquare, sceneOnlyStore, type WorldStore } from "../testing/worldFixture";
@@ -61,23 +66,6 @@ async function campaignWithMap(): Promise<{ store: WorldStore; path: string }> {
   store.getState().placeFabrica(sculptedProp("Tower"), { x: 2, y: 0, z: 3 }, true);
   await store.getState().flushPendingSave();
   return { store, path: mapFilePath(store.getState().fabulaPath!, store.getState().currentMap!.id) };
-}
-
-/** A save worker in this thread that answers in parts of `chars` characters. */
-function smallPartsWorker(chars: number): SaveWorkerLike {
-  const formatter = createMapSaveFormatter(chars);
-  const worker: SaveWorkerLike = {
-    onmessage: null,
-    onerror: null,
-    onmessageerror: null,
-    postMessage(message, transfer) {
-      const request = structuredClone(message, { transfer });
-      const reply = (r: MapSaveReply) => worker.onmessage?.({ data: r } as MessageEvent<MapSaveReply>);
-      queueMicrotask(() => answerMapSave(formatter, request, reply));
-    },
-    terminate() {},
-  };
-  return worker;
 }
 
 type Args = Record<string, unknown>;
@@ -152,7 +140,7 @@ describe("saving the open map", () => {
 
   it("a text in several parts replaces the file whole and leaves no temporary file", async () => {
     const { store, path } = await campaignWithMap();
-    setMapSaveWorkerStart(() => smallPartsWorker(1000));
+    setMapSaveWorkerStart(() => inThreadSaveWorker(1000));
     store.getState().modifyTerrain(5, 5, 3);
     await store.getState().saveCurrentMap();
     expect(await fsp.readFile(path, "utf8")).toBe(shownText(store));
@@ -165,7 +153,7 @@ describe("saving the open map", () => {
   ])("a text in parts whose $step fails leaves the file as it was, unsaved, and told", async ({ command, when }) => {
     const { store, path } = await campaignWithMap();
     const before = await fsp.readFile(path, "utf8");
-    setMapSaveWorkerStart(() => smallPartsWorker(1000));
+    setMapSaveWorkerStart(() => inThreadSaveWorker(1000));
     const host = window.__SAPHEL_HOST__ as FakeHost;
     const real = host.handlers.get(command)!;
     host.handlers.set(command, (args) => {
