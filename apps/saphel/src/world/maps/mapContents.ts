@@ -76,12 +76,19 @@ export interface MapCapture {
   fabricae: unknown[];
 }
 
-/** The open map as the next save writes it (null without one); `buildMapDocument` of the same moment. */
-export function captureMap(state: Contents): MapCapture | null {
+/**
+ * The open map as the next save writes it (null without one); `buildMapDocument`
+ * of the same moment. `spare` may give arrays of the right length to take the
+ * grids into (every point is written).
+ */
+export function captureMap(
+  state: Contents,
+  spare: (points: number) => TileGrids | null = () => null,
+): MapCapture | null {
   if (!state.currentMap) return null;
   const tiles = [...state.tiles.values()];
   const count = tiles.length * TILE_POINT_COUNT;
-  const grids: TileGrids = {
+  const grids: TileGrids = spare(count) ?? {
     heights: new Float64Array(count),
     colors: new Uint32Array(count),
     waterLevels: new Float64Array(count),

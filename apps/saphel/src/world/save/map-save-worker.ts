@@ -5,10 +5,11 @@ import type { MapSaveReply, MapSaveRequest } from "./saveMessages";
 
 interface WorkerScope {
   onmessage: ((event: MessageEvent<MapSaveRequest>) => void) | null;
-  postMessage(message: MapSaveReply): void;
+  postMessage(message: MapSaveReply, transfer?: Transferable[]): void;
 }
 
 const scope = self as unknown as WorkerScope;
 const formatter = createMapSaveFormatter();
 
-scope.onmessage = (event) => answerMapSave(formatter, event.data, (reply) => scope.postMessage(reply));
+scope.onmessage = (event) =>
+  answerMapSave(formatter, event.data, (reply, transfer) => scope.postMessage(reply, transfer ?? []));

@@ -9,7 +9,8 @@ import { tileToRecord } from "../maps/tileRecords";
 import { MAP_TEXT_PART_CHARS, type MapSaveReply, type MapSaveRequest } from "./saveMessages";
 
 interface KeptTile {
-  tile: TileCopy;
+  /** The tile's place in the kept grids. */
+  index: number;
   text: string;
 }
 
@@ -59,9 +60,18 @@ function propId(record: object): string | null {
   return typeof id === "string" ? id : null;
 }
 
+/** `target` holding `source`'s values: `target` itself when it has the length, else a new copy. */
+function copiedInto<A extends Float64Array | Uint32Array>(source: A, target: A | undefined): A {
+  if (!target || target.length !== source.length) return source.slice() as A;
+  target.set(source);
+  return target;
+}
+
 export function createMapSaveFormatter(partChars: number = MAP_TEXT_PART_CHARS): MapSaveFormatter {
   let tiles = new Map<string, KeptTile>();
   let data = new Map<string, string>();
+  /** A copy of the last request's grids, its tiles as `tiles` says (the request's own arrays go back to the page). */
+  let kept: MapSaveRequest | null = null;
 
   return {
     format(request) {
@@ -73,9 +83,9 @@ export function createMapSaveFormatter(partChars: number = MAP_TEXT_PART_CHARS):
       const tileTexts = request.tiles.map((_, i) => {
         const tile = capturedTile(request, i);
         const key = `${tile.x},${tile.z}`;
-        const kept = tiles.get(key);
-        // Kept with this request's grids, so that only the latest request's arrays stay held.
-        const entry = { tile, text: kept && sameGrids(kept.tile, tile) ? kept.text : formatTile(tileToRecord(tile)) };
+        const before = tiles.get(key);
+        const same = before !== undefined && kept !== null && sameGrids(capturedTile(kept, before.index), tile);
+        const entry = { index: i, text: same ? before.text : formatTile(tileToRecord(tile)) };
         nextTiles.set(key, entry);
         return entry.text;
       });
@@ -90,6 +100,16 @@ export function createMapSaveFormatter(partChars: number = MAP_TEXT_PART_CHARS):
         return { ...part.record, fabricaData: text };
       });
       const text = joinMapText(request.metadata, tileTexts, request.objects, fabricae);
+      const grids = kept?.grids;
+      kept = {
+        ...request,
+        grids: {
+          heights: copiedInto(heights, grids?.heights),
+          colors: copiedInto(colors, grids?.colors),
+          waterLevels: copiedInto(waterLevels, grids?.waterLevels),
+          waterColors: copiedInto(waterColors, grids?.waterColors),
+        },
+      };
       tiles = nextTiles;
       data = nextData;
       return cutText(text, partChars);
@@ -97,15 +117,20 @@ export function createMapSaveFormatter(partChars: number = MAP_TEXT_PART_CHARS):
     forget() {
       tiles = new Map();
       data = new Map();
+      kept = null;
     },
   };
 }
 
-/** Serves one request: its parts in order, then their count and UTF-8 length; or an error, after which nothing is kept. */
+/**
+ * Serves one request: its parts in order, then their count and UTF-8 length
+ * with the request's grid arrays moved back for the page to take the next
+ * map into; or an error, after which nothing is kept.
+ */
 export function answerMapSave(
   formatter: MapSaveFormatter,
   request: MapSaveRequest,
-  post: (reply: MapSaveReply) => void,
+  post: (reply: MapSaveReply, transfer?: Transferable[]) => void,
 ): void {
   let parts: string[];
   try {
@@ -120,5 +145,11 @@ export function answerMapSave(
     bytes += encoder.encode(part).length;
     post({ id: request.id, part });
   }
-  post({ id: request.id, done: parts.length, bytes });
+  const { heights, colors, waterLevels, waterColors } = request.grids;
+  post({ id: request.id, done: parts.length, bytes, grids: request.grids }, [
+    heights.buffer,
+    colors.buffer,
+    waterLevels.buffer,
+    waterColors.buffer,
+  ]);
 }

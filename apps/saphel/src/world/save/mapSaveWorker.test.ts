@@ -154,9 +154,14 @@ function edit(state: Contents): Contents {
 }
 
 /** The text a worker puts together for the state (its UTF-8 length checked), and the text the file should hold. */
-async function both(client: MapSaveWorker, state: Contents): Promise<[string, string]> {
+async function both(client: MapSaveWorker, state: Contents, reused?: { count: number }): Promise<[string, string]> {
   const expected = formatMapDocument(buildMapDocument(state)!);
-  const made = await client.format(captureMap(state)!);
+  const spare = (points: number) => {
+    const grids = client.takeGrids(points);
+    if (grids && reused) reused.count += 1;
+    return grids;
+  };
+  const made = await client.format(captureMap(state, spare)!);
   expect(made.bytes).toBe(Buffer.byteLength(expected, "utf8"));
   return [made.parts.join(""), expected];
 }
@@ -178,6 +183,13 @@ describe("the text the save worker makes", () => {
       expect(again).not.toBe(expected);
       const [same, expectedSame] = await both(client, first);
       expect(same).toBe(expectedSame);
+      // The same map again is taken into the arrays the last save gave back.
+      const reused = { count: 0 };
+      const edited = edit(edit(first));
+      await both(client, edited, reused);
+      const [last, expectedLast] = await both(client, edit(edited), reused);
+      expect(last).toBe(expectedLast);
+      expect(reused.count).toBe(1);
       client.dispose();
     },
     240_000,

@@ -8,6 +8,7 @@
 // formatter answers in this thread, after the request was cloned as a
 // worker would receive it.
 import type { MapCapture } from "../maps/mapContents";
+import type { TileGrids } from "../terrain/tileGrid";
 import { answerMapSave, createMapSaveFormatter } from "./mapSaveFormatter";
 import type { FabricaPart, MapSaveReply, MapSaveRequest, MapText } from "./saveMessages";
 
@@ -49,8 +50,9 @@ export function inThreadSaveWorker(partChars?: number): SaveWorkerLike {
       const received = structuredClone(message, { transfer });
       queueMicrotask(() => {
         if (stopped) return;
-        answerMapSave(formatter, received, (reply) => {
-          if (!stopped) worker.onmessage?.({ data: reply } as MessageEvent<MapSaveReply>);
+        answerMapSave(formatter, received, (reply, transfer) => {
+          const data = structuredClone(reply, { transfer });
+          if (!stopped) worker.onmessage?.({ data } as MessageEvent<MapSaveReply>);
         });
       });
     },
@@ -88,6 +90,7 @@ export class MapSaveWorker {
   private readonly waiting = new Map<number, Waiting>();
   /** Each prop's data as the running worker was last sent it, by the prop's id. */
   private sentData = new Map<string, string>();
+  private spareGrids: TileGrids | null = null;
   private stallTimer: ReturnType<typeof setTimeout> | null = null;
   private idleTimer: ReturnType<typeof setTimeout> | null = null;
   private readonly createWorker: () => SaveWorkerLike;
@@ -134,6 +137,19 @@ export class MapSaveWorker {
       }
       this.armTimers();
     });
+  }
+
+  /**
+   * Grid arrays a finished save gave back, for taking the next map into
+   * (copying into arrays already in use is many times faster than into new
+   * ones); null unless they hold exactly `points` points. Taken once.
+   */
+  takeGrids(points: number): TileGrids | null {
+    const spare = this.spareGrids;
+    this.spareGrids = null;
+    if (!spare) return null;
+    const { heights, colors, waterLevels, waterColors } = spare;
+    return [heights, colors, waterLevels, waterColors].every((grid) => grid.length === points) ? spare : null;
   }
 
   /** Requests still waiting for their text. */
@@ -201,6 +217,7 @@ export class MapSaveWorker {
       return;
     }
     this.waiting.delete(reply.id);
+    if (reply.grids) this.spareGrids = reply.grids;
     this.armTimers();
     entry.resolve({ parts: entry.parts, bytes: reply.bytes });
   }

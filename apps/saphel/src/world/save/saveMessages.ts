@@ -30,8 +30,8 @@ export interface MapSaveRequest {
 export type MapSaveReply =
   /** One part of the text, in order. */
   | { id: number; part: string }
-  /** The text is complete in this many parts, of this many bytes in UTF-8. */
-  | { id: number; done: number; bytes: number }
+  /** The text is complete in this many parts, of this many bytes in UTF-8; the request's grid arrays come back. */
+  | { id: number; done: number; bytes: number; grids?: TileGrids }
   /** The request could not be served; the worker forgot what it kept. */
   | { id: number; error: string };
 

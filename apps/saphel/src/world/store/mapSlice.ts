@@ -84,7 +84,7 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
     capture: ({ id }) => {
       const { currentMap } = get();
       if (!shownAsOwn(get) || currentMap?.id !== id) return null;
-      const taken = captureMap(get());
+      const taken = captureMap(get(), (points) => getMapSaveWorker().takeGrids(points));
       if (taken) taken.metadata.updatedAt = nowStamp();
       return taken;
     },
