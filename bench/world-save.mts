@@ -5,8 +5,9 @@
 // task meanwhile is printed against its goal. Every host call first pays on
 // the page what the desktop host's message channel costs there (the call as
 // JSON, checked for lone surrogates, and cloned). Beside it: the page-thread
-// cost of taking the map for a save, the whole text made on the page thread
-// (how saves were made before the save worker), the longest brush step, and
+// cost of taking the map into new arrays (the first save; later ones reuse the
+// arrays the worker gives back), the whole text made on the page thread (how
+// saves were made before the save worker), the longest brush step, and
 // the time from the last brush step until the map is saved.
 // Run: bench/world-save.sh
 import { cpus, loadavg } from "node:os";
@@ -35,7 +36,7 @@ async function main() {
       try {
         await page.goto(site.url);
         await page.waitForFunction(() => typeof window.__maps === "object");
-        const setup = await page.evaluate(async (side) => {
+        await page.evaluate(async (side) => {
           const maps = window.__maps;
           // What the desktop host's channel does on the page with every call, and
           // its answer coming back as a task of its own.
@@ -61,8 +62,6 @@ async function main() {
           s.setBrushSize(6);
           s.setTool("sculpe");
           await s.saveCurrentMap();
-          const path = `${s.fabulaPath}/maps/${s.currentMap!.id}.mundus`;
-          return { bytes: new Blob([maps.disk.files.get(path) ?? ""]).size, steps: maps.saveSteps() };
         }, n);
 
         const figures = await page.evaluate(
@@ -117,6 +116,13 @@ async function main() {
           { bursts: BURSTS, steps: STEPS_PER_BURST, side: n },
         );
         if (figures.error) throw new Error(`the bench's saves failed: ${figures.error}`);
+        // After the sculpting: the whole text made here leaves garbage whose collection would count above.
+        const setup = await page.evaluate(() => {
+          const maps = window.__maps;
+          const s = maps.world.getState();
+          const path = `${s.fabulaPath}/maps/${s.currentMap!.id}.mundus`;
+          return { bytes: new Blob([maps.disk.files.get(path) ?? ""]).size, steps: maps.saveSteps() };
+        });
         const mb = (setup.bytes / 2 ** 20).toFixed(1);
         report(
           `longest page task while sculpting, ${tiles} tiles (${mb} MB file), auto-save on`,
@@ -127,7 +133,7 @@ async function main() {
         report(`  longest task the browser reported (≥ 50 ms; 0: none), ${tiles} tiles`, figures.reported, "ms", null);
         report(`  longest brush step, ${tiles} tiles`, figures.longestStep, "ms", null);
         report(
-          `  taking the map for a save (grid copies, page thread), ${tiles} tiles`,
+          `  taking the map for a save into new arrays (the first save), ${tiles} tiles`,
           setup.steps.capture,
           "ms",
           null,
