@@ -43,8 +43,19 @@ export async function readTextFile(path: string, limit?: FsReadLimit): Promise<s
   return decodeText(await call<unknown>(fsWire.readTextFile(path, limit)));
 }
 
-export function writeTextFile(path: string, contents: string, scope?: FsScope): Promise<void> {
-  return call<void>(fsWire.writeTextFile(path, contents, scope));
+/** Writes the file whole (atomically on the host), or with `append` adds the text at its end (made when missing). */
+export function writeTextFile(
+  path: string,
+  contents: string,
+  scope?: FsScope,
+  options: { append?: boolean } = {},
+): Promise<void> {
+  return call<void>(fsWire.writeTextFile(path, contents, scope, options.append === true));
+}
+
+/** Moves a file to another path, replacing what was there. */
+export function rename(oldPath: string, newPath: string, scope?: FsScope): Promise<void> {
+  return call<void>(fsWire.rename(oldPath, newPath, scope));
 }
 
 export function remove(path: string, scope?: FsScope): Promise<void> {

@@ -57,9 +57,13 @@ export const fsWire = {
     command: "plugin:fs|read_text_file",
     args: withScope({ path }, limit),
   }),
-  writeTextFile: (path: string, contents: string, scope?: FsScope): WireCall => ({
+  writeTextFile: (path: string, contents: string, scope?: FsScope, append = false): WireCall => ({
     command: "plugin:fs|write_text_file",
-    args: withScope({ path, contents }, scope),
+    args: withScope(append ? { path, contents, options: { append: true } } : { path, contents }, scope),
+  }),
+  rename: (oldPath: string, newPath: string, scope?: FsScope): WireCall => ({
+    command: "plugin:fs|rename",
+    args: withScope({ oldPath, newPath, options: {} }, scope),
   }),
   remove: (path: string, scope?: FsScope): WireCall => ({
     command: "plugin:fs|remove",

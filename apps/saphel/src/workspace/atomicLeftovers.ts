@@ -1,6 +1,7 @@
 // The temporary files of the host's atomic writes: a whole file is written
 // to ".<name>.tmp-XXXXXX" beside its target and then renamed over it, so a
-// write cut short (the app killed, the machine off) leaves one behind. Only
+// write cut short (the app killed, the machine off) leaves one behind. A
+// text the page writes in parts goes through a file named the same way. Only
 // such names of files this app writes are ours, and only once no write of
 // that file is under way and the leftover has not changed for a while.
 

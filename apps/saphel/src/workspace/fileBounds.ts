@@ -33,10 +33,11 @@ export function formatBytes(bytes: number): string {
 
 const encoder = new TextEncoder();
 
-/** The UTF-8 length of a text, counted exactly only when it could be over `max`. */
-export function utf8LengthOver(text: string, max: number): number | null {
-  if (text.length * 3 <= max) return null;
-  if (text.length > max) return encoder.encode(text).length;
-  const length = encoder.encode(text).length;
+/** The UTF-8 length of a text (or of a text given in parts), counted exactly only when it could be over `max`. */
+export function utf8LengthOver(text: string | readonly string[], max: number): number | null {
+  const parts = typeof text === "string" ? [text] : text;
+  const chars = parts.reduce((sum, part) => sum + part.length, 0);
+  if (chars * 3 <= max) return null;
+  const length = parts.reduce((sum, part) => sum + encoder.encode(part).length, 0);
   return length > max ? length : null;
 }

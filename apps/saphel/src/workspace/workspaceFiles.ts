@@ -23,6 +23,13 @@ export interface WorkspaceFiles {
   readText(path: string, kind: BoundedKind): Promise<string>;
   readLines(path: string, kind: BoundedKind): Promise<LineReader>;
   writeText(path: string, text: string, kind: BoundedKind): Promise<void>;
+  /**
+   * Writes a text given in parts, in place of the file, whole or not at all:
+   * one part is written like `writeText`; more go one call each into a
+   * temporary file beside it, which then replaces the file. `bytes`, the
+   * text's UTF-8 length when the caller knows it, spares counting it here.
+   */
+  writeTextParts(path: string, parts: readonly string[], kind: BoundedKind, bytes?: number): Promise<void>;
   /** Makes the folder and its missing parents. */
   mkdir(folder: string): Promise<void>;
   exists(path: string): Promise<boolean>;
@@ -30,6 +37,16 @@ export interface WorkspaceFiles {
 }
 
 export const join = (...segments: string[]): string => segments.join("/");
+
+const NAME_CHARS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+/** A temporary file beside `path`, named like the host's own so a leftover is found and swept the same way. */
+function temporaryBeside(path: string): string {
+  const slash = path.lastIndexOf("/");
+  const random = crypto.getRandomValues(new Uint8Array(6));
+  const suffix = Array.from(random, (byte) => NAME_CHARS[byte % NAME_CHARS.length]).join("");
+  return `${path.slice(0, slash + 1)}.${path.slice(slash + 1)}.tmp-${suffix}`;
+}
 
 /** Writes under way, by path: their leftovers are never stale. */
 const writing = new Map<string, number>();
@@ -111,6 +128,26 @@ export function workspaceFiles(root: string): WorkspaceFiles {
         try {
           await (await loadFs()).writeTextFile(path, text, within);
         } catch (failure) {
+          throw refused(failure, path, kind);
+        }
+      });
+    },
+    async writeTextParts(path, parts, kind, bytes) {
+      const max = FILE_BOUNDS[kind].maxBytes;
+      const over = bytes === undefined ? utf8LengthOver(parts, max) : bytes > max ? bytes : null;
+      if (over !== null) throw new FileTooLargeError(shown(path), over, kind, true);
+      if (parts.length <= 1) return this.writeText(path, parts[0] ?? "", kind);
+      await track(path, async () => {
+        const fs = await loadFs();
+        const temporary = temporaryBeside(path);
+        try {
+          await fs.writeTextFile(temporary, parts[0], within);
+          for (const part of parts.slice(1)) await fs.writeTextFile(temporary, part, within, { append: true });
+          await fs.rename(temporary, path, within);
+        } catch (failure) {
+          await fs.remove(temporary, within).catch((left: unknown) => {
+            console.warn(`Could not remove ${shown(temporary)}:`, refused(left, temporary));
+          });
           throw refused(failure, path, kind);
         }
       });

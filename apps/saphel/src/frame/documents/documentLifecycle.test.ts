@@ -325,6 +325,27 @@ describe("replacing and closing", () => {
     expect(s.disk.writes.map((w) => w.text)).toEqual(["A-edited"]);
   });
 
+  it("leaving while a write is in flight takes the state at once and writes it after that write, before a read", async () => {
+    const s = await openWithPendingEdit({ a: "A" });
+    const first = s.lifecycle.save();
+    await settle();
+    expect(s.disk.writes.map((w) => w.text)).toEqual(["A-edited"]);
+    s.edit("A-edited-again");
+    const leaving = s.lifecycle.leave();
+    // The next view starts bare and reopens the file: it reads only after both writes.
+    s.edit("bare tile");
+    const reopening = s.lifecycle.open("a", s.show);
+    await s.disk.releaseWrite();
+    await first;
+    expect(s.disk.pendingReads()).toBe(0);
+    await s.disk.releaseWrite();
+    await leaving;
+    await s.disk.releaseRead();
+    await expect(reopening).resolves.toBe(true);
+    expect(s.view.shown).toBe("A-edited-again");
+    expect(s.disk.writes.map((w) => w.text)).toEqual(["A-edited", "A-edited-again"]);
+  });
+
   it("a view that leaves while its document is being shown does not hold it open", async () => {
     const disk = heldDisk({ a: "A" });
     const s = screen(disk, { autoSaveMs: 60_000 });

@@ -19,8 +19,9 @@
 //   page; a write takes its place in it when its state is taken), before
 //   another document replaces the open one, and before `close` returns. A
 //   screen whose view goes at once (an auto-saved document) calls `leave`:
-//   the state is taken there and then and written, and nothing is written
-//   for that screen after it.
+//   the state is taken there and then and written (after a write in
+//   flight, ahead of any later read of the file), and nothing is written for
+//   that screen after it.
 // - A document saved after a quiet time (`autoSaveMs`) has its pending save
 //   written when it is replaced or closed. One without it (a sheet saved by
 //   the user) is kept dirty until saved; replacing or closing it while dirty
@@ -48,17 +49,17 @@ export interface DocumentState<K> {
   error: string | null;
 }
 
-export interface DocumentLifecycleOptions<K, D, R = D> {
+export interface DocumentLifecycleOptions<K, D, R = D, T = string> {
   /** The file (or other place) a key names: reads and writes of one identity never overlap. */
   identity(key: K): string;
   /** Reads the whole document, or fails: a missing or damaged document throws. */
   read(key: K): Promise<R>;
   /** The open document as it is now; null when there is nothing to write. */
   capture(key: K): D | null;
-  /** The document's text as written. */
-  serialise(document: D): string | Promise<string>;
+  /** The document's text as written (or what `write` takes to write it). */
+  serialise(document: D): T | Promise<T>;
   /** Writes the text whole in place of what the key's place held. */
-  write(key: K, text: string): Promise<void>;
+  write(key: K, text: T): Promise<void>;
   /** Called after a write succeeded, with what was written. */
   saved?(key: K, document: D): void;
   /** Quiet time after the last change before it is written; without it only `save` writes. */
@@ -115,8 +116,8 @@ function defaultDescribe(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
-export function createDocumentLifecycle<K, D, R = D>(
-  options: DocumentLifecycleOptions<K, D, R>,
+export function createDocumentLifecycle<K, D, R = D, T = string>(
+  options: DocumentLifecycleOptions<K, D, R, T>,
 ): DocumentLifecycle<K, R> {
   const describe = options.describe ?? defaultDescribe;
   let state: DocumentState<K> = { status: "closed", key: null, dirty: false, saving: false, error: null };
@@ -149,17 +150,25 @@ export function createDocumentLifecycle<K, D, R = D>(
     update({ dirty: false, ...next });
   };
 
-  const writeOnce = async (): Promise<void> => {
+  interface Taken {
+    key: K;
+    generation: number;
+    count: number;
+    document: D;
+  }
+
+  /** The open document as it is now, with the change count it holds; null when there is nothing to write. */
+  const take = (): Taken | null => {
     const { key } = state;
-    if (state.status !== "open" || key === null) return;
-    const mine = generation;
-    const count = changes;
-    // Taken now, before any wait: what is shown at this moment is what is written.
+    if (state.status !== "open" || key === null) return null;
     const document = options.capture(key);
-    if (document === null) return;
-    update({ saving: true });
+    return document === null ? null : { key, generation, count: changes, document };
+  };
+
+  /** Writes a taken state. Its place in the file's turn is held from this call, so a read queued later finds it written. */
+  const writeTaken = async ({ key, generation: mine, count, document }: Taken): Promise<void> => {
+    if (mine === generation) update({ saving: true });
     try {
-      // The write holds its file's turn from now, so a read queued later finds it written.
       await inDocumentTurn(options.identity(key), async () => options.write(key, await options.serialise(document)));
     } catch (error) {
       if (mine === generation) update({ saving: false, dirty: true, error: describe(error) });
@@ -169,6 +178,12 @@ export function createDocumentLifecycle<K, D, R = D>(
     written = Math.max(written, count);
     update({ saving: false, dirty: changes !== written, error: null });
     options.saved?.(key, document);
+  };
+
+  const writeOnce = async (): Promise<void> => {
+    // Taken now, before any wait: what is shown at this moment is what is written.
+    const taken = take();
+    if (taken) await writeTaken(taken);
   };
 
   const save = (): Promise<void> => {
@@ -294,7 +309,17 @@ export function createDocumentLifecycle<K, D, R = D>(
     },
 
     leave() {
-      const last = state.status === "open" && state.dirty ? save() : Promise.resolve();
+      let last: Promise<void> = Promise.resolve();
+      if (state.status === "open" && state.dirty) {
+        if (inFlight) {
+          // A later save would find the document closed: its state is taken now and written after the one in flight.
+          cancelTimer();
+          const taken = take();
+          if (taken) last = writeTaken(taken);
+        } else {
+          last = save();
+        }
+      }
       resetTo({ status: "closed", key: null });
       return last;
     },

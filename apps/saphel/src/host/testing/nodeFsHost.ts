@@ -114,7 +114,13 @@ export function createNodeFsHost(options: NodeFsHostOptions): FakeHost {
       return [...(await fsp.readFile(path))];
     },
     "plugin:fs|write_text_file": async (args) => {
-      await fsp.writeFile(scoped(args), text(args, "contents"), "utf8");
+      const append = (args.options as { append?: boolean } | undefined)?.append === true;
+      await fsp.writeFile(scoped(args), text(args, "contents"), { encoding: "utf8", flag: append ? "a" : "w" });
+      return null;
+    },
+    "plugin:fs|rename": async (args) => {
+      const from = scoped({ ...args, path: text(args, "oldPath") }, false);
+      await fsp.rename(from, scoped({ ...args, path: text(args, "newPath") }, false));
       return null;
     },
     "plugin:fs|read_text_file_lines": async (args) => {

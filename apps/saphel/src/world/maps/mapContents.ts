@@ -1,6 +1,11 @@
-// The open map as a file document and as the snapshot players receive.
+// The open map as a file document, as the snapshot players receive, and as
+// a save takes it: at once and cheaply (the tiles' grids copied into a few
+// typed arrays that can move to another thread without a further copy),
+// turned into the file's text afterwards.
 import type { MundusState, PlacedFabricaEntry, SketchObjectEntry } from "../store/mundusState";
-import type { MapDocument, MapObject, MapSnapshot, PlacedFabrica } from "./mapDocument";
+import { TILE_POINT_COUNT } from "../terrain/tileConstants";
+import type { TileGrids } from "../terrain/tileGrid";
+import type { MapDocument, MapMetadata, MapObject, MapSnapshot, PlacedFabrica } from "./mapDocument";
 import { tileToRecord } from "./tileRecords";
 import { placedMessage } from "../store/fabricaSlice";
 
@@ -47,6 +52,75 @@ export function buildMapDocument(state: Contents): MapDocument | null {
     tiles: [...state.tiles.values()].map(tileToRecord),
     objects: [...[...state.objects.values()].map(objectRecord), ...state._keptObjects],
     fabricae: [...[...state.fabricae.values()].map(fabricaRecord), ...state._keptFabricae],
+  };
+}
+
+/** A tile's grids as they were at the moment of a save. */
+export interface TileCopy extends TileGrids {
+  x: number;
+  z: number;
+}
+
+/**
+ * The open map at the moment of a save: its metadata, objects and props as
+ * written, and its tiles' grids copied end to end into one array per grid
+ * (tile i's points at i · TILE_POINT_COUNT), a few copies instead of four per
+ * tile, that can move to another thread whole.
+ */
+export interface MapCapture {
+  metadata: MapMetadata;
+  /** Where each tile stands, in the file's order. */
+  tiles: { x: number; z: number }[];
+  grids: TileGrids;
+  objects: unknown[];
+  fabricae: unknown[];
+}
+
+/**
+ * The open map as the next save writes it (null without one); `buildMapDocument`
+ * of the same moment. `spare` may give arrays of the right length to take the
+ * grids into (every point is written).
+ */
+export function captureMap(
+  state: Contents,
+  spare: (points: number) => TileGrids | null = () => null,
+): MapCapture | null {
+  if (!state.currentMap) return null;
+  const tiles = [...state.tiles.values()];
+  const count = tiles.length * TILE_POINT_COUNT;
+  const grids: TileGrids = spare(count) ?? {
+    heights: new Float64Array(count),
+    colors: new Uint32Array(count),
+    waterLevels: new Float64Array(count),
+    waterColors: new Uint32Array(count),
+  };
+  tiles.forEach((tile, i) => {
+    const at = i * TILE_POINT_COUNT;
+    grids.heights.set(tile.heights, at);
+    grids.colors.set(tile.colors, at);
+    grids.waterLevels.set(tile.waterLevels, at);
+    grids.waterColors.set(tile.waterColors, at);
+  });
+  return {
+    metadata: { ...state.currentMap, metrica: state.metrica },
+    tiles: tiles.map(({ x, z }) => ({ x, z })),
+    grids,
+    objects: [...[...state.objects.values()].map(objectRecord), ...state._keptObjects],
+    fabricae: [...[...state.fabricae.values()].map(fabricaRecord), ...state._keptFabricae],
+  };
+}
+
+/** Tile i of a capture, its grids as views into the capture's arrays. */
+export function capturedTile(capture: Pick<MapCapture, "tiles" | "grids">, i: number): TileCopy {
+  const from = i * TILE_POINT_COUNT;
+  const to = from + TILE_POINT_COUNT;
+  const { heights, colors, waterLevels, waterColors } = capture.grids;
+  return {
+    ...capture.tiles[i],
+    heights: heights.subarray(from, to),
+    colors: colors.subarray(from, to),
+    waterLevels: waterLevels.subarray(from, to),
+    waterColors: waterColors.subarray(from, to),
   };
 }
 

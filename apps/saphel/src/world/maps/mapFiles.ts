@@ -142,7 +142,20 @@ export async function writeMap(fabulaPath: string, document: MapDocument): Promi
 }
 
 /** Writes a map's text whole to its file, for a caller that holds the file's turn. */
-export async function writeMapText(fabulaPath: string, mapId: string, text: string): Promise<void> {
+export function writeMapText(fabulaPath: string, mapId: string, text: string): Promise<void> {
+  return writeMapParts(fabulaPath, mapId, [text]);
+}
+
+/**
+ * Writes a map's text, given in parts, whole to its file (or not at all), for
+ * a caller that holds the file's turn; `bytes`, its UTF-8 length when known.
+ */
+export async function writeMapParts(
+  fabulaPath: string,
+  mapId: string,
+  parts: readonly string[],
+  bytes?: number,
+): Promise<void> {
   const path = mapFilePath(fabulaPath, mapId);
   if (!isDesktop()) {
     console.warn(DESKTOP_ONLY);
@@ -150,7 +163,7 @@ export async function writeMapText(fabulaPath: string, mapId: string, text: stri
   }
   const files = filesOf(fabulaPath);
   await files.mkdir(mapsFolderPath(fabulaPath));
-  await files.writeText(path, text, "map");
+  await files.writeTextParts(path, parts, "map", bytes);
 }
 
 export async function deleteMapFile(fabulaPath: string, mapId: string): Promise<void> {

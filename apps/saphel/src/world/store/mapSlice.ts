@@ -7,14 +7,15 @@
 // and a view that goes takes its last state with it to the file.
 import { createDocumentLifecycle, type DocumentState } from "../../frame/documents/documentLifecycle";
 import { errorText } from "../../workspace/errorText";
-import { buildMapDocument, buildMapSnapshot } from "../maps/mapContents";
-import { createMapDocument, nowStamp, type MapDocument } from "../maps/mapDocument";
-import { deleteMapFile, listMaps, mapFilePath, readMapFile, writeMapText } from "../maps/mapFiles";
+import { buildMapSnapshot, captureMap, type MapCapture } from "../maps/mapContents";
+import { createMapDocument, nowStamp } from "../maps/mapDocument";
+import { deleteMapFile, listMaps, mapFilePath, readMapFile, writeMapParts } from "../maps/mapFiles";
 import { UnreadableFileError } from "../../workspace/skippedFiles";
 import { rememberMapId, rememberedMapId } from "../maps/lastMap";
 import { mapNameRefusal } from "../maps/mapLimits";
 import type { CheckedMap } from "../maps/mapShape";
-import { formatMapDocument } from "../maps/mapText";
+import { getMapSaveWorker } from "../save/mapSaveWorker";
+import type { MapText } from "../save/saveMessages";
 import { initTeddy } from "../../sketch";
 import { pageSession } from "../sync/worldSession";
 import { applyCheckedMap, clearWorld, showMapSky } from "./mapApply";
@@ -62,11 +63,20 @@ function startEmpty(get: MundusGet): void {
 export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
   /** The last failure of writing a map, told apart from failures of opening one (host errors are text). */
   let writeFailure: unknown = undefined;
+  /** The failure of the last save, shown once over the view (a save after the quiet time has no caller to show it). */
+  let shownSaveError: string | null = null;
   const mirror = (state: DocumentState<MapKey>) => {
     set({ mapStatus: state.status, mapDirty: state.dirty });
+    const saveError = state.status === "open" ? state.error : null;
+    if (saveError !== null && saveError !== shownSaveError)
+      set({ mapError: `Could not save the map "${get().currentMap?.name ?? ""}": ${saveError}` });
+    shownSaveError = saveError;
   };
 
-  const document = createDocumentLifecycle<MapKey, MapDocument, CheckedMap>({
+  // A save takes the map's grids at once (copies) and turns them into the
+  // file's text in the save worker, off the page's thread; the text comes
+  // back and is written in parts, so no step of the page handles it whole.
+  const document = createDocumentLifecycle<MapKey, MapCapture, CheckedMap, MapText>({
     identity: ({ fabulaPath, id }) => mapFilePath(fabulaPath, id),
     read: async ({ fabulaPath, id }) => {
       const map = await readMapFile(fabulaPath, id);
@@ -76,14 +86,21 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
     capture: ({ id }) => {
       const { currentMap } = get();
       if (!shownAsOwn(get) || currentMap?.id !== id) return null;
-      const taken = buildMapDocument(get());
+      const taken = captureMap(get(), (points) => getMapSaveWorker().takeGrids(points));
       if (taken) taken.metadata.updatedAt = nowStamp();
       return taken;
     },
-    serialise: formatMapDocument,
+    serialise: async (taken) => {
+      try {
+        return await getMapSaveWorker().format(taken);
+      } catch (error) {
+        writeFailure = error;
+        throw error;
+      }
+    },
     write: async ({ fabulaPath, id }, text) => {
       try {
-        await writeMapText(fabulaPath, id, text);
+        await writeMapParts(fabulaPath, id, text.parts, text.bytes);
       } catch (error) {
         writeFailure = error;
         throw error;

@@ -9,6 +9,7 @@ import { normalizeClavisZoraz } from "../../../src/sessions/clavisZoraz";
 import * as relay from "../../../src/sessions/relayRequests";
 import { useP2PStore } from "../../../src/sessions/useP2PStore";
 import * as contents from "../../../src/world/maps/mapContents";
+import { formatMapDocument } from "../../../src/world/maps/mapText";
 import { useMundusStore } from "../../../src/world/store/useMundusStore";
 import * as sync from "../../../src/world/sync/mapSync";
 import { followSessionMap } from "../../../src/world/sync/sessionMapFollow";
@@ -98,6 +99,11 @@ const api = {
     });
   },
   files: () => Object.fromEntries(host.files),
+  /** The text the open map's file should hold as the map is shown now. */
+  expectedText(): string {
+    const document = contents.buildMapDocument(useMundusStore.getState());
+    return document ? formatMapDocument(document) : "";
+  },
   async host(peerId: string, name: string, fabulaId: string): Promise<string> {
     useP2PStore.getState().setPeerInfo(peerId, name);
     const fabula = campaign(fabulaId, `Campaign ${fabulaId}`);
@@ -184,6 +190,15 @@ const api = {
     }
     // A host's map is on disk long before players join: its save is not part of what they wait for.
     await s().flushPendingSave();
+  },
+  /** Benchmark: ms to take the open map for a save (its grids copied), and to make its whole text on this thread. */
+  saveSteps(): { capture: number; wholeText: number } {
+    const state = useMundusStore.getState();
+    const start = performance.now();
+    contents.captureMap(state);
+    const captured = performance.now();
+    formatMapDocument(contents.buildMapDocument(state)!);
+    return { capture: captured - start, wholeText: performance.now() - captured };
   },
   /** Benchmark: the largest buffered amount of the host's channels, sampled every few ms until stopped. */
   sampleBuffered(): () => number {

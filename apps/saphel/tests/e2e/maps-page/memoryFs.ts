@@ -32,9 +32,16 @@ export function memoryFsHost(): MemoryFsHost {
         .filter((f) => parent(f) === path)
         .map((f) => ({ name: f.slice(f.lastIndexOf("/") + 1), isDirectory: false, isFile: true, isSymlink: false })),
     "plugin:fs|read_text_file": ({ path }) => read(path as string),
-    "plugin:fs|write_text_file": ({ path, contents }) => {
+    "plugin:fs|write_text_file": ({ path, contents, options }) => {
       if (!folders.has(parent(path as string))) throw new Error(`cannot write ${String(path)}: No such directory`);
-      files.set(path as string, contents as string);
+      const append = (options as { append?: boolean } | undefined)?.append === true;
+      files.set(path as string, (append ? (files.get(path as string) ?? "") : "") + (contents as string));
+      return null;
+    },
+    "plugin:fs|rename": ({ oldPath, newPath }) => {
+      const text = read(oldPath as string);
+      files.delete(oldPath as string);
+      files.set(newPath as string, text);
       return null;
     },
     "plugin:fs|remove": ({ path }) => void files.delete(path as string),

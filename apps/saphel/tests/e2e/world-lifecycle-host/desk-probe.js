@@ -145,6 +145,9 @@
     // Sculpted, painted and watered, with two props.
     const s = state();
     s.addTile(1, 0);
+    // Enough ground that its file is written in several parts.
+    for (let z = 1; z <= 7; z++) for (let x = -3; x <= 3; x++) s.addTile(x, z);
+    for (let i = 0; i < 30; i++) s.modifyTerrain(-60 + i * 4, 20 + (i % 7) * 18, 0.7);
     for (let i = 0; i < 8; i++) s.modifyTerrain(4, 4, 1);
     for (let i = 0; i < 8; i++) s.modifyTerrain(-4, -4, -1);
     s.paintTerrain(10, 2, "#c2b280");
@@ -156,6 +159,7 @@
     const before = await world().readMapFile();
     const built = JSON.parse(before);
     check("the map holds two props", built.fabricae.length === 2, built.fabricae.length);
+    check("the map's file was written in several parts", before.length > 1 << 20, before.length);
     check(
       "the map holds water",
       built.tiles.some((t) => t.waterLevels.flat().some((v) => v !== null)),

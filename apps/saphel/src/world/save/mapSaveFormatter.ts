@@ -1,0 +1,155 @@
+// The worker's side of a map save: the file text of a captured map, put
+// together from the text it made before for each tile whose grids are
+// unchanged, and from the data it was sent before for each prop whose data
+// is unchanged. It keeps only what the last request held.
+import { formatTile, joinMapText } from "../maps/mapText";
+import { capturedTile, type TileCopy } from "../maps/mapContents";
+import { TILE_POINT_COUNT } from "../terrain/tileConstants";
+import { tileToRecord } from "../maps/tileRecords";
+import { MAP_TEXT_PART_CHARS, type MapSaveReply, type MapSaveRequest } from "./saveMessages";
+
+interface KeptTile {
+  /** The tile's place in the kept grids. */
+  index: number;
+  text: string;
+}
+
+export interface MapSaveFormatter {
+  /** The file text of the request, in parts of at most the formatter's part length. */
+  format(request: MapSaveRequest): string[];
+  /** Drops everything kept. */
+  forget(): void;
+}
+
+/** Whether two grids hold the same bits (so equal grids of NaN count as equal too). */
+function sameBits(a: ArrayBufferView, b: ArrayBufferView): boolean {
+  if (a.byteLength !== b.byteLength) return false;
+  const x = new Int32Array(a.buffer, a.byteOffset, a.byteLength >> 2);
+  const y = new Int32Array(b.buffer, b.byteOffset, b.byteLength >> 2);
+  for (let i = 0; i < x.length; i++) if (x[i] !== y[i]) return false;
+  return true;
+}
+
+function sameGrids(a: TileCopy, b: TileCopy): boolean {
+  return (
+    sameBits(a.heights, b.heights) &&
+    sameBits(a.colors, b.colors) &&
+    sameBits(a.waterLevels, b.waterLevels) &&
+    sameBits(a.waterColors, b.waterColors)
+  );
+}
+
+const encoder = new TextEncoder();
+
+const isHighSurrogate = (code: number) => code >= 0xd800 && code <= 0xdbff;
+
+/** The text cut in parts of at most `max` characters, never between the two halves of a character. */
+export function cutText(text: string, max: number): string[] {
+  const parts: string[] = [];
+  for (let start = 0; start < text.length;) {
+    let end = Math.min(start + max, text.length);
+    if (end < text.length && end - start > 1 && isHighSurrogate(text.charCodeAt(end - 1))) end -= 1;
+    parts.push(text.slice(start, end));
+    start = end;
+  }
+  return parts.length === 0 ? [""] : parts;
+}
+
+function propId(record: object): string | null {
+  const id = (record as { id?: unknown }).id;
+  return typeof id === "string" ? id : null;
+}
+
+/** `target` holding `source`'s values: `target` itself when it has the length, else a new copy. */
+function copiedInto<A extends Float64Array | Uint32Array>(source: A, target: A | undefined): A {
+  if (!target || target.length !== source.length) return source.slice() as A;
+  target.set(source);
+  return target;
+}
+
+export function createMapSaveFormatter(partChars: number = MAP_TEXT_PART_CHARS): MapSaveFormatter {
+  let tiles = new Map<string, KeptTile>();
+  let data = new Map<string, string>();
+  /** A copy of the last request's grids, its tiles as `tiles` says (the request's own arrays go back to the page). */
+  let kept: MapSaveRequest | null = null;
+
+  return {
+    format(request) {
+      const points = request.tiles.length * TILE_POINT_COUNT;
+      const { heights, colors, waterLevels, waterColors } = request.grids;
+      if ([heights, colors, waterLevels, waterColors].some((grid) => grid.length !== points))
+        throw new Error(`the grids sent do not hold ${request.tiles.length} tiles`);
+      const nextTiles = new Map<string, KeptTile>();
+      const tileTexts = request.tiles.map((_, i) => {
+        const tile = capturedTile(request, i);
+        const key = `${tile.x},${tile.z}`;
+        const before = tiles.get(key);
+        const same = before !== undefined && kept !== null && sameGrids(capturedTile(kept, before.index), tile);
+        const entry = { index: i, text: same ? before.text : formatTile(tileToRecord(tile)) };
+        nextTiles.set(key, entry);
+        return entry.text;
+      });
+      const nextData = new Map<string, string>();
+      const fabricae = request.fabricae.map((part) => {
+        if (!("data" in part) && !("sameData" in part)) return part.record;
+        const id = propId(part.record);
+        if (id === null) throw new Error("a prop sent without its data has no id");
+        const text = "data" in part ? part.data : data.get(id);
+        if (text === undefined) throw new Error(`the data of prop ${id} was never sent`);
+        nextData.set(id, text);
+        return { ...part.record, fabricaData: text };
+      });
+      const text = joinMapText(request.metadata, tileTexts, request.objects, fabricae);
+      const grids = kept?.grids;
+      kept = {
+        ...request,
+        grids: {
+          heights: copiedInto(heights, grids?.heights),
+          colors: copiedInto(colors, grids?.colors),
+          waterLevels: copiedInto(waterLevels, grids?.waterLevels),
+          waterColors: copiedInto(waterColors, grids?.waterColors),
+        },
+      };
+      tiles = nextTiles;
+      data = nextData;
+      return cutText(text, partChars);
+    },
+    forget() {
+      tiles = new Map();
+      data = new Map();
+      kept = null;
+    },
+  };
+}
+
+/**
+ * Serves one request: its parts in order, then their count and UTF-8 length
+ * with the request's grid arrays moved back for the page to take the next
+ * map into; or an error, after which nothing is kept.
+ */
+export function answerMapSave(
+  formatter: MapSaveFormatter,
+  request: MapSaveRequest,
+  post: (reply: MapSaveReply, transfer?: Transferable[]) => void,
+): void {
+  let parts: string[];
+  try {
+    parts = formatter.format(request);
+  } catch (error) {
+    formatter.forget();
+    post({ id: request.id, error: error instanceof Error ? error.message : String(error) });
+    return;
+  }
+  let bytes = 0;
+  for (const part of parts) {
+    bytes += encoder.encode(part).length;
+    post({ id: request.id, part });
+  }
+  const { heights, colors, waterLevels, waterColors } = request.grids;
+  post({ id: request.id, done: parts.length, bytes, grids: request.grids }, [
+    heights.buffer,
+    colors.buffer,
+    waterLevels.buffer,
+    waterColors.buffer,
+  ]);
+}

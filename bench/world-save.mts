@@ -1,0 +1,172 @@
+// The map's auto-save while sculpting, in Chromium on the test-only maps page
+// (the world store, its campaign folder in memory): maps of 100, 400 and 1024
+// rolling tiles are sculpted in bursts of brush steps, one per frame, each
+// burst followed by the pause in which the auto-save writes; the longest page
+// task meanwhile is printed against its goal. Every host call first pays on
+// the page what the desktop host's message channel costs there (the call as
+// JSON, checked for lone surrogates, and cloned). Beside it: the page-thread
+// cost of taking the map into new arrays (the first save; later ones reuse the
+// arrays the worker gives back), the whole text made on the page thread (how
+// saves were made before the save worker), the longest brush step, and
+// the time from the last brush step until the map is saved.
+// Run: bench/world-save.sh
+import { cpus, loadavg } from "node:os";
+import { launchChromium } from "../apps/saphel/tests/e2e/harness/browser";
+import { serveMapsPage } from "../apps/saphel/tests/e2e/maps-support";
+
+const GOAL_LONGEST_TASK_MS = 50;
+const BURSTS = 6;
+const STEPS_PER_BURST = 20;
+
+const rows: string[][] = [["figure", "value", "goal", ""]];
+function report(name: string, value: number, unit: string, goal: number | null): void {
+  const met = goal === null ? "" : value <= goal ? "met" : "MISSED";
+  rows.push([name, `${value.toFixed(1)} ${unit}`, goal === null ? "" : `≤ ${goal} ${unit}`, met]);
+  console.error(`${name}: ${value.toFixed(1)} ${unit}${goal === null ? "" : ` (goal ≤ ${goal} ${unit})`}`);
+}
+
+async function main() {
+  const [site, browser] = await Promise.all([serveMapsPage(), launchChromium()]);
+  try {
+    for (const n of [10, 20, 32]) {
+      const tiles = n * n;
+      const page = await browser.newPage({ viewport: { width: 400, height: 300 } });
+      // The bench runs through tsx, which names the page functions with a helper of its own.
+      await page.addInitScript("globalThis.__name = (f) => f;");
+      try {
+        await page.goto(site.url);
+        await page.waitForFunction(() => typeof window.__maps === "object");
+        await page.evaluate(async (side) => {
+          const maps = window.__maps;
+          // What the desktop host's channel does on the page with every call, and
+          // its answer coming back as a task of its own.
+          const host = maps.disk;
+          const inner = host.invoke.bind(host);
+          const loneSurrogate = /(^|[^\\])(\\\\)*\\ud[89a-f][0-9a-f]{2}/;
+          const replies = new MessageChannel();
+          const waiting: (() => void)[] = [];
+          replies.port1.onmessage = () => waiting.shift()?.();
+          const nextTask = () =>
+            new Promise<void>((resolve) => {
+              waiting.push(resolve);
+              replies.port2.postMessage(0);
+            });
+          host.invoke = async (command, args = {}) => {
+            loneSurrogate.test(JSON.stringify([command, args]));
+            const answer = await inner(command, structuredClone(args));
+            await nextTask();
+            return answer;
+          };
+          await maps.bigMap("Bench", side, 0);
+          const s = maps.world.getState();
+          s.setBrushSize(6);
+          s.setTool("sculpe");
+          await s.saveCurrentMap();
+        }, n);
+
+        const figures = await page.evaluate(
+          async ({ bursts, steps, side }) => {
+            const s = () => window.__maps.world.getState();
+            const frame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
+            // The longest gap between turns of a probe that runs as soon as the page lets it:
+            // an upper bound of the longest task, to the millisecond.
+            let longest = 0;
+            let last = performance.now();
+            let probing = true;
+            const probe = new MessageChannel();
+            probe.port1.onmessage = () => {
+              const now = performance.now();
+              longest = Math.max(longest, now - last);
+              last = now;
+              if (probing) probe.port2.postMessage(0);
+            };
+            probe.port2.postMessage(0);
+            const reported: number[] = [];
+            const observer = new PerformanceObserver((list) => {
+              for (const entry of list.getEntries()) reported.push(entry.duration);
+            });
+            observer.observe({ type: "longtask", buffered: false });
+
+            let longestStep = 0;
+            let savedAfter = 0;
+            const span = side * 20 * 0.8;
+            for (let b = 0; b < bursts; b++) {
+              for (let i = 0; i < steps; i++) {
+                const t = b * steps + i;
+                const start = performance.now();
+                s().modifyTerrain(Math.sin(t * 0.21) * span * 0.5, Math.cos(t * 0.17) * span * 0.5, 0.4);
+                longestStep = Math.max(longestStep, performance.now() - start);
+                await frame();
+              }
+              // The pause in which the auto-save runs: until the map is saved.
+              const paused = performance.now();
+              while (s().mapDirty) await frame();
+              savedAfter = Math.max(savedAfter, performance.now() - paused);
+            }
+            probing = false;
+            observer.disconnect();
+            return {
+              longest,
+              reported: reported.length === 0 ? 0 : Math.max(...reported),
+              longestStep,
+              savedAfter,
+              error: s().mapError,
+            };
+          },
+          { bursts: BURSTS, steps: STEPS_PER_BURST, side: n },
+        );
+        if (figures.error) throw new Error(`the bench's saves failed: ${figures.error}`);
+        // After the sculpting: the whole text made here leaves garbage whose collection would count above.
+        const setup = await page.evaluate(() => {
+          const maps = window.__maps;
+          const s = maps.world.getState();
+          const path = `${s.fabulaPath}/maps/${s.currentMap!.id}.mundus`;
+          return { bytes: new Blob([maps.disk.files.get(path) ?? ""]).size, steps: maps.saveSteps() };
+        });
+        const mb = (setup.bytes / 2 ** 20).toFixed(1);
+        report(
+          `longest page task while sculpting, ${tiles} tiles (${mb} MB file), auto-save on`,
+          figures.longest,
+          "ms",
+          tiles === 1024 ? GOAL_LONGEST_TASK_MS : null,
+        );
+        report(`  longest task the browser reported (≥ 50 ms; 0: none), ${tiles} tiles`, figures.reported, "ms", null);
+        report(`  longest brush step, ${tiles} tiles`, figures.longestStep, "ms", null);
+        report(
+          `  taking the map for a save into new arrays (the first save), ${tiles} tiles`,
+          setup.steps.capture,
+          "ms",
+          null,
+        );
+        report(
+          `  whole text made on the page thread (before the worker), ${tiles} tiles`,
+          setup.steps.wholeText,
+          "ms",
+          null,
+        );
+        report(
+          `  last brush step until saved (quiet time 500 ms included), ${tiles} tiles`,
+          figures.savedAfter,
+          "ms",
+          null,
+        );
+      } finally {
+        await page.close();
+      }
+    }
+  } finally {
+    await Promise.allSettled([browser.close(), site.close()]);
+  }
+  console.log(
+    `Map saves while sculpting (Chromium; load average ${loadavg()[0].toFixed(1)} on ${cpus().length} cores: times grow with it)`,
+  );
+  const widths = rows[0].map((_, i) => Math.max(...rows.map((r) => r[i].length)));
+  for (const row of rows)
+    console.log(row.map((cell, i) => (i === 0 ? cell.padEnd(widths[i]) : cell.padStart(widths[i]))).join("  "));
+  if (rows.some((r) => r[3] === "MISSED")) process.exitCode = 1;
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
