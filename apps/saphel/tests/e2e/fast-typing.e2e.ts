@@ -80,10 +80,15 @@ function nameOnDisk(folder: string, id: string, expected: string): Promise<unkno
       const until = performance.now() + 20_000;
       let name: unknown;
       for (;;) {
-        const root = await (await navigator.storage.getDirectory()).getDirectoryHandle("Workspace");
-        const pack = await (await root.getDirectoryHandle("localfrag")).getDirectoryHandle("Core");
-        const file = await (await (await pack.getDirectoryHandle(folder)).getFileHandle(`${id}.json`)).getFile();
-        name = (JSON.parse(await file.text()) as { name?: unknown }).name;
+        try {
+          const root = await (await navigator.storage.getDirectory()).getDirectoryHandle("Workspace");
+          const pack = await (await root.getDirectoryHandle("localfrag")).getDirectoryHandle("Core");
+          const file = await (await (await pack.getDirectoryHandle(folder)).getFileHandle(`${id}.json`)).getFile();
+          name = (JSON.parse(await file.text()) as { name?: unknown }).name;
+        } catch (error) {
+          // Not written yet, or caught between a write's steps: looked at again.
+          name = String(error);
+        }
         if (name === expected || performance.now() > until) return name;
         // Looked at again after each frame, while the page's writes go on.
         await new Promise((next) => requestAnimationFrame(next));

@@ -6,7 +6,7 @@
 // (Deselect, then a click on it selects it again).
 import assert from "node:assert/strict";
 import type { Locator, Page } from "playwright-core";
-import { openDudeziWithMap } from "./dudezi-support";
+import { dudeziControl, openDudeziWithMap } from "./dudezi-support";
 import { addBrowserFlags, e2eTest } from "./harness/fixtures";
 import { freshUser, openSignInPage, reachWelcome, registerThroughPage } from "./shell-support";
 import { SOFTWARE_WEBGL_FLAGS } from "./world-support";
@@ -47,7 +47,7 @@ e2eTest(
     const focusNothing = () => page.locator("[data-tool-bar]").click();
 
     // One raise stroke on the tile's near corner, away from the middle, so that there is something to undo.
-    await strip.getByRole("button", { name: "Sculpe!" }).click();
+    await (await dudeziControl(page, "Sculpe!")).click();
     const view = await box();
     await page.mouse.move(view.x + view.width * 0.42, view.y + view.height * 0.78);
     await page.mouse.down();
@@ -59,7 +59,7 @@ e2eTest(
 
     /** A new sculpted prop edited in place, with one cube (selected). */
     async function editNewPropInWorld(): Promise<void> {
-      await strip.getByRole("button", { name: "Zuzudavedo" }).click();
+      await (await dudeziControl(page, "Zuzudavedo")).click();
       await satellite.getByRole("button", { name: "Create New" }).click();
       await satellite.locator(".fabricator-type[data-type='sculpted-object']").click();
       await inWorld.waitFor();
@@ -82,7 +82,7 @@ e2eTest(
 
     /** The placed prop is still on the map: deselected, a click on it with the select tool selects it again. */
     async function propStillOnMap(): Promise<void> {
-      await strip.getByRole("button", { name: "Select" }).click();
+      await (await dudeziControl(page, "Select")).click();
       if ((await fabricaPanel.count()) > 0) {
         await fabricaPanel.getByRole("button", { name: "Deselect" }).click();
         await fabricaPanel.waitFor({ state: "detached" });
@@ -259,7 +259,7 @@ e2eTest(
         must: "the selected part is removed",
         mustNot: "the prop selected on the map is removed",
         async run() {
-          await strip.getByRole("button", { name: "Zuzudavedo" }).click();
+          await (await dudeziControl(page, "Zuzudavedo")).click();
           await satellite.getByRole("button", { name: "Create New" }).click();
           // The prop placed above may still count as unsaved here: then it is given up first.
           const prefabOnly = satellite.getByRole("button", { name: /Prefab Only/ });

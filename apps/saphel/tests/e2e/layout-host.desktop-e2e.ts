@@ -47,7 +47,7 @@ const lines = (run: ReturnType<typeof runProbe>): string[] => {
     [],
     `host output:\n${run.stdout}`,
   );
-  return found.filter((l) => !/^ok +window /.test(l));
+  return found.filter((l) => !/^ok +(window |the window's first frame)/.test(l));
 };
 
 describe("closing the desktop window with layouts in memory", () => {

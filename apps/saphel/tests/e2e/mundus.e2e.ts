@@ -1,8 +1,8 @@
 // The DUDEZI tab of the real page in Chromium: after signing up and making a
-// campaign, a new map shows its terrain under the same sky it has when it is
-// opened again; a raise stroke drawn with the mouse changes what is drawn and
-// Undo puts the picture back; in Ludarium only the view, select and
-// properties tools are offered.
+// campaign, a new map shows its terrain under its sky (the browser writes no
+// map file, so no map is opened again here); a raise stroke drawn with the
+// mouse changes what is drawn and Undo puts the picture back; in Ludarium
+// only the view, select and properties tools are offered.
 import assert from "node:assert/strict";
 import { dudeziControl, openDudeziWithMap } from "./dudezi-support";
 import { addBrowserFlags, e2eTest } from "./harness/fixtures";
@@ -87,14 +87,6 @@ e2eTest(
     assert.deepEqual(tools, ["view", "select", "properties"]);
     assert.ok(lines.includes("[log] [DUDEZI] Switched to Ludarium (player view)"), lines.join("\n"));
 
-    // Opened again, the map has the same sky.
-    await page.locator("[data-tab='home']").click();
-    await page.locator("[data-tab='mundus']").click();
-    await page.locator("[data-mundus-view] .mundus-ready", { hasText: "Ready" }).waitFor();
-    await page.mouse.move(2, 2);
-    await keepSettledPicture(page, viewport, "again");
-    const skyAgain = await shareNear(page, "again", SKY, 12, 0, 0.3);
-    assert.ok(skyAgain > 0.1, `the same sky when opened again (${(skyAgain * 100).toFixed(1)} %)`);
     assert.deepEqual(pageErrors, []);
   },
   { timeoutMs: 300_000 },

@@ -66,10 +66,16 @@ export function inThreadSaveWorker(partChars?: number): SaveWorkerLike {
 /** The page's own map-save worker, a module worker served with the page's assets. */
 export function startMapSaveWorker(): SaveWorkerLike {
   if (typeof Worker !== "function") return inThreadSaveWorker();
-  return new Worker(new URL("./map-save-worker.ts", import.meta.url), {
-    type: "module",
-    name: "map-save-worker",
-  }) as unknown as SaveWorkerLike;
+  try {
+    return new Worker(new URL("./map-save-worker.ts", import.meta.url), {
+      type: "module",
+      name: "map-save-worker",
+    }) as unknown as SaveWorkerLike;
+  } catch (error) {
+    // A page bundled without its assets' address (a test probe) still saves, on its own thread.
+    console.warn("[DUDEZI] The map's save worker could not start; saving on the page's thread:", error);
+    return inThreadSaveWorker();
+  }
 }
 
 interface Waiting {

@@ -130,8 +130,8 @@
 
   /** Makes a prop in the world and places it where the ZUZUDAVEDO tool points (a share of the view's width). */
   async function makeProp(across, draw) {
-    $("[data-tool=view]").click();
-    $("[data-tool=fabricate]").click();
+    (await tool("view")).click();
+    (await tool("fabricate")).click();
     const view = viewport();
     const rect = view.getBoundingClientRect();
     pointer("pointerdown", view, rect.left + rect.width * across, rect.top + rect.height * 0.6, 1);
@@ -164,9 +164,16 @@
     const stamp = world.getState().currentMap.updatedAt;
     await waitFor(
       "the map written",
-      () => world.getState()._saveTimeout === null && world.getState().currentMap.updatedAt !== stamp,
+      () => !world.getState().mapDirty && world.getState().currentMap.updatedAt !== stamp,
       15000,
     );
+  }
+
+  /** A DUDEZI tool's button, from the bar's "More" menu when the bar has folded it there. */
+  async function tool(id) {
+    const find = () => $(`[data-tool=${id}]`);
+    if (!find()) button("More")?.click();
+    return waitFor(`the ${id} tool`, find, 10000);
   }
 
   /** Draws a closed outline on the drawing plane, round its middle as the screen shows it. */
@@ -207,13 +214,13 @@
     await waitFor("the new map open", () => world.getState().currentMap?.name === SETTINGS.map, 15000);
 
     const plain = tileColours();
-    $("[data-tool=paint]").click();
+    (await tool("paint")).click();
     (await waitFor("the Sand preset", () => $("[data-satellite='paint'] button[aria-label='Sand']"))).click();
     await waitFor("Sand chosen", () => world.getState().paintColor.toLowerCase() === "#f4a460");
     await dragAcrossView();
     check("a PAINT stroke paints the ground", tileColours() !== plain);
 
-    $("[data-tool=liquidum]").click();
+    (await tool("liquidum")).click();
     const view = viewport();
     const rect = view.getBoundingClientRect();
     pointer("pointerdown", view, rect.left + rect.width / 2, rect.top + rect.height * 0.6, 1);
@@ -386,7 +393,7 @@
     // Every way of changing the host's map, refused with the reason.
     const [target] = placedProps();
     if (!target) throw new Error("the player's map shows no prop to try to change");
-    $("[data-tool=select]").click();
+    (await tool("select")).click();
     const at = screenPointOf(target.id);
     pointer("pointerdown", viewport(), at.x, at.y, 1);
     pointer("pointerup", viewport(), at.x, at.y, 0);
