@@ -171,7 +171,7 @@ for (const signal of ["SIGINT", "SIGTERM"]) {
   });
 }
 
-/** The names of the tests that failed, from the spec reporter's closing list of them. */
+/** The names of the tests that failed, from the closing list that Node's test runner prints. */
 function failedTests(output) {
   const lines = output.split("\n");
   const list = lines.findIndex((line) => /^✖ failing tests:/.test(line));
