@@ -49,8 +49,10 @@ heavy_slots=$(((slots + 1) / 2))
 
 logs="$root/test-artifacts/stages"
 mkdir -p "$logs"
-# How long each stage took last time, so the longest start first.
+# How long each stage took last time, so the longest start first; a fresh
+# clone, which has no last time, takes the typical times kept beside the stages.
 durations="$logs/durations.txt"
+typical_durations="$root/scripts/test.d/typical-durations.txt"
 load_average() { cut -d' ' -f1-3 /proc/loadavg; }
 started_all=$SECONDS
 load_at_start="$(load_average)"
@@ -121,7 +123,7 @@ while read -r _ stage; do queue+=("$stage"); done < <(
       for filter in "${filters[@]}"; do [[ "$name" == *"$filter"* ]] && wanted=1; done
       ((wanted)) || continue
     fi
-    last="$(awk -v n="$name" '$2 == n { print $1 }' "$durations" 2>/dev/null | tail -1)"
+    last="$(cat "$durations" "$typical_durations" 2>/dev/null | awk -v n="$name" '$2 == n { print $1; exit }')"
     printf '%s %s\n' "${last:-0}" "$stage"
   done | sort -k1,1nr -k2,2
 )

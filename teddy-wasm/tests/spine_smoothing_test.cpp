@@ -142,7 +142,7 @@ TEST_P(Layout, VerticesFollowTheOutlineSpineArcLayout) {
   }
 }
 
-std::vector<float> strip() {
+std::vector<float> narrow_strip() {
   std::vector<float> pts;
   for (int i = 0; i <= 6; ++i) pts.insert(pts.end(), {-0.5f + 0.15f * i, -0.03f});
   for (int i = 6; i >= 0; --i) pts.insert(pts.end(), {-0.5f + 0.15f * i + 0.05f, 0.03f});
@@ -151,11 +151,12 @@ std::vector<float> strip() {
 
 INSTANTIATE_TEST_SUITE_P(Outlines, Layout,
                          ::testing::Values(Outline{"circle", circle(32, 0.4)}, Outline{"star_blob", wobbly(120, 0.3)},
-                                           Outline{"strip", strip()}, Outline{"triangle", {0, 0, 1, 0, 0.2f, 0.7f}}),
+                                           Outline{"strip", narrow_strip()},
+                                           Outline{"triangle", {0, 0, 1, 0, 0.2f, 0.7f}}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(Stages, AJunctionFreeStripGetsItsOutlineMidpointAsOutlineVertex) {
-  const auto pts = strip();
+  const auto pts = narrow_strip();
   InflationState st = staged(pts);
   std::vector<std::string> log;
   const LogSink sink = [&](std::string_view l) { log.emplace_back(l); };

@@ -13,7 +13,7 @@ namespace app = tovrin_saphel_desktop_lib;
 namespace shell = tovrin_saphel_desktop_lib::shell;
 
 namespace {
-constexpr const char* kKey = "Ab3.-:+=^!/*?&<>()[]";
+constexpr const char* kPageKey = "Ab3.-:+=^!/*?&<>()[]";
 
 class Bootstrap : public ::testing::Test {
  protected:
@@ -33,7 +33,7 @@ class Bootstrap : public ::testing::Test {
         saphel: { postMessage: function (m) { sent.push(m); return answer(m); } },
         saphelConsole: { postMessage: function (m) { consoled.push(m); } } } };
     )JS");
-    run(shell::bootstrap_script("linux", kKey));
+    run(shell::bootstrap_script("linux", kPageKey));
   }
 
   std::string run(const std::string& code) {
@@ -54,7 +54,7 @@ class Bootstrap : public ::testing::Test {
 TEST_F(Bootstrap, InvokeSendsCommandKeyAndArgs) {
   run("var result; __SAPHEL_HOST__.invoke('webrtc_is_available', { a: 1 }).then(function (v) { result = v; });");
   EXPECT_EQ(run("JSON.stringify(sent)"),
-            std::string(R"([{"cmd":"webrtc_is_available","key":")") + kKey + R"(","args":{"a":1}}])");
+            std::string(R"([{"cmd":"webrtc_is_available","key":")") + kPageKey + R"(","args":{"a":1}}])");
   EXPECT_EQ(run("JSON.stringify(result)"), R"({"echoed":"webrtc_is_available"})");
   run("__SAPHEL_HOST__.invoke('x');");
   EXPECT_EQ(run("JSON.stringify(sent[1].args)"), "{}");
@@ -72,7 +72,7 @@ TEST_F(Bootstrap, ConsoleWarningsAndErrorsAlsoGoToTheHostWithTheKey) {
       << "the web view's own console still gets every line";
   EXPECT_EQ(run("consoled.length"), "2");
   EXPECT_EQ(run("JSON.stringify([consoled[0].key, consoled[0].level, consoled[0].text])"),
-            std::string(R"([")") + kKey + R"(","warn","low on {\"room\":3}"])");
+            std::string(R"([")") + kPageKey + R"(","warn","low on {\"room\":3}"])");
   EXPECT_EQ(run("consoled[1].level"), "error");
   EXPECT_EQ(run("consoled[1].text.split('\\n')[0]"), "TypeError: boom");
   EXPECT_EQ(run("/\\[object Object\\] 7$/.test(consoled[1].text)"), "true") << run("consoled[1].text");
@@ -128,7 +128,7 @@ TEST_F(Bootstrap, HostObjectIsFrozenAndHoldsNoKey) {
   // Nothing the page can enumerate or stringify carries the key.
   EXPECT_EQ(run("JSON.stringify(Object.getOwnPropertyNames(window).filter(function (n) {"
                 "  try { return String(window[n]).indexOf('" +
-                std::string(kKey) + "') >= 0; } catch (e) { return false; } }))"),
+                std::string(kPageKey) + "') >= 0; } catch (e) { return false; } }))"),
             "[]");
 }
 

@@ -20,6 +20,7 @@
 #include "shell/async_runtime.h"
 #include "shell/command_router.h"
 #include "shell/host_services.h"
+#include "test_key.h"
 #include "webrtc/bridge_state.h"
 
 namespace app = tovrin_saphel_desktop_lib;
@@ -29,7 +30,7 @@ using app::Json;
 using namespace std::chrono_literals;
 
 namespace {
-constexpr const char* kKey = "0123456789abcdefghij";
+using shell_tests::kKey;
 // How long a call that should be answered may take before the test gives up
 // on it: only a hang comes near this, even on a busy machine.
 constexpr auto kNoAnswer = 60s;

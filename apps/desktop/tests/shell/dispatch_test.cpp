@@ -9,6 +9,7 @@
 
 #include "lib.h"
 #include "shell/command_router.h"
+#include "test_key.h"
 #include "webrtc/webrtc.h"
 
 namespace app = tovrin_saphel_desktop_lib;
@@ -17,7 +18,7 @@ using app::CommandOutcome;
 using app::Json;
 
 namespace {
-constexpr const char* kKey = "0123456789abcdefghij";
+using shell_tests::kKey;
 
 class NullHost final : public app::PluginHost {
  public:

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "file_text.h"
 #include "script_hash.h"
 
 namespace fs = std::filesystem;
@@ -18,11 +19,6 @@ namespace {
 void write(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
-}
-
-std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class EmbedTool : public ::testing::Test {
@@ -54,7 +50,7 @@ TEST_F(EmbedTool, WritesKeysSizesAndHashes) {
   write(dir_ / "dist/page.html", "<p>no scripts</p>");
   const fs::path out = dir_ / "gen/embedded.cpp";
   ASSERT_EQ(run(dir_ / "dist", out), 0);
-  const std::string text = read(out);
+  const std::string text = shell_tests::read_file(out);
   for (const char* key : {"\"/index.html\"", "\"/assets/app-1.js\"", "\"/assets/style.css\"", "\"/page.html\""}) {
     EXPECT_NE(text.find(key), std::string::npos) << key;
   }
@@ -74,5 +70,5 @@ TEST_F(EmbedTool, WritesKeysSizesAndHashes) {
 TEST_F(EmbedTool, MissingFolderGivesAnEmptyTable) {
   const fs::path out = dir_ / "gen/embedded.cpp";
   ASSERT_EQ(run(dir_ / "absent", out), 0);
-  EXPECT_NE(read(out).find("{kEntries, 0}"), std::string::npos);
+  EXPECT_NE(shell_tests::read_file(out).find("{kEntries, 0}"), std::string::npos);
 }

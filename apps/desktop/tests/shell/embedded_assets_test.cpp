@@ -10,20 +10,13 @@
 #include <iterator>
 #include <set>
 
+#include "file_text.h"
 #include "script_hash.h"
 #include "shell/assets.h"
 
 namespace fs = std::filesystem;
 namespace shell = tovrin_saphel_desktop_lib::shell;
 using tovrin_saphel_desktop_lib::generated::embedded_assets;
-
-namespace {
-std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
 
 TEST(EmbeddedAssets, MatchThePageBuildFolder) {
   const fs::path dist = SAPHEL_PAGE_DIST;
@@ -39,7 +32,7 @@ TEST(EmbeddedAssets, MatchThePageBuildFolder) {
     ASSERT_NE(asset, nullptr) << key;
     auto plain = shell::decompress_asset(*asset);
     ASSERT_TRUE(plain.has_value()) << key;
-    const std::string bytes = read(entry.path());
+    const std::string bytes = shell_tests::read_file(entry.path());
     EXPECT_EQ(std::string(plain->begin(), plain->end()), bytes) << key;
     if (key.ends_with(".js")) expected_hashes.insert(script_hash_source(bytes));
   }

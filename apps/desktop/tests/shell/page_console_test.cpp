@@ -7,11 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "test_key.h"
+
 namespace shell = tovrin_saphel_desktop_lib::shell;
 using tovrin_saphel_desktop_lib::Json;
 
 namespace {
-constexpr const char* kKey = "0123456789abcdefghij";
+using shell_tests::kKey;
 
 TEST(PageConsole, LinesForWarningsAndErrorsOnly) {
   struct Case {

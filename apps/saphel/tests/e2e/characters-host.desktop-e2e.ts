@@ -33,9 +33,9 @@ let refusedTarget = "";
 let host: RunningHost | undefined;
 
 /** The ids of the windows whose name matches, or none. */
-async function windows(name: string): Promise<string[]> {
+async function windows(name: string, ...options: string[]): Promise<string[]> {
   try {
-    return (await run("xdotool", ["search", "--name", name])).stdout.split("\n").filter(Boolean);
+    return (await run("xdotool", ["search", ...options, "--name", name])).stdout.split("\n").filter(Boolean);
   } catch {
     return []; // xdotool answers 1 when nothing matches
   }
@@ -56,9 +56,8 @@ async function waitFor<T>(what: string, test: () => Promise<T>, timeoutMs = 90_0
  * command run with the dialog focused), and waits for it to close.
  */
 async function answerDialog(...steps: string[][]): Promise<void> {
-  const wid = await waitFor("the save dialog", async () => (await windows(DIALOG_TITLE))[0]);
-  // The dialog takes a moment to fill its name field after it maps.
-  await new Promise((r) => setTimeout(r, 500));
+  // Keys go to the dialog once it is shown: a window found but not yet mapped takes none.
+  const wid = await waitFor("the save dialog", async () => (await windows(DIALOG_TITLE, "--onlyvisible"))[0]);
   for (const step of steps) await run("xdotool", ["windowfocus", "--sync", wid, ...step]);
   await waitFor("the save dialog to close", async () => !(await windows(DIALOG_TITLE)).includes(wid));
 }
@@ -123,12 +122,15 @@ describe("a persona's file in the desktop host", { concurrency: false }, () => {
     await answerDialog(["key", "Escape"]);
     await answerDialog(["key", "ctrl+a"], ["type", "--delay", "20", refusedTarget], ["key", "Return"]);
     const running = host!;
+    // The limit's timer is cleared once the host ends: a timer left running
+    // keeps the test's process alive until it fires.
+    let limit: NodeJS.Timeout | undefined;
     await Promise.race([
       running.exited,
-      new Promise((_, reject) =>
-        setTimeout(() => reject(new Error(`the host did not finish\n${running.output}`)), 180_000),
-      ),
-    ]);
+      new Promise((_, reject) => {
+        limit = setTimeout(() => reject(new Error(`the host did not finish\n${running.output}`)), 180_000);
+      }),
+    ]).finally(() => clearTimeout(limit));
     assertProbePassed(running, "listing the workspace finds exactly the imported persona");
   });
 

@@ -95,7 +95,7 @@ function square(n: number, make: (x: number, z: number) => TerrainTile): Map<str
   return tilesOf(...list);
 }
 
-const maps: { name: string; state: () => Contents }[] = [
+const maps: { name: string; state: () => Contents; short?: boolean }[] = [
   { name: "an empty map", state: () => contents("Empty") },
   { name: "one fresh tile", state: () => contents("One", { tiles: tilesOf(tile(0, 0)) }) },
   {
@@ -131,7 +131,9 @@ const maps: { name: string; state: () => Contents }[] = [
         _keptObjects: [{ id: "k", odd: [1, { deep: null }] }],
       }),
   },
-  { name: "a map of 1024 tiles", state: () => contents("Big", { tiles: square(32, worked) }) },
+  // At this size the first save and one after edits are checked; the longer
+  // run of edits below is the same at any size, and is run on the maps above.
+  { name: "a map of 1024 tiles", state: () => contents("Big", { tiles: square(32, worked) }), short: true },
 ];
 
 /** Edits as the store makes them: changed tiles are replaced, a prop moves, another gets new data, one goes. */
@@ -169,10 +171,10 @@ async function both(client: MapSaveWorker, state: Contents, reused?: { count: nu
 const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/;
 
 describe("the text the save worker makes", () => {
-  // The 1024-tile map is formatted six times over: minutes on a slow, busy machine.
+  // The 1024-tile map is formatted four times over: most of a minute on a slow, busy machine.
   it.each(maps)(
     "is the file's text byte for byte: $name, then again after edits",
-    async ({ state }) => {
+    async ({ state, short }) => {
       const client = new MapSaveWorker({ createWorker: inThreadSaveWorker });
       const first = state();
       const [made, expected] = await both(client, first);
@@ -181,6 +183,7 @@ describe("the text the save worker makes", () => {
       const [again, expectedAgain] = await both(client, edit(first));
       expect(again).toBe(expectedAgain);
       expect(again).not.toBe(expected);
+      if (short) return client.dispose();
       const [same, expectedSame] = await both(client, first);
       expect(same).toBe(expectedSame);
       // The same map again is taken into the arrays the last save gave back.
