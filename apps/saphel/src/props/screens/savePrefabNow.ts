@@ -2,9 +2,10 @@
 // without a workspace there is nowhere to write, which is a failure the user
 // sees, never a silent success.
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
+import { NO_WORKSPACE } from "../store/propDocument";
 import { useFabricaStore } from "../store/useFabricaStore";
 
-export const NO_WORKSPACE = "Choose a workspace folder before saving a fabrica";
+export { NO_WORKSPACE };
 
 export async function savePrefabNow(): Promise<void> {
   const fabrica = useFabricaStore.getState();

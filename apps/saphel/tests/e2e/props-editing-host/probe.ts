@@ -52,7 +52,7 @@ runScenario(async (probe) => {
   );
 
   const picture = redPicture();
-  store().newFabrica("paper-meeple");
+  await store().newFabrica("paper-meeple");
   store().setName("Banner of the Wind");
   store().setSideImage("front", picture);
   store().setSideImage("back", "https://example.invalid/back.png");
