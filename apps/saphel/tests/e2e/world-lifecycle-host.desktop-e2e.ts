@@ -14,8 +14,6 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, 
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after } from "node:test";
-import { serializePersona } from "../../src/characters/persona/personaDocument";
-import { samplePersona } from "../../src/characters/testing/samplePersona";
 import { expectDeskPhase, writeDeskScript } from "./deskScript";
 import { e2eTest } from "./harness/fixtures";
 import { repoRoot } from "./harness/paths";
@@ -24,6 +22,24 @@ import { launchProbe, writeStartScript, type DesktopHost } from "./sessions-host
 const buildDir = process.env.SAPHEL_BUILD_DIR ?? join(repoRoot, "build");
 const probeBinary = join(buildDir, "apps", "desktop", "tests", "e2e", "tovrin-saphel-probe");
 const USER = { name: "Cartographer", email: `maps-${process.pid}@example.test`, password: "correct horse" };
+
+const ROOK_ID = "00000000-0000-4000-8000-00000000a00c";
+const ROOK = {
+  id: `local-player:${ROOK_ID}`,
+  playerId: "local-player",
+  personaId: ROOK_ID,
+  name: { nomen: "Rook" },
+  race: "tidekin",
+  sparkle: {},
+  skills: {},
+  points: { abilityPoints: 0, skillPoints: 0, sparklePoints: 0 },
+  equipment: { equipped: [], inventory: [] },
+  creation: { type: "complexity-buy", budget: 30, spent: 0 },
+  createdAt: "2026-01-02T03:04:05.678Z",
+  updatedAt: "2026-01-02T03:04:05.678Z",
+  mtm: 1,
+  momentvm: 0,
+};
 
 let host: DesktopHost | undefined;
 let work: string | undefined;
@@ -62,9 +78,11 @@ e2eTest(
     mkdirSync(store, { recursive: true });
     writeFileSync(join(store, "settings.json"), JSON.stringify({ settings: { workspacePath: workspace } }));
     // A persona the build phase opens, edits and saves on PDA's sheet.
-    const rook = samplePersona({ name: { nomen: "Rook" } });
     mkdirSync(join(workspace, "personae"));
-    writeFileSync(join(workspace, "personae", `${rook.personaId}.per`), serializePersona(rook));
+    writeFileSync(
+      join(workspace, "personae", `${ROOK.personaId}.per`),
+      JSON.stringify({ version: "1.0", persona: ROOK }),
+    );
     work = mkdtempSync(join(tmpdir(), "saphel-world-lifecycle-host-"));
     const start = writeStartScript(join(work, "start.js"), e2e.service.baseUrl);
 

@@ -10,7 +10,8 @@ export { NO_WORKSPACE };
 export async function savePrefabNow(): Promise<void> {
   const fabrica = useFabricaStore.getState();
   if (!fabrica.current) return;
-  // The workspace open now, even when it changed while the editor was shown.
+  // The list shows the workspace open now; a new prop is written into it, a
+  // prop read from a file back into its own workspace.
   const workspacePath = useWorkspaceStore.getState().workspacePath;
   if (!workspacePath) throw new Error(NO_WORKSPACE);
   if (fabrica.workspacePath !== workspacePath) fabrica.setWorkspace(workspacePath);

@@ -123,8 +123,25 @@ runScenario(async (probe) => {
     await propFiles(),
   );
 
+  // A prop read from a file goes back into its own workspace, whatever workspace is chosen since.
   store().setWorkspace(refused);
   await until(() => !store().prefabsLoading);
+  store().setName("Banner (Kept)");
+  await store().savePrefab();
+  store().setWorkspace(workspace);
+  await until(() => !store().prefabsLoading);
+  probe.check(
+    "a prop read from a file is saved into its own workspace after another is chosen",
+    store()
+      .prefabs.map((p) => p.name)
+      .join() === "Banner (Kept)" && !store().isDirty,
+    store().prefabs.map((p) => p.name),
+  );
+
+  // A new prop goes into the workspace chosen when it is saved.
+  store().setWorkspace(refused);
+  await until(() => !store().prefabsLoading);
+  await store().newFabrica("paper-object");
   store().updateSize({ height: 4 });
   const outcome = await settle(store().savePrefab());
   probe.check(

@@ -6,8 +6,8 @@
 // back, PDA's SCAENA opened and closed, DUDEZI closed and reopened, a prop
 // edited in place and left. Each later phase starts the host anew on the same
 // home, where the map opens by itself as it was: "campaign" changes the
-// campaign and back; "crowded" fills another map to the most props it holds,
-// which saves, opens again and refuses one more. A prop made in ZUZUDAVEDO
+// campaign and back; "crowded" fills another map to the most props it holds
+// and gives it the longest name, which saves, opens again and refuses one more. A prop made in ZUZUDAVEDO
 // and a persona's sheet saved in PDA open after each path as saved.
 (async function () {
   "use strict";
@@ -265,7 +265,7 @@
     button("Create New", await propList()).click();
     (await waitFor("the type choice", () => $(".fabricator-type[data-type='sculpted-object']"))).click();
     type(await waitFor("the editor", () => $("[data-fabricator-overlay] input[aria-label='Name']"), 15000), "Lantern");
-    button("Save", $("[data-fabricator-overlay]")).click();
+    button("Save (Enter)", $("[data-fabricator-overlay]")).click();
     await waitFor("the prop saved", () => $("[data-fabricator-screen='browser']"), 15000);
     await rookSheet();
     type($("[data-persona-sheet] [data-sheet-section='backstory'] textarea"), "Born at sea");
@@ -325,15 +325,31 @@
       notice.textContent.includes("This map holds the most props it can: 1000"),
       notice.textContent,
     );
+    // The longest name a map may have, and one character more refused with the message.
+    const longest = "n".repeat(1000);
+    await state().renameMap(longest);
+    const refusal = await state()
+      .renameMap(`${longest}x`)
+      .then(
+        () => "",
+        (error) => error.message,
+      );
+    check("a longer name is refused with the message", refusal === "A map name holds at most 1000 characters", refusal);
     await mapShown("the crowded map saved");
     const written = JSON.parse(await world().readMapFile());
     check("the crowded map's file holds 1000 props", written.fabricae.length === 1000, written.fabricae.length);
+    check(
+      "the crowded map's file holds the longest name",
+      written.metadata.name === longest,
+      written.metadata.name.length,
+    );
     const shownIn = state().container;
     await openApp("ZORAZ");
     await waitFor("ZORAZ shown", () => !view());
     await openApp("DUDEZI");
     await mapShown("the crowded map reopened", shownIn);
     check("the crowded map opens again whole", state().fabricae.size === 1000 && !state().mapError, state().mapError);
+    check("with the longest name", state().currentMap.name === longest, state().currentMap.name.length);
     state().dismissWorldNotice();
     check("it refuses one more again", state().placeFabrica(marker, { x: 1, y: 0, z: 1 }, true) === "");
     check(
