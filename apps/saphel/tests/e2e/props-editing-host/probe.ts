@@ -126,16 +126,15 @@ runScenario(async (probe) => {
   // A prop read from a file goes back into its own workspace, whatever workspace is chosen since.
   store().setWorkspace(refused);
   await until(() => !store().prefabsLoading);
-  store().setName("Banner (Kept)");
+  store().updateSize({ height: 5 });
   await store().savePrefab();
   store().setWorkspace(workspace);
   await until(() => !store().prefabsLoading);
+  const listed = store().prefabs.map((p) => `${p.name} ${p.size.height}`);
   probe.check(
     "a prop read from a file is saved into its own workspace after another is chosen",
-    store()
-      .prefabs.map((p) => p.name)
-      .join() === "Banner (Kept)" && !store().isDirty,
-    store().prefabs.map((p) => p.name),
+    listed.join() === "Banner (Copy) 5" && !store().isDirty,
+    listed,
   );
 
   // A new prop goes into the workspace chosen when it is saved.

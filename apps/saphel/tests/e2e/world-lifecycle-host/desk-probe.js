@@ -167,6 +167,10 @@
   async function documentsShown(what) {
     check(`${what}: the prop opens as saved`, (await editLantern()) === "Lantern");
     check(`${what}: the persona's sheet shows what was saved`, (await rookSheet()) === "Born at sea");
+    // Both apps closed again: a restart opens the apps it did before.
+    closeApp("PDA");
+    closeApp("ZUZUDAVEDO");
+    await waitFor("PDA and ZUZUDAVEDO closed", () => !$("[data-screen='pda']") && !$("[data-fabricator-screen]"));
   }
 
   async function build() {
