@@ -5,7 +5,7 @@
 import { isDesktop } from "../host/isDesktop";
 import { formatDocument } from "../workspace/documentFormat";
 import { inDocumentTurn } from "../frame/documents/documentLifecycle";
-import { skippedFile, type Listing } from "../workspace/skippedFiles";
+import { skippedFile, UnreadableFileError, type Listing } from "../workspace/skippedFiles";
 import { workspaceFiles, type WorkspaceFiles } from "../workspace/workspaceFiles";
 import { isFabricaId, newFabricaId, requireFabricaId } from "./fabricaIds";
 import {
@@ -78,6 +78,48 @@ export async function loadFabricaFiles(workspacePath: string): Promise<Listing<F
       }
     }
     return { items: records.sort((a, b) => b.updatedAt - a.updatedAt), skipped };
+  });
+}
+
+/** The prop of this id is in no file of the workspace's props folder. */
+export class FabricaGoneError extends Error {
+  constructor(id: string) {
+    super(`No file of the fabrica ${id} is in the fabricae folder`);
+    this.name = "FabricaGoneError";
+  }
+}
+
+/**
+ * The prop of this id as its file holds it now. A file named for the id that
+ * cannot be read, or that holds a damaged prop, fails with an
+ * `UnreadableFileError` naming it; no file holding the id fails with a
+ * `FabricaGoneError`.
+ */
+export async function readFabricaFile(workspacePath: string, id: string): Promise<FabricaRecord> {
+  if (!isDesktop()) throw new Error(DESKTOP_ONLY);
+  requireFabricaId(id);
+  const folder = fabricaeFolderPath(workspacePath);
+  const files = workspaceFiles(workspacePath);
+  return inFolder(folder, async () => {
+    if (!(await files.exists(folder))) throw new FabricaGoneError(id);
+    for (const name of await fabricaEntries(files, folder)) {
+      if (!mayHoldFabrica(name, id)) continue;
+      const path = `${folder}/${name}`;
+      let record: FabricaRecord | null;
+      try {
+        const text = await files.readText(path, "fabrica");
+        const owner = (JSON.parse(text) as { fabrica?: { id?: unknown } } | null)?.fabrica?.id;
+        // A file under this id's name that holds another prop is not this prop's.
+        if (owner !== undefined && owner !== id) continue;
+        record = parseFabricaDocument(text);
+      } catch (error) {
+        throw new UnreadableFileError(files.shown(path), error);
+      }
+      if (!record)
+        throw new UnreadableFileError(files.shown(path), new Error("it is a fabrica file of another version"));
+      return record;
+    }
+    throw new FabricaGoneError(id);
   });
 }
 

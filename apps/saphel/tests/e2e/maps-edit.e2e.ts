@@ -56,11 +56,11 @@ describe("in-world prop editing", () => {
     await until(player.page, () => window.__maps.summary().name === "Workshop", "the player's map");
 
     // A cube prop, edited in place where it will stand.
-    const primitiveId = await gm.page.evaluate(() => {
+    const primitiveId = await gm.page.evaluate(async () => {
       const { fabrica, world, fabricaRecord } = window.__maps;
       const record = fabricaRecord.createFabricaRecord("sculpted-object");
       record.name = "Block";
-      fabrica.getState().loadFabrica(record);
+      await fabrica.getState().loadFabrica(record);
       const id = fabrica.getState().addPrimitive({
         type: "cube",
         operation: "union",
@@ -136,7 +136,7 @@ describe("in-world prop editing", () => {
     const left = await gm.page.evaluate(async () => {
       const { fabrica, world, fabricaRecord } = window.__maps;
       const record = fabricaRecord.createFabricaRecord("sculpted-object");
-      fabrica.getState().loadFabrica(record);
+      await fabrica.getState().loadFabrica(record);
       for (let i = 0; i < 4; i++)
         fabrica.getState().addPrimitive({
           type: "sphere",
@@ -162,11 +162,11 @@ describe("in-world prop editing", () => {
   it("a shape drawn on the plane over a token's base is added where it was drawn", async () => {
     const gm = await peer();
     await gm.page.evaluate(() => window.__maps.sculptedMap("Sketches", 0));
-    const found = await gm.page.evaluate(() => {
+    const found = await gm.page.evaluate(async () => {
       const { fabrica, world, fabricaRecord } = window.__maps;
       const token = fabricaRecord.createFabricaRecord("sculpted-meeple");
       token.meeple = { baseShape: "circle", baseColor: "#444444", baseHeight: 0.1 };
-      fabrica.getState().loadFabrica(token);
+      await fabrica.getState().loadFabrica(token);
       world.getState().setEditingPreview(fabrica.getState().current!, { x: 3, y: 0, z: -2 });
       world.getState().setEditingTool("sketch");
       const state = world.getState();

@@ -52,6 +52,7 @@ describe("prop editing in the desktop host", () => {
     assert.match(files[0], /^banner-copy-[0-9a-z]{8}\.fabrica$/);
     const document = JSON.parse(readFileSync(join(workspace, "fabricae", files[0]), "utf8"));
     assert.equal(document.fabrica.name, "Banner (Copy)");
+    assert.equal(document.fabrica.size.height, 5, "saved into its own workspace after another was chosen");
     assert.match(document.fabrica.paper.front, /^data:image\/png;base64,/);
     assert.throws(() => readdirSync(refused), { code: "ENOENT" });
   });

@@ -3,7 +3,9 @@
 // closed, DUDEZI closed and reopened, a prop edited in place and left, a
 // restart, the campaign changed and back, a map filled to the most props it
 // holds (world-lifecycle-host/desk-probe.js), each phase a new start of the
-// host on the same home. After each the map's file is byte for byte what
+// host on the same home; a prop saved in ZUZUDAVEDO and a persona's sheet
+// saved in PDA open as saved after another app and back, a restart and a
+// campaign change, their files untouched by opening. After each the map's file is byte for byte what
 // it was and the view shows what the file holds. Needs the native build and a
 // Secret Service on the bus in SAPHEL_HOST_BUS.
 // Run: scripts/test.d/88-world-lifecycle-host.sh
@@ -21,6 +23,24 @@ const buildDir = process.env.SAPHEL_BUILD_DIR ?? join(repoRoot, "build");
 const probeBinary = join(buildDir, "apps", "desktop", "tests", "e2e", "tovrin-saphel-probe");
 const USER = { name: "Cartographer", email: `maps-${process.pid}@example.test`, password: "correct horse" };
 
+const ROOK_ID = "00000000-0000-4000-8000-00000000a00c";
+const ROOK = {
+  id: `local-player:${ROOK_ID}`,
+  playerId: "local-player",
+  personaId: ROOK_ID,
+  name: { nomen: "Rook" },
+  race: "tidekin",
+  sparkle: {},
+  skills: {},
+  points: { abilityPoints: 0, skillPoints: 0, sparklePoints: 0 },
+  equipment: { equipped: [], inventory: [] },
+  creation: { type: "complexity-buy", budget: 30, spent: 0 },
+  createdAt: "2026-01-02T03:04:05.678Z",
+  updatedAt: "2026-01-02T03:04:05.678Z",
+  mtm: 1,
+  momentvm: 0,
+};
+
 let host: DesktopHost | undefined;
 let work: string | undefined;
 after(async () => {
@@ -28,13 +48,13 @@ after(async () => {
   if (work) rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
 });
 
-/** Every map file under the workspace, by path, with its text. */
-function mapFiles(workspace: string): Map<string, string> {
+/** Every file of a kind (by its ending) under the workspace, by path, with its text. */
+function filesOf(workspace: string, ending = ".mundus"): Map<string, string> {
   const found = new Map<string, string>();
   const walk = (folder: string) => {
     for (const entry of readdirSync(folder, { withFileTypes: true })) {
       if (entry.isDirectory()) walk(join(folder, entry.name));
-      else if (entry.name.endsWith(".mundus"))
+      else if (entry.name.endsWith(ending))
         found.set(join(folder, entry.name), readFileSync(join(folder, entry.name), "utf8"));
     }
   };
@@ -57,6 +77,12 @@ e2eTest(
     mkdirSync(workspace, { recursive: true });
     mkdirSync(store, { recursive: true });
     writeFileSync(join(store, "settings.json"), JSON.stringify({ settings: { workspacePath: workspace } }));
+    // A persona the build phase opens, edits and saves on PDA's sheet.
+    mkdirSync(join(workspace, "personae"));
+    writeFileSync(
+      join(workspace, "personae", `${ROOK.personaId}.per`),
+      JSON.stringify({ version: "1.0", persona: ROOK }),
+    );
     work = mkdtempSync(join(tmpdir(), "saphel-world-lifecycle-host-"));
     const start = writeStartScript(join(work, "start.js"), e2e.service.baseUrl);
 
@@ -74,12 +100,20 @@ e2eTest(
     };
 
     await runPhase("build");
-    const built = mapFiles(workspace);
+    const built = filesOf(workspace);
     assert.equal(built.size, 1, `one map: ${[...built.keys()].join(", ")}`);
+    const documents = () => new Map([...filesOf(workspace, ".fabrica"), ...filesOf(workspace, ".per")]);
+    const saved = documents();
+    assert.deepEqual(
+      [...saved.values()].map((text) => JSON.parse(text)).map((d) => d.fabrica?.name ?? d.persona.backstory),
+      ["Lantern", "Born at sea"],
+      "the prop and the persona as saved",
+    );
     await runPhase("campaign");
-    assert.deepEqual(mapFiles(workspace), built, "a restart and a campaign change changed no map file");
+    assert.deepEqual(filesOf(workspace), built, "a restart and a campaign change changed no map file");
+    assert.deepEqual(documents(), saved, "opening the prop and the sheet again changed neither file");
     await runPhase("crowded");
-    const all = mapFiles(workspace);
+    const all = filesOf(workspace);
     assert.equal(all.size, 2, `two maps, both in the first campaign: ${[...all.keys()].join(", ")}`);
     for (const path of all.keys()) assert.match(path, /fabulae[\\/]ember-coast[\\/]maps[\\/]/);
     for (const [path, text] of built) assert.equal(all.get(path), text, "the first map is byte for byte as built");

@@ -60,7 +60,7 @@ function SheetHeader({ persona }: { persona: PersonaRecord }) {
         <button type="button" className="is-primary" disabled={!unsaved} onClick={() => void store().savePersona()}>
           <Glyph name="save" /> Save
         </button>
-        <button type="button" onClick={() => store().closePersona()}>
+        <button type="button" onClick={() => void store().closePersona()}>
           <Glyph name="close" /> Close
         </button>
       </div>

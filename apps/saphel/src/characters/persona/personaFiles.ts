@@ -79,6 +79,11 @@ export async function listPersonaFiles(playerId?: string): Promise<Listing<Perso
   return listing;
 }
 
+/** Names the file of a full id's persona, for the turns its reads and writes take. */
+export function personaFileIdentity(fullId: string): string {
+  return join(personaeFolder(workspacePath() ?? ""), fileNameOf(personaUuidOf(fullId) ?? fullId));
+}
+
 /**
  * The persona of a full id's file, or null when there is none to read (no
  * workspace, an invalid id, no such file). A file that exists but cannot be

@@ -4,12 +4,15 @@ import type { PersonaRecord } from "../persona/personaRecord";
 import { isTokenData } from "../persona/tokenData";
 import { copySparkle, isSparkleId, isSubSparkleOf } from "../rules/sparkle";
 import { wholeAtLeastZero, wholeNumber } from "../rules/wholeNumber";
+import type { SheetDocument } from "./sheetDocument";
 import type { EditsSlice, GetPersonaState, SetPersonaState } from "./personaState";
 
-export function createEditsSlice(set: SetPersonaState, get: GetPersonaState): EditsSlice {
+export function createEditsSlice(set: SetPersonaState, get: GetPersonaState, sheet: SheetDocument): EditsSlice {
   const edit = (change: (persona: PersonaRecord) => PersonaRecord) => {
     const persona = get().activePersona;
-    if (persona) set({ activePersona: change(persona), hasUnsavedChanges: true });
+    if (!persona) return;
+    set({ activePersona: change(persona), hasUnsavedChanges: true });
+    sheet.changed();
   };
   return {
     updateName: (name) =>

@@ -52,17 +52,33 @@ describe("saving the sheet", () => {
     expect(readPerFile(ws.root, persona.personaId)?.persona.backstory).toBe("typed while saving");
   });
 
-  it("shows the persona opened last when two opens overlap", async () => {
+  it("closing and opening again wait for the save in flight, and show what it wrote", async () => {
+    const persona = samplePersona({ name: { nomen: "Before" } });
+    writePersona(ws.root, persona);
+    await store().openPersona(persona.id);
+    store().updateNotes("written while the sheet closed");
+    const writes = holdCalls(ws.host, "plugin:fs|write_text_file");
+    const saving = store().savePersona();
+    await writes.untilWaiting();
+    const closing = store().closePersona();
+    const reopening = store().openPersona(persona.id);
+    writes.release();
+    expect(await Promise.all([saving, closing, reopening])).toEqual([true, true, true]);
+    expect(store().activePersona?.notes).toBe("written while the sheet closed");
+    expect(store().hasUnsavedChanges).toBe(false);
+  });
+
+  it("opens in turn: the persona opened last is shown once both reads are done", async () => {
     const [a, b] = [samplePersona({ name: { nomen: "A" } }), samplePersona({ name: { nomen: "B" } })];
     writePersona(ws.root, a);
     writePersona(ws.root, b);
     const reads = holdCalls(ws.host, "plugin:fs|read_text_file", pathEnds(`${a.personaId}.per`));
     const first = store().openPersona(a.id);
     await reads.untilWaiting();
-    await store().openPersona(b.id);
-    expect(store().isLoading).toBe(true); // the first open still runs
+    const second = store().openPersona(b.id);
+    expect(store().isLoading).toBe(true);
     reads.release();
-    await first;
+    expect(await Promise.all([first, second])).toEqual([true, true]);
     expect(store().activePersona?.name.nomen).toBe("B");
     expect(store().isLoading).toBe(false);
   });

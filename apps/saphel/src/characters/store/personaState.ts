@@ -53,7 +53,8 @@ export interface PersonaeSlice {
   /** True once the sheet is written; a failure is in `error`. */
   savePersona(): Promise<boolean>;
   deletePersona(id: string): Promise<void>;
-  closePersona(): void;
+  /** Closes the sheet, after asking about unsaved edits; false when the user kept it. */
+  closePersona(): Promise<boolean>;
   importPersona(file: PersonaFileSource): Promise<void>;
   exportPersona(): Promise<ExportOutcome | null>;
 }

@@ -1,19 +1,28 @@
 // The player's personae and the one on the sheet: listing, creating,
-// opening, saving, deleting, importing and exporting persona files.
-import { askBeforeReplacing } from "../../frame/documents/leaveGuard";
+// opening, saving, deleting, importing and exporting persona files. The
+// sheet is an open document (sheetDocument.ts): opened whole or not at all,
+// written only by Save, asked about before unsaved edits are dropped.
+import { inDocumentTurn } from "../../frame/documents/documentLifecycle";
 import { errorText } from "../../workspace/errorText";
 import { newId } from "../../workspace/newId";
 import { FILE_BOUNDS, formatBytes } from "../../workspace/fileBounds";
 import { parsePersonaFile } from "../persona/personaDocument";
 import { isTokenData } from "../persona/tokenData";
 import { downloadPersonaFile } from "../persona/personaExport";
-import { deletePersonaFile, listPersonaFiles, readPersonaFile, savePersonaFile } from "../persona/personaFiles";
+import {
+  deletePersonaFile,
+  listPersonaFiles,
+  personaFileIdentity,
+  readPersonaFile,
+  savePersonaFile,
+} from "../persona/personaFiles";
 import { LOCAL_PLAYER_ID, personaKey, type PersonaName, type PersonaRecord } from "../persona/personaRecord";
 import { DEFAULT_MOMENTVM, DEFAULT_MTM } from "../rules/momentum";
 import { DEFAULT_POINTS } from "../rules/points";
 import { copySparkle, DEFAULT_SPARKLE } from "../rules/sparkle";
 import type { PersonaStates } from "../scene/personaStateFile";
 import type { GetPersonaState, PersonaeSlice, SetPersonaState } from "./personaState";
+import { PersonaNotFoundError, type SheetDocument } from "./sheetDocument";
 
 const message = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
@@ -27,10 +36,9 @@ function withSceneState(persona: PersonaRecord, states: PersonaStates): PersonaR
   return state ? { ...persona, mtm: state.mtm, momentvm: state.momentvm } : persona;
 }
 
-export function createPersonaeSlice(set: SetPersonaState, get: GetPersonaState): PersonaeSlice {
-  // Only the newest of several loads (or opens) in flight is applied.
+export function createPersonaeSlice(set: SetPersonaState, get: GetPersonaState, sheet: SheetDocument): PersonaeSlice {
+  // Only the newest of several loads in flight is applied; opens take turns.
   let listGeneration = 0;
-  let openGeneration = 0;
   let running = 0;
   const begin = () => {
     running += 1;
@@ -41,26 +49,19 @@ export function createPersonaeSlice(set: SetPersonaState, get: GetPersonaState):
     set({ isLoading: running > 0 });
   };
 
-  /** Adds a persona just written to its file and shows its sheet. */
-  const showNew = (persona: PersonaRecord) =>
-    set((s) => ({
-      personae: [...s.personae, persona],
-      activePersona: persona,
-      view: "sheet",
-      hasUnsavedChanges: false,
-      exportError: null,
-    }));
+  /** Shows a persona's sheet as its file holds it; throws when the file cannot be read whole. */
+  const showSheet = (id: string) =>
+    sheet.open(id, (persona) => set({ activePersona: persona, view: "sheet", exportError: null }));
 
-  /** Asks before a sheet with unsaved edits is replaced; true once saved or given up. */
-  const keepOrDropSheet = (shown: PersonaRecord) =>
-    askBeforeReplacing({
-      title: "Discard unsaved changes?",
-      text: `${shown.name.nomen || "This persona"} has changes that are not saved. Opening another sheet discards them.`,
-      choices: [
-        { label: "Save", act: () => get().savePersona() },
-        { label: "Discard", danger: true, act: () => true },
-      ],
-    });
+  /** Adds a persona just written to its file and shows its sheet (after asking about unsaved edits of another). */
+  const showNew = async (persona: PersonaRecord) => {
+    set((s) => ({ personae: [...s.personae, persona] }));
+    try {
+      if (!(await showSheet(persona.id))) set({ view: "sheet" });
+    } catch (error) {
+      set({ error: errorText(error) });
+    }
+  };
 
   return {
     personae: [],
@@ -112,35 +113,27 @@ export function createPersonaeSlice(set: SetPersonaState, get: GetPersonaState):
       };
       // A failure goes to the caller (the wizard stays where it is); nothing changes here.
       const saved = await savePersonaFile(record);
-      showNew(saved);
+      await showNew(saved);
       return saved;
     },
 
     async openPersona(id) {
-      const shown = get().activePersona;
-      if (shown && get().hasUnsavedChanges) {
-        // The sheet's own edits are not read over by its file.
-        if (shown.id === id) {
-          set({ view: "sheet" });
-          return true;
-        }
-        if (!(await keepOrDropSheet(shown))) return false;
-      }
-      const generation = ++openGeneration;
+      // The sheet's own edits are not read over by its file (asked in turn, after a close asked for before).
+      const kept = await sheet.turn(async () => {
+        const shown = get().activePersona;
+        if (shown?.id !== id || !get().hasUnsavedChanges || sheet.state().status !== "open") return false;
+        set({ view: "sheet" });
+        return true;
+      });
+      if (kept) return true;
       begin();
       set({ error: null });
       try {
-        const persona = await readPersonaFile(id);
-        if (generation !== openGeneration) return false;
-        if (persona) {
-          set({ activePersona: persona, view: "sheet", hasUnsavedChanges: false, exportError: null });
-          return true;
-        }
-        set({ error: "Persona not found" });
-        return false;
+        return await showSheet(id);
       } catch (error) {
         // A file that is there but cannot be read is named with the reason.
-        if (generation === openGeneration) set({ error: `Persona not found: ${message(error)}` });
+        // It is not on the sheet: a sheet open before stays, otherwise none is shown.
+        set({ error: error instanceof PersonaNotFoundError ? error.message : `Persona not found: ${message(error)}` });
         return false;
       } finally {
         finish();
@@ -154,6 +147,7 @@ export function createPersonaeSlice(set: SetPersonaState, get: GetPersonaState):
       if (shown?.id === personaId && !get().hasUnsavedChanges) {
         // The sheet shows just what its file holds: the token is one more edit, saved at once.
         set({ activePersona: { ...shown, meeple }, hasUnsavedChanges: true });
+        sheet.changed();
         if (!(await get().savePersona())) throw new Error(get().error ?? "The persona could not be saved");
         return;
       }
@@ -169,18 +163,10 @@ export function createPersonaeSlice(set: SetPersonaState, get: GetPersonaState):
     },
 
     async savePersona() {
-      const saving = get().activePersona;
-      if (!saving) return false;
+      // Only a sheet that opened whole is written.
+      if (!get().activePersona || sheet.state().status !== "open") return false;
       try {
-        const written = await savePersonaFile(saving);
-        set((s) => {
-          // An edit made while the file was written is not in it: the sheet stays unsaved.
-          const unchanged = s.activePersona === saving;
-          return {
-            personae: s.personae.map((p) => (p.id === written.id ? written : p)),
-            ...(unchanged ? { activePersona: written, hasUnsavedChanges: false } : {}),
-          };
-        });
+        await sheet.save();
         return true;
       } catch (error) {
         set({ error: errorText(error) });
@@ -190,17 +176,17 @@ export function createPersonaeSlice(set: SetPersonaState, get: GetPersonaState):
 
     async deletePersona(id) {
       try {
-        await deletePersonaFile(id);
-        set((s) => ({
-          personae: s.personae.filter((p) => p.id !== id),
-          ...(s.activePersona?.id === id ? { activePersona: null, view: "list", hasUnsavedChanges: false } : {}),
-        }));
+        // After the sheet's save in flight, so no write brings the file back.
+        await inDocumentTurn(personaFileIdentity(id), () => deletePersonaFile(id));
+        if (get().activePersona?.id === id) sheet.discard();
+        set((s) => ({ personae: s.personae.filter((p) => p.id !== id) }));
       } catch (error) {
         set({ error: errorText(error) });
       }
     },
 
-    closePersona: () => set({ activePersona: null, view: "list", hasUnsavedChanges: false, exportError: null }),
+    // Unsaved edits are asked about first; "Keep Editing" keeps the sheet.
+    closePersona: () => sheet.close(),
 
     async importPersona(file) {
       try {
@@ -221,7 +207,7 @@ export function createPersonaeSlice(set: SetPersonaState, get: GetPersonaState):
           personaId,
           updatedAt: new Date().toISOString(),
         };
-        showNew(await savePersonaFile(record));
+        await showNew(await savePersonaFile(record));
       } catch (error) {
         set({ error: `Import failed: ${message(error)}` });
       }

@@ -1,5 +1,5 @@
 // The persona store against a real workspace folder.
-import { existsSync, readdirSync, readFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { answerLeave, useLeaveQuestion } from "../../frame/documents/leaveGuard";
@@ -78,7 +78,7 @@ describe("personae on the sheet", () => {
     expect(readPerFile(ws.root, created.personaId)?.persona).toEqual(saved);
     expect(saved.points).toEqual({ abilityPoints: 0, skillPoints: 0, sparklePoints: 4 });
 
-    store().closePersona();
+    expect(await store().closePersona()).toBe(true);
     expect(store()).toMatchObject({ view: "list", activePersona: null });
     await store().openPersona(created.id);
     expect(store().activePersona).toEqual(saved);
@@ -219,6 +219,52 @@ describe("opening another sheet over unsaved edits", () => {
     expect(await store().openPersona(a.id)).toBe(true);
     expect(asked()).toBeNull();
     expect(store().activePersona?.notes).toBe("edited");
+  });
+});
+
+describe("a sheet whose file cannot be opened", () => {
+  it.each([
+    ["no other sheet is open", false],
+    ["another sheet is open", true],
+  ])("is never shown nor written when %s", async (_, otherOpen) => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const [kept, broken] = [samplePersona({ name: { nomen: "Kept" } }), samplePersona({ name: { nomen: "Broken" } })];
+    writePersona(ws.root, kept);
+    const path = join(personaeFolder(ws.root), `${broken.personaId}.per`);
+    const damaged = '{"version":"1.0","persona":{"name":';
+    writeFileSync(path, damaged);
+    if (otherOpen) await store().openPersona(kept.id);
+
+    expect(await store().openPersona(broken.id)).toBe(false);
+    expect(store().error).toMatch(new RegExp(`^Persona not found: .*${broken.personaId}\\.per could not be opened`));
+    expect(store().activePersona?.id ?? null).toBe(otherOpen ? kept.id : null);
+    store().updateNotes("typed after the failure");
+    expect(await store().savePersona()).toBe(otherOpen);
+    expect(readFileSync(path, "utf8")).toBe(damaged);
+    expect((readPerFile(ws.root, kept.personaId)?.persona as PersonaRecord).notes).toBe(
+      otherOpen ? "typed after the failure" : undefined,
+    );
+  });
+});
+
+describe("closing a sheet with unsaved edits", () => {
+  const asked = () => useLeaveQuestion.getState().asked;
+
+  it.each([
+    ["Keep Editing", false],
+    ["Discard", true],
+  ])("asks first; %s", async (label, closes) => {
+    const persona = samplePersona({ name: { nomen: "Aska" } });
+    writePersona(ws.root, persona);
+    await store().openPersona(persona.id);
+    store().updateNotes("edited");
+    const closing = store().closePersona();
+    await vi.waitFor(() => expect(asked()?.title).toBe("Discard unsaved changes?"));
+    await answerLeave(asked()!.choices.find((c) => c.label === label) ?? null);
+    expect(await closing).toBe(closes);
+    expect(store().activePersona?.notes ?? null).toBe(closes ? null : "edited");
+    expect(store().hasUnsavedChanges).toBe(!closes);
+    expect((readPerFile(ws.root, persona.personaId)?.persona as PersonaRecord).notes).toBeUndefined();
   });
 });
 

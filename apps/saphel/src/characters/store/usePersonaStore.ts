@@ -9,14 +9,21 @@ import { createPersonaeSlice } from "./personaeSlice";
 import type { PersonaState } from "./personaState";
 import { createQueriesSlice } from "./queriesSlice";
 import { createSceneFilesSlice } from "./sceneFilesSlice";
+import { createSheetDocument } from "./sheetDocument";
 import { createViewSlice } from "./viewSlice";
 
 export type { PersonaState } from "./personaState";
 
+// The persona on the sheet as an open document; it reaches the store only once the store is made.
+const sheet = createSheetDocument(
+  (partial) => usePersonaStore.setState(partial),
+  () => usePersonaStore.getState(),
+);
+
 export const usePersonaStore = create<PersonaState>()((set, get) => ({
   ...createViewSlice(set),
-  ...createPersonaeSlice(set, get),
-  ...createEditsSlice(set, get),
+  ...createPersonaeSlice(set, get, sheet),
+  ...createEditsSlice(set, get, sheet),
   ...createSceneFilesSlice(set, get),
   ...createCohortesSlice(set, get),
   ...createMomentumSlice(set, get),

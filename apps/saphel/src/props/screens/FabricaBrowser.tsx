@@ -15,6 +15,7 @@ import "./fabricator.css";
 import { SkippedFilesNotice } from "../../frame/notices/SkippedFilesNotice";
 
 export interface FabricaBrowserProps {
+  /** Called once the prop is open in the editor's store (read from its file, or new). */
   onStartEdit: (record: FabricaRecord, inWorld: boolean) => void;
   onClose: () => void;
   fromMundus?: boolean;
@@ -128,7 +129,24 @@ export function FabricaBrowser({ onStartEdit, onClose, fromMundus = false }: Fab
   // The app's screen and the panel edit through one store: opening another
   // fabrica here while the one there has unsaved changes asks first.
   const leave = useLeaveGuard();
-  const edit = (record: FabricaRecord, inWorld: boolean) => leave.request(() => onStartEdit(record, inWorld));
+  // The prop is opened as its file holds it now; a file that fails to open is said here and opens nowhere.
+  const openThen = (record: FabricaRecord, inWorld: boolean) => {
+    setFailure(null);
+    useFabricaStore
+      .getState()
+      .openFabrica(record.id)
+      .then(
+        (opened) => {
+          const open = useFabricaStore.getState().current;
+          if (opened && open) onStartEdit(open, inWorld);
+        },
+        (error: unknown) => {
+          console.error("Failed to open:", error);
+          setFailure(`Could not open the fabrica "${record.name}": ${errorText(error)}`);
+        },
+      );
+  };
+  const edit = (record: FabricaRecord, inWorld: boolean) => leave.request(() => openThen(record, inWorld));
   const create = () => leave.request(() => setCreating(true));
 
   useEffect(() => {
@@ -278,11 +296,14 @@ export function FabricaBrowser({ onStartEdit, onClose, fromMundus = false }: Fab
           fromMundus={fromMundus}
           onCancel={() => setCreating(false)}
           onPick={(type, inWorld) => {
-            const fabrica = useFabricaStore.getState();
-            fabrica.newFabrica(type);
             setCreating(false);
-            const record = useFabricaStore.getState().current;
-            if (record) onStartEdit(record, inWorld);
+            void useFabricaStore
+              .getState()
+              .newFabrica(type)
+              .then((made) => {
+                const record = useFabricaStore.getState().current;
+                if (made && record) onStartEdit(record, inWorld);
+              });
           }}
         />
       )}

@@ -182,8 +182,12 @@ export function FabricatorCore({
   });
 
   const pickType = (type: FabricaType) => {
-    useFabricaStore.getState().newFabrica(type);
-    setShowPicker(false);
+    void useFabricaStore
+      .getState()
+      .newFabrica(type)
+      .then((made) => {
+        if (made) setShowPicker(false);
+      });
   };
 
   return (

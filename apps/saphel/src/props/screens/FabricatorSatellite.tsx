@@ -76,17 +76,20 @@ export function FabricatorSatellite({ links }: { links: FabricaLinks }) {
 
   if (!isOpen) return null;
 
-  const startEdit = (record: FabricaRecord, editInWorld: boolean) => {
-    const fabrica = useFabricaStore.getState();
+  // The browser opened the prop (or made a new one) before this is called.
+  const startEdit = (_record: FabricaRecord, editInWorld: boolean) => {
     setInWorld(editInWorld);
-    fabrica.loadFabrica(record);
-    fabrica.setContext(editInWorld ? "editing-inworld" : "editing-prefab");
+    useFabricaStore.getState().setContext(editInWorld ? "editing-inworld" : "editing-prefab");
   };
   const pickType = (type: FabricaType) => {
-    const fabrica = useFabricaStore.getState();
-    fabrica.newFabrica(type);
-    setInWorld(false);
-    fabrica.setContext("editing-prefab");
+    void useFabricaStore
+      .getState()
+      .newFabrica(type)
+      .then((made) => {
+        if (!made) return;
+        setInWorld(false);
+        useFabricaStore.getState().setContext("editing-prefab");
+      });
   };
   const close = () => closePanel(links);
   const cancel = () => {

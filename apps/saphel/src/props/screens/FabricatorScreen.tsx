@@ -19,13 +19,7 @@ export function FabricatorScreen() {
   return (
     <div className="fabricator-screen" data-fabricator-screen={view}>
       {view === "browser" ? (
-        <FabricaBrowser
-          onClose={() => {}}
-          onStartEdit={(record) => {
-            useFabricaStore.getState().loadFabrica(record);
-            setView("editor");
-          }}
-        />
+        <FabricaBrowser onClose={() => {}} onStartEdit={() => setView("editor")} />
       ) : (
         <FabricatorCore
           keyLayer="screen"

@@ -6,7 +6,7 @@
 // save fails), and the in-place editing panel's keys.
 import { existsSync, readdirSync } from "node:fs";
 import { join } from "node:path";
-import { act, cleanup, configure, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { PerspectiveCamera } from "three";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { defaultSatellites, useSatelliteStore } from "../../frame/panels/useSatelliteStore";
@@ -97,7 +97,8 @@ describe("editing in place", () => {
     render(<FabricatorPanel />);
     fireEvent.click(await screen.findByText("Well"));
     fireEvent.click(screen.getByRole("button", { name: /Edit In World/ }));
-    expect(document.querySelector("[data-fabricator-satellite]")).toBeNull();
+    // The prop is read from its file first.
+    await waitFor(() => expect(document.querySelector("[data-fabricator-satellite]")).toBeNull());
     expect(world.setEditingPreview).toHaveBeenCalledWith(expect.objectContaining({ name: "Well" }), {
       x: 2,
       y: 0,
@@ -128,7 +129,7 @@ describe("editing in place", () => {
 
   it("places a prop with no preview 5 ahead of the camera, and places nothing when its save fails", async () => {
     useMundusStore.setState({ camera: cameraAt(0, 10, 10) } as never);
-    fabrica().newFabrica("paper-object");
+    await fabrica().newFabrica("paper-object");
     const restore = installHost(undefined);
     try {
       await expect(finishFabrica(FABRICA_LINKS, null, true)).rejects.toThrow(/desktop app/);
@@ -145,8 +146,8 @@ describe("editing in place", () => {
 });
 
 describe("the in-place editing panel", () => {
-  it("places with Enter, cancels with Escape and switches tools by key, but never from the name field", () => {
-    fabrica().newFabrica("sculpted-object");
+  it("places with Enter, cancels with Escape and switches tools by key, but never from the name field", async () => {
+    await fabrica().newFabrica("sculpted-object");
     const onPlace = vi.fn();
     const onCancel = vi.fn();
     render(

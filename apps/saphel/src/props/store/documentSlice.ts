@@ -11,6 +11,9 @@ import type {
   GetFabricaState,
   SetFabricaState,
 } from "./fabricaState";
+import type { DocumentLifecycle } from "../../frame/documents/documentLifecycle";
+import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
+import type { PropKey } from "./propDocument";
 import { copyRecord } from "./recordCopy";
 
 export const HISTORY_LIMIT = 50;
@@ -37,8 +40,12 @@ function restored(snapshot: FabricaRecord, live: FabricaRecord | null): FabricaR
   return record;
 }
 
-export function createDocumentSlice(set: SetFabricaState, get: GetFabricaState): DocumentSlice {
-  const open = (record: FabricaRecord) => {
+export function createDocumentSlice(
+  set: SetFabricaState,
+  get: GetFabricaState,
+  document: DocumentLifecycle<PropKey, FabricaRecord>,
+): DocumentSlice {
+  const show = (record: FabricaRecord) => {
     const snapshot = copyRecord(record);
     set({
       current: copyRecord(record),
@@ -54,6 +61,19 @@ export function createDocumentSlice(set: SetFabricaState, get: GetFabricaState):
     get().rebuildFabricaMesh();
     get().rebuildBaseMesh();
   };
+
+  /** Nothing is in the editor: nothing to show, nothing to write. */
+  const clear = () =>
+    set({
+      current: null,
+      history: [],
+      historyIndex: -1,
+      savedSnapshot: null,
+      textEdits: 0,
+      savedTextEdits: 0,
+      isDirty: false,
+      selectedPrimitiveId: null,
+    });
 
   const moveTo = (index: number) => {
     const state = get();
@@ -80,8 +100,31 @@ export function createDocumentSlice(set: SetFabricaState, get: GetFabricaState):
     textEdits: 0,
     savedTextEdits: 0,
 
-    newFabrica: (type) => open(createFabricaRecord(type)),
-    loadFabrica: (record) => open(record),
+    newFabrica(type) {
+      const record = createFabricaRecord(type);
+      return document.create({ workspacePath: null, id: record.id }, () => show(record));
+    },
+    loadFabrica: (record) => document.create({ workspacePath: null, id: record.id }, () => show(record)),
+
+    openFabrica(id) {
+      const workspacePath = get().workspacePath ?? useWorkspaceStore.getState().workspacePath;
+      if (!workspacePath) return Promise.reject(new Error("No workspace folder is open"));
+      // What the file holds now is shown, never the listing's older copy; a file that fails shows nothing.
+      return document
+        .open({ workspacePath, id }, (record) => show(record))
+        .catch((error: unknown) => {
+          if (document.state().status !== "open") clear();
+          throw error;
+        });
+    },
+
+    closeFabrica: () =>
+      document.close().then((closed) => {
+        if (closed) clear();
+        return closed;
+      }),
+
+    fabricaStatus: () => document.state(),
 
     saveFabrica() {
       const state = get();

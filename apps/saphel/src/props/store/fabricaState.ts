@@ -10,6 +10,8 @@ import type {
   PaperSide,
 } from "../fabricaRecord";
 import type { SkippedFile } from "../../workspace/skippedFiles";
+import type { DocumentState } from "../../frame/documents/documentLifecycle";
+import type { PropKey } from "./propDocument";
 
 export type FabricaTool = "select" | "move" | "rotate" | "scale" | "paint" | "teddy";
 export type FabricaContext = "browser" | "create-select" | "editing-prefab" | "editing-inworld";
@@ -38,8 +40,20 @@ export interface DocumentSlice {
   /** How many times the name or description was typed since the prop was opened, and at the last save. */
   textEdits: number;
   savedTextEdits: number;
-  newFabrica(type: FabricaType): void;
-  loadFabrica(record: FabricaRecord): void;
+  /** Makes a new prop the open one (it exists only here until saved); false when the editor kept its prop. */
+  newFabrica(type: FabricaType): Promise<boolean>;
+  /** Makes a prop handed in from elsewhere (a placed prop, a token) the open one, as a prop not yet saved. */
+  loadFabrica(record: FabricaRecord): Promise<boolean>;
+  /**
+   * Opens the library prop of this id as its file holds it now, after the
+   * open prop's save in flight. Throws when the file cannot be read whole;
+   * the prop is then not open, and the editor holds nothing.
+   */
+  openFabrica(id: string): Promise<boolean>;
+  /** Waits for the open prop's save in flight, then holds no prop. */
+  closeFabrica(): Promise<boolean>;
+  /** Where the open prop stands in its lifecycle: open, failed (with why), its save in flight. */
+  fabricaStatus(): DocumentState<PropKey>;
   saveFabrica(): FabricaExportDocument | null;
   pushHistory(): void;
   undo(): void;

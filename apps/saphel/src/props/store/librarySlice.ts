@@ -4,13 +4,19 @@
 // one fills the list. Save, delete and duplicate pass their failures on to
 // the screen that asked, which tells the user.
 import { errorText } from "../../workspace/errorText";
-import { deleteFabricaFile, duplicateFabricaFile, loadFabricaFiles, saveFabricaFile } from "../fabricaFiles";
-import { savedAtPresent } from "./documentSlice";
+import { deleteFabricaFile, duplicateFabricaFile, loadFabricaFiles } from "../fabricaFiles";
+import type { DocumentLifecycle } from "../../frame/documents/documentLifecycle";
+import type { FabricaRecord } from "../fabricaRecord";
+import type { PropKey } from "./propDocument";
 import type { GetFabricaState, LibrarySlice, Point3, SetFabricaState } from "./fabricaState";
 
 const copyPoint = ({ x, y, z }: Point3): Point3 => ({ x, y, z });
 
-export function createLibrarySlice(set: SetFabricaState, get: GetFabricaState): LibrarySlice {
+export function createLibrarySlice(
+  set: SetFabricaState,
+  get: GetFabricaState,
+  document: DocumentLifecycle<PropKey, FabricaRecord>,
+): LibrarySlice {
   let listing = 0;
 
   return {
@@ -51,23 +57,14 @@ export function createLibrarySlice(set: SetFabricaState, get: GetFabricaState): 
     },
 
     async savePrefab() {
-      const state = get();
-      const { workspacePath, current } = state;
-      if (!workspacePath || !current) return;
-      // What is written is the prop as it stands now; edits made while the
-      // file is written stay unsaved.
-      const snapshot = state.history[state.historyIndex];
-      const textEdits = state.textEdits;
+      // What is written is the open prop as it stands now; edits made while
+      // the file is written stay unsaved. A prop that is not open (its file
+      // failed to open) is never written.
       try {
-        await saveFabricaFile(workspacePath, current);
+        await document.save();
       } catch (failure) {
         console.error("Failed to save prefab:", failure);
         throw failure;
-      }
-      const now = get();
-      if (snapshot && now.history.includes(snapshot)) {
-        const saved = { ...savedAtPresent(now), savedSnapshot: snapshot, savedTextEdits: textEdits };
-        set({ ...saved, isDirty: now.history[now.historyIndex] !== snapshot || now.textEdits !== textEdits });
       }
       await get().loadPrefabs();
     },
@@ -96,8 +93,7 @@ export function createLibrarySlice(set: SetFabricaState, get: GetFabricaState): 
       try {
         const copy = await duplicateFabricaFile(path, record);
         await get().loadPrefabs();
-        get().loadFabrica(copy);
-        set({ context: "editing-prefab" });
+        if (await get().openFabrica(copy.id)) set({ context: "editing-prefab" });
       } catch (failure) {
         console.error("Failed to duplicate prefab:", failure);
         throw failure;
@@ -117,6 +113,8 @@ export function createLibrarySlice(set: SetFabricaState, get: GetFabricaState): 
     cancelInWorldEditing() {
       const { inWorldPreviewMesh, scene } = get();
       if (inWorldPreviewMesh && scene) scene.remove(inWorldPreviewMesh);
+      // The edit is given up: nothing of it is written.
+      document.discard();
       set({ context: "browser", inWorldPosition: null, inWorldPreviewMesh: null, current: null });
     },
   };

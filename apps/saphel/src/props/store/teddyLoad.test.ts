@@ -29,7 +29,7 @@ it("loads the inflation module for a sketched prop, then builds its solid", asyn
   record.sculpted = { ...record.sculpted!, primitives: [teddy] };
   const store = useFabricaStore.getState;
   store().setScene(new Scene(), null);
-  store().loadFabrica(record);
+  await store().loadFabrica(record);
   await vi.waitFor(
     () => {
       const built = store().fabricaMesh?.getObjectByName("prim_sketch");

@@ -1,6 +1,6 @@
 // The prop editor's store: history, dirty state, edits, the meshes it keeps
 // in a scene, and the prop library against a real workspace folder.
-import { existsSync, readdirSync, readFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Mesh, Scene, type MeshStandardMaterial } from "three";
 import { beforeEach, describe, expect, it, vi } from "vitest";
@@ -9,6 +9,7 @@ import { DESKTOP_ONLY } from "../fabricaFiles";
 import { createFabricaRecord, type FabricaRecord } from "../fabricaRecord";
 import { livePropTextureCount } from "../preview/propTextures";
 import { installHost } from "../../host/testing/fakeHost";
+import { holdCalls } from "../../host/testing/heldCalls";
 import type { NewPrimitive } from "./fabricaState";
 import { useFabricaStore } from "./useFabricaStore";
 
@@ -45,8 +46,8 @@ beforeEach(() => {
 });
 
 describe("history", () => {
-  it("keeps the last 50 snapshots of 60 edits and undoes back to the oldest kept one", () => {
-    store().newFabrica("paper-object");
+  it("keeps the last 50 snapshots of 60 edits and undoes back to the oldest kept one", async () => {
+    await store().newFabrica("paper-object");
     for (let i = 1; i <= 60; i++) store().updateSize({ length: i });
     expect(store().history).toHaveLength(50);
     expect(store().historyIndex).toBe(49);
@@ -59,8 +60,8 @@ describe("history", () => {
     expect(store().current!.size.length).toBe(11);
   });
 
-  it("undoes to the second of three edits, redoes the third, and a new edit drops the redo branch", () => {
-    store().newFabrica("paper-object");
+  it("undoes to the second of three edits, redoes the third, and a new edit drops the redo branch", async () => {
+    await store().newFabrica("paper-object");
     for (const length of [2, 3, 4]) store().updateSize({ length });
     store().undo();
     expect(store().current!.size.length).toBe(3);
@@ -78,8 +79,8 @@ describe("history", () => {
     expect(store().current!.size).toEqual({ length: 2, width: 9, height: 2 });
   });
 
-  it("keeps a typed name and description through undo and redo of shape edits", () => {
-    store().newFabrica("sculpted-object");
+  it("keeps a typed name and description through undo and redo of shape edits", async () => {
+    await store().newFabrica("sculpted-object");
     store().setName("Watchtower");
     store().addPrimitive(cube());
     store().setDescription("Stone, three floors");
@@ -96,8 +97,8 @@ describe("history", () => {
     expect(store().current!.description).toBe("Stone, three floors");
   });
 
-  it("gives the live record objects of its own, never one of a snapshot", () => {
-    store().newFabrica("sculpted-object");
+  it("gives the live record objects of its own, never one of a snapshot", async () => {
+    await store().newFabrica("sculpted-object");
     store().addPrimitive(cube());
     store().undo();
     store().redo();
@@ -108,8 +109,8 @@ describe("history", () => {
     expect(current!.sculpted!.primitives[0].position).not.toBe(history[historyIndex].sculpted!.primitives[0].position);
   });
 
-  it("records nothing for an edit that changes nothing", () => {
-    store().newFabrica("sculpted-object");
+  it("records nothing for an edit that changes nothing", async () => {
+    await store().newFabrica("sculpted-object");
     const id = store().addPrimitive(cube())!;
     store().updatePrimitive(id, { position: [0, 0.5, 0], scale: [1, 1, 1] });
     store().updateSize({ length: store().current!.size.length });
@@ -120,7 +121,7 @@ describe("history", () => {
   });
 });
 
-describe("dirty state", () => {
+describe("dirty state", async () => {
   const saves: Array<[string, () => Promise<unknown> | unknown]> = [
     ["markClean", () => store().markClean()],
     ["saveFabrica", () => store().saveFabrica()],
@@ -128,7 +129,7 @@ describe("dirty state", () => {
   ];
   it.each(saves)("after %s, undo makes the prop dirty and redo back to the saved state clean", async (_, save) => {
     await openWorkspace(ws.root);
-    store().newFabrica("paper-object");
+    await store().newFabrica("paper-object");
     expect(store().isDirty).toBe(false);
     store().updateSize({ length: 2 });
     expect(store().isDirty).toBe(true);
@@ -140,8 +141,8 @@ describe("dirty state", () => {
     expect(store().isDirty).toBe(false);
   });
 
-  it("marks a typed name dirty without a history step, until the next save", () => {
-    store().newFabrica("paper-object");
+  it("marks a typed name dirty without a history step, until the next save", async () => {
+    await store().newFabrica("paper-object");
     store().setName("Banner");
     expect(store().history).toHaveLength(1);
     expect(store().isDirty).toBe(true);
@@ -152,8 +153,8 @@ describe("dirty state", () => {
     expect(store().isDirty).toBe(false);
   });
 
-  it("stays dirty when the saved state falls out of the history", () => {
-    store().newFabrica("paper-object");
+  it("stays dirty when the saved state falls out of the history", async () => {
+    await store().newFabrica("paper-object");
     store().updateSize({ length: 2 });
     store().markClean();
     store().undo();
@@ -165,7 +166,7 @@ describe("dirty state", () => {
 
   it("keeps an edit made while the file is written unsaved, and the file holds the state at the save", async () => {
     await openWorkspace(ws.root);
-    store().newFabrica("paper-object");
+    await store().newFabrica("paper-object");
     store().updateSize({ length: 2 });
     const saving = store().savePrefab();
     store().updateSize({ length: 7 });
@@ -180,20 +181,20 @@ describe("dirty state", () => {
 });
 
 describe("edits", () => {
-  it("adds primitives only to sculpted props, with a fresh id that is selected", () => {
-    store().newFabrica("paper-meeple");
+  it("adds primitives only to sculpted props, with a fresh id that is selected", async () => {
+    await store().newFabrica("paper-meeple");
     expect(store().addPrimitive(cube())).toBeNull();
     expect(store().history).toHaveLength(1);
 
-    store().newFabrica("sculpted-meeple");
+    await store().newFabrica("sculpted-meeple");
     const id = store().addPrimitive(cube({ position: [1, 0.5, 0], scale: [2, 1, 1] }))!;
     expect(id).toMatch(/^prim_\d+_[0-9a-z]{1,9}$/);
     expect(store().selectedPrimitiveId).toBe(id);
     expect(store().current!.size).toEqual({ length: 2, width: 1, height: 1 });
   });
 
-  it("clears the selection when the selected primitive is removed or undone away, and keeps it otherwise", () => {
-    store().newFabrica("sculpted-object");
+  it("clears the selection when the selected primitive is removed or undone away, and keeps it otherwise", async () => {
+    await store().newFabrica("sculpted-object");
     const a = store().addPrimitive(cube())!;
     const b = store().addPrimitive(cube({ position: [2, 0.5, 0] }))!;
     store().removePrimitive(a);
@@ -214,9 +215,9 @@ describe("edits", () => {
     ["a web address", "http://127.0.0.1:9/face.png"],
     ["an SVG picture", "data:image/svg+xml;base64,PHN2Zz4="],
     ["a page", "data:text/html;base64,PHNjcmlwdD4="],
-  ])("refuses %s as a side's picture and says why", (_, image) => {
+  ])("refuses %s as a side's picture and says why", async (_, image) => {
     vi.spyOn(console, "warn").mockImplementation(() => {});
-    store().newFabrica("paper-meeple");
+    await store().newFabrica("paper-meeple");
     store().setSideImage("front", image);
     expect(store().current!.paper).toEqual({ front: null });
     expect(store().history).toHaveLength(1);
@@ -226,10 +227,10 @@ describe("edits", () => {
     expect(store().error).toBeNull();
   });
 
-  it("hands out the pictures that are data URLs, by side, when the prop is exported", () => {
+  it("hands out the pictures that are data URLs, by side, when the prop is exported", async () => {
     const record = createFabricaRecord("paper-meeple");
     record.paper = { front: PNG, back: "https://example.com/back.png" };
-    store().loadFabrica(record);
+    await store().loadFabrica(record);
     store().setName("Knight");
     const exported = store().saveFabrica()!;
     expect(exported.version).toBe(1);
@@ -238,10 +239,10 @@ describe("edits", () => {
     expect(store().isDirty).toBe(false);
   });
 
-  it("refuses a primitive beyond the most a prop file may hold", () => {
+  it("refuses a primitive beyond the most a prop file may hold", async () => {
     const record = createFabricaRecord("sculpted-object");
     record.sculpted!.primitives = Array.from({ length: 256 }, (_, i) => ({ ...cube(), id: `prim_1_${i}` }));
-    store().loadFabrica(record);
+    await store().loadFabrica(record);
     expect(store().addPrimitive(cube())).toBeNull();
     expect(store().current!.sculpted!.primitives).toHaveLength(256);
     expect(store().error).toBe("A fabrica holds at most 256 primitives");
@@ -251,10 +252,10 @@ describe("edits", () => {
 describe("meshes in the editor's scene", () => {
   const named = (scene: Scene, name: string) => scene.children.filter((c) => c.name === name);
 
-  it("keeps one prop group and one base in the scene, the model standing on the base", () => {
+  it("keeps one prop group and one base in the scene, the model standing on the base", async () => {
     const scene = new Scene();
     store().setScene(scene, null);
-    store().newFabrica("sculpted-meeple");
+    await store().newFabrica("sculpted-meeple");
     const id = store().addPrimitive(cube())!;
     store().updateMeepleData({ baseHeight: 0.3, baseShape: "square" });
     expect(named(scene, "fabrica")).toHaveLength(1);
@@ -267,7 +268,7 @@ describe("meshes in the editor's scene", () => {
     expect(base.geometry.type).toBe("BoxGeometry");
     expect((base.material as MeshStandardMaterial).transparent).toBe(false);
 
-    store().newFabrica("sculpted-object");
+    await store().newFabrica("sculpted-object");
     expect(named(scene, "meeple-base")).toHaveLength(0);
     expect(named(scene, "fabrica")).toHaveLength(1);
   });
@@ -275,7 +276,7 @@ describe("meshes in the editor's scene", () => {
   it("shows a placeholder and tells why when a shape cannot be built, and never throws", async () => {
     const scene = new Scene();
     store().setScene(scene, null);
-    store().newFabrica("sculpted-object");
+    await store().newFabrica("sculpted-object");
     vi.spyOn(console, "error").mockImplementation(() => {});
     const cubeId = store().addPrimitive(cube())!;
     let teddyId = "";
@@ -298,10 +299,10 @@ describe("meshes in the editor's scene", () => {
     expect(store().meshError).toBeNull();
   });
 
-  it("recolours a painted primitive's mesh in place", () => {
+  it("recolours a painted primitive's mesh in place", async () => {
     const scene = new Scene();
     store().setScene(scene, null);
-    store().newFabrica("sculpted-object");
+    await store().newFabrica("sculpted-object");
     const id = store().addPrimitive(cube())!;
     const group = store().fabricaMesh!;
     store().paintPrimitive(id, "#ff0000");
@@ -310,25 +311,25 @@ describe("meshes in the editor's scene", () => {
     expect(store().current!.sculpted!.primitives[0].color).toBe("#ff0000");
   });
 
-  it("shares each picture between sides and rebuilds, and releases it with the meshes", () => {
+  it("shares each picture between sides and rebuilds, and releases it with the meshes", async () => {
     const scene = new Scene();
     store().setScene(scene, null);
-    store().newFabrica("paper-meeple");
+    await store().newFabrica("paper-meeple");
     store().setSideImage("front", PNG);
     store().setSideImage("top", GIF);
     for (let i = 1; i <= 20; i++) store().updateSize({ height: 1 + i / 10 });
     expect(livePropTextureCount()).toBe(2);
     store().setSideImage("top", null);
     expect(livePropTextureCount()).toBe(1);
-    store().newFabrica("sculpted-object");
+    await store().newFabrica("sculpted-object");
     expect(livePropTextureCount()).toBe(0);
   });
 
-  it("moves its meshes to a new scene and leaves the old one empty", () => {
+  it("moves its meshes to a new scene and leaves the old one empty", async () => {
     const first = new Scene();
     const second = new Scene();
     store().setScene(first, null);
-    store().newFabrica("paper-meeple");
+    await store().newFabrica("paper-meeple");
     store().setSideImage("front", PNG);
     store().setScene(second, null);
     expect(first.children).toHaveLength(0);
@@ -352,7 +353,7 @@ describe("library", () => {
 
   it("saves, lists, duplicates and deletes props in the workspace", async () => {
     await openWorkspace(ws.root);
-    store().loadFabrica(open("Crate"));
+    await store().loadFabrica(open("Crate"));
     await store().savePrefab();
     expect(store().prefabs.map((p) => p.name)).toEqual(["Crate"]);
     const original = store().prefabs[0];
@@ -378,7 +379,7 @@ describe("library", () => {
 
   it("passes a failed save on and stays dirty", async () => {
     await openWorkspace(ws.root);
-    store().loadFabrica(open("Crate"));
+    await store().loadFabrica(open("Crate"));
     store().updateSize({ length: 3 });
     const restore = installHost(undefined);
     vi.spyOn(console, "error").mockImplementation(() => {});
@@ -393,7 +394,7 @@ describe("library", () => {
 
   it("empties the list without the disk when the workspace goes, and the latest workspace's listing wins", async () => {
     await openWorkspace(ws.root);
-    store().loadFabrica(open("Crate"));
+    await store().loadFabrica(open("Crate"));
     await store().savePrefab();
     const calls = ws.host.calls.length;
     store().setWorkspace(null);
@@ -408,10 +409,54 @@ describe("library", () => {
     expect(store().prefabs).toEqual([]);
   });
 
-  it("moves through the editing contexts and keeps a copy of the place of an in-world edit", () => {
+  it("opens a prop as its file holds it now; a broken file opens nowhere and is never written", async () => {
+    await openWorkspace(ws.root);
+    await store().loadFabrica(open("Crate"));
+    await store().savePrefab();
+    const [name] = fileNames();
+    const path = join(ws.root, "fabricae", name);
+    const listed = store().prefabs[0];
+    const held = JSON.parse(readFileSync(path, "utf8"));
+    held.fabrica.name = "Crate as changed on disk";
+    writeFileSync(path, JSON.stringify(held));
+
+    expect(await store().openFabrica(listed.id)).toBe(true);
+    expect(store().current!.name).toBe("Crate as changed on disk");
+    expect(store().isDirty).toBe(false);
+
+    const broken = '{"version":1,"fabrica":{"id":"' + listed.id + '","name":';
+    writeFileSync(path, broken);
+    await expect(store().closeFabrica()).resolves.toBe(true);
+    await expect(store().openFabrica(listed.id)).rejects.toThrow(`${name} could not be opened`);
+    expect(store().current).toBeNull();
+    expect(store().fabricaStatus()).toMatchObject({ status: "failed", key: { id: listed.id } });
+    store().setName("Typed after the failure");
+    store().updateSize({ length: 7 });
+    await store().savePrefab();
+    expect(readFileSync(path, "utf8")).toBe(broken);
+    expect(fileNames()).toEqual([name]);
+  });
+
+  it("reads a prop again only after its save in flight, and shows what that save wrote", async () => {
+    await openWorkspace(ws.root);
+    await store().loadFabrica(open("Crate"));
+    await store().savePrefab();
+    const id = store().current!.id;
+    store().updateSize({ length: 4 });
+    const writes = holdCalls(ws.host, "plugin:fs|write_text_file");
+    const saving = store().savePrefab();
+    await writes.untilWaiting();
+    const reopening = store().openFabrica(id);
+    writes.release();
+    await Promise.all([saving, reopening]);
+    expect(store().current!.size.length).toBe(4);
+    expect(store().isDirty).toBe(false);
+  });
+
+  it("moves through the editing contexts and keeps a copy of the place of an in-world edit", async () => {
     const scene = new Scene();
     store().setScene(scene, null);
-    store().newFabrica("sculpted-object");
+    await store().newFabrica("sculpted-object");
     const point = { x: 1, y: 0, z: 2 };
     store().startInWorldEditing(point);
     point.x = 9;

@@ -8,12 +8,24 @@ import { createEditsSlice } from "./editsSlice";
 import type { FabricaState } from "./fabricaState";
 import { createLibrarySlice } from "./librarySlice";
 import { createSceneSlice } from "./sceneSlice";
+import { createPropDocument } from "./propDocument";
 
 export type { FabricaState } from "./fabricaState";
 
+// The prop in the editor as an open document; it reaches the store only once the store is made.
+const prop = createPropDocument(
+  (partial) => useFabricaStore.setState(partial),
+  () => useFabricaStore.getState(),
+);
+
 export const useFabricaStore = create<FabricaState>()((set, get) => ({
-  ...createDocumentSlice(set, get),
+  ...createDocumentSlice(set, get, prop),
   ...createEditsSlice(set, get),
   ...createSceneSlice(set, get),
-  ...createLibrarySlice(set, get),
+  ...createLibrarySlice(set, get, prop),
 }));
+
+// Every edit replaces the record: each is a change of the open prop.
+useFabricaStore.subscribe((state, before) => {
+  if (state.current !== before.current) prop.changed();
+});

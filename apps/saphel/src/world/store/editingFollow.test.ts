@@ -27,7 +27,7 @@ beforeEach(() => {
   vi.spyOn(console, "log").mockImplementation(() => {});
   useFabricaStore.setState(useFabricaStore.getInitialState(), true);
 });
-afterEach(() => {
+afterEach(async () => {
   vi.useRealTimers();
   vi.restoreAllMocks();
 });
@@ -38,7 +38,7 @@ async function editing(type: FabricaType): Promise<WorldStore> {
   record.sculpted = {
     primitives: [samplePrimitive("cube", "union", { position: [0, 0.5, 0] }), samplePrimitive("sphere", "subtract")],
   };
-  fabrica().loadFabrica(record);
+  await fabrica().loadFabrica(record);
   const store = sceneOnlyStore();
   store.setState({
     renderer: { domElement: document.createElement("canvas") } as never,

@@ -15,6 +15,12 @@ import * as sync from "../../../src/world/sync/mapSync";
 import { followSessionMap } from "../../../src/world/sync/sessionMapFollow";
 import { useFabricaStore } from "../../../src/props/store/useFabricaStore";
 import { clearSolidCache } from "../../../src/world/placement/solidCache";
+import { createRoot, type Root } from "react-dom/client";
+import { flushSync } from "react-dom";
+import { useSettingsStore } from "../../../src/frame/settings/useSettingsStore";
+import { usePersonaStore } from "../../../src/characters/store/usePersonaStore";
+import { FabricatorScreen } from "../../../src/props/screens/FabricatorScreen";
+import { useWorkspaceStore } from "../../../src/workspace/useWorkspaceStore";
 import { memoryFsHost } from "./memoryFs";
 import { noisePicture } from "./noisePicture";
 
@@ -67,12 +73,34 @@ useFabricaStore.subscribe((state, previous) => {
 });
 
 let stopSync: () => void = () => {};
+// ZUZUDAVEDO's screen, shown on demand over the world's element.
+let propsRoot: { root: Root; element: HTMLElement } | null = null;
 // As the shell does: a joined player follows the host's map whatever is shown.
 followSessionMap();
 
 const api = {
   world: useMundusStore,
   disk: host,
+  personae: usePersonaStore,
+  /** The workspace folder the prop and persona files live in, as choosing it in the app sets it. */
+  useWorkspace(path: string): void {
+    useWorkspaceStore.setState({ workspacePath: path });
+    useSettingsStore.setState({ workspacePath: path });
+  },
+  /** Shows ZUZUDAVEDO's screen (the app opened); false hides it (another app chosen). */
+  showProps(shown: boolean): void {
+    flushSync(() => {
+      propsRoot?.root.unmount();
+      propsRoot?.element.remove();
+      propsRoot = null;
+      if (!shown) return;
+      const element = document.createElement("div");
+      element.style.cssText = "position:fixed;inset:0;background:#222";
+      document.body.append(element);
+      propsRoot = { root: createRoot(element), element };
+      propsRoot.root.render(<FabricatorScreen />);
+    });
+  },
   /** What the world screen does when its view goes and a new one starts: the new view's bare tile, then the open map anew. */
   restartView(): Promise<void> {
     const open = useMundusStore.getState().currentMap;

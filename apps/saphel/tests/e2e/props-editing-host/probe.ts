@@ -52,7 +52,7 @@ runScenario(async (probe) => {
   );
 
   const picture = redPicture();
-  store().newFabrica("paper-meeple");
+  await store().newFabrica("paper-meeple");
   store().setName("Banner of the Wind");
   store().setSideImage("front", picture);
   store().setSideImage("back", "https://example.invalid/back.png");
@@ -123,8 +123,24 @@ runScenario(async (probe) => {
     await propFiles(),
   );
 
+  // A prop read from a file goes back into its own workspace, whatever workspace is chosen since.
   store().setWorkspace(refused);
   await until(() => !store().prefabsLoading);
+  store().updateSize({ height: 5 });
+  await store().savePrefab();
+  store().setWorkspace(workspace);
+  await until(() => !store().prefabsLoading);
+  const listed = store().prefabs.map((p) => `${p.name} ${p.size.height}`);
+  probe.check(
+    "a prop read from a file is saved into its own workspace after another is chosen",
+    listed.join() === "Banner (Copy) 5" && !store().isDirty,
+    listed,
+  );
+
+  // A new prop goes into the workspace chosen when it is saved.
+  store().setWorkspace(refused);
+  await until(() => !store().prefabsLoading);
+  await store().newFabrica("paper-object");
   store().updateSize({ height: 4 });
   const outcome = await settle(store().savePrefab());
   probe.check(

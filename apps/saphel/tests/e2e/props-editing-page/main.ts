@@ -107,13 +107,13 @@ function aim(position: Vec3, at: Vec3) {
 }
 
 const api = {
-  setup(setup: Setup) {
+  async setup(setup: Setup) {
     store().setScene(null, null);
     aim(setup.camera, [0, 0, 0]);
     parent.rotation.set(...setup.parentRotation);
     parent.scale.setScalar(setup.parentScale);
     parent.updateMatrixWorld(true);
-    store().newFabrica(setup.type);
+    await store().newFabrica(setup.type);
     primitiveId = "";
     const id = store().addPrimitive({ ...setup.primitive, operation: "union", color: "#4a90d9" })!;
     primitiveId = id;
@@ -155,20 +155,20 @@ const api = {
     return canvas.toDataURL(type);
   },
   /** A paper meeple with the pictures set through the store, seen from the front; the store keeps its meshes here too. */
-  paper(images: Partial<Record<PaperSide, string>>): string | null {
+  async paper(images: Partial<Record<PaperSide, string>>): Promise<string | null> {
     parent.rotation.set(0, 0, 0);
     parent.scale.setScalar(1);
     aim([0, 1.1, 3], [0, 1.1, 0]);
     store().setScene(scene, camera);
-    store().newFabrica("paper-meeple");
+    await store().newFabrica("paper-meeple");
     for (const [side, image] of Object.entries(images)) store().setSideImage(side as PaperSide, image);
     render();
     return store().error;
   },
   /** Opens a record as given (as from a file or a peer) and draws it. */
-  open(record: FabricaRecord) {
+  async open(record: FabricaRecord) {
     store().setScene(scene, camera);
-    store().loadFabrica(record);
+    await store().loadFabrica(record);
     render();
   },
   /** Edits the prop's height `count` times, drawing after each edit. */
@@ -188,8 +188,8 @@ const api = {
     return decoded;
   },
   textures: () => ({ held: livePropTextureCount(), drawn: renderer.info.memory.textures }),
-  startSculpted() {
-    store().newFabrica("sculpted-object");
+  async startSculpted() {
+    await store().newFabrica("sculpted-object");
     render();
   },
   /** The rendered colour at a client point with only the given handles shown. */

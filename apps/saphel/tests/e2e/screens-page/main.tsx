@@ -201,8 +201,8 @@ const api = {
   setPaintColor: (colour: string) => useMundusStore.getState().setPaintColor(colour),
 
   /** The standalone editor on a new sculpted prop. */
-  showEditor() {
-    useFabricaStore.getState().newFabrica("sculpted-object");
+  async showEditor() {
+    await useFabricaStore.getState().newFabrica("sculpted-object");
     show(<FabricatorCore onSave={() => {}} onBack={() => {}} />);
   },
   /** A cube with a sphere cut out of it and a cylinder on top; the cube stays selected. */

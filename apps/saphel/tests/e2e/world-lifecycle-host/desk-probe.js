@@ -6,8 +6,9 @@
 // back, PDA's SCAENA opened and closed, DUDEZI closed and reopened, a prop
 // edited in place and left. Each later phase starts the host anew on the same
 // home, where the map opens by itself as it was: "campaign" changes the
-// campaign and back; "crowded" fills another map to the most props it holds,
-// which saves, opens again and refuses one more.
+// campaign and back; "crowded" fills another map to the most props it holds
+// and gives it the longest name, which saves, opens again and refuses one more. A prop made in ZUZUDAVEDO
+// and a persona's sheet saved in PDA open after each path as saved.
 (async function () {
   "use strict";
   const SETTINGS = __SETTINGS__;
@@ -122,6 +123,56 @@
     return record;
   }
 
+  /** ZUZUDAVEDO's prop list, the app opened (or shown again). */
+  async function propList() {
+    await openApp("ZUZUDAVEDO");
+    return waitFor("the prop list", () => $("[data-fabricator-screen='browser'] [data-fabrica-browser]"), 30000);
+  }
+
+  /** Opens the prop "Lantern" from the list; gives the name its editor shows. */
+  async function editLantern() {
+    const list = await propList();
+    (
+      await waitFor(
+        "Lantern listed",
+        () => all("button[data-fabrica]", list).find((b) => b.textContent.includes("Lantern")),
+        15000,
+      )
+    ).click();
+    button("Edit", await waitFor("the prop's details", () => $("[data-fabrica-details]"))).click();
+    const name = await waitFor("the editor", () => $("[data-fabricator-overlay] input[aria-label='Name']"), 15000);
+    const shown = name.value;
+    $("[data-fabricator-overlay] button[aria-label='Back']").click();
+    await waitFor("the list again", () => $("[data-fabricator-screen='browser']"));
+    return shown;
+  }
+
+  /** Opens the persona "Rook" on PDA's sheet; gives the backstory the sheet shows. */
+  async function rookSheet() {
+    await openApp("PDA");
+    (await waitFor("the PERSONA tab", () => $("[data-pda-tab='persona']"), 15000)).click();
+    if (!$("[data-persona-sheet]")) {
+      const card = await waitFor("Rook listed", () => $("[data-persona-card]"), 15000);
+      button("Open", card).click();
+    }
+    const sheet = await waitFor(
+      "Rook's sheet",
+      () => $("[data-persona-sheet] [data-sheet-section='backstory'] textarea"),
+      15000,
+    );
+    return sheet.value;
+  }
+
+  /** After a path: the prop and the persona open showing what their files hold. */
+  async function documentsShown(what) {
+    check(`${what}: the prop opens as saved`, (await editLantern()) === "Lantern");
+    check(`${what}: the persona's sheet shows what was saved`, (await rookSheet()) === "Born at sea");
+    // Both apps closed again: a restart opens the apps it did before.
+    closeApp("PDA");
+    closeApp("ZUZUDAVEDO");
+    await waitFor("PDA and ZUZUDAVEDO closed", () => !$("[data-screen='pda']") && !$("[data-fabricator-screen]"));
+  }
+
   async function build() {
     (await waitFor("the registration", () => button("CREATE ACCOUNT"), 30000)).click();
     const form = await waitFor("the registration form", () => $("[data-view='register'] form"));
@@ -213,6 +264,21 @@
     check("no prop is edited in place after coming back", !state().editingPreview && !$("[data-in-world-editor]"));
     check("the view takes the pointer again", state().controls && state().controls.enabled);
     $("[data-fabricator-satellite] button[aria-label='Close']")?.click();
+
+    // A prop made and saved in ZUZUDAVEDO, and the persona's sheet edited and saved in PDA; then another app and back.
+    button("Create New", await propList()).click();
+    (await waitFor("the type choice", () => $(".fabricator-type[data-type='sculpted-object']"))).click();
+    type(await waitFor("the editor", () => $("[data-fabricator-overlay] input[aria-label='Name']"), 15000), "Lantern");
+    button("Save (Enter)", $("[data-fabricator-overlay]")).click();
+    await waitFor("the prop saved", () => $("[data-fabricator-screen='browser']"), 15000);
+    await rookSheet();
+    type($("[data-persona-sheet] [data-sheet-section='backstory'] textarea"), "Born at sea");
+    await waitFor("the sheet unsaved", () => $("[data-sheet-unsaved]"));
+    button("Save", $("[data-persona-sheet]")).click();
+    await waitFor("the sheet saved", () => !$("[data-sheet-unsaved]"), 15000);
+    await openApp("ZORAZ");
+    await waitFor("ZORAZ shown", () => $("[data-screen='nexus']"));
+    await documentsShown("another app and back");
   }
 
   /** After a start of the host: the map of before opens by itself; gives its file's text. */
@@ -243,6 +309,7 @@
     await pickCampaign("Ember Coast");
     await openApp("DUDEZI");
     await unchanged("campaign changed and back", before, shownIn);
+    await documentsShown("a restart, the campaign changed and back");
   }
 
   /** A map filled to the most props it holds. */
@@ -262,15 +329,31 @@
       notice.textContent.includes("This map holds the most props it can: 1000"),
       notice.textContent,
     );
+    // The longest name a map may have, and one character more refused with the message.
+    const longest = "n".repeat(1000);
+    await state().renameMap(longest);
+    const refusal = await state()
+      .renameMap(`${longest}x`)
+      .then(
+        () => "",
+        (error) => error.message,
+      );
+    check("a longer name is refused with the message", refusal === "A map name holds at most 1000 characters", refusal);
     await mapShown("the crowded map saved");
     const written = JSON.parse(await world().readMapFile());
     check("the crowded map's file holds 1000 props", written.fabricae.length === 1000, written.fabricae.length);
+    check(
+      "the crowded map's file holds the longest name",
+      written.metadata.name === longest,
+      written.metadata.name.length,
+    );
     const shownIn = state().container;
     await openApp("ZORAZ");
     await waitFor("ZORAZ shown", () => !view());
     await openApp("DUDEZI");
     await mapShown("the crowded map reopened", shownIn);
     check("the crowded map opens again whole", state().fabricae.size === 1000 && !state().mapError, state().mapError);
+    check("with the longest name", state().currentMap.name === longest, state().currentMap.name.length);
     state().dismissWorldNotice();
     check("it refuses one more again", state().placeFabrica(marker, { x: 1, y: 0, z: 1 }, true) === "");
     check(

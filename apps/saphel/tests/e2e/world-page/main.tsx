@@ -124,7 +124,7 @@ const api = {
     useMundusStore.getState().setEditingPreview(record, { x, y: 0, z });
   },
   /** DUDEZI with the ZUZUDAVEDO panel editing a prop of four parts in place, as the panel starts it from the map. */
-  editInPlace: () => {
+  editInPlace: async () => {
     unmount();
     mount(true);
     const record = createFabricaRecord("sculpted-object");
@@ -147,7 +147,7 @@ const api = {
     };
     useMundusStore.setState({ _pendingFabricaPosition: { x: 0, y: 0, z: 0 } });
     const fabrica = useFabricaStore.getState();
-    fabrica.loadFabrica(record);
+    await fabrica.loadFabrica(record);
     fabrica.setContext("editing-inworld");
     flushSync(() => useSatelliteStore.getState().openSatellite("fabricator"));
   },
