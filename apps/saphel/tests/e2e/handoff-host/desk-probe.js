@@ -11,20 +11,11 @@
 (async function () {
   "use strict";
   const SETTINGS = __SETTINGS__;
-  const { check, waitFor, $, all, button, type, done } = window.__desk;
+  const { check, waitFor, $, all, button, signIn, runPhase } = window.__desk;
   const card = (name) =>
     all("[data-persona-card]").find((c) => $("[data-persona-name]", c)?.textContent === name) || null;
   const sheetName = () => $("[data-sheet-name]")?.textContent ?? null;
   const panel = () => $("[data-fabricator-satellite]");
-
-  async function signIn() {
-    (await waitFor("[ SIGN IN ]", () => button("[ SIGN IN ]"), 30000)).click();
-    const form = await waitFor("the sign-in form", () => $("[data-view='login'] form"));
-    type($("input[name=email]", form), SETTINGS.email);
-    type($("input[name=password]", form), SETTINGS.password);
-    form.requestSubmit();
-    await waitFor("the shell", () => $("nav[aria-label='Apps']"), 30000);
-  }
 
   async function openSheet(name) {
     const listed = await waitFor(`${name} in the persona list`, () => card(name), 20000);
@@ -82,7 +73,7 @@
   }
 
   async function tokens() {
-    await signIn();
+    await signIn(SETTINGS);
     $("[data-home-app='pda']").click();
     await waitFor("the PDA screen", () => $("[data-screen='pda']"), 30000);
 
@@ -140,13 +131,5 @@
     check("the editor shows no failure", !$(".fabricator-failure"), $(".fabricator-failure")?.textContent);
   }
 
-  try {
-    if (SETTINGS.phase === "tokens") await tokens();
-    else await restart();
-    check("the page raised no errors", window.__deskErrors.length === 0, window.__deskErrors.join(" | "));
-    check(`phase ${SETTINGS.phase} ran to the end`, true);
-  } catch (error) {
-    check(`phase ${SETTINGS.phase} ran to the end`, false, error && error.message ? error.message : error);
-  }
-  done();
+  void runPhase(SETTINGS.phase, SETTINGS.phase === "tokens" ? tokens : restart);
 })();
