@@ -112,8 +112,32 @@ window.__desk = (() => {
     await register(user);
     await waitFor("the shell", () => $("nav[aria-label='Apps']"), 30000);
   }
+  /** Signs a registered user in through the sign-in view and waits for the shell. */
+  async function signIn(user) {
+    (await waitFor("[ SIGN IN ]", () => button("[ SIGN IN ]"), 30000)).click();
+    const form = await waitFor("the sign-in form", () => $("[data-view='login'] form"));
+    type($("input[name=email]", form), user.email);
+    type($("input[name=password]", form), user.password);
+    form.requestSubmit();
+    await waitFor("the shell", () => $("nav[aria-label='Apps']"), 30000);
+  }
   /** Reports every check and ends the probe. */
   const done = () => report({ type: "done", results });
+  /**
+   * Runs the steps of phase `phase`, checks that the page raised no errors
+   * (the start script collects them in `window.__deskErrors`) and that the
+   * phase "ran to the end", then ends the probe.
+   */
+  async function runPhase(phase, steps) {
+    try {
+      await steps();
+      check("the page raised no errors", window.__deskErrors.length === 0, window.__deskErrors.join(" | "));
+      check(`phase ${phase} ran to the end`, true);
+    } catch (error) {
+      check(`phase ${phase} ran to the end`, false, error && error.message ? error.message : error);
+    }
+    done();
+  }
   return {
     results,
     report,
@@ -132,6 +156,8 @@ window.__desk = (() => {
     asker,
     register,
     signUp,
+    signIn,
     done,
+    runPhase,
   };
 })();

@@ -2,20 +2,23 @@
 // processor slowed sixfold, a key every 10 ms, and a click elsewhere at once.
 // What ends in the record's file is exactly what was typed. Also the caret of
 // the field that upper-cases: a key typed in the middle stays in the middle.
-// RERIDE runs on real files of the browser back-end (an origin-private folder).
+// RERIDE runs on real files of the browser back-end (an origin-private folder);
+// the campaign, persona, prop and map fields on the typing page, whose
+// stand-in for the desktop host keeps the workspace's files in memory.
 import assert from "node:assert/strict";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, beforeEach, describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
-import type { BrowserContext, CDPSession, Page } from "playwright-core";
+import type { BrowserContext, CDPSession, Locator, Page } from "playwright-core";
 import { launchChromiumWithProfile } from "./harness/browser";
 import type { StaticServer } from "./harness/staticServer";
 import { serveTestPage } from "./harness/testPage";
 
 const appRoot = fileURLToPath(new URL("../../", import.meta.url));
 let server: StaticServer;
+let typingServer: StaticServer;
 let context: BrowserContext;
 let page: Page;
 let cdp: CDPSession;
@@ -27,9 +30,11 @@ type TestWindow = Window & {
 };
 
 before(async () => {
-  server = await serveTestPage(join(appRoot, "tests", "e2e", "reride-page"), {
-    configFile: join(appRoot, "vite.config.ts"),
-  });
+  [server, typingServer] = await Promise.all(
+    ["reride-page", "typing-page"].map((folder) =>
+      serveTestPage(join(appRoot, "tests", "e2e", folder), { configFile: join(appRoot, "vite.config.ts") }),
+    ),
+  );
   profile = mkdtempSync(join(tmpdir(), "saphel-fast-typing-chromium-"));
   context = await launchChromiumWithProfile(profile);
   page = context.pages()[0] ?? (await context.newPage());
@@ -39,7 +44,7 @@ before(async () => {
 
 after(async () => {
   await context?.close();
-  await server?.close();
+  await Promise.allSettled([server?.close(), typingServer?.close()]);
   if (profile) rmSync(profile, { recursive: true, force: true });
 });
 
@@ -153,4 +158,143 @@ describe("fast typing on a slow machine", { concurrency: false }, () => {
     assert.equal(await nameOnDisk("tags", id, "BRINEXYSOAK"), "BRINEXYSOAK");
     await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
   });
+});
+
+type TypingPage = Window & {
+  typing: {
+    campaigns(): void;
+    sheet(): Promise<void>;
+    prop(): void;
+    map(): Promise<void>;
+    filesUnder(prefix: string): Record<string, string>;
+  };
+};
+
+const WORKSPACE = "/home/gm/workspace";
+
+interface StoredField {
+  kind: string;
+  /** Shows the screen with the field; gives the field and the control clicked right after the typing. */
+  open(page: Page): Promise<{ field: Locator; away: Locator }>;
+  /** Where the store writes the value: its files start with `folder`, and the value sits at `key` in their text. */
+  folder: string;
+  key: string[];
+  typed: string;
+}
+
+const STORED_FIELDS: StoredField[] = [
+  {
+    kind: "campaign description",
+    async open(page) {
+      await page.evaluate(() => (window as unknown as TypingPage).typing.campaigns());
+      await page.getByRole("button", { name: "+ New FABVLA" }).click();
+      const dialog = page.locator("[data-zoraz-dialog]");
+      await dialog.getByPlaceholder("NOMEN...").fill("Brine Coast");
+      return { field: dialog.getByPlaceholder("DESCRIPTIO..."), away: dialog.getByRole("button", { name: "Create" }) };
+    },
+    folder: `${WORKSPACE}/fabulae/`,
+    key: ["description"],
+    typed: "Salt, tar and rope.",
+  },
+  {
+    kind: "persona name",
+    async open(page) {
+      await page.evaluate(() => (window as unknown as TypingPage).typing.sheet());
+      return {
+        field: page.locator("input[name=nomen]"),
+        away: page.locator(".saphel-sheet-actions").getByRole("button", { name: "Save" }),
+      };
+    },
+    folder: `${WORKSPACE}/personae/`,
+    key: ["persona", "name", "nomen"],
+    typed: "Brinesoak.",
+  },
+  {
+    kind: "prop name",
+    async open(page) {
+      await page.evaluate(() => (window as unknown as TypingPage).typing.prop());
+      await page.getByRole("button", { name: "Add Cube" }).click();
+      await page.getByText("Objects (1)").waitFor();
+      return { field: page.getByPlaceholder("Name"), away: page.getByRole("button", { name: "Save (Enter)" }) };
+    },
+    folder: `${WORKSPACE}/fabricae/`,
+    key: ["fabrica", "name"],
+    typed: "Brinesoak.",
+  },
+  {
+    kind: "map name",
+    async open(page) {
+      await page.evaluate(() => (window as unknown as TypingPage).typing.map());
+      await page.getByRole("button", { name: "Rename" }).waitFor();
+      const field = page.getByPlaceholder("My Map...");
+      await field.fill("");
+      return { field, away: page.getByRole("button", { name: "Rename" }) };
+    },
+    folder: `${WORKSPACE}/fabulae/tale/`,
+    key: ["metadata", "name"],
+    typed: "Brinesoak.",
+  },
+];
+
+/**
+ * The values at `key` in the files under `folder` once one of them is
+ * `expected`; when the writes have not brought it there within the time
+ * allowed, the values they hold then.
+ */
+function storedValues(typing: Page, folder: string, key: string[], expected: string): Promise<unknown[]> {
+  return typing.evaluate(
+    async ({ folder, key, expected }) => {
+      // (no named functions in here: the test's compiler would wrap them in a helper the page lacks)
+      const until = performance.now() + 20_000;
+      for (;;) {
+        const values: unknown[] = [];
+        for (const text of Object.values((window as unknown as TypingPage).typing.filesUnder(folder))) {
+          let value: unknown;
+          try {
+            value = JSON.parse(text);
+          } catch {
+            continue;
+          }
+          for (const step of key) value = (value as Record<string, unknown> | null | undefined)?.[step];
+          if (value !== undefined) values.push(value);
+        }
+        if (values.includes(expected) || performance.now() > until) return values;
+        // Looked at again after each frame, while the page's writes go on.
+        await new Promise((next) => requestAnimationFrame(next));
+      }
+    },
+    { folder, key, expected },
+  );
+}
+
+describe("fast typing on a slow machine, in the other apps' fields", { concurrency: false }, () => {
+  let typing: Page;
+  let typingCdp: CDPSession;
+  const typingErrors: string[] = [];
+
+  before(async () => {
+    typing = await context.newPage();
+    typing.on("pageerror", (error) => typingErrors.push(String(error)));
+    typingCdp = await context.newCDPSession(typing);
+  });
+
+  beforeEach(async () => {
+    await typingCdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+    await typing.goto(typingServer.url);
+    await typing.waitForFunction(() => document.title === "ready");
+    typingErrors.length = 0;
+  });
+
+  for (const stored of STORED_FIELDS) {
+    it(`keeps every key of a ${stored.kind} clicked away from at once`, async () => {
+      const { field, away } = await stored.open(typing);
+      await field.click();
+      await typingCdp.send("Emulation.setCPUThrottlingRate", { rate: 6 });
+      await typing.keyboard.type(stored.typed, { delay: 10 });
+      await away.click();
+      assert.deepEqual(await storedValues(typing, stored.folder, stored.key, stored.typed), [stored.typed]);
+      await typingCdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+      assert.deepEqual(typingErrors, []);
+    });
+  }
 });

@@ -51,7 +51,9 @@ export function TagReferencePicker({
   const [query, setQuery] = useState("");
   const [focused, setFocused] = useState(false);
   const [highlight, setHighlight] = useState(0);
-  const [editing, setEditing] = useState<{ index: number; draft: string } | null>(null);
+  // The chip whose value is edited, by its tag: the value shown is the live
+  // one until the user types (`draft` is their text from then on).
+  const [editing, setEditing] = useState<{ tagId: string; draft: string | null } | null>(null);
   const input = useRef<HTMLInputElement>(null);
   const blurTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   // The value field ends once: by Enter, Escape or blur, whichever comes first.
@@ -81,19 +83,26 @@ export function TagReferencePicker({
     input.current?.focus();
   };
 
-  const storeValue = (index: number, draft: string) => {
-    const next = references.map((reference, i) => {
-      if (i !== index) return reference;
+  /**
+   * Ends the value field: its own text at that moment goes to its chip's tag,
+   * wherever the list has put that tag since. A field that still shows the
+   * live value (nothing typed) writes nothing.
+   */
+  const storeValue = (tagId: string, draft: string) => {
+    editEnded.current = true;
+    setEditing(null);
+    const live = references.find((reference) => reference.tagId === tagId);
+    if (!live || (live.value ?? "") === draft) return;
+    const next = references.map((reference) => {
+      if (reference.tagId !== tagId) return reference;
       const { value: _old, ...rest } = reference;
       return draft === "" ? rest : { ...rest, value: draft };
     });
-    editEnded.current = true;
-    setEditing(null);
     onChange(next);
   };
-  const startEditing = (index: number, draft: string) => {
+  const startEditing = (tagId: string) => {
     editEnded.current = false;
-    setEditing({ index, draft });
+    setEditing({ tagId, draft: null });
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
@@ -125,31 +134,31 @@ export function TagReferencePicker({
               const label = tag ? text(tag.name) : reference.tagId;
               return (
                 <span key={reference.tagId} className="tag-chip" style={tagTint(tag?.color)}>
-                  {editing?.index === index ? (
+                  {editing?.tagId === reference.tagId ? (
                     <input
                       autoFocus
                       className="tag-chip-value"
                       placeholder="value"
-                      value={editing.draft}
+                      value={editing.draft ?? reference.value ?? ""}
                       onClick={(event) => event.stopPropagation()}
-                      onChange={(event) => setEditing({ index, draft: event.target.value })}
+                      onChange={(event) => setEditing({ tagId: reference.tagId, draft: event.target.value })}
                       onKeyDown={(event) => {
                         if (editEnded.current) return;
-                        if (event.key === "Enter") storeValue(index, editing.draft);
+                        if (event.key === "Enter") storeValue(reference.tagId, event.currentTarget.value);
                         else if (event.key === "Escape") {
                           editEnded.current = true;
                           setEditing(null);
                         }
                       }}
-                      onBlur={() => {
-                        if (!editEnded.current) storeValue(index, editing.draft);
+                      onBlur={(event) => {
+                        if (!editEnded.current) storeValue(reference.tagId, event.currentTarget.value);
                       }}
                     />
                   ) : (
                     <span
                       className="tag-chip-text"
                       title="Double-click to edit parameter"
-                      onDoubleClick={() => startEditing(index, reference.value ?? "")}
+                      onDoubleClick={() => startEditing(reference.tagId)}
                     >
                       [{label}
                       {reference.value ? `: ${reference.value}` : ""}]

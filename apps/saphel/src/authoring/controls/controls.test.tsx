@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { useState } from "react";
+import { useState, type ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { ContentPack, TagRecord, TagReference } from "../../workspace/records";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
@@ -9,6 +9,8 @@ import { ColorPicker } from "./ColorPicker";
 import { IdListPicker } from "./IdListPicker";
 import { IdMultiSelect } from "./IdMultiSelect";
 import { TagReferencePicker } from "./TagReferencePicker";
+import { NumberField } from "../../frame/panels/panelFields";
+import { TagOrderInput } from "../editors/TagOrderInput";
 
 const initial = useWorkspaceStore.getState();
 afterEach(() => {
@@ -178,6 +180,128 @@ describe("TagReferencePicker", () => {
     fireEvent.change(screen.getByPlaceholderText("value"), { target: { value: "x" } });
     fireEvent.keyDown(screen.getByPlaceholderText("value"), { key: "Escape" });
     expect(refs()[1]).toEqual({ tagId: "t-fist" });
+  });
+});
+
+describe("fields over a value that changes elsewhere", () => {
+  beforeEach(() => openPackWith(TAGS));
+
+  /** A field over a value held above it, which `changeElsewhere` changes as another part of the app would. */
+  interface LiveField {
+    kind: string;
+    /** Renders it; gives the field once it is open for typing. */
+    open(): HTMLInputElement;
+    before: string;
+    after: string;
+  }
+
+  let changeElsewhere: (value: string) => void = () => {};
+  const writes: unknown[] = [];
+  function Holder({
+    start,
+    children,
+  }: {
+    start: string;
+    children(value: string, write: (v: string) => void): ReactNode;
+  }) {
+    const [value, setValue] = useState(start);
+    changeElsewhere = setValue;
+    return <>{children(value, (v) => (writes.push(v), setValue(v)))}</>;
+  }
+
+  const FIELDS: LiveField[] = [
+    {
+      kind: "a panel's number field",
+      open() {
+        render(
+          <Holder start="2">
+            {(value, write) => <NumberField aria-label="X" value={Number(value)} onCommit={(n) => write(String(n))} />}
+          </Holder>,
+        );
+        const field = screen.getByLabelText("X") as HTMLInputElement;
+        fireEvent.focus(field);
+        return field;
+      },
+      before: "2",
+      after: "5",
+    },
+    {
+      kind: "a tag's order",
+      open() {
+        render(
+          <Holder start="2">
+            {(value, write) => <TagOrderInput value={Number(value)} maxOrder={9} onChange={(n) => write(String(n))} />}
+          </Holder>,
+        );
+        const field = screen.getByLabelText("Order") as HTMLInputElement;
+        fireEvent.focus(field);
+        return field;
+      },
+      before: "2",
+      after: "5",
+    },
+    {
+      kind: "a tag chip's value",
+      open() {
+        render(
+          <Holder start="2">
+            {(value, write) => (
+              <TagReferencePicker
+                value={[{ tagId: "t-fist" }, { tagId: "t-fire", value }]}
+                onChange={(refs) => write(refs.find((r) => r.tagId === "t-fire")!.value ?? "")}
+              />
+            )}
+          </Holder>,
+        );
+        fireEvent.doubleClick(screen.getByText("[FIRE: 2]"));
+        return screen.getByPlaceholderText("value") as HTMLInputElement;
+      },
+      before: "2",
+      after: "5",
+    },
+  ];
+
+  it.each(FIELDS)("$kind shows the live value while open, and leaving it untouched writes nothing", (live) => {
+    writes.length = 0;
+    const field = live.open();
+    expect(field.value).toBe(live.before);
+    act(() => changeElsewhere(live.after));
+    expect(field.value).toBe(live.after);
+    fireEvent.blur(field);
+    expect(writes).toEqual([]);
+  });
+
+  it.each(FIELDS)("$kind commits its own text at the blur, even before the page showed the last key", (live) => {
+    writes.length = 0;
+    const field = live.open();
+    fireEvent.change(field, { target: { value: "7" } });
+    // The last key is in the field, but no render has taken it in yet.
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!.call(field, "8");
+    fireEvent.blur(field);
+    expect(writes.at(-1)).toBe("8");
+  });
+
+  it("puts a chip's typed value on its own tag when the list was reordered meanwhile", () => {
+    function Reordered() {
+      const [refs, setRefs] = useState<TagReference[]>([{ tagId: "t-fist" }, { tagId: "t-fire", value: "2" }]);
+      changeElsewhere = () => setRefs((list) => [...list].reverse());
+      return (
+        <>
+          <TagReferencePicker value={refs} onChange={setRefs} />
+          <output data-testid="refs">{JSON.stringify(refs)}</output>
+        </>
+      );
+    }
+    render(<Reordered />);
+    fireEvent.doubleClick(screen.getByText("[FIRE: 2]"));
+    const field = screen.getByPlaceholderText("value") as HTMLInputElement;
+    fireEvent.change(field, { target: { value: "3" } });
+    act(() => changeElsewhere(""));
+    fireEvent.blur(field);
+    expect(JSON.parse(screen.getByTestId("refs").textContent!)).toEqual([
+      { tagId: "t-fire", value: "3" },
+      { tagId: "t-fist" },
+    ]);
   });
 });
 

@@ -14,8 +14,9 @@ export function TagOrderInput({ value, maxOrder, onChange }: TagOrderInputProps)
     setShown(value);
     setText(String(value));
   }
-  const commit = () => {
-    const trimmed = text.trim();
+  /** Takes the field's own text at the blur, keys the page has not shown yet included. */
+  const commit = (typed: string) => {
+    const trimmed = typed.trim();
     const parsed = /^[+-]?\d+$/.test(trimmed) ? parseInt(trimmed, 10) : Number.NaN;
     if (Number.isNaN(parsed) || parsed < 0) {
       setText(String(value));
@@ -35,7 +36,7 @@ export function TagOrderInput({ value, maxOrder, onChange }: TagOrderInputProps)
         aria-label="Order"
         value={text}
         onChange={(event) => setText(event.target.value)}
-        onBlur={commit}
+        onBlur={(event) => commit(event.currentTarget.value)}
         onKeyDown={(event) => {
           if (event.key === "Enter") event.currentTarget.blur();
         }}

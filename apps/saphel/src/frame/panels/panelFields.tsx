@@ -64,18 +64,17 @@ export function NumberField({
   ...attributes
 }: NumberFieldProps) {
   const { push, flush } = useThrottledCommit(onCommit);
-  // While the user types, the field keeps their text (a store that clamps
-  // must not rewrite "0.0" into "0.2" under their fingers).
+  // Once the user types, the field keeps their text (a store that clamps
+  // must not rewrite "0.0" into "0.2" under their fingers); until then, also
+  // while it has the focus, it shows the live value, which may change
+  // elsewhere (a gizmo's drag, an undo).
   const [text, setText] = useState<string | null>(null);
   return (
     <input
       {...attributes}
       type="number"
       value={text ?? format(value)}
-      onFocus={(event) => {
-        setText(format(value));
-        onFocus?.(event);
-      }}
+      onFocus={onFocus}
       onChange={(event) => {
         setText(event.target.value);
         const next = parseFieldNumber(event.target.value);
@@ -86,6 +85,12 @@ export function NumberField({
         onKeyDown?.(event);
       }}
       onBlur={(event) => {
+        // The field's own text at the blur: a key the page has not shown yet counts too.
+        const typed = event.currentTarget.value;
+        if (text !== null && typed !== text) {
+          const next = parseFieldNumber(typed);
+          if (next !== null) push(next);
+        }
         flush();
         setText(null);
         onBlur?.(event);

@@ -23,7 +23,7 @@ import {
 } from "three";
 import { OrbitControls } from "three/examples/jsm/controls/OrbitControls.js";
 import { TransformControls } from "three/examples/jsm/controls/TransformControls.js";
-import { initTeddy, TeddyDrawingPlane, type TeddyBuildResult } from "../../sketch";
+import { initTeddy, isTeddyReady, TeddyDrawingPlane, type TeddyBuildResult } from "../../sketch";
 import { generateCSGMesh } from "../csg/generateCSG";
 import { isMeepleType, isSculptedType, type FabricaRecord } from "../fabricaRecord";
 import { FaceHandles } from "../gizmo/FaceHandles";
@@ -86,6 +86,7 @@ export class FabricatorView {
   private lastDrawn = 0;
   /** Objects taken out of the scene, released after the next frame is drawn. */
   private retired: Object3D[] = [];
+  private disposed = false;
 
   constructor(
     private readonly container: HTMLElement,
@@ -247,6 +248,28 @@ export class FabricatorView {
     if (this.dragging) return;
     if (!force && this.record && record.id === this.record.id && record.updatedAt === this.record.updatedAt) return;
     this.record = record;
+    this.showPreview(record);
+    const primitives = record.sculpted?.primitives ?? [];
+    if (this.preview?.userData.buildErrors && primitives.some((p) => p.type === "teddy") && !isTeddyReady()) {
+      // Sketched shapes show as boxes until the inflation module is there: the
+      // preview is drawn again then (a module that fails is told by the solid's build).
+      initTeddy().then(
+        () => {
+          if (this.record === record && !this.disposed && !this.dragging) this.showPreview(record);
+        },
+        () => {},
+      );
+    }
+    if (isSculptedType(record.type) && primitives.length > 0) {
+      this.rebuild.request(record);
+    } else {
+      this.rebuild.cancel();
+      this.retire(this.solid);
+      this.solid = null;
+    }
+  }
+
+  private showPreview(record: FabricaRecord): void {
     this.transform.detach();
     this.faceHandles.detachTarget();
     this.retire(this.preview);
@@ -258,14 +281,8 @@ export class FabricatorView {
       console.error("[FabricatorCore] Preview failed:", error);
     }
     this.attach();
-    const primitives = record.sculpted?.primitives ?? [];
-    if (isSculptedType(record.type) && primitives.length > 0) {
-      this.rebuild.request(record);
-    } else {
-      this.rebuild.cancel();
-      this.retire(this.solid);
-      this.solid = null;
-    }
+    // What the view shows, for anyone reading the page: how many shapes are boxes in place of their own.
+    this.container.dataset.previewFailures = String(this.preview?.userData.buildErrors?.length ?? 0);
   }
 
   private showSolid(group: Group | null): void {
@@ -278,6 +295,8 @@ export class FabricatorView {
       this.solid = group;
     }
     this.solidsShown += 1;
+    // What the view shows, for anyone reading the page: a built solid or none.
+    this.container.dataset.solid = this.solid ? "shown" : "none";
   }
 
   setTool(tool: GizmoTool): void {
@@ -380,6 +399,7 @@ export class FabricatorView {
   }
 
   dispose(): void {
+    this.disposed = true;
     cancelAnimationFrame(this.frame);
     this.rebuild.cancel();
     this.observer.disconnect();
