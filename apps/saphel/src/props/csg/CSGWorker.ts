@@ -160,30 +160,58 @@ export interface MeshRequester {
 export interface CSGWorkerPoolOptions extends CSGWorkerOptions {
   /** How long the pool may stand idle before its workers are stopped (each holds a script engine of its own). */
   idleMs?: number;
+  /** How many more times a request is asked of a fresh worker after its worker failed or stalled. */
+  retries?: number;
 }
 
 /** Long enough to keep the workers through a map's load; short enough not to hold them while nothing is built. */
 export const DEFAULT_POOL_IDLE_MS = 15_000;
+
+/** A request that broke this many fresh workers in a row fails for good (it is the request, not the worker). */
+export const DEFAULT_POOL_RETRIES = 2;
+
+/** The error of a worker that failed or stalled, as opposed to one answered for the request itself. */
+function workerFailed(error: unknown): boolean {
+  return error instanceof Error && error.message === CSG_WORKER_ERROR;
+}
 
 /**
  * Several mesh workers side by side, for many independent solids at once
  * (the props of a map as it loads): each request goes to the worker with the
  * fewest waiting. Replies come back as each worker finishes, not in request
  * order, so callers that need the last request's answer to come last use one
- * worker. Workers start on first use and stop when the pool has stood idle
- * for a while; the next request starts them again.
+ * worker. A request whose worker failed or stalled is asked again of a fresh
+ * worker (a few times at most), so a broken worker leaves no solid unbuilt.
+ * Workers start on first use and stop when the pool has stood idle for a
+ * while; the next request starts them again.
  */
 export class CSGWorkerPool implements MeshRequester {
   private readonly workers: CSGWorker[];
   private readonly idleMs: number;
+  private readonly retries: number;
   private idleTimer: ReturnType<typeof setTimeout> | null = null;
+  /** Counts the pool's disposals: requests failed by one are not asked again. */
+  private disposals = 0;
 
   constructor(size: number, options: CSGWorkerPoolOptions = {}) {
     this.workers = Array.from({ length: Math.max(1, size) }, () => new CSGWorker(options));
     this.idleMs = options.idleMs ?? DEFAULT_POOL_IDLE_MS;
+    this.retries = options.retries ?? DEFAULT_POOL_RETRIES;
   }
 
-  request(brushes: CsgBrush[], bounds: CsgBounds, resolution: number): Promise<BufferGeometry> {
+  async request(brushes: CsgBrush[], bounds: CsgBounds, resolution: number): Promise<BufferGeometry> {
+    for (let attempt = 0; ; attempt++) {
+      const disposals = this.disposals;
+      try {
+        return await this.ask(brushes, bounds, resolution);
+      } catch (error) {
+        if (attempt >= this.retries || !workerFailed(error) || disposals !== this.disposals) throw error;
+        console.error(`[CSGWorkerPool] A worker failed; asking again (${attempt + 1} of ${this.retries})`);
+      }
+    }
+  }
+
+  private ask(brushes: CsgBrush[], bounds: CsgBounds, resolution: number): Promise<BufferGeometry> {
     if (this.idleTimer !== null) clearTimeout(this.idleTimer);
     this.idleTimer = null;
     let least = this.workers[0];
@@ -211,6 +239,7 @@ export class CSGWorkerPool implements MeshRequester {
 
   /** Stops every worker; waiting requests fail. The next request starts them again. */
   dispose(): void {
+    this.disposals++;
     if (this.idleTimer !== null) clearTimeout(this.idleTimer);
     this.idleTimer = null;
     for (const worker of this.workers) worker.dispose();
