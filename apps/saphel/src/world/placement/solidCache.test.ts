@@ -49,7 +49,15 @@ describe("solids of distinct props", () => {
     const [a, b] = await Promise.all([fabricaSolid(copies, requester), fabricaSolid(copies, requester)]);
     expect(workers.flatMap((w) => w.requests)).toHaveLength(1);
     expect(a).not.toBe(b);
+    expect(b!.getAttribute("position").array).not.toBe(a!.getAttribute("position").array);
     expect(volume(a!)).toBeCloseTo(volume(b!), 9);
+    // The first copy's solid goes (its prop removed): a later copy is whole all the same.
+    const shown = volume(a!);
+    a!.dispose();
+    const c = await fabricaSolid(copies, requester);
+    expect(c).not.toBe(a);
+    expect(volume(c!)).toBeCloseTo(shown, 9);
+    expect(workers.flatMap((w) => w.requests)).toHaveLength(1);
     requester.dispose();
   });
 
