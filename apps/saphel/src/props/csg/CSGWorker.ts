@@ -155,6 +155,8 @@ export class CSGWorker {
       }, this.stallMs);
     } else if (this.worker) {
       this.timer = setTimeout(() => this.stop(), this.idleMs);
+      // An idle worker is no reason for a script outside the browser to keep running.
+      (this.timer as { unref?: () => void }).unref?.();
     }
   }
 
