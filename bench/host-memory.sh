@@ -14,7 +14,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 source "$root/scripts/lib/private-home.sh"
 use_private_home "$work"
-export XDG_STATE_HOME="$work/state" TSX_LOADER="$tsx" BENCH_FILE="$root/bench/host-memory.mts"
+export XDG_STATE_HOME="$work/state" TSX_LOADER="$tsx" BENCH_FILE="$root/bench/host-memory.mts" STYLESHEETS="file://$root/bench/lib/stylesheets.mjs"
 cd "$root/apps/saphel"
 exec 3>&2
 dbus-run-session -- bash -c '
@@ -22,4 +22,4 @@ dbus-run-session -- bash -c '
   # Only the host uses this bus: Chromium gets none.
   export SAPHEL_HOST_BUS="$DBUS_SESSION_BUS_ADDRESS"
   unset DBUS_SESSION_BUS_ADDRESS
-  exec node --import "$TSX_LOADER" "$BENCH_FILE" 2>&3' 2>"$work/bus.log"
+  exec node --import "$STYLESHEETS" --import "$TSX_LOADER" "$BENCH_FILE" 2>&3' 2>"$work/bus.log"

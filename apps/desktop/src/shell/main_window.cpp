@@ -100,6 +100,30 @@ void paint_window_background(GtkWidget* window) {
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
+// The web process looks at its size every kWebMemoryPollSeconds. Above
+// about 200 MB it drops its caches; above about 290 MB it also collects the
+// page's whole heap and hands the allocator's free pages back, which is what
+// brings it down again once apps close. It is never stopped for its size (no
+// kill threshold): work kept only in the page would be lost.
+constexpr guint kWebMemoryLimitMb = 1024;
+constexpr double kWebMemoryConservative = 0.2;
+constexpr double kWebMemoryStrict = 0.28;
+constexpr double kWebMemoryPollSeconds = 10.0;
+
+struct PressureSettingsFree {
+  void operator()(WebKitMemoryPressureSettings* settings) const { webkit_memory_pressure_settings_free(settings); }
+};
+
+std::unique_ptr<WebKitMemoryPressureSettings, PressureSettingsFree> web_memory_pressure() {
+  std::unique_ptr<WebKitMemoryPressureSettings, PressureSettingsFree> settings(webkit_memory_pressure_settings_new());
+  webkit_memory_pressure_settings_set_memory_limit(settings.get(), kWebMemoryLimitMb);
+  webkit_memory_pressure_settings_set_conservative_threshold(settings.get(), kWebMemoryConservative);
+  webkit_memory_pressure_settings_set_strict_threshold(settings.get(), kWebMemoryStrict);
+  webkit_memory_pressure_settings_set_kill_threshold(settings.get(), 0);
+  webkit_memory_pressure_settings_set_poll_interval(settings.get(), kWebMemoryPollSeconds);
+  return settings;
+}
+
 GObjectPtr<WebKitWebContext> make_web_context(const AppContext& context) {
   std::filesystem::path data = app_data_dir_for(context.identity.identifier) / "webview";
   const char* cache_home = std::getenv("XDG_CACHE_HOME");
@@ -108,7 +132,10 @@ GObjectPtr<WebKitWebContext> make_web_context(const AppContext& context) {
   cache /= context.identity.identifier;
   GObjectPtr<WebKitWebsiteDataManager> data_manager(webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
-  GObjectPtr<WebKitWebContext> web(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  auto pressure = web_memory_pressure();
+  GObjectPtr<WebKitWebContext> web(
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager.get(),
+                                      "memory-pressure-settings", pressure.get(), nullptr)));
   webkit_web_context_set_sandbox_enabled(web.get(), TRUE);
   webkit_web_context_set_cache_model(web.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_asset_scheme(web.get(), context);

@@ -145,8 +145,40 @@ describe("the mesh-worker client", () => {
     const c = client.request([box], bounds, 16);
     workers[1].reply(meshReply(3));
     await expect(c).resolves.toBeDefined();
-    // No timer is left running once nothing waits.
+    // Once nothing waits, only the idle timer runs.
+    expect(vi.getTimerCount()).toBe(1);
+  });
+
+  it("stops its worker once it has stood idle, and starts a fresh one for the next request", async () => {
+    vi.useFakeTimers();
+    const workers: HeldWorker[] = [];
+    const client = new CSGWorker({
+      stallMs: 5000,
+      idleMs: 1000,
+      createWorker: () => (workers.push(heldWorker()), workers.at(-1)!),
+    });
+    const a = client.request([box], bounds, 16);
+    // A request that takes longer than the idle time is no idleness.
+    vi.advanceTimersByTime(2000);
+    expect(workers[0].terminated).toBe(false);
+    workers[0].reply(meshReply(1));
+    await expect(a).resolves.toBeDefined();
+    expect(client.running).toBe(true);
+    // A request within the idle time keeps the same worker.
+    vi.advanceTimersByTime(900);
+    const b = client.request([box], bounds, 16);
+    workers[0].reply(meshReply(2));
+    await expect(b).resolves.toBeDefined();
+    vi.advanceTimersByTime(900);
+    expect(workers[0].terminated).toBe(false);
+    vi.advanceTimersByTime(100);
+    expect(workers[0].terminated).toBe(true);
+    expect(client.running).toBe(false);
     expect(vi.getTimerCount()).toBe(0);
+    const c = client.request([box], bounds, 16);
+    expect(workers).toHaveLength(2);
+    workers[1].reply(meshReply(3));
+    await expect(c).resolves.toBeDefined();
   });
 
   it("fails a request that cannot be sent, and one whose worker cannot start", async () => {

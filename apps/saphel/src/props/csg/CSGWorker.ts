@@ -1,8 +1,10 @@
-// The page's client of the mesh worker. The worker starts on first use. Each
-// request takes the next request number and waits for the reply with that
-// number. A worker that fails, or that answers nothing for a while although
-// requests wait, is stopped: every waiting request fails with
-// "CSG worker error", and the next request starts a fresh worker.
+// The page's client of the mesh worker. The worker starts on first use and
+// stops once it has stood idle for a while (each worker holds a script engine
+// of its own); the next request starts it again. Each request takes the next
+// request number and waits for the reply with that number. A worker that
+// fails, or that answers nothing for a while although requests wait, is
+// stopped: every waiting request fails with "CSG worker error", and the next
+// request starts a fresh worker.
 import { BufferAttribute, BufferGeometry } from "three";
 import {
   CSG_WORKER_ERROR,
@@ -26,10 +28,15 @@ export interface CSGWorkerOptions {
   createWorker?: () => MeshWorkerLike;
   /** How long waiting requests may go without any reply before the worker counts as stuck. */
   stallMs?: number;
+  /** How long the worker may stand idle before it is stopped. */
+  idleMs?: number;
 }
 
 /** Long enough for the largest request on a slow machine; a worker silent for longer is stuck. */
 export const DEFAULT_STALL_MS = 60_000;
+
+/** Long enough to keep a worker through a prop's editing or a map's load; short enough not to hold it while nothing is built. */
+export const DEFAULT_IDLE_MS = 15_000;
 
 /** The page's own mesh worker, a module worker served with the page's assets. */
 export function startMeshWorker(): MeshWorkerLike {
@@ -48,13 +55,16 @@ export class CSGWorker {
   private worker: MeshWorkerLike | null = null;
   private lastId = 0;
   private readonly waiting = new Map<number, Waiting>();
-  private stallTimer: ReturnType<typeof setTimeout> | null = null;
+  /** While requests wait: the stall timer, restarted by every reply. Once none wait: the idle timer. */
+  private timer: ReturnType<typeof setTimeout> | null = null;
   private readonly createWorker: () => MeshWorkerLike;
   private readonly stallMs: number;
+  private readonly idleMs: number;
 
   constructor(options: CSGWorkerOptions = {}) {
     this.createWorker = options.createWorker ?? startMeshWorker;
     this.stallMs = options.stallMs ?? DEFAULT_STALL_MS;
+    this.idleMs = options.idleMs ?? DEFAULT_IDLE_MS;
   }
 
   /** Meshes the brushes inside the bounds at `resolution` cells per axis. */
@@ -70,13 +80,13 @@ export class CSGWorker {
         return;
       }
       this.waiting.set(id, { resolve, reject });
-      this.armStallTimer();
+      this.armTimer();
       try {
         worker.postMessage({ id, request: { brushes, bounds, resolution } });
       } catch (error) {
         // The request could not be cloned: it alone fails.
         this.waiting.delete(id);
-        this.armStallTimer();
+        this.armTimer();
         console.error("[CSGWorker] Error:", error);
         reject(new Error(`${CSG_WORKER_ERROR}: ${error instanceof Error ? error.message : String(error)}`));
       }
@@ -86,6 +96,11 @@ export class CSGWorker {
   /** Requests still waiting for their reply. */
   get pending(): number {
     return this.waiting.size;
+  }
+
+  /** Whether a worker is running (started, and not yet stopped for failing or idling). */
+  get running(): boolean {
+    return this.worker !== null;
   }
 
   /** Stops the worker; waiting requests fail. */
@@ -115,7 +130,7 @@ export class CSGWorker {
     const entry = this.waiting.get(reply.id);
     if (!entry) return;
     this.waiting.delete(reply.id);
-    this.armStallTimer();
+    this.armTimer();
     if ("error" in reply) {
       entry.reject(new Error(reply.error));
       return;
@@ -129,25 +144,36 @@ export class CSGWorker {
     entry.resolve(geometry);
   }
 
-  /** Restarts the stall timer while requests wait; stops it when none do. */
-  private armStallTimer(): void {
-    if (this.stallTimer !== null) clearTimeout(this.stallTimer);
-    this.stallTimer = null;
-    if (this.waiting.size === 0) return;
-    this.stallTimer = setTimeout(() => {
-      console.error(`[CSGWorker] Error: no reply for ${this.stallMs} ms; restarting the worker`);
-      this.failAll();
-    }, this.stallMs);
+  /** Restarts the stall timer while requests wait; once none do, the idle timer of a running worker. */
+  private armTimer(): void {
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = null;
+    if (this.waiting.size > 0) {
+      this.timer = setTimeout(() => {
+        console.error(`[CSGWorker] Error: no reply for ${this.stallMs} ms; restarting the worker`);
+        this.failAll();
+      }, this.stallMs);
+    } else if (this.worker) {
+      this.timer = setTimeout(() => this.stop(), this.idleMs);
+      // An idle worker is no reason for a script outside the browser to keep running.
+      (this.timer as { unref?: () => void }).unref?.();
+    }
+  }
+
+  /** Stops the worker; the next request starts a new one. */
+  private stop(): void {
+    const worker = this.worker;
+    this.worker = null;
+    worker?.terminate();
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = null;
   }
 
   /** Stops the worker and fails every waiting request; the next request starts a new worker. */
   private failAll(): void {
-    const worker = this.worker;
-    this.worker = null;
-    worker?.terminate();
+    this.stop();
     const waiting = [...this.waiting.values()];
     this.waiting.clear();
-    this.armStallTimer();
     for (const entry of waiting) entry.reject(new Error(CSG_WORKER_ERROR));
   }
 }
@@ -158,46 +184,57 @@ export interface MeshRequester {
 }
 
 export interface CSGWorkerPoolOptions extends CSGWorkerOptions {
-  /** How long the pool may stand idle before its workers are stopped (each holds a script engine of its own). */
-  idleMs?: number;
+  /** How many more times a request is asked of a fresh worker after its worker failed or stalled. */
+  retries?: number;
 }
 
-/** Long enough to keep the workers through a map's load; short enough not to hold them while nothing is built. */
-export const DEFAULT_POOL_IDLE_MS = 15_000;
+/** A request that broke this many fresh workers in a row fails for good (it is the request, not the worker). */
+export const DEFAULT_POOL_RETRIES = 2;
+
+/** The error of a worker that failed or stalled, as opposed to one answered for the request itself. */
+function workerFailed(error: unknown): boolean {
+  return error instanceof Error && error.message === CSG_WORKER_ERROR;
+}
 
 /**
  * Several mesh workers side by side, for many independent solids at once
  * (the props of a map as it loads): each request goes to the worker with the
  * fewest waiting. Replies come back as each worker finishes, not in request
  * order, so callers that need the last request's answer to come last use one
- * worker. Workers start on first use and stop when the pool has stood idle
- * for a while; the next request starts them again.
+ * worker. A request whose worker failed or stalled is asked again of a fresh
+ * worker (a few times at most), so a broken worker leaves no solid unbuilt.
+ * Each worker starts on first use and stops once it has stood idle.
  */
 export class CSGWorkerPool implements MeshRequester {
   private readonly workers: CSGWorker[];
-  private readonly idleMs: number;
-  private idleTimer: ReturnType<typeof setTimeout> | null = null;
+  private readonly retries: number;
+  /** Counts the pool's disposals: requests failed by one are not asked again. */
+  private disposals = 0;
 
   constructor(size: number, options: CSGWorkerPoolOptions = {}) {
     this.workers = Array.from({ length: Math.max(1, size) }, () => new CSGWorker(options));
-    this.idleMs = options.idleMs ?? DEFAULT_POOL_IDLE_MS;
+    this.retries = options.retries ?? DEFAULT_POOL_RETRIES;
   }
 
-  request(brushes: CsgBrush[], bounds: CsgBounds, resolution: number): Promise<BufferGeometry> {
-    if (this.idleTimer !== null) clearTimeout(this.idleTimer);
-    this.idleTimer = null;
+  async request(brushes: CsgBrush[], bounds: CsgBounds, resolution: number): Promise<BufferGeometry> {
+    for (let attempt = 0; ; attempt++) {
+      const disposals = this.disposals;
+      try {
+        return await this.ask(brushes, bounds, resolution);
+      } catch (error) {
+        if (attempt >= this.retries || !workerFailed(error) || disposals !== this.disposals) throw error;
+        console.error(`[CSGWorkerPool] A worker failed; asking again (${attempt + 1} of ${this.retries})`);
+      }
+    }
+  }
+
+  /** To the worker with the fewest waiting; among those, one that is running rather than one to start. */
+  private ask(brushes: CsgBrush[], bounds: CsgBounds, resolution: number): Promise<BufferGeometry> {
     let least = this.workers[0];
-    for (const worker of this.workers) if (worker.pending < least.pending) least = worker;
-    const answer = least.request(brushes, bounds, resolution);
-    const settled = () => {
-      if (this.pending === 0 && this.idleTimer === null)
-        this.idleTimer = setTimeout(() => {
-          this.idleTimer = null;
-          if (this.pending === 0) this.dispose();
-        }, this.idleMs);
-    };
-    answer.then(settled, settled);
-    return answer;
+    for (const worker of this.workers)
+      if (worker.pending < least.pending || (worker.pending === least.pending && worker.running && !least.running))
+        least = worker;
+    return least.request(brushes, bounds, resolution);
   }
 
   get size(): number {
@@ -211,8 +248,7 @@ export class CSGWorkerPool implements MeshRequester {
 
   /** Stops every worker; waiting requests fail. The next request starts them again. */
   dispose(): void {
-    if (this.idleTimer !== null) clearTimeout(this.idleTimer);
-    this.idleTimer = null;
+    this.disposals++;
     for (const worker of this.workers) worker.dispose();
   }
 }

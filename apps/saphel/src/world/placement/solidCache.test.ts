@@ -10,11 +10,12 @@ import { clearSolidCache, fabricaSolid } from "./solidCache";
 
 vi.setConfig({ testTimeout: 60_000 });
 
-function pool(size: number, idleMs = 60_000) {
+function pool(size: number, idleMs = 60_000, stallMs?: number) {
   const workers: InProcessWorker[] = [];
   const requester = new CSGWorkerPool(size, {
     createWorker: () => (workers.push(inProcessWorker()), workers.at(-1)!),
     idleMs,
+    stallMs,
   });
   return { requester, workers };
 }
@@ -48,22 +49,60 @@ describe("solids of distinct props", () => {
     const [a, b] = await Promise.all([fabricaSolid(copies, requester), fabricaSolid(copies, requester)]);
     expect(workers.flatMap((w) => w.requests)).toHaveLength(1);
     expect(a).not.toBe(b);
+    expect(b!.getAttribute("position").array).not.toBe(a!.getAttribute("position").array);
     expect(volume(a!)).toBeCloseTo(volume(b!), 9);
+    // The first copy's solid goes (its prop removed): a later copy is whole all the same.
+    const shown = volume(a!);
+    a!.dispose();
+    const c = await fabricaSolid(copies, requester);
+    expect(c).not.toBe(a);
+    expect(volume(c!)).toBeCloseTo(shown, 9);
+    expect(workers.flatMap((w) => w.requests)).toHaveLength(1);
     requester.dispose();
   });
 
-  it("fail alone when their worker fails, and are asked for again next time", async () => {
-    const { requester, workers } = pool(2);
-    const first = fabricaSolid(prop(2), requester);
-    const second = fabricaSolid(prop(3), requester);
+  it("are asked again of a fresh worker when their worker fails or stalls, so every prop gets its solid", async () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
-    // The worker of the first request breaks before it answers.
-    workers[0].terminated = true;
-    workers[0].onerror?.(new Event("error"));
-    await expect(first).rejects.toThrow("CSG worker error");
-    expect(volume((await second)!)).toBeCloseTo(0.53, 1);
-    expect(volume((await fabricaSolid(prop(2), requester))!)).toBeCloseTo(0.52, 1);
-    requester.dispose();
+    const cases: [string, (worker: InProcessWorker) => void][] = [
+      // The worker breaks before it answers.
+      ["fails", (worker) => ((worker.terminated = true), worker.onerror?.(new Event("error")))],
+      // The worker goes silent: its replies never come, and the pool's stall timer gives up on it.
+      ["stalls", (worker) => (worker.terminated = true)],
+    ];
+    for (const [what, breakWorker] of cases) {
+      clearSolidCache();
+      const { requester, workers } = pool(2, 60_000, 3000);
+      const asked = Array.from({ length: 6 }, (_, i) => fabricaSolid(prop(10 + i), requester));
+      breakWorker(workers[0]);
+      const solids = await Promise.all(asked);
+      solids.forEach((solid, i) => expect(volume(solid!), what).toBeCloseTo(0.6 + i * 0.01, 1));
+      // The broken worker's requests went to a fresh worker; every prop was served once in the end.
+      expect(workers.length, what).toBe(3);
+      expect(workers.slice(1).flatMap((w) => w.requests).length, what).toBe(6);
+      requester.dispose();
+    }
+  });
+
+  it("fail for good when their request breaks every fresh worker it is given, and a bad request is not asked again", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const workers: InProcessWorker[] = [];
+    const requester = new CSGWorkerPool(1, {
+      retries: 2,
+      createWorker: () => {
+        const worker = inProcessWorker();
+        // Every worker dies on its first request.
+        worker.postMessage = () => queueMicrotask(() => worker.onerror?.(new Event("error")));
+        workers.push(worker);
+        return worker;
+      },
+    });
+    await expect(fabricaSolid(prop(20), requester)).rejects.toThrow(/^CSG worker error$/);
+    expect(workers).toHaveLength(3);
+    const { requester: healthy, workers: served } = pool(1);
+    const bad = [{ ...prop(21)[0], scale: [Number.NaN, 1, 1] as [number, number, number] }];
+    await expect(fabricaSolid(bad, healthy)).rejects.toThrow(/CSG worker error: /);
+    expect(served.flatMap((w) => w.requests)).toHaveLength(1);
+    healthy.dispose();
   });
 
   it("stop the pool's workers once it stands idle, and start them again for the next prop", async () => {

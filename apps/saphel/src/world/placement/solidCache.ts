@@ -1,25 +1,22 @@
 // The combined solids of placed props, kept by the prop's primitives: a map
-// that holds many copies of one prop asks for its solid once, and each copy
-// gets its own copy of the geometry. Distinct props are built side by side by
-// the page's pool of mesh workers, each placed as it comes.
+// that holds many copies of one prop asks for its solid once; the first copy
+// shows the built geometry itself and each later copy gets a copy of it (so a
+// map of distinct props copies nothing). Distinct props are built side by side
+// by the page's pool of mesh workers, each placed as it comes.
 import type { BufferGeometry } from "three";
 import { type FabricaPrimitive, generateCSGGeometry, getCSGWorkerPool, type MeshRequester } from "../../props";
 
 /** Distinct props whose solids are kept. */
 const KEPT = 32;
 
+/**
+ * Each kept solid is the one its first prop shows (the cache never draws it,
+ * so dropping it from here releases nothing of that prop's); later copies
+ * are copied from it.
+ */
 const solids = new Map<string, Promise<BufferGeometry | null>>();
 
-function forget(key: string): void {
-  const kept = solids.get(key);
-  solids.delete(key);
-  void kept?.then(
-    (geometry) => geometry?.dispose(),
-    () => undefined,
-  );
-}
-
-/** A fresh copy of the solid of these primitives (null when they make none); the caller owns it. */
+/** A solid of these primitives (null when they make none) that the caller owns: the first asker's is the built one itself. */
 export async function fabricaSolid(
   primitives: readonly FabricaPrimitive[],
   workers: MeshRequester = getCSGWorkerPool(),
@@ -30,20 +27,20 @@ export async function fabricaSolid(
     // Most recently used last, so the oldest is dropped first.
     solids.delete(key);
     solids.set(key, solid);
-  } else {
-    solid = generateCSGGeometry(primitives, { resolution: "medium", worker: workers });
-    solids.set(key, solid);
-    // A failure is not kept: the next placement tries again.
-    solid.catch(() => {
-      if (solids.get(key) === solid) solids.delete(key);
-    });
-    while (solids.size > KEPT) forget(solids.keys().next().value as string);
+    const geometry = await solid;
+    return geometry ? geometry.clone() : null;
   }
-  const geometry = await solid;
-  return geometry ? geometry.clone() : null;
+  solid = generateCSGGeometry(primitives, { resolution: "medium", worker: workers });
+  solids.set(key, solid);
+  // A failure is not kept: the next placement tries again.
+  solid.catch(() => {
+    if (solids.get(key) === solid) solids.delete(key);
+  });
+  while (solids.size > KEPT) solids.delete(solids.keys().next().value as string);
+  return solid;
 }
 
-/** Drops every kept solid (tests and benchmarks). */
+/** Forgets every kept solid (tests and benchmarks). */
 export function clearSolidCache(): void {
-  for (const key of [...solids.keys()]) forget(key);
+  solids.clear();
 }

@@ -276,15 +276,20 @@ const api = {
       };
       return prop;
     };
+    // Props seen with their solids are not looked at again, so the check stays small beside what it measures.
     const allSolids = () =>
       new Promise<void>((resolve) => {
+        const done = new WeakSet<object>();
         const check = () => {
           const all = [...s().fabricae.values()];
-          if (all.length === n && all.every((e) => e.mesh.getObjectByName("csg-result"))) resolve();
+          for (const e of all) if (!done.has(e.mesh) && e.mesh.getObjectByName("csg-result")) done.add(e.mesh);
+          if (all.length === n && all.every((e) => done.has(e.mesh))) resolve();
           else setTimeout(check, 5);
         };
         check();
       });
+    // Props of an earlier run go first: the map holds these n alone.
+    for (const id of [...s().fabricae.keys()]) s().removeFabrica(id);
     for (let i = 0; i < n; i++)
       s().placeFabrica(propOf(i), { x: (i % 10) * 3 - 15, y: 0, z: Math.floor(i / 10) * 3 - 15 }, true);
     // The placements' own solids first, so none of them is still being built when the map loads again.
