@@ -164,7 +164,7 @@ type TypingPage = Window & {
   typing: {
     campaigns(): void;
     sheet(): Promise<void>;
-    prop(): void;
+    prop(): Promise<void>;
     map(): Promise<void>;
     filesUnder(prefix: string): Record<string, string>;
   };

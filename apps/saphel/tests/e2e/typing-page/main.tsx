@@ -57,9 +57,8 @@ const typing = {
     show(<PersonaSheet />);
   },
   /** ZUZUDAVEDO's editor on a new sculpted prop, Save writing its file. */
-  prop(): void {
-    const props = useFabricaStore.getState();
-    props.newFabrica("sculpted-object");
+  async prop(): Promise<void> {
+    await useFabricaStore.getState().newFabrica("sculpted-object");
     useFabricaStore.getState().setName("");
     useFabricaStore.getState().setContext("editing-prefab");
     // Laid out as the ZUZUDAVEDO panel lays it out.
