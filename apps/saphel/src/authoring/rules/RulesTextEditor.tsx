@@ -2,7 +2,7 @@
 // inserted through the "@" list. It reports the whole rules text after every
 // change and follows its value when that changes from outside.
 import { EditorContent, useEditor } from "@tiptap/react";
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { createEchoGuard } from "./echoGuard";
 import { documentToRulesText, rulesTextToDocument } from "./rulesDocument";
 import { rulesEditorExtensions } from "./rulesEditorExtensions";
@@ -17,7 +17,12 @@ export interface RulesTextEditorProps {
   minHeight?: string;
 }
 
-export function RulesTextEditor({
+/**
+ * Drawn again only when its own props change, so an editor around it that
+ * follows every key of another field (a name written on every key) leaves
+ * it alone; its owners give it an onChange that lasts as long as the record.
+ */
+export const RulesTextEditor = memo(function RulesTextEditor({
   value,
   onChange,
   placeholder = "",
@@ -112,4 +117,4 @@ export function RulesTextEditor({
       </div>
     </div>
   );
-}
+});
