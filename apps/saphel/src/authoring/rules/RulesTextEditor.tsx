@@ -6,7 +6,7 @@ import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState } from "rea
 import { createEchoGuard } from "./echoGuard";
 import { documentToRulesText, rulesTextToDocument } from "./rulesDocument";
 import { rulesEditorExtensions } from "./rulesEditorExtensions";
-import { useEditorTermLookup } from "./useEditorTermLookup";
+import { currentEditorTermLookup } from "./useEditorTermLookup";
 import "./rules.css";
 
 export interface RulesTextEditorProps {
@@ -30,21 +30,21 @@ export const RulesTextEditor = memo(function RulesTextEditor({
   minHeight = "80px",
 }: RulesTextEditorProps) {
   const text = value ?? "";
-  const lookup = useEditorTermLookup();
   const onChangeRef = useRef(onChange);
-  const lookupRef = useRef(lookup);
   const [guard] = useState(createEchoGuard);
   const [isEmpty, setIsEmpty] = useState(text === "");
 
   useEffect(() => {
     onChangeRef.current = onChange;
-    lookupRef.current = lookup;
   });
 
   // Options that stay the same object from render to render, so the editor
   // is neither rebuilt nor reconfigured on every render.
   const [extensions] = useState(rulesEditorExtensions);
-  const [initialContent] = useState(() => ({ type: "doc", content: rulesTextToDocument(text, lookup) }));
+  const [initialContent] = useState(() => ({
+    type: "doc",
+    content: rulesTextToDocument(text, currentEditorTermLookup()),
+  }));
   const editorProps = useMemo(
     () => ({
       attributes: {
@@ -84,7 +84,7 @@ export const RulesTextEditor = memo(function RulesTextEditor({
       const current = documentToRulesText(editor.state.doc);
       if (!guard.shouldReplace(text, current)) return;
       editor.commands.setContent(
-        { type: "doc", content: rulesTextToDocument(text, lookupRef.current) },
+        { type: "doc", content: rulesTextToDocument(text, currentEditorTermLookup()) },
         { emitUpdate: false },
       );
       setIsEmpty(text === "");
