@@ -53,12 +53,16 @@ try {
   });
   // The last persona's ACCRVE, clicked where it stands (the browser's own
   // pointer, not a test tool's checks, which would run on the page thread):
-  // its momentum rises, and the rows are drawn again in the new order.
+  // its momentum rises, and the rows are drawn again in the new order. Where
+  // it stands is read with one plain query of the page between two clicks: a
+  // test tool's locator would run its own checks on the page's thread, slowed
+  // down as well, and count them as the click's cost.
   const last = `[data-tracker-row="${await page.locator("[data-tracker-row]").last().getAttribute("data-tracker-row")}"]`;
-  const accrveAt = async () => {
-    const box = (await page.locator(`${last} .saphel-tracker-accrve`).boundingBox())!;
-    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-  };
+  const accrveAt = () =>
+    page.evaluate((selector) => {
+      const box = document.querySelector(selector)!.getBoundingClientRect();
+      return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    }, `${last} .saphel-tracker-accrve`);
   const tracker = inputCosts(
     await traced(page, async () => {
       for (let i = 0; i < CLICKS; i++) {

@@ -25,7 +25,9 @@ cmake --build "$build" --target webrtc_bench tovrin-saphel-probe >/dev/null
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 bridge="$("$build/apps/desktop/tests/webrtc/webrtc_bench" "${args[@]}" 2>/dev/null)"
-page="$(node "$root/bench/webrtc-bench/page_bench.mjs" "$root" "${args[@]}")"
+# The host probe helper is TypeScript: run through the stand-in's tsx.
+tsx_loader="$(cd "$root/services" && node -p 'require.resolve("tsx/esm")')"
+page="$(node --import "file://$tsx_loader" "$root/bench/webrtc-bench/page_bench.mjs" "$root" "${args[@]}")"
 chromium="$(HOME="$home" node "$root/bench/webrtc-bench/chromium_bench.mjs" "$root" "${args[@]}")"
 
 node - "$bridge" "$page" "$chromium" "$(cut -d' ' -f1 /proc/loadavg)" "$(nproc)" <<'JS'

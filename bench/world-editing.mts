@@ -14,7 +14,17 @@ import type { Page } from "playwright-core";
 import { launchChromium } from "../apps/saphel/tests/e2e/harness/browser";
 import { serveTestPage } from "../apps/saphel/tests/e2e/harness/testPage";
 import { SOFTWARE_WEBGL_FLAGS } from "../apps/saphel/tests/e2e/world-support";
-import { bareFieldCost, costHeader, costLine, inputCosts, slowCpu, traced } from "./lib/inputCost";
+import {
+  bareFieldCost,
+  costHeader,
+  costLine,
+  inputCosts,
+  percentile,
+  READBACK_CATEGORIES,
+  slowCpu,
+  traced,
+  type InputCost,
+} from "./lib/inputCost";
 
 const appRoot = fileURLToPath(new URL("../apps/saphel/", import.meta.url));
 const FRAMES = 100;
@@ -66,10 +76,14 @@ try {
     await page.locator(selector).click();
     await page.keyboard.press("End");
     return inputCosts(
-      await traced(page, async () => {
-        for (let i = 0; i < KEYS; i++) await page.keyboard.press(key(i), { delay: 30 });
-        await page.waitForTimeout(300);
-      }),
+      await traced(
+        page,
+        async () => {
+          for (let i = 0; i < KEYS; i++) await page.keyboard.press(key(i), { delay: 30 });
+          await page.waitForTimeout(300);
+        },
+        READBACK_CATEGORIES,
+      ),
     ).slice(5);
   };
   const name = await typeInto("[data-in-world-editor] input[aria-label='Name']", (i) => (i % 8 === 7 ? "Space" : "x"));
@@ -99,6 +113,20 @@ try {
     ).line,
   );
   console.log(costLine(`a part's X position, ${position.length} keys`, position, GOAL_MS, base).line);
+  // Chromium here has no GPU and composites in software: each frame the view
+  // draws is read back from the WebGL canvas on the page's thread. That is
+  // this browser's cost of showing a frame, not the page's work for the key.
+  const readback = (costs: InputCost[]) =>
+    `canvas read back p95 ${percentile(
+      costs.map((c) => c.readback),
+      95,
+    ).toFixed(1)} ms; without it p95 ${percentile(
+      costs.map((c) => c.cpu - c.readback),
+      95,
+    ).toFixed(1)} ms`;
+  console.log(`  of which the software compositor reading the view's canvas back, per key:`);
+  console.log(`    name field: ${readback(name)}`);
+  console.log(`    X position: ${readback(position)}`);
 } finally {
   await browser.close();
   await site.close();

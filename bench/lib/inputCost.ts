@@ -20,7 +20,16 @@ export interface TraceEvent {
 export interface InputCost {
   cpu: number;
   wall: number;
+  /**
+   * Of `cpu`, the compositor reading a WebGL canvas back to draw it (Chromium
+   * without a GPU composites in software: every frame a canvas draws is read
+   * back on the page's thread). Only in traces taken with `READBACK_CATEGORIES`.
+   */
+  readback: number;
 }
+
+/** Trace categories that also show the compositor's reads of WebGL canvases. */
+export const READBACK_CATEGORIES = ["toplevel", "devtools.timeline", "gpu"];
 
 /** Slows the page's CPU down `rate` times (DevTools' CPU throttling), as on an older machine. */
 export async function slowCpu(page: Page, rate = 4): Promise<CDPSession> {
@@ -30,13 +39,17 @@ export async function slowCpu(page: Page, rate = 4): Promise<CDPSession> {
 }
 
 /** Runs `work` while the page's main thread is traced; gives the trace's events. */
-export async function traced(page: Page, work: () => Promise<void>): Promise<TraceEvent[]> {
+export async function traced(
+  page: Page,
+  work: () => Promise<void>,
+  categories = ["toplevel", "devtools.timeline"],
+): Promise<TraceEvent[]> {
   const cdp = await page.context().newCDPSession(page);
   const events: TraceEvent[] = [];
   cdp.on("Tracing.dataCollected", (data) => events.push(...(data.value as TraceEvent[])));
   const complete = new Promise((resolve) => cdp.once("Tracing.tracingComplete", resolve));
   await cdp.send("Tracing.start", {
-    traceConfig: { includedCategories: ["toplevel", "devtools.timeline"] },
+    traceConfig: { includedCategories: categories },
     transferMode: "ReportEvents",
   });
   try {
@@ -68,6 +81,9 @@ export function inputCosts(events: TraceEvent[], type = "keydown"): InputCost[] 
     if (!last || e.ts >= last.ts + (last.dur ?? 0)) tasks.push(e);
   }
   const taskOf = (ts: number) => tasks.findLastIndex((t) => t.ts <= ts);
+  const readbacks = events.filter(
+    (e) => e.pid === pid && e.tid === tid && e.name === "GLES2::ReadPixels" && e.dur !== undefined,
+  );
   const firsts = inputs.map((k) => taskOf(k.ts));
   return firsts.map((first, i) => {
     const end = i + 1 < firsts.length ? firsts[i + 1] : tasks.length;
@@ -77,7 +93,11 @@ export function inputCosts(events: TraceEvent[], type = "keydown"): InputCost[] 
       cpu += (t.tdur ?? t.dur ?? 0) / 1000;
       wall += (t.dur ?? 0) / 1000;
     }
-    return { cpu, wall };
+    const from = tasks[first]?.ts ?? Infinity;
+    const to = end < tasks.length ? tasks[end].ts : Infinity;
+    let readback = 0;
+    for (const r of readbacks) if (r.ts >= from && r.ts < to) readback += (r.tdur ?? r.dur ?? 0) / 1000;
+    return { cpu, wall, readback };
   });
 }
 

@@ -2,7 +2,7 @@
 // own native adapter) and runs it in the desktop host's test build under
 // Xvfb, bridge on loopback only, in a temporary home. Prints one JSON object.
 //
-// Usage: node page_bench.mjs <repo root> [pairs] [messages] [sizes, comma separated] [pings]
+// Usage (through tsx, as bench/webrtc-bench.sh runs it): node page_bench.mjs <repo root> [pairs] [messages] [sizes, comma separated] [pings]
 import { spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { homedir, machine, tmpdir } from "node:os";
@@ -11,7 +11,7 @@ import { pathToFileURL } from "node:url";
 
 const [root, pairs = "10", messages = "20000", sizes = "1024", pings = "300"] = process.argv.slice(2);
 const e2e = path.join(root, "apps/saphel/tests/e2e");
-const { assertHostBuilt, bundleProbe } = await import(pathToFileURL(path.join(e2e, "host-probe.mjs")).href);
+const { assertHostBuilt, bundleProbe } = await import(pathToFileURL(path.join(e2e, "host-probe.ts")).href);
 assertHostBuilt();
 const buildDir = process.env.SAPHEL_BUILD_DIR ?? path.join(root, "build");
 const probeBinary = path.join(buildDir, "apps/desktop/tests/e2e/tovrin-saphel-probe");

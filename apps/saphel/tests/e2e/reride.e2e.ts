@@ -234,6 +234,41 @@ describe("RERIDE in the browser", { concurrency: false }, () => {
     });
   });
 
+  it("upper-cases a tag name as it is typed, over a selection and after Backspace, and writes what the field shows", async () => {
+    await writeFiles({
+      "localfrag/Core/manifest.json": manifest("Core"),
+      [`localfrag/Core/tags/${tagId(1)}.json`]: { id: tagId(1), name: "AB", class: "Form", order: 0 },
+    });
+    await openWorkspace();
+    await openPack("Core");
+    await page.getByTitle("Tags").click();
+    await page.locator(".record-row", { hasText: "[AB]" }).click();
+    const input = page.getByPlaceholder("HIGH CONSENSUS (LATIN)");
+    await input.click();
+    await page.keyboard.press("End");
+    const steps: [string, () => Promise<void>, string][] = [
+      ["typed at the end", () => page.keyboard.type("cd"), "ABCD"],
+      ["Backspace", () => page.keyboard.press("Backspace"), "ABC"],
+      ["typed after Backspace", () => page.keyboard.type("e"), "ABCE"],
+      [
+        "typed over the whole text",
+        async () => (await page.keyboard.press("ControlOrMeta+A"), page.keyboard.type("x")),
+        "X",
+      ],
+      ["inserted as one text", () => page.keyboard.insertText("yz"), "XYZ"],
+      ["Backspace after an insert", () => page.keyboard.press("Backspace"), "XY"],
+    ];
+    for (const [what, step, shown] of steps) {
+      await step();
+      assert.equal(await input.inputValue(), shown, what);
+    }
+    await page.locator(".record-editor-id").click();
+    await page.locator(".record-row", { hasText: "[XY]" }).waitFor();
+    await writesSettled();
+    assert.equal((await readJson(`localfrag/Core/tags/${tagId(1)}.json`)).name, "XY");
+    assert.deepEqual(pageErrors, []);
+  });
+
   it("renumbers a class of four with four writes, and two quick moves leave no duplicates", async () => {
     const files: Record<string, unknown> = { "localfrag/Core/manifest.json": manifest("Core") };
     ["A", "B", "C", "D"].forEach((name, order) => {

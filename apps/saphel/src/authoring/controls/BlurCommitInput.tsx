@@ -1,7 +1,7 @@
 // A text field that edits a local copy and commits it when it loses focus,
 // and its sibling that reports every keystroke. Both keep what the author
 // typed while their own earlier commits are still on their way through the store.
-import type { FocusEvent, InputHTMLAttributes } from "react";
+import { useEffect, useRef, type FocusEvent, type InputHTMLAttributes } from "react";
 import { useEchoedValue } from "./useEchoedText";
 
 type InputAttributes = Omit<InputHTMLAttributes<HTMLInputElement>, "value" | "onChange" | "defaultValue">;
@@ -21,9 +21,33 @@ export interface BlurCommitInputProps extends InputAttributes {
 export function BlurCommitInput({ value, onChange, transform, onBlur, ...attributes }: BlurCommitInputProps) {
   const { local, setLocal, sent } = useEchoedValue(value ?? "");
   const shaped = (text: string) => (transform ? transform(text) : text);
+  const field = useRef<HTMLInputElement>(null);
+  // A typed character the transform changes goes in already changed, before
+  // the browser lays the field out for it: changing the text after the key
+  // would lay the page out a second time for every key.
+  useEffect(() => {
+    const input = field.current;
+    if (!input || !transform) return;
+    const typeShaped = (event: InputEvent) => {
+      if (event.inputType !== "insertText" || !event.data) return;
+      const typed = transform(event.data);
+      const { selectionStart: start, selectionEnd: end } = input;
+      if (typed === event.data || start === null || end === null) return;
+      const next = transform(input.value.slice(0, start) + typed + input.value.slice(end));
+      if (input.maxLength >= 0 && next.length > input.maxLength) return;
+      event.preventDefault();
+      input.value = next;
+      const caret = Math.min(start + typed.length, next.length);
+      input.setSelectionRange(caret, caret);
+      setLocal(next);
+    };
+    input.addEventListener("beforeinput", typeShaped);
+    return () => input.removeEventListener("beforeinput", typeShaped);
+  }, [transform, setLocal]);
   return (
     <input
       {...attributes}
+      ref={field}
       value={local}
       onChange={(event) => {
         const input = event.currentTarget;

@@ -9,7 +9,7 @@ import { RulesTextEditor } from "../rules/RulesTextEditor";
 import { ArsAbilities, PERITIA_MIN } from "./ArsAbilities";
 import { Field, LowConsensus, Optional, PreviewBox } from "./EditorFrame";
 import { NamedRecordFrame } from "./NamedRecordFrame";
-import { useRecordWriter } from "./useRecordWriter";
+import { useRecordWriter, useTextFieldWrite } from "./useRecordWriter";
 
 export const ARS_COLOR_FALLBACK = "#f59e0b";
 const text = (value: unknown): string => (typeof value === "string" ? value : "");
@@ -38,6 +38,7 @@ function AbilityPreview({ ars }: { ars: ArsRecord }) {
 
 export function ArsEditor({ ars }: { ars: ArsRecord }) {
   const { write, remove, error } = useRecordWriter<ArsRecord>("ars", ars.id);
+  const writeDescription = useTextFieldWrite<ArsRecord>(write, "description");
   const allArtes = useWorkspaceStore((s) => s.allArtes);
   const color = safeColor(ars.color, "");
   const name = text(ars.name);
@@ -93,7 +94,7 @@ export function ArsEditor({ ars }: { ars: ArsRecord }) {
           value={ars.description}
           minHeight="100px"
           placeholder="What does this skill represent?"
-          onChange={(value) => write({ description: value })}
+          onChange={writeDescription}
         />
       </Field>
       <ArsAbilities ars={ars} write={write} />

@@ -4,12 +4,13 @@ import { safeColor } from "../controls/colorCode";
 import { RulesTextEditor } from "../rules/RulesTextEditor";
 import { Field, LowConsensus, NameChip, PreviewBox } from "./EditorFrame";
 import { NamedRecordFrame } from "./NamedRecordFrame";
-import { useRecordWriter } from "./useRecordWriter";
+import { useRecordWriter, useTextFieldWrite } from "./useRecordWriter";
 
 export const DICTIONARY_COLOR_FALLBACK = "#6366f1";
 
 export function DictionaryTermEditor({ entry }: { entry: DictionaryTermRecord }) {
   const { write, remove, error } = useRecordWriter<DictionaryTermRecord>("dictionary", entry.id);
+  const writeDescription = useTextFieldWrite<DictionaryTermRecord>(write, "description");
   const color = safeColor(entry.color, "");
   const name = typeof entry.name === "string" ? entry.name : "";
   return (
@@ -27,7 +28,7 @@ export function DictionaryTermEditor({ entry }: { entry: DictionaryTermRecord })
           value={entry.description}
           minHeight="200px"
           placeholder="What does this term mean? When is it used?"
-          onChange={(text) => write({ description: text })}
+          onChange={writeDescription}
         />
       </Field>
       <PreviewBox>

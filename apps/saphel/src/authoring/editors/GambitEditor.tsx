@@ -1,12 +1,13 @@
 // The editor of a gambit: name and add-on cost written on every keystroke,
 // description, tags and the four outcomes.
+import { useMemo } from "react";
 import { formulaText, type GambitOutcome, type GambitRecord } from "../../workspace/records";
 import { InstantTextInput } from "../controls/BlurCommitInput";
 import { TagReferencePicker } from "../controls/TagReferencePicker";
 import { RulesTextEditor } from "../rules/RulesTextEditor";
 import { EditorFrame, Field } from "./EditorFrame";
 import { packTags, rebaseTagReferences } from "./listEdits";
-import { useRecordWriter } from "./useRecordWriter";
+import { useRecordWriter, useTextFieldWrite } from "./useRecordWriter";
 
 export const OUTCOME_KEYS = ["triumphus", "successus", "clades", "calamitas"] as const;
 type OutcomeKey = (typeof OUTCOME_KEYS)[number];
@@ -27,14 +28,26 @@ function outcomeText(gambit: GambitRecord, key: OutcomeKey): string {
 
 export function GambitEditor({ gambit }: { gambit: GambitRecord }) {
   const { write, remove, error } = useRecordWriter<GambitRecord>("gambit", gambit.id);
+  const writeDescription = useTextFieldWrite<GambitRecord>(write, "description");
   // An outcome is written as the whole outcomes object with that one text
   // replaced, built on the stored record when the write's turn comes, so two
-  // outcomes typed during one slow write both reach the file.
-  const writeOutcome = (key: OutcomeKey, text: string) =>
-    write((stored) => {
-      const outcomes = (stored.outcomes ?? {}) as Partial<Record<OutcomeKey, GambitOutcome>>;
-      return { outcomes: { ...outcomes, [key]: { ...outcomes[key], text } } as GambitRecord["outcomes"] };
-    });
+  // outcomes typed during one slow write both reach the file. One writer per
+  // outcome, kept with the record's writer, so the outcome fields are not
+  // drawn again for the keys of the name.
+  const outcomeWriters = useMemo(
+    () =>
+      Object.fromEntries(
+        OUTCOME_KEYS.map((key) => [
+          key,
+          (text: string) =>
+            write((stored) => {
+              const outcomes = (stored.outcomes ?? {}) as Partial<Record<OutcomeKey, GambitOutcome>>;
+              return { outcomes: { ...outcomes, [key]: { ...outcomes[key], text } } as GambitRecord["outcomes"] };
+            }),
+        ]),
+      ) as Record<OutcomeKey, (text: string) => void>,
+    [write],
+  );
   return (
     <EditorFrame
       id={gambit.id}
@@ -54,7 +67,7 @@ export function GambitEditor({ gambit }: { gambit: GambitRecord }) {
           value={gambit.description}
           placeholder="Flavor text / narrative description..."
           minHeight="80px"
-          onChange={(text) => write({ description: text })}
+          onChange={writeDescription}
         />
       </Field>
       <Field label="Add-On Cost" help="Momentum cost to add this Gambit to the stack (can be a formula)">
@@ -97,7 +110,7 @@ export function GambitEditor({ gambit }: { gambit: GambitRecord }) {
                 minHeight="80px"
                 className="text-small"
                 placeholder={`What happens on ${key}? Include effects, damage, conditions...`}
-                onChange={(text) => writeOutcome(key, text)}
+                onChange={outcomeWriters[key]}
               />
             </div>
           ))}

@@ -12,7 +12,7 @@ import { useTermLookup } from "../rules/useEditorTermLookup";
 import { Field, LowConsensus, NameChip, PreviewBox } from "./EditorFrame";
 import { NamedRecordFrame } from "./NamedRecordFrame";
 import { packTags, rebaseIdList, rebaseTagReferences } from "./listEdits";
-import { useRecordWriter } from "./useRecordWriter";
+import { useRecordWriter, useTextFieldWrite } from "./useRecordWriter";
 
 export const MODULE_COLOR_FALLBACK = "#6366f1";
 const text = (value: unknown): string => (typeof value === "string" ? value : "");
@@ -25,6 +25,7 @@ function grantedNames(records: readonly { id: string; name?: unknown }[], ids: r
 
 export function ModuleEditor({ module }: { module: ModuleRecord }) {
   const { write, remove, error } = useRecordWriter<ModuleRecord>("module", module.id);
+  const writeDescription = useTextFieldWrite<ModuleRecord>(write, "description");
   const allVirtutes = useWorkspaceStore((s) => s.allVirtutes);
   const allGambits = useWorkspaceStore((s) => s.allGambits);
   const lookup = useTermLookup();
@@ -62,7 +63,7 @@ export function ModuleEditor({ module }: { module: ModuleRecord }) {
           value={module.description}
           minHeight="120px"
           placeholder="What does this module do? Flavor and rules text..."
-          onChange={(value) => write({ description: value })}
+          onChange={writeDescription}
         />
       </Field>
       <Field label="Tags" help="Module classification tags. Double-click a tag to add a parameter.">

@@ -9,7 +9,7 @@ import { NamedRecordFrame } from "./NamedRecordFrame";
 import { reorderTagInClass } from "./reorderTagInClass";
 import { TAG_CLASS_HELP, TAG_CLASSES } from "./tagClasses";
 import { TagOrderInput } from "./TagOrderInput";
-import { useRecordWriter } from "./useRecordWriter";
+import { useRecordWriter, useTextFieldWrite } from "./useRecordWriter";
 
 export const TAG_COLOR_FALLBACK = "#6366f1";
 const upperCase = (value: string) => value.toUpperCase();
@@ -22,6 +22,7 @@ function useClassSize(tag: TagRecord): number {
 
 export function TagEditor({ tag }: { tag: TagRecord }) {
   const { write, remove, track, error } = useRecordWriter<TagRecord>("tag", tag.id);
+  const writeDescription = useTextFieldWrite<TagRecord>(write, "description");
   const classSize = useClassSize(tag);
   const color = safeColor(tag.color, "");
   const name = typeof tag.name === "string" ? tag.name : "";
@@ -61,7 +62,7 @@ export function TagEditor({ tag }: { tag: TagRecord }) {
           value={tag.description}
           minHeight="200px"
           placeholder="What does this tag mean? How does it affect Gambits/Modules/Loculi that have it? Any special rules or interactions?"
-          onChange={(text) => write({ description: text })}
+          onChange={writeDescription}
         />
       </Field>
       <PreviewBox>

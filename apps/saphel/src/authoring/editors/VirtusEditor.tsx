@@ -6,12 +6,14 @@ import { RulesTextEditor } from "../rules/RulesTextEditor";
 import { useTermLookup } from "../rules/useEditorTermLookup";
 import { Field, LowConsensus, NameChip, Optional, PreviewBox } from "./EditorFrame";
 import { NamedRecordFrame } from "./NamedRecordFrame";
-import { useRecordWriter } from "./useRecordWriter";
+import { useRecordWriter, useTextFieldWrite } from "./useRecordWriter";
 
 export const VIRTUS_COLOR_FALLBACK = "#8b5cf6";
 
 export function VirtusEditor({ virtus }: { virtus: VirtusRecord }) {
   const { write, remove, error } = useRecordWriter<VirtusRecord>("virtus", virtus.id);
+  const writeCondition = useTextFieldWrite<VirtusRecord>(write, "condition");
+  const writeDescription = useTextFieldWrite<VirtusRecord>(write, "description");
   const lookup = useTermLookup();
   const color = safeColor(virtus.color, "");
   const name = typeof virtus.name === "string" ? virtus.name : "";
@@ -35,7 +37,7 @@ export function VirtusEditor({ virtus }: { virtus: VirtusRecord }) {
           value={virtus.condition}
           minHeight="60px"
           placeholder="e.g., When you take damage from a @Melee attack..."
-          onChange={(text) => write({ condition: text })}
+          onChange={writeCondition}
         />
       </Field>
       <Field label="Rules">
@@ -43,7 +45,7 @@ export function VirtusEditor({ virtus }: { virtus: VirtusRecord }) {
           value={virtus.description}
           minHeight="200px"
           placeholder="What does this Virtus do?"
-          onChange={(text) => write({ description: text })}
+          onChange={writeDescription}
         />
       </Field>
       <PreviewBox>

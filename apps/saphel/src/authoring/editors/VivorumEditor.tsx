@@ -11,7 +11,7 @@ import { useTermLookup } from "../rules/useEditorTermLookup";
 import { Field, LowConsensus, PreviewBox } from "./EditorFrame";
 import { NamedRecordFrame } from "./NamedRecordFrame";
 import { rebaseIdList } from "./listEdits";
-import { useRecordWriter } from "./useRecordWriter";
+import { useRecordWriter, useTextFieldWrite } from "./useRecordWriter";
 import { VIVORUM_CATEGORIES } from "./vivorumCategories";
 
 export const VIVORUM_COLOR_FALLBACK = "#10b981";
@@ -21,6 +21,8 @@ const ids = (value: unknown): string[] | undefined => (Array.isArray(value) ? (v
 
 export function VivorumEditor({ vivorum }: { vivorum: VivorumRecord }) {
   const { write, remove, error } = useRecordWriter<VivorumRecord>("vivorum", vivorum.id);
+  const writeDescription = useTextFieldWrite<VivorumRecord>(write, "description");
+  const writeLore = useTextFieldWrite<VivorumRecord>(write, "lore");
   const allGambits = useWorkspaceStore((s) => s.allGambits);
   const allVirtutes = useWorkspaceStore((s) => s.allVirtutes);
   const allModules = useWorkspaceStore((s) => s.allModules);
@@ -77,7 +79,7 @@ export function VivorumEditor({ vivorum }: { vivorum: VivorumRecord }) {
           value={vivorum.description}
           minHeight="80px"
           placeholder="Brief description..."
-          onChange={(value) => write({ description: value })}
+          onChange={writeDescription}
         />
       </Field>
       <Field label="Lore">
@@ -85,7 +87,7 @@ export function VivorumEditor({ vivorum }: { vivorum: VivorumRecord }) {
           value={vivorum.lore}
           minHeight="200px"
           placeholder="Extended lore, history, culture, biology... Use @mentions to link terms."
-          onChange={(value) => write({ lore: value })}
+          onChange={writeLore}
         />
       </Field>
       {[

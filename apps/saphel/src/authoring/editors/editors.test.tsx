@@ -3,6 +3,7 @@
 // control writes, and how cleared values leave the file.
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
+import type { Editor } from "@tiptap/core";
 import { act, cleanup, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { TagRecord } from "../../workspace/records";
@@ -174,6 +175,44 @@ describe("list fields", () => {
     fireEvent.change(value, { target: { value: "" } });
     fireEvent.keyDown(value, { key: "Enter" });
     await waitFor(() => expect(pack.read(dir, "gambits", id).tags).toEqual([{ tagId: swift }, { tagId: fire }]));
+  });
+});
+
+describe("rules texts beside a name typed on every key", () => {
+  const typeRules = (index: number, text: string) => {
+    const dom = document.querySelectorAll(".ProseMirror")[index] as HTMLElement & { editor: Editor };
+    act(() => {
+      dom.editor.commands.insertContent(text);
+    });
+  };
+
+  const successus = (dir: string, id: string) =>
+    (pack.read(dir, "gambits", id).outcomes as Record<string, { text?: string }> | undefined)?.successus?.text;
+
+  it("write the record shown after the name was typed and after another record was chosen in the same editor", async () => {
+    const dir = await pack.open();
+    const first = await s().addGambit({ name: "Ember" });
+    const second = await s().addGambit({ name: "Frost" });
+    act(() => s().select("gambit", first));
+    render(<RecordEditorPane />);
+    fireEvent.change(screen.getByPlaceholderText("Gambit Name"), { target: { value: "Embers" } });
+    await waitFor(() => expect(pack.read(dir, "gambits", first).name).toBe("Embers"));
+    typeRules(0, "Sparks fly");
+    typeRules(2, "Burns out");
+    await waitFor(() => {
+      expect(pack.read(dir, "gambits", first).description).toBe("Sparks fly");
+      expect(successus(dir, first)).toContain("Burns out");
+    });
+    act(() => s().select("gambit", second));
+    await waitFor(() => expect((screen.getByPlaceholderText("Gambit Name") as HTMLInputElement).value).toBe("Frost"));
+    typeRules(0, "Cold snap");
+    typeRules(2, "Thaws");
+    await waitFor(() => {
+      expect(pack.read(dir, "gambits", second).description).toBe("Cold snap");
+      expect(successus(dir, second)).toContain("Thaws");
+    });
+    expect(pack.read(dir, "gambits", first).description).toBe("Sparks fly");
+    expect(successus(dir, first)).not.toContain("Thaws");
   });
 });
 

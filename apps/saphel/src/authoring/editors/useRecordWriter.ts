@@ -69,3 +69,15 @@ export function useRecordWriter<R extends PackRecord>(kind: EditorKind, id: stri
   }, [kind, id]);
   return { write, remove, track, error };
 }
+
+/**
+ * A writer of one text field of the record: the same function for as long as
+ * the record's writer is, so a field given it is not drawn again for the
+ * keys typed into the record's other fields.
+ */
+export function useTextFieldWrite<R extends PackRecord>(
+  write: RecordWriter<R>["write"],
+  field: keyof R & string,
+): (text: string) => void {
+  return useCallback((text: string) => write({ [field]: text } as RecordChange<R>), [write, field]);
+}

@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { FIRE_TAG, UNKNOWN_ID, sampleAggregates } from "../testing/sampleTerms";
 import { RulesTextEditor } from "./RulesTextEditor";
+import { currentEditorTermLookup } from "./useEditorTermLookup";
 
 const initial = useWorkspaceStore.getState();
 
@@ -74,6 +75,23 @@ describe("RulesTextEditor", () => {
       await Promise.resolve();
     });
     expect(editor.getText()).toBe("ab");
+  });
+
+  it("turns texts into chips with the names as they are when the text arrives, the lookup built once for all fields", async () => {
+    const first = currentEditorTermLookup();
+    expect(currentEditorTermLookup()).toBe(first);
+    const { dom, setValue } = mount(`Burn {{tag:${FIRE_TAG.id}}}`);
+    expect(dom.querySelector(".term-mention")!.textContent).toBe("FIRE");
+    // A rename elsewhere: the next text the field takes shows the new name.
+    act(() => {
+      useWorkspaceStore.setState((s) => ({
+        allTags: s.allTags.map((t) => (t.id === FIRE_TAG.id ? { ...t, name: "IGNIS" } : t)),
+      }));
+    });
+    expect(currentEditorTermLookup()).not.toBe(first);
+    await setValue(`Scorch {{tag:${FIRE_TAG.id}}}`);
+    expect(dom.querySelector(".term-mention")!.textContent).toBe("IGNIS");
+    expect(dom.textContent).toBe("Scorch IGNIS");
   });
 
   it("turns a hard line break into a paragraph break, so nothing joins on save", () => {

@@ -2,11 +2,11 @@
 // inserted through the "@" list. It reports the whole rules text after every
 // change and follows its value when that changes from outside.
 import { EditorContent, useEditor } from "@tiptap/react";
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { createEchoGuard } from "./echoGuard";
 import { documentToRulesText, rulesTextToDocument } from "./rulesDocument";
 import { rulesEditorExtensions } from "./rulesEditorExtensions";
-import { useEditorTermLookup } from "./useEditorTermLookup";
+import { currentEditorTermLookup } from "./useEditorTermLookup";
 import "./rules.css";
 
 export interface RulesTextEditorProps {
@@ -17,7 +17,12 @@ export interface RulesTextEditorProps {
   minHeight?: string;
 }
 
-export function RulesTextEditor({
+/**
+ * Drawn again only when its own props change, so an editor around it that
+ * follows every key of another field (a name written on every key) leaves
+ * it alone; its owners give it an onChange that lasts as long as the record.
+ */
+export const RulesTextEditor = memo(function RulesTextEditor({
   value,
   onChange,
   placeholder = "",
@@ -25,21 +30,21 @@ export function RulesTextEditor({
   minHeight = "80px",
 }: RulesTextEditorProps) {
   const text = value ?? "";
-  const lookup = useEditorTermLookup();
   const onChangeRef = useRef(onChange);
-  const lookupRef = useRef(lookup);
   const [guard] = useState(createEchoGuard);
   const [isEmpty, setIsEmpty] = useState(text === "");
 
   useEffect(() => {
     onChangeRef.current = onChange;
-    lookupRef.current = lookup;
   });
 
   // Options that stay the same object from render to render, so the editor
   // is neither rebuilt nor reconfigured on every render.
   const [extensions] = useState(rulesEditorExtensions);
-  const [initialContent] = useState(() => ({ type: "doc", content: rulesTextToDocument(text, lookup) }));
+  const [initialContent] = useState(() => ({
+    type: "doc",
+    content: rulesTextToDocument(text, currentEditorTermLookup()),
+  }));
   const editorProps = useMemo(
     () => ({
       attributes: {
@@ -79,7 +84,7 @@ export function RulesTextEditor({
       const current = documentToRulesText(editor.state.doc);
       if (!guard.shouldReplace(text, current)) return;
       editor.commands.setContent(
-        { type: "doc", content: rulesTextToDocument(text, lookupRef.current) },
+        { type: "doc", content: rulesTextToDocument(text, currentEditorTermLookup()) },
         { emitUpdate: false },
       );
       setIsEmpty(text === "");
@@ -112,4 +117,4 @@ export function RulesTextEditor({
       </div>
     </div>
   );
-}
+});

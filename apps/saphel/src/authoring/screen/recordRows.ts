@@ -10,15 +10,25 @@ export type RecordRow =
 
 const text = (value: unknown): string => (typeof value === "string" ? value : "");
 
+// A record's row, kept for as long as the record itself is: the store
+// replaces only the records that change, so after a change every other row
+// is the same object as before and its drawn row is not drawn again.
+const rowOfRecord = new WeakMap<PackRecord, RecordRow>();
+
 function item(record: PackRecord): RecordRow {
-  return {
-    kind: "item",
-    id: record.id,
-    name: text(record.name),
-    color: record.color,
-    lowConsensus: record.lowConsensus,
-    order: record.order,
-  };
+  let row = rowOfRecord.get(record);
+  if (!row) {
+    row = {
+      kind: "item",
+      id: record.id,
+      name: text(record.name),
+      color: record.color,
+      lowConsensus: record.lowConsensus,
+      order: record.order,
+    };
+    rowOfRecord.set(record, row);
+  }
+  return row;
 }
 
 export function recordRows(kind: RerideKind, records: readonly PackRecord[]): RecordRow[] {

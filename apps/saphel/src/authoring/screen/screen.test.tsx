@@ -10,7 +10,7 @@ import { packForEachTest } from "../testing/openTestPack";
 import { fragmentumNameProblem } from "./CreateFragmentumDialog";
 import { RECORD_KIND_TABS } from "./recordKindTabs";
 import { RecordEditorPane } from "./RecordEditorPane";
-import { recordRows } from "./recordRows";
+import { recordRows, type RecordRow } from "./recordRows";
 import { RerideScreen } from "./RerideScreen";
 
 const pack = packForEachTest();
@@ -141,6 +141,27 @@ describe("record rows", () => {
       { id: "c", name: "Ćwik" },
     ];
     expect(recordRows("gambit", gambits).map((r) => (r.kind === "item" ? r.id : ""))).toEqual(["a", "b", "c"]);
+  });
+
+  it("keeps the rows of unchanged records and shows a changed record's new fields", () => {
+    const tags: PackRecord[] = [
+      { id: "a", name: "ALPHA", class: "Form", order: 0, color: "#112233" },
+      { id: "b", name: "BETA", class: "Form", order: 1 },
+      { id: "c", name: "GAMMA", class: "Modifier", order: 0 },
+    ];
+    const before = recordRows("tag", tags);
+    // The store replaces the record it changes and keeps the others.
+    const renamed = tags.map((t) => (t.id === "b" ? { ...t, name: "BETAX", lowConsensus: "Beta" } : t));
+    const after = recordRows("tag", renamed);
+    const byId = (rows: RecordRow[]) => new Map(rows.flatMap((r) => (r.kind === "item" ? [[r.id, r] as const] : [])));
+    const [old, now] = [byId(before), byId(after)];
+    expect(now.get("a")).toBe(old.get("a"));
+    expect(now.get("c")).toBe(old.get("c"));
+    expect(now.get("b")).not.toBe(old.get("b"));
+    expect(now.get("b")).toMatchObject({ name: "BETAX", lowConsensus: "Beta" });
+    // A recoloured record of another kind's list is read again too.
+    const recoloured = renamed.map((t) => (t.id === "a" ? { ...t, color: "#445566" } : t));
+    expect(byId(recordRows("gambit", recoloured)).get("a")).toMatchObject({ color: "#445566" });
   });
 
   it.each([

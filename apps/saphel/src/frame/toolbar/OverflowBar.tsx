@@ -31,6 +31,14 @@ export function OverflowBar({ items, className = "", label }: OverflowBarProps) 
   const widths = useRef(new Map<string, number>());
   const watcher = useRef<ResizeObserver | null>(null);
   const [folded, setFolded] = useState<ReadonlySet<string>>(() => new Set());
+  // The bar is measured again when its line-up changes, not on every render
+  // of its owner (a measure lays the page out): a change of an item's width
+  // is seen by the resize observer.
+  const lineUp = items.map((item) => `${item.key}:${item.rank ?? ""}:${item.grow ? "grow" : ""}`).join("|");
+  const itemsRef = useRef(items);
+  useLayoutEffect(() => {
+    itemsRef.current = items;
+  });
   const [measureTick, remeasure] = useState(0);
   // Where the open menu stands (it is fixed to the window, so that no box of the page clips it).
   const [menuAt, setMenuAt] = useState<CSSProperties | null>(null);
@@ -70,13 +78,13 @@ export function OverflowBar({ items, className = "", label }: OverflowBarProps) 
       element.clientWidth - (parseFloat(style.paddingLeft) || 0) - (parseFloat(style.paddingRight) || 0);
     const more = moreRoot.current?.getBoundingClientRect().width ?? 0;
     const next = planFolds(
-      items.filter((item) => !item.grow),
+      itemsRef.current.filter((item) => !item.grow),
       folded,
       { available, widths: widths.current, more, gap },
     );
     if (!sameSet(next, folded)) setFolded(next);
     if (next.size === 0 && menuAt) setMenuAt(null);
-  }, [items, folded, menuAt, measureTick]);
+  }, [lineUp, folded, menuAt, measureTick]);
 
   const firstFolded = items.find((item) => folded.has(item.key))?.key;
   const hiddenItems = items.filter((item) => folded.has(item.key));

@@ -9,6 +9,7 @@ import { MEEPLE_BASE, SELECTION_RING } from "../../props/preview/contentBox";
 import { useFabricaStore } from "../../props/store/useFabricaStore";
 import { samplePrimitive } from "../../props/testing/samplePrimitive";
 import { sceneOnlyStore, type WorldStore } from "../testing/worldFixture";
+import { CSG_DEBOUNCE_MS, CSG_TYPING_PAUSE_MS } from "./editingSlice";
 
 const solids: string[][] = [];
 vi.mock("../../props/meshBuilding", async (original) => ({
@@ -127,6 +128,24 @@ describe("a prop edited in place", () => {
     const box = base.geometry.boundingBox!;
     expect(box.max.x - box.min.x).toBeCloseTo(size.length, 5);
     expect(base.layers.isEnabled(1)).toBe(true);
+  });
+
+  it("makes the solid once typing into a part's position pauses, not between keys", async () => {
+    const store = await editing("sculpted-object");
+    const id = fabrica().current!.sculpted!.primitives[0].id;
+    // Keys farther apart than a drag's debounce, closer than the typing pause.
+    for (let key = 1; key <= 6; key++) {
+      fabrica().updatePrimitive(id, { position: [key, 0.5, 0] });
+      follow(store);
+      await vi.advanceTimersByTimeAsync(CSG_DEBOUNCE_MS + 50);
+    }
+    expect(solids).toEqual([]);
+    await vi.advanceTimersByTimeAsync(CSG_TYPING_PAUSE_MS);
+    expect(solids.length).toBe(1);
+    // The solid is of the last position typed.
+    await vi.runAllTimersAsync();
+    expect(solids.length).toBe(1);
+    expect(part(store, 0).position.x).toBe(6);
   });
 
   it("keeps what it was given while nothing is edited in place", () => {

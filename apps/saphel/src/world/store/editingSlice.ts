@@ -38,6 +38,12 @@ import { refuseEdit, showRefusal } from "./viewOnly";
 
 export const EDITING_PREVIEW = "editing-preview";
 export const CSG_DEBOUNCE_MS = 150;
+/**
+ * How long typing into a part's fields pauses before the solid is made
+ * again: keys come farther apart than CSG_DEBOUNCE_MS, and a solid made
+ * between two keys is thrown away by the next.
+ */
+export const CSG_TYPING_PAUSE_MS = 500;
 const BOX_COLOUR = 0x66aaff;
 
 const baseHeightOf = (record: FabricaRecord) =>
@@ -361,14 +367,14 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
       if (editingCSGMesh) editingCSGMesh.visible = false;
     },
 
-    debouncedRegenerateCSG() {
+    debouncedRegenerateCSG(delayMs = CSG_DEBOUNCE_MS) {
       const timer = get()._editingCSGDebounce;
       if (timer) clearTimeout(timer);
       set({
         _editingCSGDebounce: setTimeout(() => {
           set({ _editingCSGDebounce: null });
           void get().regenerateEditingCSG();
-        }, CSG_DEBOUNCE_MS),
+        }, delayMs),
       });
     },
 
@@ -607,10 +613,10 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
         refreshSelectionRing(preview.mesh, record);
         preview.mesh.getObjectByName(SELECTION_RING)?.layers.enable(FOCUS_LAYER);
         refit();
-        get().debouncedRegenerateCSG();
+        get().debouncedRegenerateCSG(CSG_TYPING_PAUSE_MS);
       } else if (get().editingCSGPending) {
         // The solid under way was asked for the record before this one and will be dropped: ask again.
-        get().debouncedRegenerateCSG();
+        get().debouncedRegenerateCSG(CSG_TYPING_PAUSE_MS);
       }
     },
   };

@@ -295,7 +295,8 @@ export interface EditingSlice {
   selectEditingPrimitive(id: string | null, syncToFabricator?: boolean): void;
   syncEditingPrimitiveTransform(): void;
   showEditingPrimitives(): void;
-  debouncedRegenerateCSG(): void;
+  /** Makes the solid again once changes have paused for `delayMs` (CSG_DEBOUNCE_MS unless given). */
+  debouncedRegenerateCSG(delayMs?: number): void;
   regenerateEditingCSG(): Promise<void>;
   startTeddyDrawing(): void;
   setTeddyPlaneOrientation(orientation: unknown): void;
