@@ -1,7 +1,10 @@
 // A component's scope in the page's key router, registered while it is
 // mounted (and `active`). The handlers may change on every render: the
-// router always calls the latest ones, and the scope keeps its place.
-import { useEffect, useLayoutEffect, useRef } from "react";
+// router always calls the latest ones, and the scope keeps its place. A
+// scope comes and goes in the same commit as what it belongs to appears or
+// goes on screen, so a key pressed once the screen shows a change already
+// goes where the screen says (a question just closed takes no more keys).
+import { useLayoutEffect, useRef } from "react";
 import { registerKeyScope, type KeyScope } from "./keyRouter";
 
 export function useKeyScope(scope: KeyScope, active = true): void {
@@ -11,7 +14,7 @@ export function useKeyScope(scope: KeyScope, active = true): void {
   });
   const { layer, modal, canvas, depth } = scope;
   const fieldKeys = scope.fieldKeys?.join("\n");
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!active) return;
     return registerKeyScope({
       layer,
