@@ -17,12 +17,23 @@
 
 namespace shell = tovrin_saphel_desktop_lib::shell;
 
+namespace {
+// Lanes on a pool of workers. The workers are joined first when it goes, so
+// no task and no lane bookkeeping outlives the lanes; what the tasks use is
+// declared before it, so it outlives them too.
+struct LanesOnWorkers {
+  explicit LanesOnWorkers(std::size_t workers) : runtime(workers) {}
+  shell::OrderedLanes lanes{[this](std::function<void()> t) { runtime.spawn(std::move(t)); }};
+  shell::AsyncRuntime runtime;
+};
+}  // namespace
+
 TEST(OrderedLanes, KeepsEachKeysOrderOnManyWorkers) {
-  shell::AsyncRuntime runtime(8);
-  shell::OrderedLanes lanes([&](std::function<void()> t) { runtime.spawn(std::move(t)); });
   std::mutex m;
   std::map<std::string, std::vector<int>> seen;
   std::atomic<int> done{0};
+  LanesOnWorkers pool(8);
+  auto& lanes = pool.lanes;
   const std::vector<std::string> keys = {"a:data", "b:data", "a:other"};
   constexpr int kPerKey = 500;
   for (int i = 0; i < kPerKey; ++i) {
@@ -48,13 +59,13 @@ TEST(OrderedLanes, KeepsEachKeysOrderOnManyWorkers) {
 }
 
 TEST(OrderedLanes, DifferentKeysRunSideBySide) {
-  shell::AsyncRuntime runtime(2);
-  shell::OrderedLanes lanes([&](std::function<void()> t) { runtime.spawn(std::move(t)); });
   // Each task waits for the other: this only finishes when both run at once.
   std::mutex m;
   std::condition_variable cv;
   int arrived = 0;
   std::atomic<int> met{0};
+  LanesOnWorkers pool(2);
+  auto& lanes = pool.lanes;
   for (const char* key : {"a:data", "b:data"}) {
     lanes.post(key, [&] {
       std::unique_lock lock(m);

@@ -281,6 +281,16 @@ describe("fields over a value that changes elsewhere", () => {
     expect(writes.at(-1)).toBe("8");
   });
 
+  it.each(FIELDS)("$kind keeps what the user typed when the value changes elsewhere before the blur", (live) => {
+    writes.length = 0;
+    const field = live.open();
+    fireEvent.change(field, { target: { value: "7" } });
+    act(() => changeElsewhere(live.after));
+    expect(field.value).toBe("7");
+    fireEvent.blur(field);
+    expect(writes.at(-1)).toBe("7");
+  });
+
   it("puts a chip's typed value on its own tag when the list was reordered meanwhile", () => {
     function Reordered() {
       const [refs, setRefs] = useState<TagReference[]>([{ tagId: "t-fist" }, { tagId: "t-fire", value: "2" }]);

@@ -10,12 +10,17 @@ export interface TagOrderInputProps {
 export function TagOrderInput({ value, maxOrder, onChange }: TagOrderInputProps) {
   const [text, setText] = useState(String(value));
   const [shown, setShown] = useState(value);
+  // What the user typed is kept until it is committed, even if the order
+  // changes meanwhile (another tag's move renumbering this one); until then
+  // the field shows the live order.
+  const [typing, setTyping] = useState(false);
   if (shown !== value) {
     setShown(value);
-    setText(String(value));
+    if (!typing) setText(String(value));
   }
   /** Takes the field's own text at the blur, keys the page has not shown yet included. */
   const commit = (typed: string) => {
+    setTyping(false);
     const trimmed = typed.trim();
     const parsed = /^[+-]?\d+$/.test(trimmed) ? parseInt(trimmed, 10) : Number.NaN;
     if (Number.isNaN(parsed) || parsed < 0) {
@@ -35,7 +40,10 @@ export function TagOrderInput({ value, maxOrder, onChange }: TagOrderInputProps)
         max={maxOrder}
         aria-label="Order"
         value={text}
-        onChange={(event) => setText(event.target.value)}
+        onChange={(event) => {
+          setText(event.target.value);
+          setTyping(true);
+        }}
         onBlur={(event) => commit(event.currentTarget.value)}
         onKeyDown={(event) => {
           if (event.key === "Enter") event.currentTarget.blur();
