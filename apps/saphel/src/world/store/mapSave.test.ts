@@ -9,6 +9,7 @@ import { buildMapDocument } from "../maps/mapContents";
 import { mapFilePath } from "../maps/mapFiles";
 import { formatMapDocument } from "../maps/mapText";
 import { answerMapSave, createMapSaveFormatter } from "../save/mapSaveFormatter";
+import { readMapData } from "../sync/mapMessages";
 import {
   inThreadSaveWorker,
   setMapSaveWorkerStart,
@@ -166,5 +167,21 @@ describe("saving the open map", () => {
     expect(store.getState().mapDirty).toBe(true);
     expect(await fsp.readFile(path, "utf8")).toBe(before);
     expect(await fsp.readdir(nodePath.dirname(path))).toEqual([nodePath.basename(path)]);
+  });
+
+  it.each([
+    { replacedBy: "no shared map", shared: () => null },
+    { replacedBy: "the host's shared map", shared: (store: WorldStore) => readMapData(store.getState().mapSnapshot()) },
+  ])("an edit that cannot be written before $replacedBy takes the map's place is still told", async ({ shared }) => {
+    const { store, path } = await campaignWithMap();
+    const before = await fsp.readFile(path, "utf8");
+    const host = window.__SAPHEL_HOST__ as FakeHost;
+    host.handlers.set("plugin:fs|write_text_file", (args) => {
+      throw new Error(`cannot write ${String(args.path)}: No space left on device`);
+    });
+    store.getState().modifyTerrain(5, 5, 3);
+    await store.getState().applyMapSnapshot(shared(store));
+    expect(store.getState().mapError).toMatch(/^Could not save the map "Vale": .*No space left on device/);
+    expect(await fsp.readFile(path, "utf8")).toBe(before);
   });
 });

@@ -139,6 +139,20 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
     }
   };
 
+  /**
+   * Writes the pending save of a map about to go; gives the failure's message
+   * (or null), for the caller to show again once the map that replaces it is
+   * in place: edits that could not be written are still said to be unsaved.
+   */
+  const flushBeforeReplacing = async (): Promise<string | null> => {
+    try {
+      await flush();
+      return null;
+    } catch {
+      return get().mapError;
+    }
+  };
+
   const refresh = async () => {
     const { fabulaPath } = get();
     if (!fabulaPath) return;
@@ -206,11 +220,7 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
       // said to be unsaved once the other campaign is open.
       let unsaved: string | null = null;
       await document.turn(async () => {
-        try {
-          await flush();
-        } catch {
-          unsaved = get().mapError;
-        }
+        unsaved = await flushBeforeReplacing();
         document.discard();
         set({ fabulaPath: path, currentMap: null, _mapFromPeer: false, mapList: [], skippedMaps: [] });
       });
@@ -357,10 +367,10 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
       return document.turn(async () => {
         if (!map) {
           // The host shares no map: nothing of an earlier one stays, shown or not.
-          await flush().catch(() => undefined);
+          const unsaved = await flushBeforeReplacing();
           document.discard();
           if (get().scene) clearWorld(get, set);
-          set({ currentMap: null, _mapFromPeer: false, mapError: null });
+          set({ currentMap: null, _mapFromPeer: false, mapError: unsaved });
           get()._noteUnshown([], true);
           startEmpty(get);
           set({ mapGeneration: get().mapGeneration + 1 });
@@ -368,12 +378,12 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
         }
         if (!get().scene) return;
         // This page's own map is written before the host's takes its place; the host's is never written here.
-        await flush().catch(() => undefined);
+        const unsaved = await flushBeforeReplacing();
         document.discard();
         // Its props are built at once: every module they need is loaded first.
         const missing = await loadModulesFor(map.fabricae.map((checked) => checked.shown?.record));
         if (!get().scene) return;
-        set({ _mapFromPeer: true, mapError: null });
+        set({ _mapFromPeer: true, mapError: unsaved });
         await applyCheckedMap(get, set, map, { keepIds: true });
         if (missing) get()._noteUnshown([missing], false);
       });
