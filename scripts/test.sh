@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: set-up, build, then each stage in
 # scripts/test.d. A failing stage does not stop the others; the exit status
-# says whether all passed. At the end a table gives each step's time.
+# says whether all passed. At the end come the last lines of each failed
+# stage's log, then a table of each step's time.
 #   scripts/test.sh [--jobs N] [stage-filter...]
 # With filters, only the stages whose name contains one of them run (set-up
 # and build still do).
@@ -180,6 +181,14 @@ while ((free < slots)); do reap_one; done
   done
   cat "$durations" 2>/dev/null || true
 } | awk '!seen[$2]++' >"$durations.new" && mv "$durations.new" "$durations"
+
+# The end of each failed stage's log again, so that a reader who sees only
+# the end of the run's output still sees what failed.
+for name in "${failures[@]}"; do
+  echo
+  echo "=== the last lines of $name"
+  tail -n 80 "$logs/$name.log"
+done
 
 total=$((SECONDS - started_all))
 echo

@@ -160,12 +160,19 @@ describe("the campaign's files", () => {
     act(() => useAppStore.setState({ activeFabula: campaign("alpha") }));
     const written = countWrites();
     render(<PdaScreen />);
-    await until(() => expect(store().cohortesLoaded && store().personae.length).toBeTruthy());
+    // Both files read (the scene's momentum is the state file's, not the persona's own).
+    await until(() =>
+      expect(store().cohortesLoaded && store().personaStatesLoaded && store().personae.length).toBeTruthy(),
+    );
     expect(screen.getByText("Alpha Blades")).toBeTruthy();
     // Showing the files wrote neither.
     expect([written("cohortes.json"), written("persona-state.json")]).toEqual([0, 0]);
 
-    const writes = holdCalls(ws.host, "plugin:fs|write_text_file", endsWith("cohortes.json"));
+    const writes = holdCalls(
+      ws.host,
+      "plugin:fs|write_text_file",
+      (args) => endsWith("cohortes.json")(args) || endsWith("persona-state.json")(args),
+    );
     const changedAt = ws.host.calls.length;
     act(() => void store().createCohors("Late Party", { type: "player", playerId: "local-player" }));
     act(() => store().accrvePersona(rook.id));
@@ -176,11 +183,16 @@ describe("the campaign's files", () => {
       .filter((c) => String(c.args.path).includes(join("fabulae", "alpha")));
     expect(touched).toEqual([]);
     act(() => screen.getByRole("tab", { name: /PERSONA/ }).click());
-    await writes.untilWaiting();
+    // Both writes begin without the save clock moving on; the two files are
+    // written side by side, in no promised order.
+    await writes.untilWaiting(2);
     writes.release();
-    await until(() => expect(partyNames("alpha")).toEqual(["Alpha Blades", "Late Party"]));
-    const states = JSON.parse(readFileSync(join(ws.root, "fabulae", "alpha", "persona-state.json"), "utf8"));
-    expect(states.states[rook.id]).toEqual({ mtm: 2, momentvm: 13 });
+    const states = () =>
+      JSON.parse(readFileSync(join(ws.root, "fabulae", "alpha", "persona-state.json"), "utf8")).states[rook.id];
+    await until(() => {
+      expect(partyNames("alpha")).toEqual(["Alpha Blades", "Late Party"]);
+      expect(states()).toEqual({ mtm: 2, momentvm: 13 });
+    });
   });
 
   it("clears the tracker for a campaign without a folder and loads again when shown anew", async () => {
