@@ -62,6 +62,8 @@ export function FabricatorCore({
   const [bannerMode, setBannerMode] = useState<BannerMode>("move");
   const [planeActive, setPlaneActive] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
+  // Kept apart from a save's failure, which clears the other when it starts.
+  const [viewFailure, setViewFailure] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const leave = useLeaveGuard();
 
@@ -91,7 +93,7 @@ export function FabricatorCore({
       });
     } catch (error) {
       console.error("[FabricatorCore] The 3D view could not start:", error);
-      setFailure(`The 3D view could not start: ${errorText(error)}`);
+      setViewFailure(`The 3D view could not start: ${errorText(error)}`);
       return;
     }
     view.current = made;
@@ -207,6 +209,11 @@ export function FabricatorCore({
           showBackButton={showBackButton}
           saving={saving}
         />
+      )}
+      {viewFailure && (
+        <div className="fabricator-failure is-view" role="alert" data-fabricator-view-failure="">
+          {viewFailure}
+        </div>
       )}
       {failure && (
         <div className="fabricator-failure" role="alert">

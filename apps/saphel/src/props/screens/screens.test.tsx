@@ -143,7 +143,11 @@ describe("the standalone editor", () => {
     const picker = (await screen.findByLabelText("Side image")) as HTMLInputElement;
     expect(picker.accept).toBe("image/png,image/jpeg,image/webp,image/gif");
     act(() => fabrica().setSideImage("front", "data:image/svg+xml;base64,PHN2Zy8+"));
-    const alert = document.querySelector("[data-fabrica-error]") as HTMLElement;
+    const alert = await waitFor(() => {
+      const shown = document.querySelector<HTMLElement>("[data-fabrica-error]");
+      if (!shown) throw new Error("the refusal is not shown yet");
+      return shown;
+    });
     expect(alert.textContent).toContain("The picture for the front side was not taken");
     fireEvent.click(within(alert).getByRole("button", { name: "Dismiss" }));
     expect(document.querySelector("[data-fabrica-error]")).toBeNull();
@@ -153,7 +157,9 @@ describe("the standalone editor", () => {
     await openNewSculpted();
     fireEvent.click(screen.getByRole("button", { name: "Add Cube" }));
     fireEvent.click(screen.getByRole("button", { name: "Add Sphere" }));
-    expect(screen.getByText("Objects (2)")).toBeTruthy();
+    // The editor may still be taking up the store it has just shown: its next
+    // drawing is waited for, not assumed to have happened with the click.
+    await screen.findByText("Objects (2)");
     expect(screen.getByText("Sphere Properties")).toBeTruthy();
     fireEvent.keyDown(document.body, { key: "Delete" });
     expect(fabrica().current!.sculpted!.primitives.map((p) => p.type)).toEqual(["cube"]);
@@ -165,7 +171,8 @@ describe("the standalone editor", () => {
     const restore = installHost(undefined);
     try {
       fireEvent.click(screen.getByRole("button", { name: /Save \(Enter\)/ }));
-      expect((await screen.findByRole("alert")).textContent).toMatch(/Failed to save: .*desktop app/);
+      // The save's own failure, beside the 3D view's (which cannot start here).
+      expect((await screen.findByText(/^Failed to save: .*desktop app/)).closest("[role=alert]")).not.toBeNull();
     } finally {
       restore();
     }
@@ -177,8 +184,14 @@ describe("the standalone editor", () => {
     await openNewSculpted();
     act(() => useWorkspaceStore.setState({ workspacePath: null }));
     fireEvent.click(screen.getByRole("button", { name: /Save \(Enter\)/ }));
-    expect((await screen.findByRole("alert")).textContent).toMatch(/Choose a workspace folder/);
+    expect(
+      (await screen.findByText(/^Failed to save: .*Choose a workspace folder/)).closest("[role=alert]"),
+    ).not.toBeNull();
     expect(document.querySelector("[data-fabricator-screen=editor]")).not.toBeNull();
+    // Saving does not hide that the 3D view could not start (there is no WebGL here).
+    expect(document.querySelector("[data-fabricator-view-failure]")?.textContent).toMatch(
+      /^The 3D view could not start/,
+    );
   });
 
   it("comes back to unsaved changes after another app was shown", async () => {
