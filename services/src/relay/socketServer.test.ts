@@ -216,7 +216,10 @@ describe("leaving", () => {
 
 describe("heartbeat", () => {
   test("a socket that stops answering pings is dropped and its peers get peer-left", async () => {
-    const quick = await startTestService({ heartbeatMs: 50 });
+    // Each beat drops a socket that did not answer the one before. The
+    // answering host's pong and the ghost's announcement must each be handled
+    // within a beat, so the beat is long enough for a busy machine's pauses.
+    const quick = await startTestService({ heartbeatMs: 1_000 });
     try {
       const { host } = await openSession(quick.baseUrl, "BEAT", []);
       const silent = new WebSocket(`${quick.baseUrl.replace(/^http/, "ws")}/relay/ws`, { autoPong: false });

@@ -120,7 +120,7 @@ export class RelayClient {
   }
 
   /** The next message, in arrival order; fails after timeoutMs (a guard against hangs, not a speed check). */
-  next(timeoutMs = 5000): Promise<RelayMessage> {
+  next(timeoutMs = 30_000): Promise<RelayMessage> {
     const queued = this.queue.shift();
     if (queued !== undefined) return Promise.resolve(queued);
     return new Promise((resolve, reject) => {

@@ -25,7 +25,7 @@ beforeAll(async () => {
     },
     odd: { "listing.json": { id: ODD_ID, name: "Odd", version: "1.0.0" }, "tags/t.json": { id: "t-odd", name: "ODD" } },
   });
-}, 30_000);
+});
 afterAll(() => standIn?.stop());
 
 beforeEach(async () => {

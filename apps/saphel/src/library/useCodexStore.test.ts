@@ -14,7 +14,7 @@ const errors: unknown[][] = [];
 
 beforeAll(async () => {
   standIn = await startLibraryStandIn();
-}, 30_000);
+});
 afterAll(() => standIn?.stop());
 
 beforeEach(async () => {

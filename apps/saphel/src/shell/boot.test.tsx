@@ -52,7 +52,7 @@ describe("start screen", () => {
     expect(screen.queryByText("Loading...")).toBeNull();
     await act(async () => vi.advanceTimersByTime(100));
     expect(health()).toBe(1);
-  }, 20_000);
+  });
 
   it("gives way to the sign-in screen 500 ms after the report", async () => {
     vi.useFakeTimers();
@@ -67,6 +67,5 @@ describe("start screen", () => {
     await act(async () => vi.advanceTimersByTime(1));
     expect(screen.queryByText("Loading...")).toBeNull();
     expect(document.querySelector(".saphel-signin, .saphel-signin-initializing")).not.toBeNull();
-    // Loading the whole page's modules takes seconds on a busy machine.
-  }, 20_000);
+  });
 });

@@ -101,7 +101,7 @@ function key(k: string, target: EventTarget = window) {
   target.dispatchEvent(new KeyboardEvent("keydown", { key: k, bubbles: true }));
 }
 
-const settle = () => vi.waitFor(() => expect(completed.length).toBeGreaterThan(0), { timeout: 4000 });
+const settle = () => vi.waitFor(() => expect(completed.length).toBeGreaterThan(0));
 
 /** A closed blob drawn as a drag, ending 0.1 from its start. */
 function loop(cx = 0, cy = 0, r = 0.25, n = 24): Array<[number, number]> {
@@ -177,7 +177,7 @@ describe("TeddyDrawingPlane", () => {
     setup();
     drag(loop(-0.2, 0, 0.15));
     drag(loop(0.2, 0, 0.15)); // the first build has not finished yet
-    await vi.waitFor(() => expect(completed).toHaveLength(2), { timeout: 4000 });
+    await vi.waitFor(() => expect(completed).toHaveLength(2));
     expect(completed[0].worldPosition.x).toBeLessThan(0);
     expect(completed[1].worldPosition.x).toBeGreaterThan(0);
   });
@@ -288,9 +288,8 @@ describe("TeddyDrawingPlane", () => {
       [0.3, 0],
       [0.05, 0],
     ]);
-    await vi.waitFor(
-      () => expect(error).toHaveBeenCalledWith("Failed to build Teddy mesh:", expect.stringMatching(/triangl/i)),
-      { timeout: 5000 },
+    await vi.waitFor(() =>
+      expect(error).toHaveBeenCalledWith("Failed to build Teddy mesh:", expect.stringMatching(/triangl/i)),
     );
     expect(completed).toHaveLength(0);
   });

@@ -41,12 +41,22 @@ const fabricaeFiles = () => {
   return existsSync(folder) ? readdirSync(folder).filter((f) => f.endsWith(".fabrica")) : [];
 };
 
+/**
+ * Waits until the editor shown follows the store. It is shown when a new
+ * prop's creation resolves, outside any act, so on a busy machine its fields
+ * can be on the page before its mount effects (the store subscriptions among
+ * them) have run, and a change made then is not drawn. The view's failure to
+ * start (there is no WebGL here) is said from one of those effects.
+ */
+const untilEditorFollows = () => screen.findByText(/^The 3D view could not start/);
+
 /** The app screen's editor with a new sculpted prop. */
 async function openNewSculpted() {
   render(<FabricatorScreen />);
   fireEvent.click(await screen.findByText("Create New"));
   fireEvent.click(document.querySelector('[data-type="sculpted-object"]')!);
   await screen.findByPlaceholderText("Name");
+  await untilEditorFollows();
 }
 
 beforeEach(() => {
@@ -141,6 +151,7 @@ describe("the standalone editor", () => {
     fireEvent.click(await screen.findByText("Create New"));
     fireEvent.click(document.querySelector('[data-type="paper-object"]')!);
     const picker = (await screen.findByLabelText("Side image")) as HTMLInputElement;
+    await untilEditorFollows();
     expect(picker.accept).toBe("image/png,image/jpeg,image/webp,image/gif");
     act(() => fabrica().setSideImage("front", "data:image/svg+xml;base64,PHN2Zy8+"));
     const alert = await waitFor(() => {
