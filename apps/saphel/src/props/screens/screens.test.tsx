@@ -154,11 +154,7 @@ describe("the standalone editor", () => {
     await untilEditorFollows();
     expect(picker.accept).toBe("image/png,image/jpeg,image/webp,image/gif");
     act(() => fabrica().setSideImage("front", "data:image/svg+xml;base64,PHN2Zy8+"));
-    const alert = await waitFor(() => {
-      const shown = document.querySelector<HTMLElement>("[data-fabrica-error]");
-      if (!shown) throw new Error("the refusal is not shown yet");
-      return shown;
-    });
+    const alert = document.querySelector("[data-fabrica-error]") as HTMLElement;
     expect(alert.textContent).toContain("The picture for the front side was not taken");
     fireEvent.click(within(alert).getByRole("button", { name: "Dismiss" }));
     expect(document.querySelector("[data-fabrica-error]")).toBeNull();
@@ -168,9 +164,7 @@ describe("the standalone editor", () => {
     await openNewSculpted();
     fireEvent.click(screen.getByRole("button", { name: "Add Cube" }));
     fireEvent.click(screen.getByRole("button", { name: "Add Sphere" }));
-    // The editor may still be taking up the store it has just shown: its next
-    // drawing is waited for, not assumed to have happened with the click.
-    await screen.findByText("Objects (2)");
+    expect(screen.getByText("Objects (2)")).toBeTruthy();
     expect(screen.getByText("Sphere Properties")).toBeTruthy();
     fireEvent.keyDown(document.body, { key: "Delete" });
     expect(fabrica().current!.sculpted!.primitives.map((p) => p.type)).toEqual(["cube"]);
