@@ -153,11 +153,13 @@ function readPss(hostPid: number): Pss {
 const total = (p: Pss) => p.host + p.web + p.network;
 
 /**
- * Readings a second apart that must agree within 1 % before PSS counts as
- * settled. The web process looks at its own size every 10 s and only then
- * collects the page's heap and drops its caches when it is over its limits,
- * so the readings span two of those checks: a shorter span could take a
- * figure that the host itself would have brought down a moment later.
+ * Readings a second apart whose written pages must agree within 1 % (or
+ * 2 MB, whichever is more) before PSS counts as settled: PSS itself moves
+ * with whatever else on the machine maps the same libraries. The web process
+ * looks at its own size every 10 s and only then collects the page's heap
+ * and drops its caches when it is over its limits, so the readings span two
+ * of those checks: a shorter span could take a figure that the host itself
+ * would have brought down a moment later.
  */
 const SETTLE_READINGS = 21;
 
@@ -169,12 +171,14 @@ async function settledPss(hostPid: number): Promise<{ pss: Pss; settled: boolean
     readings.push(readPss(hostPid));
     if (process.env.SAPHEL_BENCH_VERBOSE) {
       const r = readings.at(-1)!;
-      console.error(`  ${total(r).toFixed(1)} MB (web ${r.web.toFixed(1)}, host ${r.host.toFixed(1)})`);
+      console.error(
+        `  ${total(r).toFixed(1)} MB (web ${r.web.toFixed(1)}, host ${r.host.toFixed(1)}; written ${r.own.toFixed(1)})`,
+      );
     }
-    const last = readings.slice(-SETTLE_READINGS).map(total);
+    const last = readings.slice(-SETTLE_READINGS).map((r) => r.own);
     if (last.length === SETTLE_READINGS) {
       const spread = Math.max(...last) - Math.min(...last);
-      if (spread <= 0.01 * Math.min(...last)) return { pss: readings.at(-1)!, settled: true };
+      if (spread <= Math.max(2, 0.01 * Math.min(...last))) return { pss: readings.at(-1)!, settled: true };
     }
     if (Date.now() > until) return { pss: readings.at(-1)!, settled: false };
     await new Promise((wake) => setTimeout(wake, 1000));
