@@ -6,6 +6,11 @@
 // set size (PSS) of the host's three processes (host, web process, network
 // process) is read once it has settled: after sign-in with nothing open, with
 // every app open and the player joined, and after every app is closed again.
+// Beside each PSS figure: the pages the three processes wrote themselves
+// (PSS shares each shared library's pages among every process on the machine
+// that maps it, so it moves with other WebKit processes running alongside),
+// and after a full collection the web process's own split of its memory into
+// the page's JavaScript heap and the rest.
 // Run: bench/host-memory.sh (needs the native build and the built page).
 import { spawn } from "node:child_process";
 import { createRequire } from "node:module";
@@ -115,21 +120,31 @@ interface Pss {
   host: number;
   web: number;
   network: number;
+  /**
+   * Pages the three processes wrote themselves (heaps, stacks, buffers): PSS
+   * also counts a share of every shared library's pages, which moves with
+   * whatever else on the machine maps the same libraries.
+   */
+  own: number;
   others: string;
 }
 
 /** PSS in MB of the host (the test build's own process) and the web and network processes under it. */
 function readPss(hostPid: number): Pss {
-  const pss: Pss = { host: 0, web: 0, network: 0, others: "" };
+  const pss: Pss = { host: 0, web: 0, network: 0, own: 0, others: "" };
   const others: string[] = [];
   for (const pid of processTree(hostPid)) {
-    const kb = Number(/^Pss:\s+(\d+)/m.exec(safeRead(`/proc/${pid}/smaps_rollup`))?.[1] ?? 0);
+    const rollup = safeRead(`/proc/${pid}/smaps_rollup`);
+    const field = (name: string) => Number(new RegExp(`^${name}:\\s+(\\d+)`, "m").exec(rollup)?.[1] ?? 0);
+    const kb = field("Pss");
     const name = safeRead(`/proc/${pid}/comm`).trim();
     const mb = kb / 1024;
+    const own = field("Private_Dirty") / 1024;
     if (pid === hostPid) pss.host += mb;
     else if (name.startsWith("WebKitWebProces")) pss.web += mb;
     else if (name.startsWith("WebKitNetworkPr")) pss.network += mb;
     else if (mb > 0) others.push(`${name} ${mb.toFixed(1)}`);
+    if (pid === hostPid || name.startsWith("WebKitWebProces") || name.startsWith("WebKitNetworkPr")) pss.own += own;
   }
   pss.others = others.join(", ");
   return pss;
@@ -137,7 +152,18 @@ function readPss(hostPid: number): Pss {
 
 const total = (p: Pss) => p.host + p.web + p.network;
 
-/** PSS once it has settled: eight readings a second apart within 1 % of each other (at most two minutes). */
+/**
+ * Readings a second apart whose written pages must agree within 1 % (or
+ * 2 MB, whichever is more) before PSS counts as settled: PSS itself moves
+ * with whatever else on the machine maps the same libraries. The web process
+ * looks at its own size every 10 s and only then collects the page's heap
+ * and drops its caches when it is over its limits, so the readings span two
+ * of those checks: a shorter span could take a figure that the host itself
+ * would have brought down a moment later.
+ */
+const SETTLE_READINGS = 21;
+
+/** PSS once it has settled (at most two minutes). */
 async function settledPss(hostPid: number): Promise<{ pss: Pss; settled: boolean }> {
   const readings: Pss[] = [];
   const until = Date.now() + 120_000;
@@ -145,12 +171,14 @@ async function settledPss(hostPid: number): Promise<{ pss: Pss; settled: boolean
     readings.push(readPss(hostPid));
     if (process.env.SAPHEL_BENCH_VERBOSE) {
       const r = readings.at(-1)!;
-      console.error(`  ${total(r).toFixed(1)} MB (web ${r.web.toFixed(1)}, host ${r.host.toFixed(1)})`);
+      console.error(
+        `  ${total(r).toFixed(1)} MB (web ${r.web.toFixed(1)}, host ${r.host.toFixed(1)}; written ${r.own.toFixed(1)})`,
+      );
     }
-    const last = readings.slice(-8).map(total);
-    if (last.length === 8) {
+    const last = readings.slice(-SETTLE_READINGS).map((r) => r.own);
+    if (last.length === SETTLE_READINGS) {
       const spread = Math.max(...last) - Math.min(...last);
-      if (spread <= 0.01 * Math.min(...last)) return { pss: readings.at(-1)!, settled: true };
+      if (spread <= Math.max(2, 0.01 * Math.min(...last))) return { pss: readings.at(-1)!, settled: true };
     }
     if (Date.now() > until) return { pss: readings.at(-1)!, settled: false };
     await new Promise((wake) => setTimeout(wake, 1000));
@@ -165,7 +193,11 @@ class PageInspector {
   private socket: WebSocket | null = null;
   private target: string | null = null;
   private next = 1;
-  private readonly pending = new Map<number, (reply: { result?: Record<string, unknown> }) => void>();
+  private readonly pending = new Map<
+    number,
+    (reply: { result?: Record<string, unknown>; error?: { message?: string } }) => void
+  >();
+  private readonly waiting = new Map<string, (params: Record<string, unknown>) => void>();
 
   constructor(private readonly port: number) {}
 
@@ -189,10 +221,18 @@ class PageInspector {
       if (message.method === "Target.targetCreated")
         this.target = (message.params!.targetInfo as { targetId: string }).targetId;
       if (message.method === "Target.dispatchMessageFromTarget") {
-        const inner = JSON.parse(message.params!.message as string) as { id?: number };
+        const inner = JSON.parse(message.params!.message as string) as {
+          id?: number;
+          method?: string;
+          params?: Record<string, unknown>;
+        };
         if (inner.id && this.pending.has(inner.id)) {
           this.pending.get(inner.id)!(inner);
           this.pending.delete(inner.id);
+        }
+        if (inner.method && this.waiting.has(inner.method)) {
+          this.waiting.get(inner.method)!(inner.params ?? {});
+          this.waiting.delete(inner.method);
         }
       }
     });
@@ -203,7 +243,9 @@ class PageInspector {
   async call(method: string, params: Record<string, unknown> = {}): Promise<Record<string, unknown>> {
     await this.connect();
     const id = this.next++;
-    const reply = new Promise<{ result?: Record<string, unknown> }>((answer) => this.pending.set(id, answer));
+    const reply = new Promise<{ result?: Record<string, unknown>; error?: { message?: string } }>((answer) =>
+      this.pending.set(id, answer),
+    );
     this.socket!.send(
       JSON.stringify({
         id: 1_000_000 + id,
@@ -211,7 +253,14 @@ class PageInspector {
         params: { targetId: this.target, message: JSON.stringify({ id, method, params }) },
       }),
     );
-    return (await reply).result ?? {};
+    const { result, error } = await reply;
+    if (error) throw new Error(`${method}: ${error.message ?? JSON.stringify(error)}`);
+    return result ?? {};
+  }
+
+  /** The parameters of the page's next event of this name. */
+  nextEvent(method: string): Promise<Record<string, unknown>> {
+    return new Promise((seen) => this.waiting.set(method, seen));
   }
 
   close(): void {
@@ -313,7 +362,7 @@ async function main() {
       rows.push([
         what,
         `${mb.toFixed(1)} MB`,
-        `host ${pss.host.toFixed(1)}, web ${pss.web.toFixed(1)}, network ${pss.network.toFixed(1)}${settled ? "" : " (still moving)"}`,
+        `host ${pss.host.toFixed(1)}, web ${pss.web.toFixed(1)}, network ${pss.network.toFixed(1)}; written ${pss.own.toFixed(1)}${settled ? "" : " (still moving)"}`,
       ]);
       console.error(`${what}: ${mb.toFixed(1)} MB (${rows.at(-1)![2]})${pss.others ? `; also ${pss.others}` : ""}`);
       return mb;
@@ -325,6 +374,18 @@ async function main() {
       await pageInspector.call("Heap.gc");
       const collected = await settledPss(hostPid);
       const held = line("  the same after a full collection of the page's heap", collected.pss, collected.settled);
+      // What the web process's memory is made of, as WebKit counts it.
+      const update = pageInspector.nextEvent("Memory.trackingUpdate");
+      await pageInspector.call("Memory.startTracking");
+      const { event } = (await update) as { event: { categories: { type: string; size: number }[] } };
+      await pageInspector.call("Memory.stopTracking");
+      // This build fills only "javascript" (the heap's blocks, with the memory its array buffers hold) and "other".
+      const parts = event.categories
+        .filter(({ size }) => size > 0)
+        .map(({ type, size }) => `${type} ${(size / 1048576).toFixed(1)}`)
+        .join(", ");
+      rows.push([`    of it, as the web process counts it (MB)`, "", parts]);
+      console.error(`    as the web process counts it (MB): ${parts}`);
       if (process.env.SAPHEL_BENCH_HEAP) {
         const { snapshotData } = await pageInspector.call("Heap.snapshot");
         writeFileSync(`${process.env.SAPHEL_BENCH_HEAP}-${rows.length}.json`, String(snapshotData));
