@@ -13,7 +13,7 @@ import { after } from "node:test";
 import { expectDeskPhase, writeDeskScript } from "./deskScript";
 import { e2eTest } from "./harness/fixtures";
 import { repoRoot } from "./harness/paths";
-import { launchProbe, type DesktopHost } from "./sessions-host/desktopHost";
+import { launchProbe, writeStartScript, type DesktopHost } from "./sessions-host/desktopHost";
 
 const buildDir = process.env.SAPHEL_BUILD_DIR ?? join(repoRoot, "build");
 const probeBinary = join(buildDir, "apps", "desktop", "tests", "e2e", "tovrin-saphel-probe");
@@ -42,16 +42,7 @@ e2eTest(
     mkdirSync(store, { recursive: true });
     writeFileSync(join(store, "settings.json"), JSON.stringify({ settings: { workspacePath: workspace } }));
     work = mkdtempSync(join(tmpdir(), "saphel-fabricator-host-"));
-    const start = join(work, "start.js");
-    writeFileSync(
-      start,
-      [
-        `window.__SAPHEL_API_BASE__ = ${JSON.stringify(e2e.service.baseUrl)};`,
-        "window.__deskErrors = [];",
-        "window.addEventListener('error', (e) => window.__deskErrors.push(String(e.message)));",
-        "window.addEventListener('unhandledrejection', (e) => window.__deskErrors.push(String(e.reason && e.reason.message || e.reason)));",
-      ].join("\n"),
-    );
+    const start = writeStartScript(join(work, "start.js"), e2e.service.baseUrl);
 
     const runPhase = async (phase: "save" | "refused") => {
       const probe = writeDeskScript(join(work!, `${phase}.js`), "fabricator-host/desk-probe.js", { ...USER, phase });

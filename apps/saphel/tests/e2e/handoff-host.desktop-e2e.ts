@@ -16,7 +16,7 @@ import { createFabricaRecord, FABRICA_DOCUMENT_VERSION, type FabricaRecord } fro
 import { expectDeskPhase, writeDeskScript } from "./deskScript";
 import { e2eTest } from "./harness/fixtures";
 import { repoRoot } from "./harness/paths";
-import { launchProbe, type DesktopHost } from "./sessions-host/desktopHost";
+import { launchProbe, writeStartScript, type DesktopHost } from "./sessions-host/desktopHost";
 
 const buildDir = process.env.SAPHEL_BUILD_DIR ?? join(repoRoot, "build");
 const probeBinary = join(buildDir, "apps", "desktop", "tests", "e2e", "tovrin-saphel-probe");
@@ -98,16 +98,7 @@ e2eTest(
     const { aria, bel, lanternFile } = seedWorkspace(workspace);
     const belBefore = readFileSync(join(workspace, "personae", `${bel.personaId}.per`), "utf8");
     work = mkdtempSync(join(tmpdir(), "saphel-handoff-host-"));
-    const start = join(work, "start.js");
-    writeFileSync(
-      start,
-      [
-        `window.__SAPHEL_API_BASE__ = ${JSON.stringify(e2e.service.baseUrl)};`,
-        "window.__deskErrors = [];",
-        "window.addEventListener('error', (e) => window.__deskErrors.push(String(e.message)));",
-        "window.addEventListener('unhandledrejection', (e) => window.__deskErrors.push(String(e.reason && e.reason.message || e.reason)));",
-      ].join("\n"),
-    );
+    const start = writeStartScript(join(work, "start.js"), e2e.service.baseUrl);
 
     const runPhase = async (phase: "tokens" | "restart") => {
       const probe = writeDeskScript(join(work!, `${phase}.js`), join("handoff-host", "desk-probe.js"), {

@@ -5,32 +5,15 @@
 // loses no edit, and what is opened again is what the save wrote.
 // Run: node tests/e2e/run.mjs open-documents (from apps/saphel).
 import assert from "node:assert/strict";
-import { after, before, beforeEach, describe, it } from "node:test";
-import type { Browser, Page } from "playwright-core";
-import { launchChromium } from "./harness/browser";
-import type { StaticServer } from "./harness/staticServer";
-import { serveMapsPage } from "./maps-support";
+import { describe, it } from "node:test";
+import type { Page } from "playwright-core";
+import { mapsPageForEachTest } from "./maps-page-per-test";
 
 const WORKSPACE = "/home/gm/workspace";
 
-let site: StaticServer;
-let browser: Browser;
 let page: Page;
-const pageErrors: string[] = [];
-
-before(async () => {
-  [site, browser] = await Promise.all([serveMapsPage(), launchChromium()]);
-});
-after(async () => {
-  await Promise.allSettled([browser?.close(), site?.close()]);
-});
-beforeEach(async () => {
-  await page?.close();
-  page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  pageErrors.length = 0;
-  page.on("pageerror", (error) => pageErrors.push(String(error)));
-  await page.goto(site.url);
-  await page.waitForFunction(() => typeof window.__maps === "object");
+const pageErrors = mapsPageForEachTest({ width: 1280, height: 800 }, (opened) => {
+  page = opened;
 });
 
 /** A prop named "Lantern" saved in the workspace and closed again; gives its file's path. */

@@ -14,7 +14,7 @@ import { after } from "node:test";
 import { expectDeskPhase, writeDeskScript } from "./deskScript";
 import { e2eTest } from "./harness/fixtures";
 import { repoRoot } from "./harness/paths";
-import { launchProbe, type DesktopHost } from "./sessions-host/desktopHost";
+import { launchProbe, writeStartScript, type DesktopHost } from "./sessions-host/desktopHost";
 
 const buildDir = process.env.SAPHEL_BUILD_DIR ?? join(repoRoot, "build");
 const probeBinary = join(buildDir, "apps", "desktop", "tests", "e2e", "tovrin-saphel-probe");
@@ -68,17 +68,9 @@ e2eTest(
     };
     writeFileSync(join(workspace, "fabulae", "tale.json"), JSON.stringify(campaign));
     work = mkdtempSync(join(tmpdir(), "saphel-pda-host-"));
-    const start = join(work, "start.js");
-    writeFileSync(
-      start,
-      [
-        `window.__SAPHEL_API_BASE__ = ${JSON.stringify(e2e.service.baseUrl)};`,
-        `localStorage.setItem("saphel:activeFabulaId", ${JSON.stringify(campaign.id)});`,
-        "window.__deskErrors = [];",
-        "window.addEventListener('error', (e) => window.__deskErrors.push(String(e.message)));",
-        "window.addEventListener('unhandledrejection', (e) => window.__deskErrors.push(String(e.reason && e.reason.message || e.reason)));",
-      ].join("\n"),
-    );
+    const start = writeStartScript(join(work, "start.js"), e2e.service.baseUrl, [
+      `localStorage.setItem("saphel:activeFabulaId", ${JSON.stringify(campaign.id)});`,
+    ]);
 
     const runPhase = async (phase: "author" | "reopen") => {
       const probe = writeDeskScript(join(work!, `${phase}.js`), join("pda-host", "desk-probe.js"), {

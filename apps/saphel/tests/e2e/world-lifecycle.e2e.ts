@@ -6,30 +6,13 @@
 // shown while the prop's record changes.
 // Run: node tests/e2e/run.mjs world-lifecycle (from apps/saphel).
 import assert from "node:assert/strict";
-import { after, before, beforeEach, describe, it } from "node:test";
-import type { Browser, Page } from "playwright-core";
-import { launchChromium } from "./harness/browser";
-import type { StaticServer } from "./harness/staticServer";
-import { serveMapsPage } from "./maps-support";
+import { describe, it } from "node:test";
+import type { Page } from "playwright-core";
+import { mapsPageForEachTest } from "./maps-page-per-test";
 
-let site: StaticServer;
-let browser: Browser;
 let page: Page;
-const pageErrors: string[] = [];
-
-before(async () => {
-  [site, browser] = await Promise.all([serveMapsPage(), launchChromium()]);
-});
-after(async () => {
-  await Promise.allSettled([browser?.close(), site?.close()]);
-});
-beforeEach(async () => {
-  await page?.close();
-  page = await browser.newPage({ viewport: { width: 400, height: 300 } });
-  pageErrors.length = 0;
-  page.on("pageerror", (error) => pageErrors.push(String(error)));
-  await page.goto(site.url);
-  await page.waitForFunction(() => typeof window.__maps === "object");
+const pageErrors = mapsPageForEachTest({ width: 400, height: 300 }, (opened) => {
+  page = opened;
 });
 
 /** A campaign with a sculpted, painted map holding two props, written; gives the map file's path. */
