@@ -96,7 +96,8 @@ async function syncPart() {
         const code = await gm.page.evaluate(async () => {
           const code = await window.__maps.host("bench-gm", "GM", "bench-fabula");
           window.__maps.startSync();
-          (window as unknown as { stopSampling: () => number }).stopSampling = window.__maps.sampleBuffered();
+          (window as unknown as { stopSampling: () => { peak: number; sent: number } }).stopSampling =
+            window.__maps.sampleBuffered();
           return code;
         });
         const start = Date.now();
@@ -115,7 +116,9 @@ async function syncPart() {
           }),
         );
         const seconds = (Date.now() - start) / 1000;
-        const peak = await gm.page.evaluate(() => (window as unknown as { stopSampling: () => number }).stopSampling());
+        const { peak, sent } = await gm.page.evaluate(() =>
+          (window as unknown as { stopSampling: () => { peak: number; sent: number } }).stopSampling(),
+        );
         report(
           `sync a ${tiles}-tile map to ${players} player${players > 1 ? "s" : ""}, join to shown (s)`,
           seconds.toFixed(2),
@@ -123,6 +126,9 @@ async function syncPart() {
           goal === null ? null : seconds <= goal,
         );
         report(`  peak buffered amount on the host (MiB)`, (peak / 1048576).toFixed(2), "< 16", peak < 16 * 1048576);
+        report(`  sent to each player (MB of text)`, (sent / players / 1e6).toFixed(2), "", null);
+        // Figures move with what else runs on the machine.
+        report(`  load average meanwhile (1 min)`, os.loadavg()[0].toFixed(1), "", null);
         if (side === 10 && players === 1) {
           for (const distinct of [false, true]) {
             const { ms, longestTaskMs } = await gm.page.evaluate(

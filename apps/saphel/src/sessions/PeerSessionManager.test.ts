@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { NO_WEBRTC_MESSAGE, SEND_HIGH_WATER, SEND_LOW_WATER } from "./PeerSessionManager";
-import { SerializedPayload, type PeerMessage } from "./peerMessage";
+import { PendingPayload, SerializedPayload, type PeerMessage } from "./peerMessage";
 import { FakePeerConnection, type FakeDataChannel } from "./testing/fakeRtc";
 import { FakeRelay, FakeSocket } from "./testing/fakeRelay";
 import { makeSession, startStar } from "./testing/sessionHarness";
@@ -171,6 +171,52 @@ describe("one map for many players", () => {
     expect(bobFrames.length).toBeGreaterThan(2);
     expect(annFrames.slice(1, bobFrames.length)).toEqual(bobFrames.slice(1));
     expect(parse).not.toHaveBeenCalled();
+  });
+});
+
+describe("a payload still being made", () => {
+  it("goes out in its turn to every player: what was sent after it waits for it, and one that fails is left out", async () => {
+    const relay = new FakeRelay();
+    const { host, players } = await startStar(relay, ["ann", "bob"]);
+    const made: ((payload: SerializedPayload) => void)[] = [];
+    const failed: ((error: Error) => void)[] = [];
+    const later = () =>
+      new PendingPayload(
+        new Promise<SerializedPayload>((resolve, reject) => {
+          made.push(resolve);
+          failed.push(reject);
+        }),
+      );
+    const tiles = Array.from({ length: 30000 }, (_, i) => Math.sin(i));
+    host.manager.sendData("map:stroke", { n: 1 });
+    host.manager.sendData("mundus:map-data", later());
+    host.manager.sendData("map:stroke", { n: 2 });
+    host.manager.sendData("mundus:map-data", later(), "ann");
+    host.manager.sendData("map:stroke", { n: 3 });
+    await vi.waitFor(() => expect(players.map((p) => p.seen.messages.length)).toEqual([1, 1]));
+    // The second payload is ready first; it still waits for the first.
+    made[1](new SerializedPayload(JSON.stringify({ second: true })));
+    await Promise.resolve();
+    made[0](new SerializedPayload(JSON.stringify({ tiles })));
+    await vi.waitFor(() => expect(players.map((p) => p.seen.messages.length)).toEqual([5, 4]));
+    const seen = (i: number) => players[i].seen.messages.map((m) => [m.type, m.payload]);
+    const whole = ["mundus:map-data", { tiles }];
+    expect(seen(0)).toEqual([
+      ["map:stroke", { n: 1 }],
+      whole,
+      ["map:stroke", { n: 2 }],
+      ["mundus:map-data", { second: true }],
+      ["map:stroke", { n: 3 }],
+    ]);
+    expect(seen(1)).toEqual([["map:stroke", { n: 1 }], whole, ["map:stroke", { n: 2 }], ["map:stroke", { n: 3 }]]);
+
+    // A payload that could not be made is not sent, and holds nothing back.
+    host.manager.sendData("mundus:map-data", later());
+    host.manager.sendData("map:stroke", { n: 4 });
+    failed[2](new Error("packing failed"));
+    await vi.waitFor(() => expect(players.map((p) => p.seen.messages.length)).toEqual([6, 5]));
+    expect(players.map((p) => p.seen.messages.at(-1)?.payload)).toEqual([{ n: 4 }, { n: 4 }]);
+    expect(console.error).toHaveBeenCalledWith("[WebRTC] Message not sent:", expect.any(Error));
   });
 });
 

@@ -13,6 +13,7 @@ import {
   envelopeHead,
   envelopeText,
   makeEnvelope,
+  PendingPayload,
   readEnvelope,
   SerializedPayload,
   type ChatMessage,
@@ -75,8 +76,8 @@ export class PeerSessionManager {
   signaling: SignalingSocket | null = null;
   peers = new Map<string, SessionPeerConnection>();
   dataChannels = new Map<string, SessionDataChannel>();
-  /** Frames waiting for a channel's queue to drain, per channel. */
-  private outgoing = new Map<SessionDataChannel, string[]>();
+  /** Frames waiting for a channel's queue to drain, and messages whose frames are still being made, per channel. */
+  private outgoing = new Map<SessionDataChannel, Outgoing[]>();
   /** Payloads already cut into frames, kept while something holds the payload. */
   private readonly payloadFrames = new WeakMap<SerializedPayload, PayloadFrames>();
   callbacks: SessionCallbacks;
@@ -549,7 +550,24 @@ export class PeerSessionManager {
     }
   }
 
-  private frames(message: PeerMessage): string[] | null {
+  /** A message's frames, or the frames to come of one whose payload is still being made; null when it cannot be sent. */
+  private frames(message: PeerMessage): string[] | LaterFrames | null {
+    const { payload } = message;
+    if (!(payload instanceof PendingPayload)) return this.framesNow(message);
+    const later: LaterFrames = { frames: null };
+    later.ready = payload.ready.then(
+      (ready) => {
+        later.frames = this.framesNow({ ...message, payload: ready }) ?? [];
+      },
+      (error: unknown) => {
+        console.error("[WebRTC] Message not sent:", error);
+        later.frames = [];
+      },
+    );
+    return later;
+  }
+
+  private framesNow(message: PeerMessage): string[] | null {
     const newId = () => this.environment.newId();
     try {
       const { payload } = message;
@@ -573,17 +591,23 @@ export class PeerSessionManager {
   }
 
   /**
-   * Sends frames in order. While a channel holds more than `SEND_HIGH_WATER`
-   * bytes not yet on the wire, the rest waits for it to drain below
-   * `SEND_LOW_WATER` (a browser closes a channel whose queue overflows).
+   * Sends frames in order; a message whose frames are still being made holds
+   * back everything after it. While a channel holds more than
+   * `SEND_HIGH_WATER` bytes not yet on the wire, the rest waits for it to
+   * drain below `SEND_LOW_WATER` (a browser closes a channel whose queue
+   * overflows).
    */
-  private sendFrames(peerId: string, channel: SessionDataChannel, frames: string[]): void {
+  private sendFrames(peerId: string, channel: SessionDataChannel, frames: string[] | LaterFrames): void {
+    const items: Outgoing[] = Array.isArray(frames) ? frames : [frames];
+    if (!Array.isArray(frames) && frames.frames === null) {
+      void frames.ready?.then(() => this.pump(peerId, channel));
+    }
     const waiting = this.outgoing.get(channel);
     if (waiting) {
-      waiting.push(...frames);
+      waiting.push(...items);
       return;
     }
-    this.outgoing.set(channel, [...frames]);
+    this.outgoing.set(channel, [...items]);
     this.pump(peerId, channel);
   }
 
@@ -596,6 +620,13 @@ export class PeerSessionManager {
           console.warn("[WebRTC] Dropped", queue.length, "unsent frames to", peerId, "as the channel closed");
           break;
         }
+        const next = queue[0];
+        if (typeof next !== "string") {
+          // Its frames take its place once made; until then nothing after it goes.
+          if (next.frames === null) return;
+          queue.splice(0, 1, ...next.frames);
+          continue;
+        }
         if ((channel.bufferedAmount ?? 0) > SEND_HIGH_WATER) {
           channel.bufferedAmountLowThreshold = SEND_LOW_WATER;
           channel.onbufferedamountlow = () => {
@@ -604,7 +635,7 @@ export class PeerSessionManager {
           };
           return;
         }
-        channel.send(queue.shift()!);
+        channel.send(queue.shift() as string);
       }
     } catch (error) {
       console.error("[WebRTC] Send failed to", peerId + ":", error);
@@ -676,6 +707,14 @@ export class PeerSessionManager {
     return this.factory;
   }
 }
+
+/** The frames of a message whose payload is still being made: null until they are. */
+interface LaterFrames {
+  frames: string[] | null;
+  ready?: Promise<void>;
+}
+
+type Outgoing = string | LaterFrames;
 
 function reasonOf(error: unknown): string {
   return error instanceof Error ? error.message : String(error);

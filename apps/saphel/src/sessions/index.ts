@@ -1,6 +1,8 @@
 // What the other apps may use of the sessions: the peer store, peer messages, session health and the chat parts.
 export { SessionNotices } from "./SessionNotices";
-export { SerializedPayload } from "./peerMessage";
+export { PendingPayload, SerializedPayload } from "./peerMessage";
+export { MAX_JOINED_LENGTH } from "./messageChunking";
+export { packText, PACKING, PackedTextError, unpackText } from "./packedText";
 export type { ChatMessage, MessageHandler, PeerInfo, PeerMessage, SessionStatus } from "./peerMessage";
 export { relayLostText } from "./sessionHealth";
 export type { SessionHealth } from "./sessionHealth";

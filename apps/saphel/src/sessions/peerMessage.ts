@@ -46,6 +46,15 @@ export class SerializedPayload {
   }
 }
 
+/**
+ * A payload whose JSON text is still being made (packed, say). It goes out
+ * in its turn: after every message sent before it to the same peer, and
+ * before every message sent after it.
+ */
+export class PendingPayload {
+  constructor(readonly ready: Promise<SerializedPayload>) {}
+}
+
 /** An envelope's JSON text up to its payload: type, from and to in order, then the payload's key. */
 export function envelopeHead(message: PeerMessage): string {
   const { type, from, to } = message;

@@ -132,6 +132,8 @@ describe("map sync", () => {
       };
       m.send("mundus:fabrica-placed", { ...placed, fabricaData: JSON.stringify(paper) });
       m.send("mundus:map-data", { metadata, tiles: [{ x: 0.5, z: 0, heights: [] }], objects: [], fabricae: [] });
+      // A packed map cut short: the gzip header and nothing more.
+      m.send("mundus:map-data", { packing: "gzip-base64", data: "H4sIAAAAAAAAAw==" });
     }, ids[0]);
     await player.page.evaluate(() => {
       const cube = window.__maps.fabricaRecord.createFabricaRecord("sculpted-object");
@@ -144,16 +146,20 @@ describe("map sync", () => {
       world.selectFabrica(world.fabricae.keys().next().value ?? null);
       window.dispatchEvent(new KeyboardEvent("keydown", { key: "Delete" }));
     });
-    // Each of the host's four messages is dropped in turn, and the player's prop by the host.
+    // Each of the host's five messages is dropped in turn, and the player's prop by the host.
     const droppedBy = (peer: Peer) => peer.consoleLines.filter((l) => l.startsWith("warning: [DUDEZI] Dropped"));
     await waitFor(
       async () => [droppedBy(player).length, droppedBy(gm).length] as const,
-      ([byPlayer, byHost]) => byPlayer >= 4 && byHost >= 1,
+      ([byPlayer, byHost]) => byPlayer >= 5 && byHost >= 1,
     );
     await settled(player.page);
     assert.deepEqual(await summary(player.page), before);
     assert.equal((await summary(gm.page)).fabricae.length, 1);
-    assert.equal(droppedBy(player).length, 4, droppedBy(player).join("\n"));
+    assert.equal(droppedBy(player).length, 5, droppedBy(player).join("\n"));
+    assert.match(
+      String(await player.page.evaluate(() => window.__maps.sharedMapFailure())),
+      /^The map the GERENS shared could not be read: the packed text is damaged or cut short/,
+    );
     assert.ok(gm.consoleLines.some((l) => l.startsWith("warning: [DUDEZI] Dropped mundus:player-placed-fabrica")));
 
     // The host opens another map: the player shows that map alone.
@@ -168,6 +174,7 @@ describe("map sync", () => {
       (s) => s.name === "Second" && s.fabricae.length === 1 && s.fabricae[0].name === "Only",
     );
     assert.deepEqual([second.name, second.fabricae.map((f) => f.name)], ["Second", ["Only"]]);
+    assert.equal(await player.page.evaluate(() => window.__maps.sharedMapFailure()), null);
     assert.ok(second.tiles === (await summary(gm.page)).tiles, "the player shows the new map's tiles");
 
     // Nothing of all this reached the player's own campaign folder.

@@ -1,9 +1,10 @@
 // What the world tells the user over its view: a joined player's session
 // that has ended (the last shared map stays on show), the last change the
-// world refused and why, a limit the map has reached, and what of the shown
-// map could not be shown.
+// world refused and why, a limit the map has reached, what of the shown map
+// could not be shown, and a map the GERENS shared that could not be read.
 import { useEffect } from "react";
 import { useMundusStore } from "../store/useMundusStore";
+import { useSharedMapStore } from "../sync/sharedMap";
 
 /** A refusal stays this long unless another replaces it or the user dismisses it. */
 const REFUSAL_SHOWN_MS = 10_000;
@@ -13,6 +14,7 @@ export function WorldNotices({ sessionEnded }: { sessionEnded: boolean }) {
   const limit = useMundusStore((s) => s.worldNotice);
   const unshown = useMundusStore((s) => s.unshownContent);
   const hasMap = useMundusStore((s) => s.currentMap !== null);
+  const sharedFailure = useSharedMapStore((s) => s.failure);
 
   useEffect(() => {
     if (!refusal) return;
@@ -22,12 +24,17 @@ export function WorldNotices({ sessionEnded }: { sessionEnded: boolean }) {
     return () => clearTimeout(timer);
   }, [refusal]);
 
-  if (!refusal && !limit && unshown.length === 0 && !sessionEnded) return null;
+  if (!refusal && !limit && unshown.length === 0 && !sessionEnded && !sharedFailure) return null;
   return (
     <div className="mundus-world-notices">
       {sessionEnded && (
         <div className="mundus-world-notice is-ended" role="status" data-session-ended="">
           Session ended: the GERENS left.{hasMap ? " This is the last map the GERENS shared." : ""}
+        </div>
+      )}
+      {sharedFailure && (
+        <div className="mundus-world-notice" role="alert" data-shared-map-failure="">
+          {sharedFailure}
         </div>
       )}
       {unshown.length > 0 && (

@@ -2,8 +2,8 @@
 // Parts of the DUDEZI screen: the map menu without a campaign, the rename
 // dialog refusing a name another map has (ignoring case and blanks) in the
 // dialog itself, a failed create shown in its dialog, the tool strips a
-// player in Ludarium sees, and a map that failed to open or save shown over
-// the view.
+// player in Ludarium sees, a map that failed to open or save and a shared
+// map that could not be read shown over the view.
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { defaultSatellites, useSatelliteStore } from "../../frame/panels/useSatelliteStore";
@@ -19,6 +19,9 @@ import { useEffect } from "react";
 import { beginPageDrag, endPageDrag } from "../../frame/drag/pageDrag";
 import { createFabricaRecord, fabricaData } from "../../props/fabricaRecord";
 import { PERSONA_MEEPLE_TYPE } from "../view/meepleDrop";
+import type { MessageHandler } from "../../sessions";
+import { packText, PACKING } from "../../sessions";
+import { followHostMap, useSharedMapStore } from "../sync/sharedMap";
 
 const map = (id: string, name: string): MapMetadata => ({
   id,
@@ -203,6 +206,38 @@ describe("the view", () => {
     act(() => useMundusStore.setState({ mapError: null }));
     expect(screen.queryByRole("alert")).toBeNull();
     useMundusStore.setState({ initialized: false, currentMap: null });
+  });
+
+  it("shows that the map the GERENS shared could not be read, keeping the copy as it was, until one is read", async () => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    vi.spyOn(console, "log").mockImplementation(() => {});
+    const handlers: MessageHandler[] = [];
+    const stop = followHostMap({
+      addMessageHandler: (handler) => {
+        handlers.push(handler);
+        return () => {};
+      },
+      sendData: () => {},
+      getConnectedPeers: () => [{ id: "gm", role: "host" }],
+    });
+    const mapText = JSON.stringify({ metadata: map("m1", "Harbour"), tiles: [], objects: [], fabricae: [] });
+    const packed = await packText(mapText);
+    const take = (payload: unknown) => handlers.forEach((h) => h({ type: "mundus:map-data", from: "gm", payload }));
+    try {
+      useMundusStore.setState({ initialized: true, currentMap: null, mapError: null });
+      render(<MundusViewport failure={null} hasCampaign onCreateMap={() => {}} />);
+      take({ packing: PACKING, data: packed.slice(0, packed.length - 8) });
+      const alert = await screen.findByRole("alert");
+      expect(alert.textContent).toMatch(/^The map the GERENS shared could not be read: the packed text is damaged/);
+      expect(useSharedMapStore.getState().map).toBeNull();
+      take({ packing: PACKING, data: packed });
+      await vi.waitFor(() => expect(useSharedMapStore.getState().map?.metadata.name).toBe("Harbour"));
+      await vi.waitFor(() => expect(screen.queryByRole("alert")).toBeNull());
+    } finally {
+      stop();
+      useSharedMapStore.setState({ map: null, failure: null });
+      useMundusStore.setState({ initialized: false, currentMap: null });
+    }
   });
 
   it("places a dropped token only when this page's own drag carries it", () => {

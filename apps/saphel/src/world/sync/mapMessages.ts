@@ -1,5 +1,8 @@
 // Reading the map messages a peer sends. They pass the same check as map
-// files; what fails it is dropped with a warning naming the field.
+// files; what fails it is dropped with a warning naming the field. The whole
+// map travels packed ("packing" names how, "data" holds it) unless packing
+// would not pay, as it is otherwise.
+import { MAX_JOINED_LENGTH, packText, PACKING, PendingPayload, SerializedPayload, unpackText } from "../../sessions";
 import {
   checkMapDocument,
   checkPlacedFabrica,
@@ -34,6 +37,55 @@ function instanceId(value: unknown, where: string): string {
 export function readMapData(payload: unknown): CheckedMap {
   const map = checkMapDocument(payload, "mundus:map-data");
   return { ...map, objects: [] };
+}
+
+/** Characters of a big map's text packed first, to see whether the whole is worth packing. */
+export const PACKING_SAMPLE_CHARS = 1 << 20;
+/**
+ * A map is sent packed when a sample of its text packs to at most this
+ * share of it. Sculpted and painted ground packs to a tenth of its text and
+ * is sent far sooner packed; ground whose every height is a different
+ * decimal packs only to about a third, and packing and unpacking it costs
+ * more time than the bytes it saves on the channel.
+ */
+export const WORTH_PACKING = 0.25;
+
+async function mapDataText(json: string): Promise<SerializedPayload> {
+  if (json.length > 4 * PACKING_SAMPLE_CHARS) {
+    const from = Math.floor((json.length - PACKING_SAMPLE_CHARS) / 2);
+    const sample = json.slice(from, from + PACKING_SAMPLE_CHARS);
+    if ((await packText(sample)).length > sample.length * WORTH_PACKING) return new SerializedPayload(json);
+  }
+  const data = await packText(json);
+  return new SerializedPayload(JSON.stringify({ packing: PACKING, data }));
+}
+
+/** The "mundus:map-data" payload of a map's JSON text: the text packed, or as it is where packing does not pay. */
+export function packMapData(json: string): PendingPayload {
+  return new PendingPayload(mapDataText(json));
+}
+
+/** Whether a "mundus:map-data" payload is a packed map (rather than none, or the map itself). */
+export function isPackedMapData(payload: unknown): payload is Fields {
+  return typeof payload === "object" && payload !== null && "packing" in payload;
+}
+
+/**
+ * A packed "mundus:map-data" payload unpacked and checked. Fails naming what
+ * is wrong: an unknown packing, damaged or cut-short data, text that is not
+ * a map.
+ */
+export async function readPackedMapData(payload: Fields): Promise<CheckedMap> {
+  if (payload.packing !== PACKING) throw new MapShapeError(`mundus:map-data is packed in an unknown way`);
+  if (typeof payload.data !== "string") throw new MapShapeError("mundus:map-data.data is not text");
+  const text = await unpackText(payload.data, MAX_JOINED_LENGTH);
+  let map: unknown;
+  try {
+    map = JSON.parse(text);
+  } catch (error) {
+    throw new MapShapeError(`mundus:map-data holds no map: ${error instanceof Error ? error.message : String(error)}`);
+  }
+  return readMapData(map);
 }
 
 /** "mundus:fabrica-placed": the prop under the host's id, with its record. */

@@ -1,14 +1,16 @@
 // The map sync between a host's world and a player's, over a pair of
 // in-memory managers that deliver envelopes the way the session manager
-// does (the sender is the channel's peer, asynchronously). The player
+// does (the sender is the channel's peer, asynchronously, in the order
+// sent, a payload still being packed holding back what follows it). The player
 // follows the host's map for the session and its world shows that copy.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createFabricaRecord, fabricaData } from "../../props/fabricaRecord";
-import type { MessageHandler, PeerMessage } from "../../sessions/peerMessage";
+import { PendingPayload, type MessageHandler, type PeerMessage } from "../../sessions/peerMessage";
 import { addSquare, sceneOnlyStore, tileAt, type WorldStore } from "../testing/worldFixture";
 import { buildMapDocument } from "../maps/mapContents";
 import type { WorldSession } from "../store/mundusState";
 import { readMapData } from "./mapMessages";
+import { packText, PACKING } from "../../sessions/packedText";
 import { installHostSync, type SyncManager } from "./mapSync";
 import { followHostMap, useSharedMapStore } from "./sharedMap";
 import { showSharedMap } from "./sharedMapView";
@@ -22,6 +24,8 @@ interface End extends SyncManager {
   handlers: MessageHandler[];
   /** How often this end was asked for its connected peers. */
   asked: number;
+  /** The sends still on their way, in order. */
+  sending: Promise<void>;
 }
 
 /** Two ends: "host" and "player"; each send reaches the other end's handlers on a later turn. */
@@ -31,15 +35,20 @@ function pair(): { host: End; player: End } {
     sent: [],
     handlers: [],
     asked: 0,
+    sending: Promise.resolve(),
     addMessageHandler(handler) {
       this.handlers.push(handler);
       return () => (this.handlers = this.handlers.filter((h) => h !== handler));
     },
     sendData(type, payload, to) {
       const other = me === "host" ? player : host;
-      const envelope: PeerMessage = JSON.parse(JSON.stringify({ type, from: me, payload, to }));
-      this.sent.push(envelope);
-      if (this.open) setTimeout(() => other.handlers.forEach((h) => h({ ...envelope, from: me })), 0);
+      this.sent.push({ type, from: me, payload, to });
+      if (!this.open) return;
+      this.sending = this.sending.then(async () => {
+        const ready = payload instanceof PendingPayload ? await payload.ready : payload;
+        const envelope: PeerMessage = JSON.parse(JSON.stringify({ type, from: me, payload: ready, to }));
+        setTimeout(() => other.handlers.forEach((h) => h({ ...envelope, from: me })), 0);
+      });
     },
     getConnectedPeers() {
       this.asked += 1;
@@ -83,7 +92,7 @@ beforeEach(() => {
 const stops: (() => void)[] = [];
 afterEach(() => {
   for (const stop of stops.splice(0)) stop();
-  useSharedMapStore.setState({ map: null });
+  useSharedMapStore.setState({ map: null, failure: null });
   vi.restoreAllMocks();
 });
 
@@ -317,6 +326,54 @@ describe("map sync", () => {
     await untilDropped(message.type);
     expect(useSharedMapStore.getState().map).toBe(held);
     expect(console.warn).toHaveBeenCalledWith("[DUDEZI] Dropped", message.type, "from", "host:", expect.any(String));
+  });
+
+  const packedCases: [string, () => Promise<unknown>, RegExp][] = [
+    ["packed in an unknown way", async () => ({ packing: "zip", data: await packText("{}") }), /unknown way/],
+    ["without its data", async () => ({ packing: PACKING, data: 7 }), /data is not text/],
+    [
+      "cut short",
+      async () => {
+        const data = await packText(JSON.stringify({ tiles: Array.from({ length: 5000 }, (_, i) => Math.sin(i)) }));
+        return { packing: PACKING, data: data.slice(0, 400) };
+      },
+      /damaged or cut short/,
+    ],
+    [
+      "holding text that is not JSON",
+      async () => ({ packing: PACKING, data: await packText("{tiles") }),
+      /holds no map/,
+    ],
+    [
+      "holding a map with an infinite height",
+      async () => ({
+        packing: PACKING,
+        data: await packText(
+          JSON.stringify({
+            metadata: { id: "m", name: "x", createdAt: "", updatedAt: "" },
+            tiles: [{ x: 0, z: 0, heights: [[0]] }],
+            objects: [],
+            fabricae: [],
+          }).replace("[[0]]", "[[1e999]]"),
+        ),
+      }),
+      /heights/,
+    ],
+  ];
+
+  it.each(packedCases)("a player drops a packed map %s, keeps its map and says why", async (_name, make, reason) => {
+    const ends = pair();
+    ends.player.open = false;
+    follow(ends.player);
+    const held = readMapData(await hostedMap(pair()).then((h) => h.getState().mapSnapshot()));
+    useSharedMapStore.setState({ map: held });
+    const payload = await make();
+    ends.player.handlers.forEach((h) => h({ type: "mundus:map-data", from: "host", payload }));
+    await untilDropped("mundus:map-data");
+    expect(useSharedMapStore.getState().map).toBe(held);
+    const { failure } = useSharedMapStore.getState();
+    expect(failure).toMatch(/^The map the GERENS shared could not be read: /);
+    expect(failure).toMatch(reason);
   });
 
   it("putting a whole map in place on the host announces no single prop", async () => {

@@ -45,7 +45,7 @@ export function installHostSync(manager: SyncManager, world: World, options: Hos
     // flat one. A map is written once per version, whatever the number of
     // players asking.
     const snapshot = state.scene ? snapshots.current() : null;
-    manager.sendData("mundus:map-data", snapshot, to);
+    manager.sendData("mundus:map-data", snapshot?.payload ?? null, to);
   };
 
   const answer = (peer: string) => {

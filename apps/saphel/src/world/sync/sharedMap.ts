@@ -4,15 +4,20 @@
 // a null payload says no map is shared), and keeps it up to date with every
 // placed, moved and removed prop. A view of the world shows this copy
 // (sharedMapView.ts); nothing of it is ever written to the player's files.
-// What the host sends is checked like a map file first.
+// What the host sends is checked like a map file first; a whole map that
+// cannot be read leaves the copy as it was and says why on the screen.
+// Messages are taken in the order they came, each after the one before is
+// done (a packed map is unpacked before the prop changes sent after it).
 import { create } from "zustand";
 import type { PeerMessage } from "../../sessions";
 import type { CheckedMap, ShownFabrica } from "../maps/mapShape";
 import {
+  isPackedMapData,
   readFabricaMoved,
   readFabricaPlaced,
   readFabricaRemoved,
   readMapData,
+  readPackedMapData,
   warnDropped,
   type FabricaMoved,
 } from "./mapMessages";
@@ -21,9 +26,11 @@ import type { SyncManager } from "./mapSync";
 export interface SharedMapState {
   /** The host's map as the player follows it; null while the host shares none (or has not said yet). */
   map: CheckedMap | null;
+  /** Why the last map the host sent could not be shown; null once one is. */
+  failure: string | null;
 }
 
-export const useSharedMapStore = create<SharedMapState>()(() => ({ map: null }));
+export const useSharedMapStore = create<SharedMapState>()(() => ({ map: null, failure: null }));
 
 /** What changed in the followed map: a whole new map (or none), or one prop. */
 export type SharedMapEvent =
@@ -111,15 +118,28 @@ export function followHostMap(manager: SyncManager): () => void {
     announce(event);
   };
 
-  const handle = (message: PeerMessage) => {
+  const takeMap = async (payload: unknown) => {
+    let map: CheckedMap | null;
+    try {
+      map =
+        payload === null ? null : isPackedMapData(payload) ? await readPackedMapData(payload) : readMapData(payload);
+    } catch (error) {
+      if (ended) return;
+      const reason = error instanceof Error ? error.message : String(error);
+      useSharedMapStore.setState({ failure: `The map the GERENS shared could not be read: ${reason}` });
+      throw error;
+    }
+    if (ended) return;
+    console.log("[DUDEZI] Received map data:", map ? map.metadata.name : "no map shared");
+    useSharedMapStore.setState({ map, failure: null });
+    announce({ kind: "map" });
+  };
+
+  const handle = async (message: PeerMessage) => {
     switch (message.type) {
-      case "mundus:map-data": {
-        const map = message.payload === null ? null : readMapData(message.payload);
-        console.log("[DUDEZI] Received map data:", map ? map.metadata.name : "no map shared");
-        useSharedMapStore.setState({ map });
-        announce({ kind: "map" });
+      case "mundus:map-data":
+        await takeMap(message.payload);
         return;
-      }
       case "mundus:fabrica-placed":
         change({ kind: "placed", shown: readFabricaPlaced(message.payload) });
         return;
@@ -134,17 +154,23 @@ export function followHostMap(manager: SyncManager): () => void {
     }
   };
 
+  // Each message is taken once the one before it is done.
+  let taking: Promise<void> = Promise.resolve();
   const remove = manager.addMessageHandler((message) => {
-    if (ended) return;
-    try {
-      handle(message);
-    } catch (error) {
-      warnDropped(message.type, message.from, error);
-    }
+    taking = taking.then(async () => {
+      if (ended) return;
+      try {
+        await handle(message);
+      } catch (error) {
+        warnDropped(message.type, message.from, error);
+      }
+    });
   });
   request();
   return () => {
     ended = true;
+    // What could not be read belongs to this session alone.
+    useSharedMapStore.setState({ failure: null });
     if (poll) clearTimeout(poll);
     remove();
   };
@@ -152,7 +178,7 @@ export function followHostMap(manager: SyncManager): () => void {
 
 /** A joined session's follow of its host's map: the copy starts empty; answers the function that stops it. */
 export function followJoinedSession(manager: SyncManager): () => void {
-  useSharedMapStore.setState({ map: null });
+  useSharedMapStore.setState({ map: null, failure: null });
   announce({ kind: "map" });
   return followHostMap(manager);
 }

@@ -1,11 +1,12 @@
-// The map as players receive it, written once per version of the map and
-// sent as that same text to every player who asks until the map changes.
-// Every change of the open map publishes a new map record, scale, tile map
-// or prop map (the world store's actions replace state, never change it in
-// place), so the four together name the version.
+// The map as players receive it, written and packed once per version of the
+// map and sent as that same packed text to every player who asks until the
+// map changes. Every change of the open map publishes a new map record,
+// scale, tile map or prop map (the world store's actions replace state,
+// never change it in place), so the four together name the version.
 import type { StoreApi } from "zustand";
-import { SerializedPayload } from "../../sessions";
+import type { PendingPayload } from "../../sessions";
 import type { MundusState } from "../store/mundusState";
+import { packMapData } from "./mapMessages";
 
 type World = Pick<StoreApi<MundusState>, "getState">;
 type Version = readonly [MundusState["currentMap"], number, MundusState["tiles"], MundusState["fabricae"]];
@@ -13,27 +14,37 @@ type Version = readonly [MundusState["currentMap"], number, MundusState["tiles"]
 const versionOf = (state: MundusState): Version => [state.currentMap, state.metrica, state.tiles, state.fabricae];
 const sameVersion = (a: Version, b: Version) => a.every((part, i) => part === b[i]);
 
+export interface MapSnapshot {
+  /** The snapshot's JSON text, written when the version was asked for. */
+  readonly json: string;
+  /** What goes to players: the text packed, ready once packing ends. */
+  readonly payload: PendingPayload;
+}
+
 export interface SnapshotCache {
-  /** The open map's snapshot as JSON text, or null without an open map. */
-  current(): SerializedPayload | null;
+  /** The open map's snapshot, or null without an open map. */
+  current(): MapSnapshot | null;
   /** Snapshots written so far (each version once). */
   readonly builds: number;
 }
 
 export function snapshotCache(world: World): SnapshotCache {
   let version: Version | null = null;
-  let text: SerializedPayload | null = null;
+  let current: MapSnapshot | null = null;
   let builds = 0;
   return {
     current() {
       const state = world.getState();
       const now = versionOf(state);
-      if (version && sameVersion(version, now)) return text;
+      if (version && sameVersion(version, now)) return current;
+      // Written now, so what is sent is the map as it was when asked for,
+      // whatever changes while it is packed.
       const snapshot = state.mapSnapshot();
-      text = snapshot ? new SerializedPayload(JSON.stringify(snapshot)) : null;
+      const json = snapshot ? JSON.stringify(snapshot) : null;
+      current = json === null ? null : { json, payload: packMapData(json) };
       version = now;
       if (snapshot) builds++;
-      return text;
+      return current;
     },
     get builds() {
       return builds;

@@ -13,6 +13,7 @@ import { formatMapDocument } from "../../../src/world/maps/mapText";
 import { useMundusStore } from "../../../src/world/store/useMundusStore";
 import * as sync from "../../../src/world/sync/mapSync";
 import { followSessionMap } from "../../../src/world/sync/sessionMapFollow";
+import { useSharedMapStore } from "../../../src/world/sync/sharedMap";
 import { useFabricaStore } from "../../../src/props/store/useFabricaStore";
 import { clearSolidCache } from "../../../src/world/placement/solidCache";
 import { createRoot, type Root } from "react-dom/client";
@@ -158,6 +159,8 @@ const api = {
       useMundusStore,
     );
   },
+  /** Why the last map the host shared could not be read, as the player's screen says it; null when it was. */
+  sharedMapFailure: () => useSharedMapStore.getState().failure,
   connectedPeers: () => useP2PStore.getState().manager?.getConnectedPeers().length ?? 0,
   send(type: string, payload: unknown, to?: string): void {
     useP2PStore.getState().sendData(type, payload, to);
@@ -228,16 +231,30 @@ const api = {
     formatMapDocument(contents.buildMapDocument(state)!);
     return { capture: captured - start, wholeText: performance.now() - captured };
   },
-  /** Benchmark: the largest buffered amount of the host's channels, sampled every few ms until stopped. */
-  sampleBuffered(): () => number {
+  /**
+   * Benchmark: the largest buffered amount of the host's channels, sampled
+   * every few ms until stopped, and the characters sent on them meanwhile.
+   */
+  sampleBuffered(): () => { peak: number; sent: number } {
     let peak = 0;
+    let sent = 0;
+    const prototype = RTCDataChannel.prototype;
+    const send = Object.getOwnPropertyDescriptor(prototype, "send")!;
+    Object.defineProperty(prototype, "send", {
+      ...send,
+      value(this: RTCDataChannel, data: string) {
+        sent += data.length;
+        return (send.value as (data: string) => void).call(this, data);
+      },
+    });
     const timer = setInterval(() => {
       for (const channel of useP2PStore.getState().manager?.dataChannels.values() ?? [])
         peak = Math.max(peak, channel.bufferedAmount ?? 0);
     }, 2);
     return () => {
       clearInterval(timer);
-      return peak;
+      Object.defineProperty(prototype, "send", send);
+      return { peak, sent };
     };
   },
   /**
