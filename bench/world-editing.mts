@@ -6,7 +6,8 @@
 //   - with the CPU slowed down 4 times, the page thread's work per key typed
 //     into the prop's name (the preview shows nothing of it) and into the
 //     selected part's X position (the part moves), from a browser trace;
-//     the view keeps drawing its frames meanwhile, as it does for the user.
+//     the view keeps drawing its frames meanwhile, as it does for the user,
+//     and how often it drew the scene while the position was typed.
 // Run: bench/world-editing.sh (TypeScript through the stand-in's tsx).
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -37,6 +38,7 @@ interface WorldPage {
   editingSolid(): boolean;
   editingName(): string | null;
   programIds(): number[];
+  renders(): number;
 }
 const world = <T,>(page: Page, call: (w: WorldPage) => T) =>
   page.evaluate(`(${call.toString()})(window.__world)`) as Promise<Awaited<T>>;
@@ -91,10 +93,12 @@ try {
   await world(page, (w) => w.selectPart(0));
   // A digit, then Backspace: every key moves the part (its shaders stay: none is compiled again).
   const beforeTyping = await world(page, (w) => w.programIds());
+  const rendersBefore = await world(page, (w) => w.renders());
   const position = await typeInto("[data-in-world-editor] input[aria-label='X']", (i) =>
     i % 2 === 0 ? "7" : "Backspace",
   );
   const compiledTyping = (await world(page, (w) => w.programIds())).filter((id) => !beforeTyping.includes(id)).length;
+  const rendersTyping = (await world(page, (w) => w.renders())) - rendersBefore;
 
   console.log(`in-place editing (load average and cores below; software WebGL)`);
   console.log(
@@ -124,6 +128,10 @@ try {
       costs.map((c) => c.cpu - c.readback),
       95,
     ).toFixed(1)} ms`;
+  // Each key moves a part hidden under the combined solid: the view draws once typing pauses, not per key.
+  console.log(
+    `  the view's scene drawn while ${KEYS} keys move a part: ${rendersTyping} times (the focus effect draws it more than once a frame)`,
+  );
   console.log(`  of which the software compositor reading the view's canvas back, per key:`);
   console.log(`    name field: ${readback(name)}`);
   console.log(`    X position: ${readback(position)}`);

@@ -125,7 +125,7 @@ function PropertiesSide({ record }: { record: FabricaRecord }) {
       {isMeepleType(record.type) && record.meeple && (
         <>
           <div className="fabricator-caption">Base Shape</div>
-          <BaseShapeChoices record={record} />
+          <BaseShapeChoices chosen={record.meeple.baseShape} />
           <label className="fabricator-caption">
             Base Color
             <ColourField
@@ -136,7 +136,7 @@ function PropertiesSide({ record }: { record: FabricaRecord }) {
           </label>
         </>
       )}
-      <PropPhysics record={record} />
+      <PropPhysics properties={record.properties} />
     </div>
   );
 }
@@ -204,7 +204,11 @@ export function FabricaEditorOverlay(props: FabricaEditorOverlayProps) {
         </button>
       </div>
       {isSculptedType(record.type) ? (
-        <PartsPanel record={record} labelFor={(name) => `Add ${name}`} className="fabricator-panel fabricator-left">
+        <PartsPanel
+          primitives={record.sculpted?.primitives ?? []}
+          labelFor={(name) => `Add ${name}`}
+          className="fabricator-panel fabricator-left"
+        >
           {selectedPrimitiveId && <PrimitivePropertiesPanel primitiveId={selectedPrimitiveId} />}
         </PartsPanel>
       ) : (

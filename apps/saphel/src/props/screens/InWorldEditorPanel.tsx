@@ -1,13 +1,15 @@
 // The editing panels over the world view while a prop is made or changed in
 // place: name, tools, paint colour, Cancel and Place above; the parts and
 // the selected part's properties at the left; the prop's properties at the
-// right; hints below, and a banner while a shape is sketched.
+// right; hints below, and a banner while a shape is sketched. Each part of
+// the panel follows only the fields of the prop it shows, so a key typed
+// into the name re-renders the name alone.
 import { useRef } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
 import { ColourField } from "../../frame/panels/panelFields";
 import { useKeyScope } from "../../frame/keys/useKeyScope";
 import { usePanelsStepAside } from "../../frame/panels/useStepAside";
-import { isMeepleType, isSculptedType } from "../fabricaRecord";
+import { isMeepleType, isSculptedType, type FabricaPrimitive, type FabricaType } from "../fabricaRecord";
 import type { FabricaTool } from "../store/fabricaState";
 import { useFabricaStore } from "../store/useFabricaStore";
 import { BaseShapeChoices } from "./BaseShapeChoices";
@@ -29,6 +31,64 @@ export interface InWorldEditorPanelProps {
   onWorldTool: (tool: FabricaTool) => void;
 }
 
+const EMPTY: readonly FabricaPrimitive[] = [];
+
+/** The prop's name, typed here. */
+function NameField() {
+  const name = useFabricaStore((s) => s.current?.name ?? "");
+  return (
+    <input
+      className="fabricator-name"
+      placeholder="Name"
+      aria-label="Name"
+      value={name}
+      onChange={(event) => useFabricaStore.getState().setName(event.target.value)}
+    />
+  );
+}
+
+function ShownName() {
+  const name = useFabricaStore((s) => s.current?.name ?? "");
+  return <strong>{name || "Untitled"}</strong>;
+}
+
+function InWorldParts({ selectedPrimitiveId }: { selectedPrimitiveId: string | null }) {
+  const primitives = useFabricaStore((s) => s.current?.sculpted?.primitives ?? EMPTY);
+  return (
+    <PartsPanel primitives={primitives} labelFor={(name) => name} className="fabricator-panel fabricator-left">
+      {selectedPrimitiveId && <PrimitivePropertiesPanel primitiveId={selectedPrimitiveId} digits={2} />}
+    </PartsPanel>
+  );
+}
+
+function InWorldProperties({ type }: { type: FabricaType }) {
+  const size = useFabricaStore((s) => s.current?.size);
+  const meeple = useFabricaStore((s) => s.current?.meeple);
+  const properties = useFabricaStore((s) => s.current?.properties);
+  return (
+    <div className="fabricator-panel fabricator-right" data-panel="properties">
+      <div className="fabricator-heading">
+        <Glyph name="settings" /> Properties
+      </div>
+      {isSculptedType(type) && size && (
+        <>
+          <div className="fabricator-caption">Bounds</div>
+          <div className="fabricator-mono">
+            {[size.length, size.width, size.height].map((n) => n.toFixed(1)).join(" × ")}
+          </div>
+        </>
+      )}
+      {isMeepleType(type) && meeple && (
+        <>
+          <div className="fabricator-caption">Base</div>
+          <BaseShapeChoices chosen={meeple.baseShape} />
+        </>
+      )}
+      {properties && <PropPhysics properties={properties} />}
+    </div>
+  );
+}
+
 const TOOLS: readonly { tool: FabricaTool; icon: string; key?: string }[] = [
   { tool: "move", icon: "move", key: "G" },
   { tool: "rotate", icon: "rotate", key: "R" },
@@ -48,13 +108,13 @@ export function InWorldEditorPanel({
     useFabricaStore.getState().setTool(tool);
     onWorldTool(tool);
   };
-  const record = useFabricaStore((s) => s.current);
+  const type = useFabricaStore((s) => s.current?.type ?? null);
   const tool = useFabricaStore((s) => s.tool);
   const paintColor = useFabricaStore((s) => s.paintColor);
   const selectedPrimitiveId = useFabricaStore((s) => s.selectedPrimitiveId);
   // Floating panels over these controls wait in the dock bar while the prop is edited.
   const overlay = useRef<HTMLDivElement>(null);
-  usePanelsStepAside(overlay, record !== null);
+  usePanelsStepAside(overlay, type !== null);
   // Over the world and below any dialog: Enter places, Escape cancels, and
   // g, r, t, b choose the tool. The world's own keys (undo, Delete, flying)
   // still reach it; keys typed into this panel's fields are the fields'.
@@ -75,19 +135,12 @@ export function InWorldEditorPanel({
     },
   });
 
-  if (!record) return null;
-  const { length, width, height } = record.size;
+  if (type === null) return null;
   return (
     <div className="fabricator-overlay" data-in-world-editor="" data-metrica={metricaScale} ref={overlay}>
       <FabricaStoreErrors />
       <div className="fabricator-topbar">
-        <input
-          className="fabricator-name"
-          placeholder="Name"
-          aria-label="Name"
-          value={record.name}
-          onChange={(event) => useFabricaStore.getState().setName(event.target.value)}
-        />
+        <NameField />
         <div className="fabricator-tools" role="toolbar" aria-label="Tools">
           {TOOLS.map(({ tool: id, icon, key }) => (
             <button
@@ -115,31 +168,10 @@ export function InWorldEditorPanel({
           <Glyph name="check" /> Place
         </button>
       </div>
-      {isSculptedType(record.type) && (
-        <PartsPanel record={record} labelFor={(name) => name} className="fabricator-panel fabricator-left">
-          {selectedPrimitiveId && <PrimitivePropertiesPanel primitiveId={selectedPrimitiveId} digits={2} />}
-        </PartsPanel>
-      )}
-      <div className="fabricator-panel fabricator-right" data-panel="properties">
-        <div className="fabricator-heading">
-          <Glyph name="settings" /> Properties
-        </div>
-        {isSculptedType(record.type) && (
-          <>
-            <div className="fabricator-caption">Bounds</div>
-            <div className="fabricator-mono">{[length, width, height].map((n) => n.toFixed(1)).join(" × ")}</div>
-          </>
-        )}
-        {isMeepleType(record.type) && record.meeple && (
-          <>
-            <div className="fabricator-caption">Base</div>
-            <BaseShapeChoices record={record} />
-          </>
-        )}
-        <PropPhysics record={record} />
-      </div>
+      {isSculptedType(type) && <InWorldParts selectedPrimitiveId={selectedPrimitiveId} />}
+      <InWorldProperties type={type} />
       <div className="fabricator-bottombar">
-        <strong>{record.name || "Untitled"}</strong>•<span className="fabricator-muted">{typeLabel(record.type)}</span>•
+        <ShownName />•<span className="fabricator-muted">{typeLabel(type)}</span>•
         <span className="fabricator-muted">G/R/T tools • B sketch • Enter place</span>
       </div>
       {sketching && (

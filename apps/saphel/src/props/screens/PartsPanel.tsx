@@ -3,7 +3,7 @@
 // selected primitive's properties).
 import { useState, type ReactNode } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
-import type { FabricaRecord, PrimitiveType } from "../fabricaRecord";
+import type { FabricaPrimitive, PrimitiveType } from "../fabricaRecord";
 import { PRIMITIVE_KINDS } from "../shapes/primitiveKinds";
 import { useFabricaStore } from "../store/useFabricaStore";
 import { displayNameOf, iconOf } from "./PrimitivePropertiesPanel";
@@ -14,17 +14,17 @@ export const PALETTE_TABS: readonly { name: string; shapes: readonly PrimitiveTy
 ];
 
 export interface PartsPanelProps {
-  record: FabricaRecord;
+  /** The prop's parts. */
+  primitives: readonly FabricaPrimitive[];
   /** The title of a palette button for a shape's display name. */
   labelFor: (name: string) => string;
   className: string;
   children?: ReactNode;
 }
 
-export function PartsPanel({ record, labelFor, className, children }: PartsPanelProps) {
+export function PartsPanel({ primitives, labelFor, className, children }: PartsPanelProps) {
   const [tab, setTab] = useState(0);
   const selectedPrimitiveId = useFabricaStore((s) => s.selectedPrimitiveId);
-  const primitives = record.sculpted?.primitives ?? [];
   const add = (type: PrimitiveType) => {
     const fabrica = useFabricaStore.getState();
     fabrica.addPrimitive({

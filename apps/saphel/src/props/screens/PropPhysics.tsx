@@ -1,8 +1,8 @@
 // The "Physics" check boxes of a prop.
-import type { FabricaRecord } from "../fabricaRecord";
+import type { FabricaProperties } from "../fabricaRecord";
 import { useFabricaStore } from "../store/useFabricaStore";
 
-export function PropPhysics({ record }: { record: FabricaRecord }) {
+export function PropPhysics({ properties }: { properties: FabricaProperties }) {
   const updateProperties = useFabricaStore((s) => s.updateProperties);
   return (
     <>
@@ -10,7 +10,7 @@ export function PropPhysics({ record }: { record: FabricaRecord }) {
       <label className="fabricator-check">
         <input
           type="checkbox"
-          checked={record.properties.collidable}
+          checked={properties.collidable}
           onChange={(event) => updateProperties({ collidable: event.target.checked })}
         />
         Collidable
@@ -18,7 +18,7 @@ export function PropPhysics({ record }: { record: FabricaRecord }) {
       <label className="fabricator-check">
         <input
           type="checkbox"
-          checked={record.properties.castShadow}
+          checked={properties.castShadow}
           onChange={(event) => updateProperties({ castShadow: event.target.checked })}
         />
         Cast Shadow

@@ -71,9 +71,12 @@ export function chooseWorldTool(tool: FabricaTool): void {
   }
 }
 
-/** While a prop is edited in place: the world's preview follows the prop and its selected part. */
+/**
+ * While a prop is edited in place: the world's preview follows the prop and
+ * its selected part. The record is followed from the store itself, so a key
+ * typed into the prop re-renders no component for the preview's sake.
+ */
 export function useWorldPreview(active: boolean): void {
-  const current = useFabricaStore((s) => s.current);
   const selectedPrimitiveId = useFabricaStore((s) => s.selectedPrimitiveId);
   const started = useRef(false);
 
@@ -82,18 +85,24 @@ export function useWorldPreview(active: boolean): void {
       started.current = false;
       return;
     }
-    if (!current) return;
-    const world = worldEditing();
-    if (!started.current) {
-      if (!world.scene) return;
-      world.setEditingPreview(current, placementPoint(world._pendingFabricaPosition, null));
-      useMundusStore.setState({ _pendingFabricaPosition: null });
-      started.current = true;
-      return;
-    }
-    // Typing a name rebuilds nothing, typing a position only moves that part.
-    if (!worldGizmoDragging(world)) world.followEditingRecord(current);
-  }, [active, current]);
+    const follow = (current: FabricaRecord | null) => {
+      if (!current) return;
+      const world = worldEditing();
+      if (!started.current) {
+        if (!world.scene) return;
+        world.setEditingPreview(current, placementPoint(world._pendingFabricaPosition, null));
+        useMundusStore.setState({ _pendingFabricaPosition: null });
+        started.current = true;
+        return;
+      }
+      // Typing a name rebuilds nothing, typing a position only moves that part.
+      if (!worldGizmoDragging(world)) world.followEditingRecord(current);
+    };
+    follow(useFabricaStore.getState().current);
+    return useFabricaStore.subscribe((state, previous) => {
+      if (state.current !== previous.current) follow(state.current);
+    });
+  }, [active]);
 
   useEffect(() => {
     if (!active || !started.current) return;

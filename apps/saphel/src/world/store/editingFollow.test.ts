@@ -80,6 +80,7 @@ describe("a prop edited in place", () => {
     const ringDisposed = vi.fn();
     ringMaterial.addEventListener("dispose", ringDisposed);
     const id = fabrica().current!.sculpted!.primitives[0].id;
+    const placed = part(store, 0).position.toArray();
     edit(id);
     follow(store);
     const now = store.getState().editingPreview!;
@@ -93,6 +94,13 @@ describe("a prop edited in place", () => {
       expect(before.children.filter((child) => child.name !== SELECTION_RING)).toEqual(
         meshes.filter((child) => child.name !== SELECTION_RING),
       );
+      // A part's own mesh is hidden under the solid: it stays until typing pauses, when the solid is made again.
+      expect(part(store, 0).position.toArray()).toEqual(placed);
+    }
+    await vi.runAllTimersAsync();
+    // A name asks for no new solid; a moved part does.
+    expect(solids.length).toBe(expected === "kept" ? 0 : 1);
+    if (expected !== "rebuilt") {
       // The ring is fitted again but keeps its material: no shader is compiled again.
       expect(before.getObjectByName(SELECTION_RING)).toBe(ring);
       expect(ring.material).toBe(ringMaterial);
@@ -101,9 +109,22 @@ describe("a prop edited in place", () => {
       expect(part(store, 0).position.toArray()).toEqual([x, y, z]);
       expect(part(store, 0).scale.toArray()).toEqual(fabrica().current!.sculpted!.primitives[0].scale);
     }
-    await vi.runAllTimersAsync();
-    // A name asks for no new solid; a moved part does.
-    expect(solids.length).toBe(expected === "kept" ? 0 : 1);
+  });
+
+  it.each<[string, (store: WorldStore) => void]>([
+    ["a drag starts", (store) => store.getState().showEditingPrimitives()],
+    ["the part's move is written back", (store) => store.getState().syncEditingPrimitiveTransform()],
+    ["the part is selected again", (store) => store.getState().selectEditingPrimitive(null, false)],
+  ])("puts a part typed into under the solid where it was typed as soon as %s", async (_, step) => {
+    const store = await editing("sculpted-object");
+    const id = fabrica().current!.sculpted!.primitives[0].id;
+    store.getState().selectEditingPrimitive(id, false);
+    fabrica().updatePrimitive(id, { position: [3, 0.5, -2] });
+    follow(store);
+    step(store);
+    expect(part(store, 0).position.toArray()).toEqual([3, 0.5, -2]);
+    // Nothing wrote the part's old place back over what was typed.
+    expect(fabrica().current!.sculpted!.primitives[0].position).toEqual([3, 0.5, -2]);
   });
 
   it("moves a meeple's parts above its base and fits the base to the new size", async () => {
@@ -117,6 +138,7 @@ describe("a prop edited in place", () => {
     const id = fabrica().current!.sculpted!.primitives[1].id;
     fabrica().updatePrimitive(id, { position: [4, 0, 0] });
     follow(store);
+    await vi.runAllTimersAsync();
     expect(group(store)).toBe(before);
     expect(part(store, 1).position.toArray()).toEqual([4, baseHeight, 0]);
     // The same base with the same material (no shader compiled again), of the new size.

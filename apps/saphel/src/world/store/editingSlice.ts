@@ -32,7 +32,8 @@ import {
 import { TeddyDrawingPlane, type TeddyBuildResult } from "../../sketch";
 import { clearEditingLayer, fitBoundingBox, FOCUS_LAYER, setEditingLayer } from "../editing/editingLayers";
 import { NO_MAP_TO_PLACE_ON, placedMessage } from "./fabricaSlice";
-import type { EditingSlice, EditingTool, MundusGet, MundusSet, SliceOf } from "./mundusState";
+import type { EditingSlice, EditingTool, MundusGet, MundusSet, MundusState, SliceOf } from "./mundusState";
+import type { RedrawDemand } from "../view/redrawDemand";
 import { panButtonFor } from "../view/viewSetup";
 import { refuseEdit, showRefusal } from "./viewOnly";
 
@@ -96,11 +97,36 @@ function isSceneNode(value: unknown): value is Group {
   return typeof value === "object" && value !== null && (value as { isObject3D?: boolean }).isObject3D === true;
 }
 
-export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
+/** The editing slice; `redraw` is asked for a frame when the editing moves what the view shows. */
+export const createEditingSlice =
+  (redraw: RedrawDemand): SliceOf<EditingSlice> =>
+  (set, get) =>
+    editingSlice(redraw, set, get);
+
+const editingSlice = (redraw: RedrawDemand, set: MundusSet, get: MundusGet): EditingSlice => {
   const refit = () => {
     const { editingBoundingBox: box } = get();
     const target = targetOf(get, set);
     if (box && target) fitBoundingBox(box, target);
+  };
+
+  // A part typed into while the combined solid is shown (its own mesh hidden)
+  // is moved when typing pauses, with the solid made again: until then the
+  // view shows nothing new and draws no frame per key. Anything that needs
+  // the parts where the record has them catches up first.
+  let placementBehind = false;
+  const placeParts = (preview: NonNullable<MundusState["editingPreview"]>) => {
+    placePrimitiveMeshes(preview.mesh, preview.fabrica);
+    refreshSelectionRing(preview.mesh, preview.fabrica);
+    preview.mesh.getObjectByName(SELECTION_RING)?.layers.enable(FOCUS_LAYER);
+    refit();
+    redraw.wanted = true;
+  };
+  const catchUpPlacement = () => {
+    if (!placementBehind) return;
+    placementBehind = false;
+    const preview = get().editingPreview;
+    if (preview) placeParts(preview);
   };
 
   const releaseSolid = () => {
@@ -162,6 +188,7 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
   const gizmoMode = (tool: EditingTool) => (tool === "rotate" ? "rotate" : tool === "scale" ? "scale" : "translate");
 
   const attachGizmos = () => {
+    catchUpPlacement();
     const { editingTool, editingTransformControls: gizmo, editingFaceHandles: handles, editingTeddyPlane } = get();
     const target = targetOf(get, set);
     if (!target) return;
@@ -210,6 +237,7 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
       if (refuseEdit(get, set, "Making a prop on the map")) return;
       get().clearEditingPreview();
       const group = buildGroup(record, new Vector3(point.x, point.y, point.z), new Euler(), 1);
+      placementBehind = false;
       if (!isSceneNode(group)) {
         console.error("Invalid mesh for TransformControls:", group);
         return;
@@ -253,6 +281,8 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
         console.error("buildEditingPreviewMesh returned invalid object:", group);
         return;
       }
+      // The new group is built where the record has its parts.
+      placementBehind = false;
       gizmo?.detach();
       handles?.detachTarget();
       // The last combined solid moves to the new group and stays shown until its successor is ready.
@@ -355,6 +385,7 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
     syncEditingPrimitiveTransform() {
       const { editingTeddyPlane, editingSelectedPrimitiveId, editingPreview } = get();
       if (editingTeddyPlane || !editingSelectedPrimitiveId || !editingPreview) return;
+      catchUpPlacement();
       const mesh = editingPreview.mesh.getObjectByName(editingSelectedPrimitiveId);
       if (mesh) writeBackPrimitiveTransform(mesh);
     },
@@ -363,8 +394,10 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
       const { _editingCSGDebounce: timer, editingPreview, editingCSGMesh } = get();
       if (timer) clearTimeout(timer);
       set({ _editingCSGDebounce: null });
+      catchUpPlacement();
       editingPreview?.mesh.traverse((node) => (node.visible = true));
       if (editingCSGMesh) editingCSGMesh.visible = false;
+      redraw.wanted = true;
     },
 
     debouncedRegenerateCSG(delayMs = CSG_DEBOUNCE_MS) {
@@ -379,6 +412,7 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
     },
 
     async regenerateEditingCSG() {
+      catchUpPlacement();
       const preview = get().editingPreview;
       if (!preview) return;
       const primitives = preview.fabrica.sculpted?.primitives ?? [];
@@ -503,6 +537,7 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
     },
 
     paintEditingPrimitiveAt(clientX, clientY, colour) {
+      catchUpPlacement();
       const { editingPreview: preview, container, camera, raycaster, mouse } = get();
       if (!preview || !container || !camera) return;
       const rect = container.getBoundingClientRect();
@@ -516,6 +551,7 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
     },
 
     clearEditingPreview() {
+      placementBehind = false;
       const state = get();
       if (state._editingCSGDebounce) clearTimeout(state._editingCSGDebounce);
       const preview = state.editingPreview;
@@ -609,10 +645,9 @@ export const createEditingSlice: SliceOf<EditingSlice> = (set, get) => {
       preview.mesh.userData = { ...preview.mesh.userData, fabrica: record };
       set({ editingPreview: { ...preview, fabrica: record } });
       if (change === "transforms") {
-        placePrimitiveMeshes(preview.mesh, record);
-        refreshSelectionRing(preview.mesh, record);
-        preview.mesh.getObjectByName(SELECTION_RING)?.layers.enable(FOCUS_LAYER);
-        refit();
+        const solid = get().editingCSGMesh;
+        if (solid?.visible && solid.parent === preview.mesh) placementBehind = true;
+        else placeParts({ ...preview, fabrica: record });
         get().debouncedRegenerateCSG(CSG_TYPING_PAUSE_MS);
       } else if (get().editingCSGPending) {
         // The solid under way was asked for the record before this one and will be dropped: ask again.

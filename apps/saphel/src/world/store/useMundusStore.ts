@@ -31,7 +31,7 @@ export function createMundusStore() {
     ...createPointerSlice(set, get),
     ...createFabricaSlice(set, get),
     ...createObjectSlice(set, get),
-    ...createEditingSlice(set, get),
+    ...createEditingSlice(redraw)(set, get),
     ...createNoticeSlice(set, get),
   }));
   watchStore(store, redraw);

@@ -31,7 +31,7 @@ describe("when the world view draws", () => {
     expect(redrawDue(demand, 9501, false)).toBe(true);
   });
 
-  it("is asked for a frame by every change of the store, but not by a new record of the prop edited in place", () => {
+  it("is asked for a frame by every change of the store, but not by a new record of the prop edited in place nor the timer of its next solid", () => {
     const store = createMundusStore();
     const demand = createRedrawDemand();
     watchStore(store, demand);
@@ -47,6 +47,10 @@ describe("when the world view draws", () => {
     expect(demand.wanted).toBe(true);
     settle();
     store.setState({ editingPreview: { ...preview, fabrica: { ...preview.fabrica, name: "Renamed" } } });
+    expect(demand.wanted).toBe(false);
+    const timer = setTimeout(() => {}, 0);
+    store.setState({ _editingCSGDebounce: timer });
+    clearTimeout(timer);
     expect(demand.wanted).toBe(false);
     for (const change of [
       { editingPreview: { ...preview, mesh: new Group() } },

@@ -29,22 +29,39 @@ export function createRedrawDemand(): RedrawDemand {
   return { wanted: true, lastDrawn: -Infinity, drawMs: 0, lastKey: -Infinity };
 }
 
-/** Whether only the edited prop's record changed: its preview (the same group, in the same place) shows nothing of it. */
-function onlyEditedRecordChanged(state: MundusState, previous: MundusState): boolean {
+/** Fields of the store the view shows nothing of: the timer of the next combined solid of a prop edited in place. */
+const UNSEEN: ReadonlySet<keyof MundusState> = new Set(["_editingCSGDebounce"]);
+
+/** Whether the edited prop's preview stands as it stood: the same group, in the same place. */
+function samePreview(state: MundusState, previous: MundusState): boolean {
   const now = state.editingPreview;
   const before = previous.editingPreview;
-  if (!now || !before || now === before) return false;
-  if (now.mesh !== before.mesh || now.position !== before.position || now.rotation !== before.rotation) return false;
-  if (now.scale !== before.scale) return false;
+  if (now === before) return true;
+  if (!now || !before) return false;
+  return (
+    now.mesh === before.mesh &&
+    now.position === before.position &&
+    now.rotation === before.rotation &&
+    now.scale === before.scale
+  );
+}
+
+/**
+ * Whether a change of the store shows nothing: only the edited prop's record
+ * (its preview, the same group in the same place, is moved by the editing
+ * itself, which asks for a frame when it does) or a field the view never shows.
+ */
+function changesNothingShown(state: MundusState, previous: MundusState): boolean {
+  if (!samePreview(state, previous)) return false;
   for (const key of Object.keys(state) as (keyof MundusState)[])
-    if (key !== "editingPreview" && state[key] !== previous[key]) return false;
+    if (key !== "editingPreview" && !UNSEEN.has(key) && state[key] !== previous[key]) return false;
   return true;
 }
 
-/** Every change of the store asks for a frame, but a change of an edited prop's record alone. */
+/** Every change of the store asks for a frame, but one that shows nothing (see changesNothingShown). */
 export function watchStore(store: StoreApi<MundusState>, demand: RedrawDemand): () => void {
   return store.subscribe((state, previous) => {
-    if (!onlyEditedRecordChanged(state, previous)) demand.wanted = true;
+    if (!changesNothingShown(state, previous)) demand.wanted = true;
   });
 }
 

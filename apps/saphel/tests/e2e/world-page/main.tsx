@@ -153,6 +153,8 @@ const api = {
   },
   selectPart: (index: number) => useFabricaStore.getState().selectPrimitive(`prim_1_part${index}`),
   editingName: () => useMundusStore.getState().editingPreview?.fabrica.name ?? null,
+  /** How many times the renderer has drawn the scene (each pass of a frame counts). */
+  renders: () => useMundusStore.getState().renderer?.info.render.frame ?? 0,
   /** The ids of the shader programs the renderer holds now. */
   programIds: () => (useMundusStore.getState().renderer?.info.programs ?? []).map((p) => p.id),
   editingSolid: () => useMundusStore.getState().editingCSGMesh !== null,
