@@ -6,7 +6,6 @@
 // after a load, with the longest page task meanwhile. Run: bench/world-maps.sh
 import { promises as fsp } from "node:fs";
 import * as os from "node:os";
-import { cpus, loadavg } from "node:os";
 import * as nodePath from "node:path";
 import { installHost } from "../apps/saphel/src/host/testing/fakeHost";
 import { createNodeFsHost } from "../apps/saphel/src/host/testing/nodeFsHost";
@@ -136,8 +135,9 @@ async function syncPart() {
 
 /**
  * Every solid of 100 copies of one prop and of 1000 distinct props after the
- * map that holds them loads, on a 100-tile map, with the longest page task
- * from the start of the load until the last solid shows.
+ * 100-tile map that holds them loads (props placed and saved first, apart),
+ * with the longest page task from the first prop placed until the last solid
+ * shows, the longest before it, and the browser's processor time for the load.
  */
 async function solidsPart() {
   const [service, site, browser] = await Promise.all([startStandIn(), serveMapsPage(), launchChromium()]);
@@ -191,7 +191,7 @@ async function main() {
     if (!(name in PARTS)) throw new Error(`no part "${name}": ${Object.keys(PARTS).join(", ")}`);
   for (const [name, part] of Object.entries(PARTS)) if (asked.length === 0 || asked.includes(name)) await part();
   console.log(
-    `Map files and sync (load average ${loadavg()[0].toFixed(1)} on ${cpus().length} cores: times grow with it)`,
+    `Map files and sync (load average ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores: times grow with it)`,
   );
   const widths = rows[0].map((_, i) => Math.max(...rows.map((r) => r[i].length)));
   for (const row of rows)
