@@ -14,6 +14,7 @@ import { createMapDocument } from "../apps/saphel/src/world/maps/mapDocument";
 import { listMaps, writeMap } from "../apps/saphel/src/world/maps/mapFiles";
 import { formatMapDocument } from "../apps/saphel/src/world/maps/mapText";
 import { addSquare, sceneOnlyStore } from "../apps/saphel/src/world/testing/worldFixture";
+import { descendantsCpuSeconds } from "./lib/processTime";
 import { launchChromium } from "../apps/saphel/tests/e2e/harness/browser";
 import { startStandIn } from "../apps/saphel/tests/e2e/harness/standIn";
 import { openMapsPeer, serveMapsPage } from "../apps/saphel/tests/e2e/maps-support";
@@ -129,23 +130,6 @@ async function syncPart() {
         report(`  sent to each player (MB of text)`, (sent / players / 1e6).toFixed(2), "", null);
         // Figures move with what else runs on the machine.
         report(`  load average meanwhile (1 min)`, os.loadavg()[0].toFixed(1), "", null);
-        if (side === 10 && players === 1) {
-          for (const distinct of [false, true]) {
-            const { ms, longestTaskMs } = await gm.page.evaluate(
-              (d) => window.__maps.solidsAfterLoad(d ? 1000 : 100, d),
-              distinct,
-            );
-            const what = distinct ? "1000 distinct two-primitive props" : "100 copies of one prop";
-            // The map's auto-save after the load is not part of these figures (see solidsAfterLoad).
-            report(`all solids of ${what} after a load (ms)`, ms.toFixed(0), "≤ 3000", ms <= 3000);
-            report(
-              "  longest page task after the load meanwhile (ms)",
-              longestTaskMs === 0 ? "< 50" : longestTaskMs.toFixed(0),
-              "≤ 50",
-              longestTaskMs <= 50,
-            );
-          }
-        }
       } finally {
         for (const p of [gm, ...others]) await p.close();
       }
@@ -155,9 +139,66 @@ async function syncPart() {
   }
 }
 
+/**
+ * Every solid of 100 copies of one prop and of 1000 distinct props after the
+ * 100-tile map that holds them loads (props placed and saved first, apart),
+ * with the longest page task from the first prop placed until the last solid
+ * shows, the longest before it, and the browser's processor time for the load.
+ */
+async function solidsPart() {
+  const [service, site, browser] = await Promise.all([startStandIn(), serveMapsPage(), launchChromium()]);
+  try {
+    const gm = await openMapsPeer(browser, site.url, service.baseUrl);
+    try {
+      await gm.page.evaluate(() => window.__maps.bigMap("Bench", 10, 400));
+      for (const distinct of [false, true]) {
+        await gm.page.evaluate((d) => window.__maps.propsToLoad(d ? 1000 : 100, d), distinct);
+        const cpuBefore = descendantsCpuSeconds();
+        const { ms, longestTaskMs, longestBeforePropsMs } = await gm.page.evaluate(() =>
+          window.__maps.solidsAfterLoad(),
+        );
+        const what = distinct ? "1000 distinct two-primitive props" : "100 copies of one prop";
+        // The map's auto-save after the load is not part of these figures (see solidsAfterLoad).
+        report(`all solids of ${what} after a load (ms)`, ms.toFixed(0), "≤ 3000", ms <= 3000);
+        report(
+          "  processor time of the browser for the load, page and workers (s, user+sys)",
+          (descendantsCpuSeconds() - cpuBefore).toFixed(1),
+          "",
+          null,
+        );
+        const taskMs = (value: number) => (value === 0 ? "< 50" : value.toFixed(0));
+        report(
+          "  longest page task from the first prop placed on (ms)",
+          taskMs(longestTaskMs),
+          "≤ 50",
+          longestTaskMs <= 50,
+        );
+        report(
+          "  longest page task before, reading the file and making the tiles (ms)",
+          taskMs(longestBeforePropsMs),
+          "",
+          null,
+        );
+      }
+    } finally {
+      await gm.close();
+    }
+  } finally {
+    await Promise.allSettled([browser.close(), service.stop(), site.close()]);
+  }
+}
+
+/** The parts to run: those named on the command line ("file", "sync", "solids"), else all. */
+const PARTS: Record<string, () => Promise<void>> = { file: filePart, sync: syncPart, solids: solidsPart };
+
 async function main() {
-  await filePart();
-  await syncPart();
+  const asked = process.argv.slice(2);
+  for (const name of asked)
+    if (!(name in PARTS)) throw new Error(`no part "${name}": ${Object.keys(PARTS).join(", ")}`);
+  for (const [name, part] of Object.entries(PARTS)) if (asked.length === 0 || asked.includes(name)) await part();
+  console.log(
+    `Map files and sync (load average ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores: times grow with it)`,
+  );
   const widths = rows[0].map((_, i) => Math.max(...rows.map((r) => r[i].length)));
   for (const row of rows)
     console.log(row.map((cell, i) => (i === 0 ? cell.padEnd(widths[i]) : cell.padStart(widths[i]))).join("  "));

@@ -6,4 +6,4 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 tsx_loader="$(cd "$root/services" && node -p 'require.resolve("tsx/esm")')"
 cd "$root/apps/saphel"
-exec node --import "file://$root/bench/lib/stylesheets.mjs" --import "file://$tsx_loader" "$root/bench/world-maps.mts"
+exec node --import "file://$root/bench/lib/stylesheets.mjs" --import "file://$tsx_loader" "$root/bench/world-maps.mts" "$@"

@@ -79,6 +79,51 @@ let propsRoot: { root: Root; element: HTMLElement } | null = null;
 // As the shell does: a joined player follows the host's map whatever is shown.
 followSessionMap();
 
+/** A sculpted prop of a block less a ball; props of different `k` differ slightly in size. */
+function twoPrimitiveProp(k: number) {
+  const prop = record.createFabricaRecord("sculpted-object");
+  prop.sculpted = {
+    primitives: [
+      {
+        id: "prim_1_a",
+        type: "cube",
+        operation: "union",
+        position: [0, 0.5, 0],
+        rotation: [0, 0, 0],
+        scale: [1 + (k % 10) * 0.01, 1, 1 + Math.floor(k / 10) * 0.001],
+        color: "#996633",
+      },
+      {
+        id: "prim_1_b",
+        type: "sphere",
+        operation: "subtract",
+        position: [0.4, 0.8, 0],
+        rotation: [0, 0, 0],
+        scale: [0.8, 0.8, 0.8],
+        color: "#996633",
+      },
+    ],
+  };
+  return prop;
+}
+
+/**
+ * Until the map holds n props, each showing its solid. Props seen with their
+ * solids are not looked at again, so the check stays small beside what it measures.
+ */
+function allSolids(n: number): Promise<void> {
+  return new Promise<void>((resolve) => {
+    const done = new WeakSet<object>();
+    const check = () => {
+      const all = [...useMundusStore.getState().fabricae.values()];
+      for (const e of all) if (!done.has(e.mesh) && e.mesh.getObjectByName("csg-result")) done.add(e.mesh);
+      if (all.length === n && all.every((e) => done.has(e.mesh))) resolve();
+      else setTimeout(check, 5);
+    };
+    check();
+  });
+}
+
 const api = {
   world: useMundusStore,
   disk: host,
@@ -259,76 +304,58 @@ const api = {
   },
   /**
    * Benchmark: n placed props of two primitives (copies of one prop, or n
-   * distinct props), saved; then the map loaded anew with no kept solids.
-   * Answers ms from the load until every prop shows its solid, and the
-   * longest page task from the end of the load until then (0: none of 50 ms
-   * or more).
+   * distinct props) with their solids, saved; the solids kept are then
+   * forgotten, for `solidsAfterLoad` to load the map anew.
    */
-  async solidsAfterLoad(n: number, distinct = false): Promise<{ ms: number; longestTaskMs: number }> {
+  async propsToLoad(n: number, distinct = false): Promise<void> {
     const s = () => useMundusStore.getState();
-    const propOf = (i: number) => {
-      const prop = record.createFabricaRecord("sculpted-object");
-      const k = distinct ? i : 0;
-      prop.sculpted = {
-        primitives: [
-          {
-            id: "prim_1_a",
-            type: "cube",
-            operation: "union",
-            position: [0, 0.5, 0],
-            rotation: [0, 0, 0],
-            scale: [1 + (k % 10) * 0.01, 1, 1 + Math.floor(k / 10) * 0.001],
-            color: "#996633",
-          },
-          {
-            id: "prim_1_b",
-            type: "sphere",
-            operation: "subtract",
-            position: [0.4, 0.8, 0],
-            rotation: [0, 0, 0],
-            scale: [0.8, 0.8, 0.8],
-            color: "#996633",
-          },
-        ],
-      };
-      return prop;
-    };
-    // Props seen with their solids are not looked at again, so the check stays small beside what it measures.
-    const allSolids = () =>
-      new Promise<void>((resolve) => {
-        const done = new WeakSet<object>();
-        const check = () => {
-          const all = [...s().fabricae.values()];
-          for (const e of all) if (!done.has(e.mesh) && e.mesh.getObjectByName("csg-result")) done.add(e.mesh);
-          if (all.length === n && all.every((e) => done.has(e.mesh))) resolve();
-          else setTimeout(check, 5);
-        };
-        check();
-      });
     // Props of an earlier run go first: the map holds these n alone.
     for (const id of [...s().fabricae.keys()]) s().removeFabrica(id);
     for (let i = 0; i < n; i++)
-      s().placeFabrica(propOf(i), { x: (i % 10) * 3 - 15, y: 0, z: Math.floor(i / 10) * 3 - 15 }, true);
+      s().placeFabrica(
+        twoPrimitiveProp(distinct ? i : 0),
+        { x: (i % 10) * 3 - 15, y: 0, z: Math.floor(i / 10) * 3 - 15 },
+        true,
+      );
     // The placements' own solids first, so none of them is still being built when the map loads again.
-    await allSolids();
+    await allSolids(n);
     await s().saveCurrentMap();
     clearSolidCache();
+  },
+  /**
+   * Benchmark: the map of `propsToLoad` loaded anew. Answers ms from the load
+   * until every prop shows its solid; the longest page task from the first
+   * prop placed until then; and the longest before it, while the file was
+   * read and the tiles made (0: none of 50 ms or more).
+   */
+  async solidsAfterLoad(): Promise<{ ms: number; longestTaskMs: number; longestBeforePropsMs: number }> {
+    const s = () => useMundusStore.getState();
+    const n = s().fabricae.size;
     // The map's own auto-save (its serialisation on the page thread) is left out of this figure: it is measured apart.
     const autoSave = s()._autoSave;
     useMundusStore.setState({ _autoSave: () => {} });
     try {
+      const tasks: PerformanceEntry[] = [];
+      const observer = new PerformanceObserver((list) => tasks.push(...list.getEntries()));
+      observer.observe({ type: "longtask" });
+      // When the first prop is placed, once the earlier ones are cleared: tasks before it read the file and made the tiles.
+      let cleared = false;
+      let placingFrom = Infinity;
+      const unsubscribe = useMundusStore.subscribe((state) => {
+        cleared ||= state.fabricae.size === 0;
+        if (cleared && placingFrom === Infinity && state.fabricae.size > 0) placingFrom = performance.now();
+      });
       const start = performance.now();
       await s().loadMapById(s().currentMap!.id);
-      let longest = 0;
-      const observer = new PerformanceObserver((list) => {
-        for (const entry of list.getEntries()) longest = Math.max(longest, entry.duration);
-      });
-      observer.observe({ type: "longtask" });
-      await allSolids();
+      await allSolids(n);
       const ms = performance.now() - start;
-      for (const entry of observer.takeRecords()) longest = Math.max(longest, entry.duration);
+      unsubscribe();
+      tasks.push(...observer.takeRecords());
       observer.disconnect();
-      return { ms, longestTaskMs: longest };
+      const longest = (list: PerformanceEntry[]) => Math.max(0, ...list.map((entry) => entry.duration));
+      const placing = tasks.filter((entry) => entry.startTime + entry.duration > placingFrom);
+      const before = tasks.filter((entry) => entry.startTime + entry.duration <= placingFrom);
+      return { ms, longestTaskMs: longest(placing), longestBeforePropsMs: longest(before) };
     } finally {
       useMundusStore.setState({ _autoSave: autoSave });
     }
