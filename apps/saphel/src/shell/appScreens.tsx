@@ -1,24 +1,21 @@
 // App id → the screen the shell shows for it. Every screen sits inside an error boundary, so a failure in one shows in
 // that screen and never blanks the app.
-import { lazy, Suspense, type ComponentType } from "react";
+import { Suspense, type ComponentType } from "react";
 import { APP_REGISTRY, type AppId } from "../frame/apps/appRegistry";
 import { ErrorBoundary } from "../frame/errors/ErrorBoundary";
 import { ArchivaScreen } from "../library/archiva/ArchivaScreen";
 import { NexusScreen } from "../sessions/zoraz/NexusScreen";
 import { AppLoading } from "./AppLoading";
+import { loadedAfterPaint } from "./loadedAfterPaint";
 
 // RERIDE and DOZUZADORIZ bring the rich-text editor with them: they load
 // when first opened.
-const RerideScreen = lazy(() =>
-  import("../authoring/screen/RerideScreen").then((module) => ({ default: module.RerideScreen })),
-);
-const ManuscriptaScreen = lazy(() =>
-  import("../layout/screen/ManuscriptaScreen").then((module) => ({ default: module.ManuscriptaScreen })),
+const RerideScreen = loadedAfterPaint(() => import("../authoring/screen/RerideScreen").then((m) => m.RerideScreen));
+const ManuscriptaScreen = loadedAfterPaint(() =>
+  import("../layout/screen/ManuscriptaScreen").then((m) => m.ManuscriptaScreen),
 );
 // CODEX brings its virtualised list and the rules-text renderer: it loads when first opened too.
-const CodexScreen = lazy(() =>
-  import("../library/codex/CodexScreen").then((module) => ({ default: module.CodexScreen })),
-);
+const CodexScreen = loadedAfterPaint(() => import("../library/codex/CodexScreen").then((m) => m.CodexScreen));
 
 const guarded = (app: AppId, Screen: ComponentType): ComponentType => {
   const Guarded = () => (
@@ -33,14 +30,14 @@ const guarded = (app: AppId, Screen: ComponentType): ComponentType => {
 };
 
 // PDA brings the world store (and three.js with it) for its map views: it loads when first opened.
-const PdaScreen = lazy(() => import("../characters/pda/PdaScreen").then((m) => ({ default: m.PdaScreen })));
+const PdaScreen = loadedAfterPaint(() => import("../characters/pda/PdaScreen").then((m) => m.PdaScreen));
 
 // The 3D world (and three.js with it) loads when DUDEZI is first shown.
-const MundusScreen = lazy(() => import("../world/screen/MundusScreen").then((m) => ({ default: m.MundusScreen })));
+const MundusScreen = loadedAfterPaint(() => import("../world/screen/MundusScreen").then((m) => m.MundusScreen));
 
 // ZUZUDAVEDO brings its 3D editor with it: it loads when first opened.
-const FabricatorScreen = lazy(() =>
-  import("../props/screens/FabricatorScreen").then((m) => ({ default: m.FabricatorScreen })),
+const FabricatorScreen = loadedAfterPaint(() =>
+  import("../props/screens/FabricatorScreen").then((m) => m.FabricatorScreen),
 );
 
 const screens: Readonly<Record<AppId, ComponentType>> = {

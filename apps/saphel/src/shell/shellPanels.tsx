@@ -1,6 +1,8 @@
 // The floating panels the shell keeps mounted over every screen, in their
 // stacking order. The world's panels bring the 3D world's code with them,
-// so each loads the first time it is opened, not when the page starts.
+// so each loads the first time it is opened, not when the page starts; the
+// prop panel, which covers the page, is asked for once its loading view is
+// painted.
 import { lazy, Suspense, type ComponentType } from "react";
 import { ParticipesPanel } from "../characters/session/ParticipesPanel";
 import { ErrorBoundary } from "../frame/errors/ErrorBoundary";
@@ -8,6 +10,7 @@ import type { SatelliteId } from "../frame/panels/satelliteCatalog";
 import { useSatelliteStore } from "../frame/panels/useSatelliteStore";
 import { TabernaPanel } from "../sessions/TabernaPanel";
 import { AppLoading } from "./AppLoading";
+import { loadedAfterPaint } from "./loadedAfterPaint";
 
 /**
  * A panel whose code loads on its first opening; a failure inside it stays in
@@ -52,7 +55,7 @@ export const PropertiesPanel = loadedWhenOpen(
 export const FabricatorSatellite = loadedWhenOpen(
   "fabricator",
   "ZUZUDAVEDO",
-  lazy(() => import("./fabricatorPanel").then((m) => ({ default: m.FabricatorPanel }))),
+  loadedAfterPaint(() => import("./fabricatorPanel").then((m) => m.FabricatorPanel)),
   true,
 );
 

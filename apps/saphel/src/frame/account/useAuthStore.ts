@@ -35,25 +35,25 @@ export interface AuthState {
 }
 
 /**
- * Moves a session left in "auth.json" by an earlier run into the vault; the
- * file copy goes only after the vault keeps it for good. An entry that is no
- * session record is of no use and may hold a token in clear: it is removed at
- * once. Answers a record the vault could not keep (usable for this run).
+ * Moves a session left in "auth.json" by an earlier run into the vault, which
+ * holds `vaulted`; the file copy goes only after the vault keeps it for good.
+ * An entry that is no session record is of no use and may hold a token in
+ * clear: it is removed at once. Answers the record to use: the vault's, else
+ * the moved one (kept for good, or usable for this run only).
  */
-async function moveLegacySession(): Promise<SessionRecord | null> {
-  const legacy = await legacySessionFile.read();
-  if (legacy === null || legacy === undefined) return null;
+async function moveLegacySession(legacy: unknown, vaulted: SessionRecord | null): Promise<SessionRecord | null> {
+  if (legacy === null || legacy === undefined) return vaulted;
   if (!isSessionRecord(legacy)) {
     console.warn("[Auth] auth.json holds a session entry that is not a session; it is removed");
     await legacySessionFile.remove();
-    return null;
+    return vaulted;
   }
-  if ((await readStoredSession()) === null && !(await keepSession(legacy))) {
+  if (vaulted === null && !(await keepSession(legacy))) {
     console.warn("[Auth] The session of auth.json stays there until the keyring takes it");
     return legacy;
   }
   await legacySessionFile.remove();
-  return null;
+  return vaulted ?? legacy;
 }
 
 export const useAuthStore = create<AuthState>()((set, get) => {
@@ -98,11 +98,16 @@ export const useAuthStore = create<AuthState>()((set, get) => {
     init: async () => {
       set({ isChecking: true, error: null });
       try {
-        const unmoved = isDesktop() ? await moveLegacySession() : null;
-        const stored = (await readStoredSession()) ?? unmoved;
+        // The service, the vault and an earlier run's file are asked side by side.
+        const online = get().checkOnline();
+        const [legacy, vaulted] = await Promise.all([
+          isDesktop() ? legacySessionFile.read() : null,
+          readStoredSession(),
+          online,
+        ]);
+        const stored = await moveLegacySession(legacy, vaulted);
         if (stored) set({ cachedSession: stored });
-        const online = await get().checkOnline();
-        if (online && stored) {
+        if ((await online) && stored) {
           const refreshed = await get().refreshSession();
           if (!refreshed && stored.expiresAt > Date.now()) set({ isAuthenticated: true, session: stored });
         }

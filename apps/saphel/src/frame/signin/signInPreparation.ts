@@ -1,6 +1,6 @@
-// The sign-in screen's start: the settings, then the session (whose refresh
-// may sign the user in at once, so that the shell shows instead), then the
-// workspace. The page begins it while its start screen is still shown, and
+// The sign-in screen's start: the settings and the session (whose refresh
+// may sign the user in at once, so that the shell shows instead) side by
+// side, and the workspace once the settings name its folder. The page begins it while its start screen is still shown, and
 // the sign-in screen takes that start over instead of beginning only once the
 // start screen has gone.
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
@@ -17,12 +17,12 @@ export interface SignInPreparation {
 let early: SignInPreparation | null = null;
 
 function prepare(): SignInPreparation {
-  const session = (async () => {
-    await useSettingsStore.getState().init();
-    await useAuthStore.getState().init();
-  })();
-  const workspace = session.then(() => useWorkspaceStore.getState().init());
-  return { session, workspace };
+  // The settings and the session come from different places and neither needs
+  // the other: both are asked for at once. The workspace's folder is a setting.
+  const settings = useSettingsStore.getState().init();
+  const session = Promise.all([settings, useAuthStore.getState().init()]).then(() => {});
+  const workspace = settings.then(() => useWorkspaceStore.getState().init());
+  return { session, workspace: Promise.all([session, workspace]).then(() => {}) };
 }
 
 /** Begins the preparation now, once, for the sign-in screen to take over. */
