@@ -10,6 +10,7 @@ import { CreateCohorsDialog } from "./CreateCohorsDialog";
 import { useTrackerDrag, type GroupId } from "./trackerDrag";
 import { trackerGroups } from "./trackerGroups";
 import { useTrackerRights } from "./trackerRights";
+import { useSceneFilesReading } from "./useSceneFiles";
 
 export function CohortesPanel({ onOpenSheet }: { onOpenSheet(id: string): void }) {
   const personae = usePersonaStore((s) => s.personae);
@@ -20,6 +21,7 @@ export function CohortesPanel({ onOpenSheet }: { onOpenSheet(id: string): void }
   const cohortesFileError = usePersonaStore((s) => s.cohortesFileError);
   const stateFileError = usePersonaStore((s) => s.personaStateFileError);
   const mapOpen = useMundusStore((s) => s.currentMap !== null);
+  const reading = useSceneFilesReading();
   const rights = useTrackerRights();
   const drag = useTrackerDrag();
   const [dialog, setDialog] = useState<"create" | "add" | null>(null);
@@ -30,16 +32,18 @@ export function CohortesPanel({ onOpenSheet }: { onOpenSheet(id: string): void }
     cohortes.map((cohors) => ({ cohors, members: store.getCohorsMembers(cohors.id) })),
     lone,
   );
-  const anyoneGrouped = lone.length > 0 || groups.some((g) => g.kind === "cohors" && g.members.length > 0);
+  const anyoneGrouped =
+    !reading && (lone.length > 0 || groups.some((g) => g.kind === "cohors" && g.members.length > 0));
 
   const groupProps = (group: GroupId, members: GroupProps["members"]): GroupProps => ({
+    group,
     members,
     rights,
     mapOpen,
     dragOver: drag.isOver(group),
     dragging: drag.dragging,
     drop: drag.dropTarget(group),
-    onMoveStart: (event, persona) => drag.startMove(event, persona, group),
+    onMoveStart: drag.startMove,
     onMoveEnd: drag.endMove,
     onOpenSheet,
   });
@@ -57,7 +61,7 @@ export function CohortesPanel({ onOpenSheet }: { onOpenSheet(id: string): void }
           </button>
         )}
       </div>
-      {personae.length > 0 && rights.gameMaster && (
+      {personae.length > 0 && rights.gameMaster && !reading && (
         <button type="button" className="saphel-accrve-all" onClick={() => store.accrveAll()}>
           <Glyph name="accrve" /> ACCRVE ALL
         </button>
@@ -71,7 +75,11 @@ export function CohortesPanel({ onOpenSheet }: { onOpenSheet(id: string): void }
           ),
       )}
       <div className="saphel-cohortes-groups">
-        {groups.length === 0 ? (
+        {reading ? (
+          <div className="saphel-muted" role="status" data-cohortes-reading="">
+            Reading the scene…
+          </div>
+        ) : groups.length === 0 ? (
           <div className="saphel-cohortes-empty">
             <Glyph name="sword" size={1.8} />
             <div>No cohortes yet</div>
