@@ -52,10 +52,13 @@ export function CohortesPanel({ onOpenSheet }: { onOpenSheet(id: string): void }
     <div className="saphel-cohortes" data-cohortes-panel="">
       <div className="saphel-cohortes-head">
         <span className="saphel-cohortes-title">COHORTES</span>
-        <button type="button" title="Add character to scene" onClick={() => setDialog("add")}>
-          + Persona
-        </button>
-        {rights.manageCohortes && (
+        {/* The scene and its parties are changed only once read, as the rows are. */}
+        {!reading && (
+          <button type="button" title="Add character to scene" onClick={() => setDialog("add")}>
+            + Persona
+          </button>
+        )}
+        {rights.manageCohortes && !reading && (
           <button type="button" onClick={() => setDialog("create")}>
             + Party
           </button>
@@ -105,8 +108,8 @@ export function CohortesPanel({ onOpenSheet }: { onOpenSheet(id: string): void }
           <Glyph name="tip" /> Drag meeples into map • Drag personas between cohortes
         </div>
       )}
-      {dialog === "create" && <CreateCohorsDialog onClose={() => setDialog(null)} />}
-      {dialog === "add" && <AddToSceneDialog onClose={() => setDialog(null)} />}
+      {dialog === "create" && !reading && <CreateCohorsDialog onClose={() => setDialog(null)} />}
+      {dialog === "add" && !reading && <AddToSceneDialog onClose={() => setDialog(null)} />}
     </div>
   );
 }

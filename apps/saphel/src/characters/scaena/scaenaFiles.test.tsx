@@ -207,6 +207,9 @@ describe("the campaign's files", () => {
       expect(screen.getByRole("status").textContent).toBe("Reading the scene…");
       expect(document.querySelector(`[data-tracker-row="${rook.id}"]`)).toBeNull();
       expect(screen.queryByTitle(/^ACCRVE/)).toBeNull();
+      // Nor may the scene or its parties be changed before then.
+      expect(screen.queryByTitle("Add character to scene")).toBeNull();
+      expect(screen.queryByText("+ Party")).toBeNull();
     } finally {
       reads.release();
     }
