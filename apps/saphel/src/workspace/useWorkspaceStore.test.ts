@@ -6,7 +6,6 @@ import { join } from "node:path";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { useSettingsStore } from "../frame/settings/useSettingsStore";
 import { installHost } from "../host/testing/fakeHost";
-import { holdCalls } from "../host/testing/heldCalls";
 import { KINDS, type KindKey } from "./kinds";
 import { newManifest } from "./manifest";
 import { tempWorkspaceForEachTest, writePackFiles, type TempWorkspace } from "./testing/tempWorkspace";
@@ -289,44 +288,6 @@ describe("records", () => {
       "Lose",
       "You succeed.",
     ]);
-  });
-
-  it("writes the keys typed during one write together, in order, and never past a delete queued after them", async () => {
-    const dir = await openNewPack();
-    const id = await s().addGambit({ name: "" });
-    const file = join(dir, "gambits", `${id}.json`);
-    const writesOfFile = () =>
-      host.calls.filter((c) => c.command === "plugin:fs|write_text_file" && String(c.args.path) === file).length;
-    const before = writesOfFile();
-    const held = holdCalls(host, "plugin:fs|write_text_file", (args) => String(args.path) === file);
-    const firstKey = s().updateGambit(id, { name: "F" });
-    await held.untilWaiting();
-    // Typed while the first key's write is on its way.
-    const typed = ["Fi", "Fir", "Fire"].map((name) => s().updateGambit(id, { name }));
-    const appended = s().updateGambit(id, (stored) => ({ addOnCost: `${stored.name}!` }));
-    held.release();
-    await firstKey;
-    await Promise.all([...typed, appended]);
-    // The first key's write, then one write of every change made behind it, each on the one before.
-    expect(writesOfFile() - before).toBe(2);
-    expect(readJson(file)).toMatchObject({ name: "Fire", addOnCost: "Fire!" });
-    expect(s().activePack!.gambits[0]).toMatchObject({ name: "Fire", addOnCost: "Fire!" });
-
-    const again = holdCalls(host, "plugin:fs|write_text_file", (args) => String(args.path) === file);
-    const first = s().updateGambit(id, { name: "Ash" });
-    await again.untilWaiting();
-    const second = s().updateGambit(id, { name: "Ashes" });
-    const removed = s().deleteGambit(id);
-    const late = s().updateGambit(id, { name: "Ember" });
-    again.release();
-    await Promise.all([first, second, removed, late]);
-    // What was typed after the delete was asked for comes after it: there is nothing left to write it to.
-    const written = host.calls
-      .filter((c) => c.command === "plugin:fs|write_text_file" && String(c.args.path) === file)
-      .map((c) => JSON.parse(String(c.args.contents)).name);
-    expect(written.slice(-2)).toEqual(["Ash", "Ashes"]);
-    expect(existsSync(file)).toBe(false);
-    expect(s().activePack!.gambits).toEqual([]);
   });
 
   it("keeps the state as on disk when a write fails", async () => {

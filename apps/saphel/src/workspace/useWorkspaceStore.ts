@@ -224,35 +224,9 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
 
   // Writes of one record (or of one pack's manifest) run one after another,
   // each merging over the state the previous one left, so no edit is lost.
-  const turns = createKeyedQueue();
+  const queue = createKeyedQueue();
   const recordKey = (pack: ContentPackDescriptor, kind: KindKey, id: string) =>
     `${pack.source}\u0000${pack.path}\u0000${kind}\u0000${id}`;
-  // Changes of one record that wait together behind its write in flight:
-  // typing in a field sends a change per key, and the keys typed during one
-  // write are merged in the order they came and written once, after it. A
-  // change made while nothing of its record is queued is written alone, and
-  // a waiting batch takes changes only while nothing else is queued behind it.
-  interface UpdateBatch {
-    changes: RecordChange<PackRecord>[];
-    result: Promise<void>;
-  }
-  const waitingUpdates = new Map<string, UpdateBatch>();
-  /** How many tasks of each key are queued or running. */
-  const queued = new Map<string, number>();
-  /** Queues a record's write in its turn; a batch waiting for that record takes no more changes. */
-  const queue: typeof turns = (key, task) => {
-    waitingUpdates.delete(key);
-    queued.set(key, (queued.get(key) ?? 0) + 1);
-    const result = turns(key, task);
-    void result
-      .catch(() => undefined)
-      .then(() => {
-        const left = (queued.get(key) ?? 1) - 1;
-        if (left > 0) queued.set(key, left);
-        else queued.delete(key);
-      });
-    return result;
-  };
 
   function recordActions(kind: KindKey) {
     const info = KINDS[kind];
@@ -285,26 +259,13 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
     async function update(id: string, change: RecordChange<PackRecord>): Promise<void> {
       const pack = get().activeFragmentum;
       if (!pack || !get().activePack) return;
-      const key = recordKey(pack, kind, id);
-      const waiting = waitingUpdates.get(key);
-      if (waiting) {
-        waiting.changes.push(change);
-        return waiting.result;
-      }
-      const behind = queued.has(key);
-      const changes = [change];
-      const result = queue(key, async () => {
-        // Its turn has come: a later change waits for a write of its own.
-        if (waitingUpdates.get(key)?.changes === changes) waitingUpdates.delete(key);
+      await queue(recordKey(pack, kind, id), async () => {
         const state = get();
         if (!samePack(state.activeFragmentum, pack) || !state.activePack) return;
         const stored = (state.activePack[info.packKey] as PackRecord[]).find((r) => r.id === id);
         if (!stored) return;
-        // Each change is made on the record as the one before it left it.
-        const merged = changes.reduce<PackRecord>(
-          (record, next) => mergeRecord(record, typeof next === "function" ? next(record) : next),
-          stored,
-        );
+        const fields = typeof change === "function" ? change(stored) : change;
+        const merged = mergeRecord(stored, fields);
         await writePackRecord(pack, info.folder, id, merged);
         const after = get();
         if (!samePack(after.activeFragmentum, pack) || !after.activePack) return;
@@ -316,8 +277,6 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
         if (indexField) (next as Record<string, unknown>)[indexField] = replace(after[indexField]);
         set(next);
       });
-      if (behind) waitingUpdates.set(key, { changes, result });
-      return result;
     }
 
     async function remove(id: string): Promise<void> {
