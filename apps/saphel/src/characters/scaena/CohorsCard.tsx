@@ -7,17 +7,19 @@ import { isReady } from "../rules/momentum";
 import type { CohorsRecord } from "../scene/cohorsRecord";
 import { usePersonaStore } from "../store/usePersonaStore";
 import { PersonaTrackerRow } from "./PersonaTrackerRow";
-import type { GroupDropProps } from "./trackerDrag";
+import type { GroupDropProps, GroupId } from "./trackerDrag";
 import type { TrackerRights } from "./trackerRights";
 
 export interface GroupProps {
+  /** This group: a party's id, or null for the lone operatives. */
+  group: GroupId;
   members: PersonaRecord[];
   rights: TrackerRights;
   mapOpen: boolean;
   dragOver: boolean;
   dragging: boolean;
   drop: GroupDropProps;
-  onMoveStart(event: DragEvent<HTMLElement>, persona: PersonaRecord): void;
+  onMoveStart(event: DragEvent<HTMLElement>, persona: PersonaRecord, from: GroupId): void;
   onMoveEnd(): void;
   onOpenSheet(id: string): void;
 }
@@ -45,6 +47,7 @@ export function GroupRows({ members, movable, ...props }: GroupProps & { movable
     <PersonaTrackerRow
       key={persona.id}
       persona={persona}
+      group={props.group}
       rights={props.rights}
       mapOpen={props.mapOpen}
       movable={movable}

@@ -10,6 +10,7 @@ import { CreateCohorsDialog } from "./CreateCohorsDialog";
 import { useTrackerDrag, type GroupId } from "./trackerDrag";
 import { trackerGroups } from "./trackerGroups";
 import { useTrackerRights } from "./trackerRights";
+import { useSceneFilesReading } from "./useSceneFiles";
 
 export function CohortesPanel({ onOpenSheet }: { onOpenSheet(id: string): void }) {
   const personae = usePersonaStore((s) => s.personae);
@@ -20,6 +21,7 @@ export function CohortesPanel({ onOpenSheet }: { onOpenSheet(id: string): void }
   const cohortesFileError = usePersonaStore((s) => s.cohortesFileError);
   const stateFileError = usePersonaStore((s) => s.personaStateFileError);
   const mapOpen = useMundusStore((s) => s.currentMap !== null);
+  const reading = useSceneFilesReading();
   const rights = useTrackerRights();
   const drag = useTrackerDrag();
   const [dialog, setDialog] = useState<"create" | "add" | null>(null);
@@ -30,16 +32,18 @@ export function CohortesPanel({ onOpenSheet }: { onOpenSheet(id: string): void }
     cohortes.map((cohors) => ({ cohors, members: store.getCohorsMembers(cohors.id) })),
     lone,
   );
-  const anyoneGrouped = lone.length > 0 || groups.some((g) => g.kind === "cohors" && g.members.length > 0);
+  const anyoneGrouped =
+    !reading && (lone.length > 0 || groups.some((g) => g.kind === "cohors" && g.members.length > 0));
 
   const groupProps = (group: GroupId, members: GroupProps["members"]): GroupProps => ({
+    group,
     members,
     rights,
     mapOpen,
     dragOver: drag.isOver(group),
     dragging: drag.dragging,
     drop: drag.dropTarget(group),
-    onMoveStart: (event, persona) => drag.startMove(event, persona, group),
+    onMoveStart: drag.startMove,
     onMoveEnd: drag.endMove,
     onOpenSheet,
   });
@@ -48,16 +52,19 @@ export function CohortesPanel({ onOpenSheet }: { onOpenSheet(id: string): void }
     <div className="saphel-cohortes" data-cohortes-panel="">
       <div className="saphel-cohortes-head">
         <span className="saphel-cohortes-title">COHORTES</span>
-        <button type="button" title="Add character to scene" onClick={() => setDialog("add")}>
-          + Persona
-        </button>
-        {rights.manageCohortes && (
+        {/* The scene and its parties are changed only once read, as the rows are. */}
+        {!reading && (
+          <button type="button" title="Add character to scene" onClick={() => setDialog("add")}>
+            + Persona
+          </button>
+        )}
+        {rights.manageCohortes && !reading && (
           <button type="button" onClick={() => setDialog("create")}>
             + Party
           </button>
         )}
       </div>
-      {personae.length > 0 && rights.gameMaster && (
+      {personae.length > 0 && rights.gameMaster && !reading && (
         <button type="button" className="saphel-accrve-all" onClick={() => store.accrveAll()}>
           <Glyph name="accrve" /> ACCRVE ALL
         </button>
@@ -71,7 +78,11 @@ export function CohortesPanel({ onOpenSheet }: { onOpenSheet(id: string): void }
           ),
       )}
       <div className="saphel-cohortes-groups">
-        {groups.length === 0 ? (
+        {reading ? (
+          <div className="saphel-muted" role="status" data-cohortes-reading="">
+            Reading the scene…
+          </div>
+        ) : groups.length === 0 ? (
           <div className="saphel-cohortes-empty">
             <Glyph name="sword" size={1.8} />
             <div>No cohortes yet</div>
@@ -97,8 +108,8 @@ export function CohortesPanel({ onOpenSheet }: { onOpenSheet(id: string): void }
           <Glyph name="tip" /> Drag meeples into map • Drag personas between cohortes
         </div>
       )}
-      {dialog === "create" && <CreateCohorsDialog onClose={() => setDialog(null)} />}
-      {dialog === "add" && <AddToSceneDialog onClose={() => setDialog(null)} />}
+      {dialog === "create" && !reading && <CreateCohorsDialog onClose={() => setDialog(null)} />}
+      {dialog === "add" && !reading && <AddToSceneDialog onClose={() => setDialog(null)} />}
     </div>
   );
 }

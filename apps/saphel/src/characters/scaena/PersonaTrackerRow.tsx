@@ -1,6 +1,6 @@
 // One persona in the party tracker: its token (which can be dragged onto an
 // open map), name, MTM, sheet button, momentum bar and turn controls.
-import { useMemo, useState, type DragEvent } from "react";
+import { memo, useMemo, useState, type DragEvent } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
 import { personaDisplayName, type PersonaRecord } from "../persona/personaRecord";
 import { raceLabel } from "../rules/heritages";
@@ -9,15 +9,18 @@ import { usePersonaStore } from "../store/usePersonaStore";
 import { beginPageDrag, endPageDrag, meepleDragValue, PERSONA_MEEPLE_TYPE } from "./dragData";
 import { MomentumBar } from "./MomentumBar";
 import { MomentumEditor } from "./MomentumEditor";
+import type { GroupId } from "./trackerDrag";
 import type { TrackerRights } from "./trackerRights";
 
 interface Props {
   persona: PersonaRecord;
+  /** The group the row is in (where a move starts from). */
+  group: GroupId;
   rights: TrackerRights;
   mapOpen: boolean;
   /** Whether the row may be dragged to another party. */
   movable: boolean;
-  onMoveStart(event: DragEvent<HTMLDivElement>, persona: PersonaRecord): void;
+  onMoveStart(event: DragEvent<HTMLDivElement>, persona: PersonaRecord, from: GroupId): void;
   onMoveEnd(): void;
   onOpenSheet(id: string): void;
 }
@@ -73,7 +76,20 @@ function TokenIcon({ persona, mapOpen }: { persona: PersonaRecord; mapOpen: bool
   );
 }
 
-export function PersonaTrackerRow({ persona, rights, mapOpen, movable, onMoveStart, onMoveEnd, onOpenSheet }: Props) {
+/**
+ * Drawn again only when its own persona (or what the panel gives every row)
+ * changes: an ACCRVE changes one persona, and the other rows stay as drawn.
+ */
+export const PersonaTrackerRow = memo(function PersonaTrackerRow({
+  persona,
+  group,
+  rights,
+  mapOpen,
+  movable,
+  onMoveStart,
+  onMoveEnd,
+  onOpenSheet,
+}: Props) {
   const [editing, setEditing] = useState(false);
   const ready = isReady(persona);
   const mayEdit = rights.mayEditMomentum(persona);
@@ -84,7 +100,7 @@ export function PersonaTrackerRow({ persona, rights, mapOpen, movable, onMoveSta
       data-tracker-row={persona.id}
       data-ready={ready ? "true" : "false"}
       draggable={movable}
-      onDragStart={movable ? (event) => onMoveStart(event, persona) : undefined}
+      onDragStart={movable ? (event) => onMoveStart(event, persona, group) : undefined}
       onDragEnd={movable ? onMoveEnd : undefined}
     >
       <div className="saphel-tracker-row-main">
@@ -136,4 +152,4 @@ export function PersonaTrackerRow({ persona, rights, mapOpen, movable, onMoveSta
       {editing && mayEdit && <MomentumEditor persona={persona} onClose={() => setEditing(false)} />}
     </div>
   );
-}
+});

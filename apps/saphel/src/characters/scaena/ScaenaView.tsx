@@ -20,9 +20,20 @@ async function openSheet(id: string): Promise<void> {
   if (await store.openPersona(id)) store.setActiveTab("persona");
 }
 
-export function ScaenaView() {
-  useSceneFiles();
+/** One function for the view's life, so the tracker's rows are not drawn again for it. */
+const openSheetById = (id: string) => void openSheet(id);
 
+/**
+ * Keeps the campaign's files. It follows every change of what they hold, so
+ * it is a part of its own, drawn again alone: a momentum change does not
+ * draw the whole view (the map viewport, the dice, the chat) again.
+ */
+function SceneFiles() {
+  useSceneFiles();
+  return null;
+}
+
+export function ScaenaView() {
   useEffect(() => {
     useSatelliteStore.getState().setScaenaActive(true);
     return () => useSatelliteStore.getState().setScaenaActive(false);
@@ -30,6 +41,7 @@ export function ScaenaView() {
 
   return (
     <div className="saphel-scaena" data-scaena="">
+      <SceneFiles />
       <div className="saphel-scaena-left">
         <DicePanel />
         <SparkleReference />
@@ -39,7 +51,7 @@ export function ScaenaView() {
       </div>
       <div className="saphel-scaena-right">
         <DockedParticipesPanel />
-        <CohortesPanel onOpenSheet={(id) => void openSheet(id)} />
+        <CohortesPanel onOpenSheet={openSheetById} />
         <DockedTabernaPanel />
       </div>
     </div>

@@ -195,6 +195,37 @@ describe("the campaign's files", () => {
     });
   });
 
+  it("shows the rows only once the scene-state file is read, so an ACCRVE is not undone by its value", async () => {
+    await store().loadPersonae();
+    const reads = holdCalls(ws.host, "plugin:fs|read_text_file", endsWith("persona-state.json"));
+    act(() => useAppStore.setState({ activeFabula: campaign("alpha") }));
+    render(<ScaenaView />);
+    try {
+      await reads.untilWaiting();
+      await until(() => expect(store().cohortesLoaded).toBe(true));
+      // The party file is read, the scene's momentum is not: no row (and no ACCRVE) yet.
+      expect(screen.getByRole("status").textContent).toBe("Reading the scene…");
+      expect(document.querySelector(`[data-tracker-row="${rook.id}"]`)).toBeNull();
+      expect(screen.queryByTitle(/^ACCRVE/)).toBeNull();
+      // Nor may the scene or its parties be changed before then.
+      expect(screen.queryByTitle("Add character to scene")).toBeNull();
+      expect(screen.queryByText("+ Party")).toBeNull();
+    } finally {
+      reads.release();
+    }
+    const accrve = await screen.findByTitle("ACCRVE +2", {}, { timeout: 10_000 });
+    const shown = () => document.querySelector(`[data-tracker-row="${rook.id}"] [data-tracker-momentvm]`)?.textContent;
+    expect(shown()).toBe("11");
+    act(() => accrve.click());
+    expect(shown()).toBe("13");
+    // The view goes: the change is written at once, and the file keeps it.
+    cleanup();
+    const states = () =>
+      JSON.parse(readFileSync(join(ws.root, "fabulae", "alpha", "persona-state.json"), "utf8")).states[rook.id];
+    await until(() => expect(states()).toEqual({ mtm: 2, momentvm: 13 }));
+    expect(store().personae.find((p) => p.id === rook.id)?.momentvm).toBe(13);
+  });
+
   it("clears the tracker for a campaign without a folder and loads again when shown anew", async () => {
     await showScaena("alpha");
     act(() => useAppStore.setState({ activeFabula: null }));

@@ -1,6 +1,6 @@
 // Moving personae between the groups of the party tracker: the drag that a
 // row of this panel started, and the group under the pointer.
-import { useState, type DragEvent } from "react";
+import { useCallback, useState, type DragEvent } from "react";
 import type { PersonaRecord } from "../persona/personaRecord";
 import { usePersonaStore } from "../store/usePersonaStore";
 import { PERSONA_ID_TYPE } from "./dragData";
@@ -21,6 +21,7 @@ export interface TrackerDrag {
   /** Whether any move runs. */
   dragging: boolean;
   isOver(group: GroupId): boolean;
+  /** Starts a row's move; the same function on every drawing, as is `endMove`. */
   startMove(event: DragEvent<HTMLElement>, persona: PersonaRecord, from: GroupId): void;
   endMove(): void;
   dropTarget(group: GroupId): GroupDropProps;
@@ -30,21 +31,23 @@ export function useTrackerDrag(): TrackerDrag {
   const [dragged, setDragged] = useState<{ personaId: string; from: GroupId } | null>(null);
   const [over, setOver] = useState<string | null>(null);
 
-  const endMove = () => {
+  // Both use only the state's setters, so the rows they are given to need not be drawn again.
+  const endMove = useCallback(() => {
     setDragged(null);
     setOver(null);
     document.body.style.userSelect = "";
-  };
+  }, []);
+  const startMove = useCallback((event: DragEvent<HTMLElement>, persona: PersonaRecord, from: GroupId) => {
+    event.dataTransfer.setData(PERSONA_ID_TYPE, persona.id);
+    event.dataTransfer.effectAllowed = "move";
+    setDragged({ personaId: persona.id, from });
+    document.body.style.userSelect = "none";
+  }, []);
 
   return {
     dragging: dragged !== null,
     isOver: (group) => over === keyOf(group),
-    startMove(event, persona, from) {
-      event.dataTransfer.setData(PERSONA_ID_TYPE, persona.id);
-      event.dataTransfer.effectAllowed = "move";
-      setDragged({ personaId: persona.id, from });
-      document.body.style.userSelect = "none";
-    },
+    startMove,
     endMove,
     dropTarget: (group) => ({
       onDragOver(event) {

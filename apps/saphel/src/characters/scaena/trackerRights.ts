@@ -1,5 +1,6 @@
 // What the user may do in the party tracker, from their role in the
 // campaign of the session (or the chosen campaign outside one).
+import { useMemo } from "react";
 import type { FabulaRecord } from "../../frame/campaigns/fabulaRecord";
 import type { PersonaRecord } from "../persona/personaRecord";
 import { canManageCohortes, hasGameMasterRights } from "../session/roles";
@@ -23,6 +24,9 @@ export function trackerRights(campaign: FabulaRecord | null, userId: string): Tr
   };
 }
 
+/** The rights, one object for as long as the campaign and user stay: rows drawn with them are drawn again only when they change. */
 export function useTrackerRights(): TrackerRights {
-  return trackerRights(useSessionCampaign(), useSessionUserId());
+  const campaign = useSessionCampaign();
+  const userId = useSessionUserId();
+  return useMemo(() => trackerRights(campaign, userId), [campaign, userId]);
 }

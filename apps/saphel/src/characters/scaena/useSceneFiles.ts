@@ -5,7 +5,7 @@
 // the campaign whose change it holds: it is written before another campaign's
 // files are read and when the view goes, never dropped, never written into
 // another campaign's files; a file is read again only after its writes.
-import { useEffect, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { createDocumentLifecycle, type DocumentLifecycle } from "../../frame/documents/documentLifecycle";
 import { useAppStore } from "../../frame/apps/useAppStore";
 import { join } from "../../workspace/hostBackend";
@@ -100,24 +100,31 @@ function sceneDocument(file: SceneFile) {
   };
 }
 
+/** The campaign whose files SCAENA keeps: the workspace and the chosen campaign's folder, or null without either. */
+function useSceneKey(): SceneKey | null {
+  const campaignPath = useAppStore((s) => s.activeFabula?.path || null);
+  const root = useWorkspaceStore((s) => s.workspacePath || null);
+  return useMemo(() => (root && campaignPath ? { root, campaignPath } : null), [root, campaignPath]);
+}
+
+/**
+ * Whether the tracker waits for the chosen campaign's files: its rows are
+ * shown only once both the party file and the scene-state file are read, so
+ * no momentum is changed before the scene's own value lands over it.
+ */
+export function useSceneFilesReading(): boolean {
+  const chosen = useSceneKey() !== null;
+  const read = usePersonaStore((s) => s.cohortesLoaded && s.personaStatesLoaded);
+  return chosen && !read;
+}
+
 export function useSceneFiles(): void {
-  const campaign = useAppStore((s) => s.activeFabula);
-  const workspacePath = useWorkspaceStore((s) => s.workspacePath);
-  const cohortes = usePersonaStore((s) => s.cohortes);
-  const scenePersonaIds = usePersonaStore((s) => s.scenePersonaIds);
-  const cohortesLoaded = usePersonaStore((s) => s.cohortesLoaded);
-  const personae = usePersonaStore((s) => s.personae);
-  const personaStatesLoaded = usePersonaStore((s) => s.personaStatesLoaded);
-
+  const key = useSceneKey();
   const [files] = useState(() => ({ cohortes: sceneDocument(cohortesFile), states: sceneDocument(statesFile) }));
-
-  const campaignPath = campaign?.path || null;
-  const root = workspacePath || null;
 
   // The chosen campaign's files, after what waits for the campaign before it is written.
   useEffect(() => {
-    if (root && campaignPath) {
-      const key = { root, campaignPath };
+    if (key) {
       const fail = (error: unknown) => console.error("[SCAENA] The campaign's files could not be opened:", error);
       files.cohortes.open(key).catch(fail);
       files.states.open(key).catch(fail);
@@ -128,8 +135,13 @@ export function useSceneFiles(): void {
     files.states.lifecycle.leave().catch(reportUnwritten);
     persona().clearCohortes();
     persona().clearPersonaStates();
-  }, [files, root, campaignPath]);
+  }, [files, key]);
 
+  const cohortes = usePersonaStore((s) => s.cohortes);
+  const scenePersonaIds = usePersonaStore((s) => s.scenePersonaIds);
+  const cohortesLoaded = usePersonaStore((s) => s.cohortesLoaded);
+  const personae = usePersonaStore((s) => s.personae);
+  const personaStatesLoaded = usePersonaStore((s) => s.personaStatesLoaded);
   useEffect(() => files.cohortes.changed(), [files, cohortes, scenePersonaIds, cohortesLoaded]);
   useEffect(() => files.states.changed(), [files, personae, scenePersonaIds, personaStatesLoaded]);
 
