@@ -69,9 +69,10 @@ gboolean collect(gpointer) {
 gboolean on_user_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
   if (g_strcmp0(webkit_user_message_get_name(message), pm::kCollectMessage) != 0) return FALSE;
   if (pending.page != page) {
-    if (pending.page != nullptr) g_object_remove_weak_pointer(G_OBJECT(pending.page), (gpointer*)&pending.page);
+    auto* slot = reinterpret_cast<gpointer*>(&pending.page);
+    if (pending.page != nullptr) g_object_remove_weak_pointer(G_OBJECT(pending.page), slot);
     pending.page = page;
-    g_object_add_weak_pointer(G_OBJECT(page), (gpointer*)&pending.page);
+    g_object_add_weak_pointer(G_OBJECT(page), slot);
   }
   pending.requests.push_back(WEBKIT_USER_MESSAGE(g_object_ref(message)));
   if (pending.source == 0) pending.source = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, collect, nullptr, nullptr);

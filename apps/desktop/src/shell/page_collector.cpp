@@ -3,7 +3,9 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -30,7 +32,7 @@ void on_collect_reply(GObject* view, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   WebKitUserMessage* reply = webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, &error);
   if (reply == nullptr) {
-    // The page went (a reload, the window closed) or no module took the message.
+    // The page went (a reload, the window closed), or no module took the message.
     const bool unhandled = g_error_matches(error, WEBKIT_USER_MESSAGE_ERROR, WEBKIT_USER_MESSAGE_UNHANDLED_MESSAGE);
     if (unhandled) tell_once_about_collector(unanswered_told, "the web process has no collector module");
     g_clear_error(&error);
@@ -43,14 +45,15 @@ void on_collect_reply(GObject* view, GAsyncResult* result, gpointer data) {
   g_object_unref(reply);
   if (ran && *collected) (*collected)();
 }
-}  // namespace
 
+// The module's folder beside `executable`, when the module is in it.
 std::optional<std::filesystem::path> collector_folder(const std::filesystem::path& executable) {
   std::filesystem::path folder = executable.parent_path() / pm::kExtensionFolder;
   std::error_code error;
   if (!std::filesystem::is_regular_file(folder / pm::kExtensionModule, error)) return std::nullopt;
   return folder;
 }
+}  // namespace
 
 bool load_page_collector(WebKitWebContext* context) {
   std::error_code error;

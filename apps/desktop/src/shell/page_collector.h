@@ -4,9 +4,7 @@
 // the page has let an app's screen go. The page's heap is otherwise collected
 // in full only as the page allocates, so a page at rest would keep a closed
 // app's scenes and buffers for as long as it rests.
-#include <filesystem>
 #include <functional>
-#include <optional>
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;
@@ -16,9 +14,6 @@ namespace tovrin_saphel_desktop_lib::shell {
 // The page's call that asks for a collection: it takes no arguments, answers
 // at once, and does nothing else.
 inline constexpr char kCollectGarbageCommand[] = "collect_page_garbage";
-
-// The module's folder beside `executable`, when the module is in it.
-std::optional<std::filesystem::path> collector_folder(const std::filesystem::path& executable);
 
 // Has the web processes of `context` load the module from beside the running
 // executable; false when it is not there. Without it the host says so once
