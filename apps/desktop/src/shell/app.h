@@ -32,6 +32,8 @@ struct Observers {
   // Answers, in place of the user, whether to close the window although the
   // page asks to stay (test builds); true closes it.
   std::function<bool()> on_close_question;
+  // A collection of the page's garbage that the host asked for has run.
+  std::function<void()> on_page_collected;
 };
 
 class Builder {

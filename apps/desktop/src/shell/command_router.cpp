@@ -55,6 +55,7 @@ bool CommandRouter::route(const Json& message, Reply reply) {
   const Json args = args_it == message.end() || args_it->is_null() ? Json::object() : *args_it;
   if (observer_) observer_(name, args);
 
+  if (window_commands_ && window_commands_(name, reply)) return true;
   if (name.starts_with(kPluginPrefix)) {
     route_plugin(name, args, reply);
     return true;

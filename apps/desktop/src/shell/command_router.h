@@ -23,6 +23,11 @@ class CommandRouter {
   // `reply` is never called. Otherwise `reply` is called exactly once.
   bool route(const Json& message, Reply reply);
 
+  // Calls the window answers itself: `commands` returns true when it took
+  // the call (and answers it). Set while the window lives.
+  using WindowCommands = std::function<bool(const std::string& cmd, const Reply& reply)>;
+  void set_window_commands(WindowCommands commands) { window_commands_ = std::move(commands); }
+
   // Sees every call that passed the key check (end-to-end builds only).
   void set_observer(std::function<void(const std::string&, const Json&)> observer) { observer_ = std::move(observer); }
 
@@ -39,6 +44,7 @@ class CommandRouter {
   PluginHost& host_;
   const AppHandle& app_;
   std::function<void(const std::string&, const Json&)> observer_;
+  WindowCommands window_commands_;
 };
 
 }  // namespace tovrin_saphel_desktop_lib::shell

@@ -13,6 +13,7 @@
 #include "shell/bootstrap.h"
 #include "shell/host_services.h"
 #include "shell/main_queue.h"
+#include "shell/page_collector.h"
 #include "shell/page_console.h"
 
 namespace tovrin_saphel_desktop_lib::shell {
@@ -124,7 +125,7 @@ std::unique_ptr<WebKitMemoryPressureSettings, PressureSettingsFree> web_memory_p
   return settings;
 }
 
-GObjectPtr<WebKitWebContext> make_web_context(const AppContext& context) {
+GObjectPtr<WebKitWebContext> make_web_context(const AppContext& context, bool& has_collector) {
   std::filesystem::path data = app_data_dir_for(context.identity.identifier) / "webview";
   const char* cache_home = std::getenv("XDG_CACHE_HOME");
   std::filesystem::path cache =
@@ -139,13 +140,14 @@ GObjectPtr<WebKitWebContext> make_web_context(const AppContext& context) {
   webkit_web_context_set_sandbox_enabled(web.get(), TRUE);
   webkit_web_context_set_cache_model(web.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_asset_scheme(web.get(), context);
+  has_collector = load_page_collector(web.get());
   return web;
 }
 }  // namespace
 
 MainWindow::MainWindow(Parts parts) : parts_(std::move(parts)) {
   const WindowConfig& config = parts_.config;
-  web_context_ = make_web_context(parts_.context);
+  web_context_ = make_web_context(parts_.context, has_collector_);
 
   content_.reset(webkit_user_content_manager_new());
   const std::string handler(kMessageHandlerName);
@@ -222,12 +224,19 @@ MainWindow::MainWindow(Parts parts) : parts_(std::move(parts)) {
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
 
   parts_.events.set_deliver([this](std::int64_t handler, const Json& message) { deliver_event(handler, message); });
+  parts_.router.set_window_commands([this](const std::string& cmd, const Reply& reply) {
+    if (cmd != kCollectGarbageCommand) return false;
+    collect_page_garbage();
+    reply(CommandOutcome::success());
+    return true;
+  });
 }
 
 MainWindow::~MainWindow() {
   *self_ = nullptr;
   if (page_silent_ != 0) g_source_remove(page_silent_);
   parts_.events.set_deliver(nullptr);
+  parts_.router.set_window_commands(nullptr);
   release_withheld();
   if (!closed_ && window_ != nullptr) {
     closed_ = true;
@@ -453,6 +462,11 @@ void MainWindow::flush_events() {
                            "; if (typeof dispatch === \"function\") dispatch(batch);";
   webkit_web_view_call_async_javascript_function(view_, body.c_str(), -1, g_variant_dict_end(&args), nullptr, nullptr,
                                                  nullptr, nullptr, nullptr);
+}
+
+void MainWindow::collect_page_garbage() {
+  if (!has_collector_ || view_ == nullptr || closed_) return;
+  request_page_collection(view_, parts_.observers.on_page_collected);
 }
 
 void MainWindow::withhold(WebKitScriptMessageReply* reply) {

@@ -68,6 +68,8 @@ class MainWindow {
   void ask_page_before_closing();
   void page_answered(bool wants_to_stay);
   void close_now();
+  // Asks the web process to collect the page's garbage (the page let a screen go).
+  void collect_page_garbage();
   void withhold(WebKitScriptMessageReply* reply);
   void release_withheld();
 
@@ -77,6 +79,7 @@ class MainWindow {
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   bool closed_ = false;
+  bool has_collector_ = false;  // the web process loads the collector module
   bool close_without_asking_ = false;
   bool asking_ = false;            // the page or the user is being asked whether to close
   guint page_silent_ = 0;          // the source that stops waiting for the page's answer

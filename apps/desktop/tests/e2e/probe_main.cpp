@@ -13,6 +13,10 @@
 // scripts (e.g. to point the page at a stand-in service). It embeds the
 // page's test build, which takes such overrides.
 //
+// The page's requests for a collection of its garbage and the collections
+// run since are printed as "page collection asked <n>" and "page collection
+// ran <n>".
+//
 // SAPHEL_WEBRTC_LOOPBACK_ONLY=1 in the environment has the bridge gather on
 // 127.0.0.1 only and use no STUN or TURN server; SAPHEL_PROBE_SECONDS gives a
 // probe longer than its usual limit to report. Only this build reads them.
@@ -254,6 +258,20 @@ int main(int argc, char** argv) {
     probe.call_times.push_back(std::chrono::steady_clock::now());
   };
   observers.on_close_question = answer_close_question;
+  // The page's requests for a collection of its garbage, and the collections
+  // the web process reported since, one line each: a test counts them.
+  int collections_asked = 0;
+  int collections_run = 0;
+  observers.on_call = [on_call = observers.on_call, &collections_asked](const std::string& cmd, const Json& args) {
+    on_call(cmd, args);
+    if (cmd != "collect_page_garbage") return;
+    std::printf("page collection asked %d\n", ++collections_asked);
+    std::fflush(stdout);
+  };
+  observers.on_page_collected = [&collections_run] {
+    std::printf("page collection ran %d\n", ++collections_run);
+    std::fflush(stdout);
+  };
   observers.on_window = [&script, &start_script](GtkWindow* window, WebKitWebView* view) {
     probe.window = window;
     g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&probe.window));

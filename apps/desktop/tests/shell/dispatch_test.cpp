@@ -132,6 +132,27 @@ TEST_F(Router, ErrorTextsOfRefusedCommands) {
   for (const auto& c : cases) EXPECT_EQ(error_of(call(c.cmd, c.args)), c.error) << c.cmd;
 }
 
+TEST_F(Router, WindowCommandsTakeOnlyCallsWithTheKeyAndLeaveTheRestAsTheyWere) {
+  int taken = 0;
+  router_.set_window_commands([&taken](const std::string& cmd, const app::Reply& reply) {
+    if (cmd != "collect_page_garbage") return false;
+    ++taken;
+    reply(CommandOutcome::success());
+    return true;
+  });
+  EXPECT_FALSE(call(Json{{"cmd", "collect_page_garbage"}, {"key", "0123456789abcdefghiJ"}}).answered);
+  EXPECT_EQ(taken, 0);
+  const Answer collected = call(std::string("collect_page_garbage"));
+  EXPECT_TRUE(collected.outcome && collected.outcome->ok && collected.outcome->value.is_null());
+  EXPECT_EQ(taken, 1);
+  EXPECT_EQ(error_of(call(std::string("plugin:fs|lstat"))), "Command plugin:fs|lstat not allowed by ACL");
+  const Answer available = call(std::string("webrtc_is_available"));
+  EXPECT_TRUE(available.outcome && available.outcome->value == true);
+  router_.set_window_commands(nullptr);
+  EXPECT_EQ(error_of(call(std::string("collect_page_garbage"))), "Command collect_page_garbage not found");
+  EXPECT_EQ(taken, 1);
+}
+
 TEST_F(Router, WrongTypesGiveTheDecoderMessage) {
   struct Case {
     std::string cmd;

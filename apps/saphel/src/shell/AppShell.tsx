@@ -14,6 +14,7 @@ import { useWorkspaceStore } from "../workspace/useWorkspaceStore";
 import { AppTabBar } from "./AppTabBar";
 import { appScreens } from "./appScreens";
 import { HomeScreen } from "./HomeScreen";
+import { useCollectLeftScreens } from "./useCollectLeftScreens";
 import { SHELL_PANELS } from "./shellPanels";
 import "./shell.css";
 
@@ -74,6 +75,7 @@ export function AppShell() {
 
   const shown = screenFor({ openApps, activeApp });
   const Screen = shown ? appScreens[shown] : HomeScreen;
+  useCollectLeftScreens(shown, openApps.length);
 
   return (
     <div className="saphel-shell">

@@ -299,6 +299,15 @@
         check(`${size}: the picture was taken`, kept.endsWith(`layout-${size}.png`), kept);
       }
 
+      // A closed app's screen is let go, and the web process collects what it held.
+      const earlier = await ask("page-collections", { after: -1 });
+      check("the web process collected after every earlier request", /^\d+$/.test(earlier), earlier);
+      const asked = Number(earlier);
+      $(".saphel-tab-close", $("[data-tab='codex']")).click();
+      await waitFor("the CODEX tab to close", () => !$("[data-tab='codex']"));
+      const answer = await ask("page-collections", { after: asked });
+      check("closing an app has the web process collect the page's garbage", Number(answer) > asked, answer);
+
       // The registration form at the smallest size: its button on one line.
       await ask("resize", { width: 800, height: 600 });
       await waitFor("an 800x600 window", () => innerWidth === 800);

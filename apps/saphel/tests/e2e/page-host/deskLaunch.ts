@@ -107,6 +107,21 @@ const actions: Record<string, (request: Record<string, unknown>, output: () => s
     copyFileSync(file, kept);
     return kept;
   },
+  /**
+   * Waits until the page has asked the host for more collections of its
+   * garbage than `after`, and the web process has reported as many run;
+   * answers the number asked.
+   */
+  async "page-collections"(request, output) {
+    const count = (what: string) => [...output().matchAll(new RegExp(`^page collection ${what} (\\d+)$`, "gm"))].length;
+    const after = Number(request.after);
+    for (const until = Date.now() + 240_000; ;) {
+      const asked = count("asked");
+      if (asked > after && count("ran") >= asked) return String(asked);
+      if (Date.now() > until) return `asked ${asked}, ran ${count("ran")}`;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  },
   async done() {
     return "bye";
   },
