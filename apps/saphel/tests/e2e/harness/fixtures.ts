@@ -3,7 +3,10 @@
 // service and as many browser contexts as the test opens (game master,
 // players...), each its own profile-like context with separate storage.
 // When a test fails, each context leaves a screenshot, a trace and its
-// console under test-artifacts/e2e/<file>/<test>/.
+// console under test-artifacts/e2e/<file>/<test>/. The trace holds the DOM
+// at each step; a filmstrip of the screen besides costs the browser a
+// picture of every frame drawn (with software WebGL, a third or more of a
+// file's processor time), so it is taken only when SAPHEL_E2E_FILMSTRIP=1.
 import { mkdirSync, writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { after, test } from "node:test";
@@ -18,6 +21,8 @@ import { serveStatic, type StaticServer } from "./staticServer";
  * base URL. The harness sets it before any page script runs.
  */
 export const API_BASE_GLOBAL = "__SAPHEL_API_BASE__";
+
+const FILMSTRIP = process.env.SAPHEL_E2E_FILMSTRIP === "1";
 
 export interface OpenPageOptions {
   /** Base URL the page should use; the stand-in's by default. */
@@ -120,7 +125,7 @@ export function e2eTest(name: string, body: (e2e: E2E) => Promise<void>, options
         const context = await browser.newContext(open.storageState ? { storageState: open.storageState } : {});
         await pointAtService(context, open.apiBase ?? service.baseUrl);
         for (const content of open.initScripts ?? []) await context.addInitScript({ content });
-        await context.tracing.start({ screenshots: true, snapshots: true });
+        await context.tracing.start({ screenshots: FILMSTRIP, snapshots: true });
         const page = await context.newPage();
         const person: Person = { role, context, page, console: [], pageErrors: [] };
         page.on("console", (message) => person.console.push(`[${message.type()}] ${message.text()}`));

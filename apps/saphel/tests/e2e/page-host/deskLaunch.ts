@@ -71,8 +71,11 @@ const actions: Record<string, (request: Record<string, unknown>, output: () => s
     const picker = await windowOf(PICKER);
     await xdotool("windowfocus", "--sync", picker);
     await xdotool("key", "ctrl+l");
+    // The keys reach the picker in the order they are sent, and the picker
+    // reads its location when Return arrives: the whole path is in by then.
+    // The page's answer (the folder taken or refused, by name) is what the
+    // script then waits for.
     await xdotool("type", "--delay", "15", String(request.path));
-    await new Promise((resolve) => setTimeout(resolve, 400));
     await xdotool("key", "Return");
     return "picked";
   },
