@@ -51,9 +51,30 @@ async function main() {
               waiting.push(resolve);
               replies.port2.postMessage(0);
             });
+          // The host keeps what it is sent in a process of its own: the map's
+          // files are kept here as blobs, whose bytes leave the page's heap.
+          const mapFiles = maps.mapBlobs;
+          const isMapFile = (path: unknown) => typeof path === "string" && /\.mundus(\.tmp-\w+)?$/.test(path);
+          const onMapFile = (command: string, args: Record<string, unknown>) => {
+            const { path, oldPath, newPath, contents, options } = args as Record<string, string & { append?: boolean }>;
+            if (command === "plugin:fs|write_text_file" && isMapFile(path)) {
+              const blobs = options?.append ? (mapFiles.get(path) ?? []) : [];
+              blobs.push(new Blob([contents]));
+              mapFiles.set(path, blobs);
+            } else if (command === "plugin:fs|rename" && isMapFile(newPath)) {
+              const moved = mapFiles.get(oldPath);
+              if (!moved) throw `cannot rename ${oldPath}: No such file or directory`;
+              mapFiles.delete(oldPath);
+              mapFiles.set(newPath, moved);
+            } else if (command === "plugin:fs|remove" && isMapFile(path)) mapFiles.delete(path);
+            else if (command === "plugin:fs|exists" && isMapFile(path)) return { answer: mapFiles.has(path) };
+            else return null;
+            return { answer: null };
+          };
           host.invoke = async (command, args = {}) => {
             loneSurrogate.test(JSON.stringify([command, args]));
-            const answer = await inner(command, structuredClone(args));
+            const own = onMapFile(command, args);
+            const answer = own === null ? await inner(command, structuredClone(args)) : own.answer;
             await nextTask();
             return answer;
           };
@@ -117,12 +138,15 @@ async function main() {
         );
         if (figures.error) throw new Error(`the bench's saves failed: ${figures.error}`);
         // After the sculpting: the whole text made here leaves garbage whose collection would count above.
-        const setup = await page.evaluate(() => {
+        const setup = await page.evaluate(async () => {
           const maps = window.__maps;
           const s = maps.world.getState();
           const path = `${s.fabulaPath}/maps/${s.currentMap!.id}.mundus`;
-          return { bytes: new Blob([maps.disk.files.get(path) ?? ""]).size, steps: maps.saveSteps() };
+          const file = new Blob(maps.mapBlobs.get(path) ?? []);
+          const whole = [...maps.mapBlobs.keys()].length === 1 && (await file.text()) === maps.expectedText();
+          return { bytes: file.size, whole, steps: maps.saveSteps() };
         });
+        if (!setup.whole) throw new Error("the map's file is not the map's whole text, or a temporary file was left");
         const mb = (setup.bytes / 2 ** 20).toFixed(1);
         report(
           `longest page task while sculpting, ${tiles} tiles (${mb} MB file), auto-save on`,

@@ -25,15 +25,24 @@ export interface WorkspaceFiles {
   writeText(path: string, text: string, kind: BoundedKind): Promise<void>;
   /**
    * Writes a text given in parts, in place of the file, whole or not at all:
-   * one part is written like `writeText`; more go one call each into a
-   * temporary file beside it, which then replaces the file. `bytes`, the
-   * text's UTF-8 length when the caller knows it, spares counting it here.
+   * one part is written like `writeText`; more go one call each, as each is
+   * taken, into a temporary file beside it, which then replaces the file.
    */
-  writeTextParts(path: string, parts: readonly string[], kind: BoundedKind, bytes?: number): Promise<void>;
+  writeTextParts(path: string, text: PartedText, kind: BoundedKind): Promise<void>;
   /** Makes the folder and its missing parents. */
   mkdir(folder: string): Promise<void>;
   exists(path: string): Promise<boolean>;
   remove(path: string): Promise<void>;
+}
+
+/** A text handed over one part at a time, its length known before the first. */
+export interface PartedText {
+  /** Its length in UTF-8. */
+  readonly bytes: number;
+  /** How many parts it comes in. */
+  readonly count: number;
+  /** The next part; null once every part was taken. */
+  next(): Promise<string | null>;
 }
 
 export const join = (...segments: string[]): string => segments.join("/");
@@ -132,17 +141,19 @@ export function workspaceFiles(root: string): WorkspaceFiles {
         }
       });
     },
-    async writeTextParts(path, parts, kind, bytes) {
-      const max = FILE_BOUNDS[kind].maxBytes;
-      const over = bytes === undefined ? utf8LengthOver(parts, max) : bytes > max ? bytes : null;
-      if (over !== null) throw new FileTooLargeError(shown(path), over, kind, true);
-      if (parts.length <= 1) return this.writeText(path, parts[0] ?? "", kind);
+    async writeTextParts(path, text, kind) {
+      if (text.bytes > FILE_BOUNDS[kind].maxBytes) throw new FileTooLargeError(shown(path), text.bytes, kind, true);
+      if (text.count <= 1) return this.writeText(path, (await text.next()) ?? "", kind);
       await track(path, async () => {
         const fs = await loadFs();
         const temporary = temporaryBeside(path);
         try {
-          await fs.writeTextFile(temporary, parts[0], within);
-          for (const part of parts.slice(1)) await fs.writeTextFile(temporary, part, within, { append: true });
+          // Each part is let go once written: the page never holds the text whole.
+          let append = false;
+          for (let part = await text.next(); part !== null; part = await text.next()) {
+            await fs.writeTextFile(temporary, part, within, { append });
+            append = true;
+          }
           await fs.rename(temporary, path, within);
         } catch (failure) {
           await fs.remove(temporary, within).catch((left: unknown) => {

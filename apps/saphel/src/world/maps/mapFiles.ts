@@ -9,7 +9,7 @@ import { isDesktop } from "../../host/isDesktop";
 import { FABULAE_FOLDER } from "../../frame/campaigns/fabulaRecord";
 import { inDocumentTurn } from "../../frame/documents/documentLifecycle";
 import { skippedFile, UnreadableFileError, type Listing } from "../../workspace/skippedFiles";
-import { workspaceFiles, type WorkspaceFiles } from "../../workspace/workspaceFiles";
+import { workspaceFiles, type PartedText, type WorkspaceFiles } from "../../workspace/workspaceFiles";
 import { MAPS_FOLDER, MAP_EXTENSION, nowStamp, type MapDocument, type MapListEntry } from "./mapDocument";
 import { MAX_HEAD_LENGTH, metadataFromHead } from "./mapHead";
 import { formatMapDocument } from "./mapText";
@@ -142,20 +142,7 @@ export async function writeMap(fabulaPath: string, document: MapDocument): Promi
 }
 
 /** Writes a map's text whole to its file, for a caller that holds the file's turn. */
-export function writeMapText(fabulaPath: string, mapId: string, text: string): Promise<void> {
-  return writeMapParts(fabulaPath, mapId, [text]);
-}
-
-/**
- * Writes a map's text, given in parts, whole to its file (or not at all), for
- * a caller that holds the file's turn; `bytes`, its UTF-8 length when known.
- */
-export async function writeMapParts(
-  fabulaPath: string,
-  mapId: string,
-  parts: readonly string[],
-  bytes?: number,
-): Promise<void> {
+export async function writeMapText(fabulaPath: string, mapId: string, text: string): Promise<void> {
   const path = mapFilePath(fabulaPath, mapId);
   if (!isDesktop()) {
     console.warn(DESKTOP_ONLY);
@@ -163,7 +150,22 @@ export async function writeMapParts(
   }
   const files = filesOf(fabulaPath);
   await files.mkdir(mapsFolderPath(fabulaPath));
-  await files.writeTextParts(path, parts, "map", bytes);
+  await files.writeText(path, text, "map");
+}
+
+/**
+ * Writes a map's text, taken part by part as each is written, whole to its
+ * file (or not at all), for a caller that holds the file's turn.
+ */
+export async function writeMapParts(fabulaPath: string, mapId: string, text: PartedText): Promise<void> {
+  const path = mapFilePath(fabulaPath, mapId);
+  if (!isDesktop()) {
+    console.warn(DESKTOP_ONLY);
+    return;
+  }
+  const files = filesOf(fabulaPath);
+  await files.mkdir(mapsFolderPath(fabulaPath));
+  await files.writeTextParts(path, text, "map");
 }
 
 export async function deleteMapFile(fabulaPath: string, mapId: string): Promise<void> {

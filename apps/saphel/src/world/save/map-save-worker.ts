@@ -1,15 +1,14 @@
-// The map-save worker: every message is one captured map, answered with the
-// parts of its file's text and then their count, or with an error.
-import { answerMapSave, createMapSaveFormatter } from "./mapSaveFormatter";
-import type { MapSaveReply, MapSaveRequest } from "./saveMessages";
+// The map-save worker: a captured map is answered with its text's part count
+// once made (or an error), and each ask for its next part with that part.
+import { createMapSaveServer, createMapSaveFormatter } from "./mapSaveFormatter";
+import type { MapSaveMessage, MapSaveReply } from "./saveMessages";
 
 interface WorkerScope {
-  onmessage: ((event: MessageEvent<MapSaveRequest>) => void) | null;
+  onmessage: ((event: MessageEvent<MapSaveMessage>) => void) | null;
   postMessage(message: MapSaveReply, transfer?: Transferable[]): void;
 }
 
 const scope = self as unknown as WorkerScope;
-const formatter = createMapSaveFormatter();
+const serve = createMapSaveServer(createMapSaveFormatter());
 
-scope.onmessage = (event) =>
-  answerMapSave(formatter, event.data, (reply, transfer) => scope.postMessage(reply, transfer ?? []));
+scope.onmessage = (event) => serve(event.data, (reply, transfer) => scope.postMessage(reply, transfer ?? []));

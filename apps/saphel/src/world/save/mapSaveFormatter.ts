@@ -6,7 +6,7 @@ import { formatTile, joinMapText } from "../maps/mapText";
 import { capturedTile, type TileCopy } from "../maps/mapContents";
 import { TILE_POINT_COUNT } from "../terrain/tileConstants";
 import { tileToRecord } from "../maps/tileRecords";
-import { MAP_TEXT_PART_CHARS, type MapSaveReply, type MapSaveRequest } from "./saveMessages";
+import { MAP_TEXT_PART_CHARS, type MapSaveMessage, type MapSaveReply, type MapSaveRequest } from "./saveMessages";
 
 interface KeptTile {
   /** The tile's place in the kept grids. */
@@ -122,34 +122,56 @@ export function createMapSaveFormatter(partChars: number = MAP_TEXT_PART_CHARS):
   };
 }
 
-/**
- * Serves one request: its parts in order, then their count and UTF-8 length
- * with the request's grid arrays moved back for the page to take the next
- * map into; or an error, after which nothing is kept.
- */
-export function answerMapSave(
-  formatter: MapSaveFormatter,
-  request: MapSaveRequest,
+/** Answers the page's messages: posts what each gives, in order. */
+export type MapSaveServer = (
+  message: MapSaveMessage,
   post: (reply: MapSaveReply, transfer?: Transferable[]) => void,
-): void {
-  let parts: string[];
-  try {
-    parts = formatter.format(request);
-  } catch (error) {
-    formatter.forget();
-    post({ id: request.id, error: error instanceof Error ? error.message : String(error) });
-    return;
-  }
-  let bytes = 0;
-  for (const part of parts) {
-    bytes += encoder.encode(part).length;
-    post({ id: request.id, part });
-  }
-  const { heights, colors, waterLevels, waterColors } = request.grids;
-  post({ id: request.id, done: parts.length, bytes, grids: request.grids }, [
-    heights.buffer,
-    colors.buffer,
-    waterLevels.buffer,
-    waterColors.buffer,
-  ]);
+) => void;
+
+/**
+ * The worker's answers. A request is answered once its text is made: its
+ * part count and UTF-8 length, with the request's grid arrays moved back for
+ * the page to take the next map into; or an error, after which nothing is
+ * kept. The text is kept until the page has taken its last part or drops it.
+ */
+export function createMapSaveServer(formatter: MapSaveFormatter): MapSaveServer {
+  const texts = new Map<number, { parts: string[]; taken: number }>();
+  return (message, post) => {
+    const { id } = message;
+    if ("next" in message) {
+      const text = texts.get(id);
+      if (!text) {
+        post({ id, error: `the text of save ${id} is not kept` });
+        return;
+      }
+      const part = text.parts[text.taken];
+      text.parts[text.taken++] = "";
+      if (text.taken === text.parts.length) texts.delete(id);
+      post({ id, part });
+      return;
+    }
+    if ("drop" in message) {
+      texts.delete(id);
+      return;
+    }
+    let parts: string[];
+    try {
+      parts = formatter.format(message);
+    } catch (error) {
+      formatter.forget();
+      texts.clear();
+      post({ id, error: error instanceof Error ? error.message : String(error) });
+      return;
+    }
+    let bytes = 0;
+    for (const part of parts) bytes += encoder.encode(part).length;
+    texts.set(id, { parts, taken: 0 });
+    const { heights, colors, waterLevels, waterColors } = message.grids;
+    post({ id, ready: parts.length, bytes, grids: message.grids }, [
+      heights.buffer,
+      colors.buffer,
+      waterLevels.buffer,
+      waterColors.buffer,
+    ]);
+  };
 }

@@ -1,7 +1,7 @@
 // The map's save path off the page's thread: the text the save worker puts
 // together (from the texts it kept of unchanged tiles and props) is byte for
-// byte the text of the map document, and a worker that fails fails the save
-// with its reason.
+// byte the text of the map document, it is handed over one part per ask, and
+// a worker that fails fails the save with its reason.
 import { Mesh } from "three";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { PlacedFabricaEntry, SketchObjectEntry } from "../store/mundusState";
@@ -9,9 +9,9 @@ import { buildMapDocument, captureMap } from "../maps/mapContents";
 import { createMapDocument } from "../maps/mapDocument";
 import { formatMapDocument } from "../maps/mapText";
 import { freshGrids, tileKey, type TerrainTile } from "../terrain/tileGrid";
-import { answerMapSave, createMapSaveFormatter, cutText, type MapSaveFormatter } from "./mapSaveFormatter";
-import { inThreadSaveWorker, MapSaveWorker, type SaveWorkerLike } from "./mapSaveWorker";
-import type { MapSaveReply, MapSaveRequest } from "./saveMessages";
+import { createMapSaveFormatter, createMapSaveServer, cutText, type MapSaveServer } from "./mapSaveFormatter";
+import { inThreadSaveWorker, MapSaveWorker, type MapTextParts, type SaveWorkerLike } from "./mapSaveWorker";
+import type { MapSaveMessage, MapSaveReply, MapSaveRequest } from "./saveMessages";
 
 type Contents = Parameters<typeof buildMapDocument>[0];
 
@@ -155,6 +155,13 @@ function edit(state: Contents): Contents {
   return { ...state, tiles, fabricae, metrica: 2 };
 }
 
+/** Every part of a text, taken one by one. */
+async function whole(text: MapTextParts): Promise<string> {
+  let joined = "";
+  for (let part = await text.next(); part !== null; part = await text.next()) joined += part;
+  return joined;
+}
+
 /** The text a worker puts together for the state (its UTF-8 length checked), and the text the file should hold. */
 async function both(client: MapSaveWorker, state: Contents, reused?: { count: number }): Promise<[string, string]> {
   const expected = formatMapDocument(buildMapDocument(state)!);
@@ -165,7 +172,7 @@ async function both(client: MapSaveWorker, state: Contents, reused?: { count: nu
   };
   const made = await client.format(captureMap(state, spare)!);
   expect(made.bytes).toBe(Buffer.byteLength(expected, "utf8"));
-  return [made.parts.join(""), expected];
+  return [await whole(made), expected];
 }
 
 const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/;
@@ -218,40 +225,41 @@ describe("the text the save worker makes", () => {
     const capture = captureMap(state)!;
     state.tiles.get("0,0")!.heights.fill(7);
     const client = new MapSaveWorker({ createWorker: inThreadSaveWorker });
-    expect((await client.format(capture)).parts.join("")).toBe(expected);
+    expect(await whole(await client.format(capture))).toBe(expected);
     client.dispose();
   });
 });
 
 interface Answer {
-  (request: MapSaveRequest, reply: (r: MapSaveReply) => void, self: SaveWorkerLike, formatter: MapSaveFormatter): void;
+  (message: MapSaveMessage, reply: (r: MapSaveReply) => void, self: SaveWorkerLike, serve: MapSaveServer): void;
 }
 
 /** Workers in this thread whose answers the test chooses; each keeps a formatter of its own. */
 function scriptedWorker(answer: Answer) {
   const started: SaveWorkerLike[] = [];
-  const requests: MapSaveRequest[] = [];
+  const messages: MapSaveMessage[] = [];
   const create = (): SaveWorkerLike => {
-    const formatter = createMapSaveFormatter();
+    const serve = createMapSaveServer(createMapSaveFormatter(1000));
     const worker: SaveWorkerLike = {
       onmessage: null,
       onerror: null,
       onmessageerror: null,
       postMessage(message) {
-        requests.push(message);
+        messages.push(message);
         const reply = (r: MapSaveReply) => worker.onmessage?.({ data: r } as MessageEvent<MapSaveReply>);
-        answer(structuredClone(message), reply, worker, formatter);
+        answer(structuredClone(message), reply, worker, serve);
       },
       terminate: vi.fn(),
     };
     started.push(worker);
     return worker;
   };
-  return { create, started, requests };
+  const requests = () => messages.filter((m): m is MapSaveRequest => "metadata" in m);
+  return { create, started, messages, requests };
 }
 
-const answerWell: Answer = (request, reply, _self, formatter) =>
-  queueMicrotask(() => answerMapSave(formatter, request, reply));
+const answerWell: Answer = (message, reply, _self, serve) => queueMicrotask(() => serve(message, reply));
+const isRequest = (message: MapSaveMessage) => "metadata" in message;
 
 describe("a save worker that fails", () => {
   beforeEach(() => {
@@ -262,6 +270,7 @@ describe("a save worker that fails", () => {
     vi.restoreAllMocks();
   });
 
+  /** Each fails the first text: when it is made, or when its second part is asked for. */
   const failures: {
     name: string;
     answer: Answer;
@@ -269,27 +278,23 @@ describe("a save worker that fails", () => {
   }[] = [
     {
       name: "stops with an error",
-      answer: (_r, _reply, self) =>
+      answer: (_m, _reply, self) =>
         queueMicrotask(() => self.onerror?.({ message: "Uncaught RangeError: out of memory" } as ErrorEvent)),
       reason: /the map's save worker stopped: Uncaught RangeError: out of memory/,
     },
     {
       name: "answers with an error",
-      answer: (request, reply) => queueMicrotask(() => reply({ id: request.id, error: "bad tile" })),
+      answer: (message, reply) => queueMicrotask(() => reply({ id: message.id, error: "bad tile" })),
       reason: /the map's text could not be made: bad tile/,
     },
     {
-      name: "sends fewer parts than it counts",
-      answer: (request, reply) =>
-        queueMicrotask(() => {
-          reply({ id: request.id, part: "{" });
-          reply({ id: request.id, done: 2, bytes: 1 });
-        }),
-      reason: /sent 1 of 2 parts/,
+      name: "sends a part where the text's count was asked for",
+      answer: (message, reply) => queueMicrotask(() => reply({ id: message.id, part: "{" })),
+      reason: /sent a part before the text was made/,
     },
     {
       name: "sends what cannot be read",
-      answer: (_r, _reply, self) => queueMicrotask(() => self.onmessageerror?.({} as MessageEvent)),
+      answer: (_m, _reply, self) => queueMicrotask(() => self.onmessageerror?.({} as MessageEvent)),
       reason: /sent what could not be read/,
     },
     {
@@ -299,39 +304,97 @@ describe("a save worker that fails", () => {
       },
       reason: /could not be handed to its save worker: could not be cloned/,
     },
+    {
+      name: "stops between two parts",
+      answer: (message, reply, self, serve) => {
+        if (isRequest(message) || (message as { next?: true }).next === undefined)
+          return answerWell(message, reply, self, serve);
+        queueMicrotask(() => self.onerror?.({ message: "killed" } as ErrorEvent));
+      },
+      reason: /the map's save worker stopped: killed/,
+    },
+    {
+      name: "has forgotten the text when its next part is asked for",
+      answer: (message, reply, self, serve) => {
+        if (!isRequest(message)) serve({ id: message.id, drop: true }, reply);
+        answerWell(message, reply, self, serve);
+      },
+      reason: /the map's text could not be made: the text of save 1 is not kept/,
+    },
+    {
+      name: "sends a text's count where a part was asked for",
+      answer: (message, reply, self, serve) =>
+        isRequest(message)
+          ? answerWell(message, reply, self, serve)
+          : queueMicrotask(() => reply({ id: message.id, ready: 1, bytes: 1 })),
+      reason: /sent no part where one was asked/,
+    },
   ];
 
   it.each(failures)(
     "fails the save with its reason when it $name, and the next save starts afresh",
     async (failure) => {
       let failing = true;
-      const scripted = scriptedWorker((request, reply, self, formatter) =>
-        (failing ? failure.answer : answerWell)(request, reply, self, formatter),
+      const scripted = scriptedWorker((message, reply, self, serve) =>
+        (failing ? failure.answer : answerWell)(message, reply, self, serve),
       );
       const client = new MapSaveWorker({ createWorker: scripted.create });
       const state = maps[3].state();
-      await expect(client.format(captureMap(state)!)).rejects.toThrow(failure.reason);
+      const taking = client.format(captureMap(state)!).then(async (text) => {
+        expect(text.count).toBeGreaterThan(1);
+        return whole(text);
+      });
+      await expect(taking).rejects.toThrow(failure.reason);
       expect(client.pending).toBe(0);
       expect(scripted.started[0].terminate).toHaveBeenCalled();
       failing = false;
       // A fresh worker holds nothing: it is sent every prop's data again.
-      expect((await client.format(captureMap(state)!)).parts.join("")).toBe(
-        formatMapDocument(buildMapDocument(state)!),
-      );
+      expect(await whole(await client.format(captureMap(state)!))).toBe(formatMapDocument(buildMapDocument(state)!));
       expect(scripted.started).toHaveLength(2);
-      expect(scripted.requests[1].fabricae.filter((p) => "sameData" in p)).toEqual([]);
+      expect(scripted.requests()[1].fabricae.filter((p) => "sameData" in p)).toEqual([]);
       client.dispose();
     },
   );
 
-  it("fails the save when the worker goes silent while it waits", async () => {
+  it("fails the save when the worker goes silent while it waits, for the text or for a part", async () => {
     vi.useFakeTimers();
-    const scripted = scriptedWorker(() => {});
-    const client = new MapSaveWorker({ createWorker: scripted.create, stallMs: 1000 });
-    const saving = client.format(captureMap(maps[1].state())!);
-    const failed = expect(saving).rejects.toThrow(/gave no answer for 1 s/);
+    for (const silentAt of ["text", "part"]) {
+      const scripted = scriptedWorker((message, reply, self, serve) => {
+        if (silentAt === "part" && isRequest(message)) answerWell(message, reply, self, serve);
+      });
+      const client = new MapSaveWorker({ createWorker: scripted.create, stallMs: 1000 });
+      const saving = client.format(captureMap(maps[1].state())!).then(whole);
+      const failed = expect(saving).rejects.toThrow(/gave no answer for 1 s/);
+      await vi.advanceTimersByTimeAsync(1000);
+      await failed;
+      expect(scripted.started[0].terminate).toHaveBeenCalled();
+    }
+  });
+
+  it("hands a text over one part per ask, and forgets one let go before its end", async () => {
+    vi.useFakeTimers();
+    const scripted = scriptedWorker(answerWell);
+    const client = new MapSaveWorker({ createWorker: scripted.create, stallMs: 1000, idleMs: 1000 });
+    const state = maps[3].state();
+    const expected = formatMapDocument(buildMapDocument(state)!);
+    const text = await client.format(captureMap(state)!);
+    expect(text.count).toBe(Math.ceil(expected.length / 1000));
+    const asks = () => scripted.messages.filter((m) => !isRequest(m));
+    let taken = "";
+    for (let i = 0; i < 2; i++) {
+      expect(asks()).toHaveLength(i);
+      taken += await text.next();
+    }
+    // Writing a part may take long: neither a worker waiting to be asked nor one holding a text counts as stuck or idle.
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(scripted.started[0].terminate).not.toHaveBeenCalled();
+    text.close();
+    expect(asks().at(-1)).toEqual({ id: 1, drop: true });
+    await expect(text.next()).rejects.toThrow(/let go before it was taken whole/);
+    expect(expected.startsWith(taken)).toBe(true);
+    // The next text is whole, and the worker once idle is stopped.
+    expect(await whole(await client.format(captureMap(state)!))).toBe(expected);
     await vi.advanceTimersByTimeAsync(1000);
-    await failed;
     expect(scripted.started[0].terminate).toHaveBeenCalled();
   });
 
@@ -339,12 +402,12 @@ describe("a save worker that fails", () => {
     const scripted = scriptedWorker(answerWell);
     const client = new MapSaveWorker({ createWorker: scripted.create });
     const state = maps[3].state();
-    await client.format(captureMap(state)!);
+    await whole(await client.format(captureMap(state)!));
     const moved = edit(state);
-    expect((await client.format(captureMap(moved)!)).parts.join("")).toBe(formatMapDocument(buildMapDocument(moved)!));
-    const kinds = scripted.requests.map((r) =>
-      r.fabricae.map((p) => ("sameData" in p ? "same" : "data" in p ? "data" : "as is")),
-    );
+    expect(await whole(await client.format(captureMap(moved)!))).toBe(formatMapDocument(buildMapDocument(moved)!));
+    const kinds = scripted
+      .requests()
+      .map((r) => r.fabricae.map((p) => ("sameData" in p ? "same" : "data" in p ? "data" : "as is")));
     expect(kinds).toEqual([
       ["data", "data", "as is", "as is", "data", "as is"],
       ["same", "data", "as is", "same", "as is"],

@@ -1,30 +1,31 @@
 // The page's client of the map-save worker: a captured map goes to the
-// worker, which answers with the parts of its file's text. The worker starts
-// on first use and stops after standing idle. A worker that fails, answers a
-// request with an error, or goes silent for long while a request waits is
-// stopped: every waiting request fails with the reason, and the next request
-// starts a fresh worker that is sent everything again. Where there are no
-// workers at all (the page's unit tests run outside a browser), the same
-// formatter answers in this thread, after the request was cloned as a
-// worker would receive it.
+// worker, which makes its file's text and keeps it; the page then takes the
+// text one part at a time, asking for the next once it wrote the last. The
+// worker starts on first use and stops after standing idle. A worker that
+// fails, answers with an error, or goes silent for long while the page waits
+// for it is stopped: every waiting request fails with the reason, so does a
+// text not taken whole yet, and the next request starts a fresh worker that
+// is sent everything again. Where there are no workers at all (the page's
+// unit tests run outside a browser), the same formatter answers in this
+// thread, after each message was cloned as a worker would receive it.
 import type { MapCapture } from "../maps/mapContents";
 import type { TileGrids } from "../terrain/tileGrid";
-import { answerMapSave, createMapSaveFormatter } from "./mapSaveFormatter";
-import type { FabricaPart, MapSaveReply, MapSaveRequest, MapText } from "./saveMessages";
+import { createMapSaveFormatter, createMapSaveServer } from "./mapSaveFormatter";
+import type { FabricaPart, MapSaveMessage, MapSaveReply, MapSaveRequest } from "./saveMessages";
 
 /** What the client needs of a worker. */
 export interface SaveWorkerLike {
   onmessage: ((event: MessageEvent<MapSaveReply>) => void) | null;
   onerror: ((event: ErrorEvent | Event) => void) | null;
   onmessageerror: ((event: MessageEvent) => void) | null;
-  postMessage(message: MapSaveRequest, transfer: Transferable[]): void;
+  postMessage(message: MapSaveMessage, transfer?: Transferable[]): void;
   terminate(): void;
 }
 
 export interface MapSaveWorkerOptions {
   /** Starts a worker; the default is the page's own map-save worker. */
   createWorker?: () => SaveWorkerLike;
-  /** How long a waiting request may go without any message before the worker counts as stuck. */
+  /** How long the page may wait for any answer before the worker counts as stuck. */
   stallMs?: number;
   /** How long the worker may stand idle before it is stopped (it keeps the last map's texts). */
   idleMs?: number;
@@ -36,11 +37,26 @@ export const DEFAULT_SAVE_STALL_MS = 60_000;
 export const DEFAULT_SAVE_IDLE_MS = 60_000;
 
 /**
+ * A map's file text, kept by the save worker and taken from it one part at a
+ * time: the page holds only the part it is writing.
+ */
+export interface MapTextParts {
+  /** Its length in UTF-8. */
+  readonly bytes: number;
+  /** How many parts it comes in. */
+  readonly count: number;
+  /** The next part, asked of the worker now; null once every part was taken. */
+  next(): Promise<string | null>;
+  /** Lets the worker forget what was not taken (nothing once every part was). */
+  close(): void;
+}
+
+/**
  * A worker in this thread, for places without workers: the same formatter
  * (parts of `partChars` characters), answering after the current task.
  */
 export function inThreadSaveWorker(partChars?: number): SaveWorkerLike {
-  const formatter = createMapSaveFormatter(partChars);
+  const serve = createMapSaveServer(createMapSaveFormatter(partChars));
   let stopped = false;
   const worker: SaveWorkerLike = {
     onmessage: null,
@@ -50,7 +66,7 @@ export function inThreadSaveWorker(partChars?: number): SaveWorkerLike {
       const received = structuredClone(message, { transfer });
       queueMicrotask(() => {
         if (stopped) return;
-        answerMapSave(formatter, received, (reply, transfer) => {
+        serve(received, (reply, transfer) => {
           const data = structuredClone(reply, { transfer });
           if (!stopped) worker.onmessage?.({ data } as MessageEvent<MapSaveReply>);
         });
@@ -78,9 +94,9 @@ export function startMapSaveWorker(): SaveWorkerLike {
   }
 }
 
+/** An answer the page waits for: a text made, or its next part. */
 interface Waiting {
-  parts: string[];
-  resolve(text: MapText): void;
+  resolve(reply: MapSaveReply): void;
   reject(error: Error): void;
 }
 
@@ -93,7 +109,12 @@ function detail(event: ErrorEvent | Event | unknown): string {
 export class MapSaveWorker {
   private worker: SaveWorkerLike | null = null;
   private lastId = 0;
+  /** Answers waited for, by request id: at most one each. */
   private readonly waiting = new Map<number, Waiting>();
+  /** Texts the running worker keeps for the page, not yet taken whole nor dropped. */
+  private readonly open = new Set<number>();
+  /** Why the worker that made a text stopped, for a text whose worker is gone. */
+  private readonly stopped = new WeakMap<SaveWorkerLike, Error>();
   /** Each prop's data as the running worker was last sent it, by the prop's id. */
   private sentData = new Map<string, string>();
   private spareGrids: TileGrids | null = null;
@@ -110,39 +131,34 @@ export class MapSaveWorker {
   }
 
   /**
-   * The file text of a captured map, in parts. The capture's grids move to
-   * the worker: its tiles are empty afterwards.
+   * The file text of a captured map, made and kept by the worker, to be taken
+   * part by part. The capture's grids move to the worker: its tiles are empty
+   * afterwards.
    */
-  format(capture: MapCapture): Promise<MapText> {
-    return new Promise<MapText>((resolve, reject) => {
-      let worker: SaveWorkerLike;
-      try {
-        worker = this.ensureWorker();
-      } catch (error) {
-        reject(new Error(`the map's save worker could not start${detail(error)}`));
-        return;
-      }
-      const id = ++this.lastId;
-      const request: MapSaveRequest = {
-        id,
-        metadata: capture.metadata,
-        tiles: capture.tiles,
-        grids: capture.grids,
-        objects: capture.objects,
-        fabricae: this.fabricaParts(capture.fabricae),
-      };
-      const { heights, colors, waterLevels, waterColors } = capture.grids;
-      const transfer = [heights.buffer, colors.buffer, waterLevels.buffer, waterColors.buffer];
-      this.waiting.set(id, { parts: [], resolve, reject });
-      try {
-        worker.postMessage(request, transfer);
-      } catch (error) {
-        // What the worker holds no longer matches what was noted as sent: start over.
-        this.stop(new Error(`the map could not be handed to its save worker${detail(error)}`));
-        return;
-      }
-      this.armTimers();
-    });
+  async format(capture: MapCapture): Promise<MapTextParts> {
+    let worker: SaveWorkerLike;
+    try {
+      worker = this.ensureWorker();
+    } catch (error) {
+      throw new Error(`the map's save worker could not start${detail(error)}`, { cause: error });
+    }
+    const id = ++this.lastId;
+    const request: MapSaveRequest = {
+      id,
+      metadata: capture.metadata,
+      tiles: capture.tiles,
+      grids: capture.grids,
+      objects: capture.objects,
+      fabricae: this.fabricaParts(capture.fabricae),
+    };
+    const { heights, colors, waterLevels, waterColors } = capture.grids;
+    const transfer = [heights.buffer, colors.buffer, waterLevels.buffer, waterColors.buffer];
+    const reply = await this.ask(worker, request, transfer, "the map could not be handed to its save worker");
+    if (!("ready" in reply)) throw this.stop(new Error(`the map's save worker sent a part before the text was made`));
+    if (reply.grids) this.spareGrids = reply.grids;
+    this.open.add(id);
+    this.armTimers();
+    return this.textParts(worker, id, reply.ready, reply.bytes);
   }
 
   /**
@@ -158,14 +174,73 @@ export class MapSaveWorker {
     return [heights, colors, waterLevels, waterColors].every((grid) => grid.length === points) ? spare : null;
   }
 
-  /** Requests still waiting for their text. */
+  /** Answers still waited for. */
   get pending(): number {
     return this.waiting.size;
   }
 
-  /** Stops the worker; waiting requests fail. */
+  /** Stops the worker; waiting requests fail, and so do texts not taken whole. */
   dispose(): void {
     this.stop(new Error("the map's save worker was stopped"));
+  }
+
+  private textParts(worker: SaveWorkerLike, id: number, count: number, bytes: number): MapTextParts {
+    let taken = 0;
+    let closed = false;
+    const close = () => {
+      if (closed) return;
+      closed = true;
+      if (this.worker !== worker || !this.open.delete(id)) return;
+      try {
+        worker.postMessage({ id, drop: true });
+      } catch (error) {
+        // The worker goes on keeping a text nobody takes: start over.
+        this.stop(new Error(`the map's save worker could not be told to drop a text${detail(error)}`));
+      }
+      this.armTimers();
+    };
+    return {
+      bytes,
+      count,
+      next: async () => {
+        if (taken === count) return null;
+        if (closed) throw new Error("the map's text was let go before it was taken whole");
+        if (this.worker !== worker) {
+          closed = true;
+          throw this.stopped.get(worker) ?? new Error("the map's save worker stopped");
+        }
+        const reply = await this.ask(worker, { id, next: true }, [], "the map's save worker could not be asked");
+        if (!("part" in reply)) throw this.stop(new Error(`the map's save worker sent no part where one was asked`));
+        taken += 1;
+        if (taken === count) {
+          closed = true;
+          this.open.delete(id);
+          this.armTimers();
+        }
+        return reply.part;
+      },
+      close,
+    };
+  }
+
+  /** Posts the message and waits for the worker's answer to it. */
+  private ask(
+    worker: SaveWorkerLike,
+    message: MapSaveMessage,
+    transfer: Transferable[],
+    failed: string,
+  ): Promise<MapSaveReply> {
+    return new Promise<MapSaveReply>((resolve, reject) => {
+      this.waiting.set(message.id, { resolve, reject });
+      try {
+        worker.postMessage(message, transfer);
+      } catch (error) {
+        // What the worker holds no longer matches what was noted as sent: start over.
+        this.stop(new Error(`${failed}${detail(error)}`));
+        return;
+      }
+      this.armTimers();
+    });
   }
 
   /** The props as sent: a prop's data only when the worker does not hold it already. */
@@ -213,22 +288,15 @@ export class MapSaveWorker {
       this.stop(new Error(`the map's text could not be made: ${reply.error}`));
       return;
     }
-    if ("part" in reply) {
-      entry.parts.push(reply.part);
-      this.armTimers();
-      return;
-    }
-    if (reply.done !== entry.parts.length) {
-      this.stop(new Error(`the map's save worker sent ${entry.parts.length} of ${reply.done} parts`));
-      return;
-    }
     this.waiting.delete(reply.id);
-    if (reply.grids) this.spareGrids = reply.grids;
     this.armTimers();
-    entry.resolve({ parts: entry.parts, bytes: reply.bytes });
+    entry.resolve(reply);
   }
 
-  /** While requests wait: the stall timer, restarted by every message. Once none wait: the idle timer. */
+  /**
+   * While answers are waited for: the stall timer, restarted by every answer.
+   * Once none are and no text is left to take: the idle timer.
+   */
   private armTimers(): void {
     if (this.stallTimer !== null) clearTimeout(this.stallTimer);
     if (this.idleTimer !== null) clearTimeout(this.idleTimer);
@@ -239,23 +307,31 @@ export class MapSaveWorker {
         () => this.stop(new Error(`the map's save worker gave no answer for ${Math.round(this.stallMs / 1000)} s`)),
         this.stallMs,
       );
-    } else if (this.worker) {
+    } else if (this.worker && this.open.size === 0) {
       this.idleTimer = setTimeout(() => this.stop(new Error("the map's save worker stood idle")), this.idleMs);
       // An idle worker is no reason for a script outside the browser to keep running.
       (this.idleTimer as { unref?: () => void }).unref?.();
     }
   }
 
-  /** Stops the worker (it forgets what it kept) and fails every waiting request with the reason. */
-  private stop(reason: Error): void {
+  /**
+   * Stops the worker (it forgets what it kept) and fails every waiting
+   * request, and every text not taken whole, with the reason; gives it back.
+   */
+  private stop(reason: Error): Error {
     const worker = this.worker;
     this.worker = null;
     this.sentData = new Map();
-    worker?.terminate();
+    this.open.clear();
+    if (worker) {
+      this.stopped.set(worker, reason);
+      worker.terminate();
+    }
     const waiting = [...this.waiting.values()];
     this.waiting.clear();
     this.armTimers();
     for (const entry of waiting) entry.reject(reason);
+    return reason;
   }
 }
 

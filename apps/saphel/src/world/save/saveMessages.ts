@@ -2,9 +2,10 @@
 // taken at the moment of a save into the text of its file off the page's
 // thread. The tiles' grids move to the worker (transferred, not copied); a
 // prop's data (its record's text, pictures included) goes only when it
-// differs from what the worker was last sent for that prop. The text comes
-// back in parts, each a message of its own, so that no single step of the
-// page handles the whole of a large file.
+// differs from what the worker was last sent for that prop. The worker keeps
+// the text it made and hands it over one part at a time, each when the page
+// asks for it: the page writes a part before it asks for the next, so no
+// part lives on the page longer than its write.
 import type { MapMetadata } from "../maps/mapDocument";
 import type { TileGrids } from "../terrain/tileGrid";
 
@@ -27,19 +28,22 @@ export interface MapSaveRequest {
   fabricae: FabricaPart[];
 }
 
+/** What the page asks of the text of request `id` once it is made. */
+export type MapTextAsk =
+  /** Its next part. */
+  | { id: number; next: true }
+  /** Nothing more: the worker forgets it. */
+  | { id: number; drop: true };
+
+export type MapSaveMessage = MapSaveRequest | MapTextAsk;
+
 export type MapSaveReply =
-  /** One part of the text, in order. */
+  /** The text is made, in this many parts, of this many bytes in UTF-8; the request's grid arrays come back. */
+  | { id: number; ready: number; bytes: number; grids?: TileGrids }
+  /** The next part of the text, as asked. */
   | { id: number; part: string }
-  /** The text is complete in this many parts, of this many bytes in UTF-8; the request's grid arrays come back. */
-  | { id: number; done: number; bytes: number; grids?: TileGrids }
   /** The request could not be served; the worker forgot what it kept. */
   | { id: number; error: string };
-
-/** A map's file text in parts, and its length in UTF-8 (counted by the worker, so the page need not). */
-export interface MapText {
-  parts: string[];
-  bytes: number;
-}
 
 /**
  * Characters of one part of a map's text: a part is written to the file by

@@ -8,7 +8,7 @@ import type { FakeHost } from "../../host/testing/fakeHost";
 import { buildMapDocument } from "../maps/mapContents";
 import { mapFilePath } from "../maps/mapFiles";
 import { formatMapDocument } from "../maps/mapText";
-import { answerMapSave, createMapSaveFormatter } from "../save/mapSaveFormatter";
+import { createMapSaveFormatter, createMapSaveServer } from "../save/mapSaveFormatter";
 import { readMapData } from "../sync/mapMessages";
 import {
   inThreadSaveWorker,
@@ -22,23 +22,30 @@ import { addSquare, sceneOnlyStore, type WorldStore } from "../testing/worldFixt
 
 const home = mapHomeForEachTest("map-save-");
 
-/** Save workers in this thread whose requests wait until the test answers them (well, or with a failure). */
+/**
+ * Save workers in this thread whose maps wait until the test answers them
+ * (well, or with a failure); asks for parts are answered at once.
+ */
 function heldWorkers() {
   const waiting: { request: MapSaveRequest; answer(): void; fail(message: string): void }[] = [];
   let posted = 0;
   const start = (): SaveWorkerLike => {
-    const formatter = createMapSaveFormatter();
+    const serve = createMapSaveServer(createMapSaveFormatter());
     const worker: SaveWorkerLike = {
       onmessage: null,
       onerror: null,
       onmessageerror: null,
       postMessage(message, transfer) {
+        const reply = (r: MapSaveReply) => worker.onmessage?.({ data: r } as MessageEvent<MapSaveReply>);
+        if (!("metadata" in message)) {
+          queueMicrotask(() => serve(message, reply));
+          return;
+        }
         posted += 1;
         const request = structuredClone(message, { transfer });
-        const reply = (r: MapSaveReply) => worker.onmessage?.({ data: r } as MessageEvent<MapSaveReply>);
         waiting.push({
           request,
-          answer: () => answerMapSave(formatter, request, reply),
+          answer: () => serve(request, reply),
           fail: (message) => worker.onerror?.({ message } as ErrorEvent),
         });
       },
@@ -146,6 +153,59 @@ describe("saving the open map", () => {
     await store.getState().saveCurrentMap();
     expect(await fsp.readFile(path, "utf8")).toBe(shownText(store));
     expect(await fsp.readdir(nodePath.dirname(path))).toEqual([nodePath.basename(path)]);
+  });
+
+  it("takes each part of the text from the worker only once the part before it was written", async () => {
+    const { store, path } = await campaignWithMap();
+    const asks: string[] = [];
+    setMapSaveWorkerStart(() => {
+      const worker = inThreadSaveWorker(1000);
+      const post = worker.postMessage.bind(worker);
+      worker.postMessage = (message, transfer) => {
+        if ("next" in message) asks.push("ask");
+        post(message, transfer);
+      };
+      return worker;
+    });
+    const host = window.__SAPHEL_HOST__ as FakeHost;
+    const real = host.handlers.get("plugin:fs|write_text_file")!;
+    host.handlers.set("plugin:fs|write_text_file", (args) => {
+      asks.push("write");
+      return real(args);
+    });
+    store.getState().modifyTerrain(5, 5, 3);
+    await store.getState().saveCurrentMap();
+    const expected = shownText(store);
+    expect(await fsp.readFile(path, "utf8")).toBe(expected);
+    const parts = Math.ceil(expected.length / 1000);
+    expect(parts).toBeGreaterThan(2);
+    expect(asks).toEqual(Array.from({ length: parts }, () => ["ask", "write"]).flat());
+  });
+
+  it("a worker that stops between two parts leaves the file as it was, unsaved, told, and no temporary file", async () => {
+    const { store, path } = await campaignWithMap();
+    const before = await fsp.readFile(path, "utf8");
+    let asked = 0;
+    setMapSaveWorkerStart(() => {
+      const worker = inThreadSaveWorker(1000);
+      const post = worker.postMessage.bind(worker);
+      worker.postMessage = (message, transfer) => {
+        if ("next" in message && ++asked === 3)
+          queueMicrotask(() => worker.onerror?.({ message: "killed" } as ErrorEvent));
+        else post(message, transfer);
+      };
+      return worker;
+    });
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    store.getState().modifyTerrain(5, 5, 3);
+    await expect(store.getState().saveCurrentMap()).rejects.toThrow(/save worker stopped: killed/);
+    expect(store.getState().mapError).toBe(
+      `Could not save the map "Vale": Error: the map's save worker stopped: killed`,
+    );
+    expect(store.getState().mapDirty).toBe(true);
+    expect(await fsp.readFile(path, "utf8")).toBe(before);
+    expect(await fsp.readdir(nodePath.dirname(path))).toEqual([nodePath.basename(path)]);
+    vi.restoreAllMocks();
   });
 
   it.each([

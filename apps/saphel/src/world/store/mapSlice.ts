@@ -14,8 +14,7 @@ import { UnreadableFileError } from "../../workspace/skippedFiles";
 import { rememberMapId, rememberedMapId } from "../maps/lastMap";
 import { mapNameRefusal } from "../maps/mapLimits";
 import type { CheckedMap } from "../maps/mapShape";
-import { getMapSaveWorker } from "../save/mapSaveWorker";
-import type { MapText } from "../save/saveMessages";
+import { getMapSaveWorker, type MapTextParts } from "../save/mapSaveWorker";
 import { initTeddy } from "../../sketch";
 import { pageSession } from "../sync/worldSession";
 import { applyCheckedMap, clearWorld, showMapSky } from "./mapApply";
@@ -74,9 +73,10 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
   };
 
   // A save takes the map's grids at once (copies) and turns them into the
-  // file's text in the save worker, off the page's thread; the text comes
-  // back and is written in parts, so no step of the page handles it whole.
-  const document = createDocumentLifecycle<MapKey, MapCapture, CheckedMap, MapText>({
+  // file's text in the save worker, off the page's thread; the worker keeps
+  // the text, and each part is taken from it once the one before was
+  // written, so the page never holds the text whole.
+  const document = createDocumentLifecycle<MapKey, MapCapture, CheckedMap, MapTextParts>({
     identity: ({ fabulaPath, id }) => mapFilePath(fabulaPath, id),
     read: async ({ fabulaPath, id }) => {
       const map = await readMapFile(fabulaPath, id);
@@ -100,10 +100,12 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
     },
     write: async ({ fabulaPath, id }, text) => {
       try {
-        await writeMapParts(fabulaPath, id, text.parts, text.bytes);
+        await writeMapParts(fabulaPath, id, text);
       } catch (error) {
         writeFailure = error;
         throw error;
+      } finally {
+        text.close();
       }
     },
     saved: (_key, written) => {

@@ -127,6 +127,8 @@ function allSolids(n: number): Promise<void> {
 const api = {
   world: useMundusStore,
   disk: host,
+  /** Map files a benchmark keeps out of the page's heap, as the desktop host does: each write's blob, by path. */
+  mapBlobs: new Map<string, Blob[]>(),
   personae: usePersonaStore,
   /** The workspace folder the prop and persona files live in, as choosing it in the app sets it. */
   useWorkspace(path: string): void {
