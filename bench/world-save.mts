@@ -4,11 +4,13 @@
 // burst followed by the pause in which the auto-save writes; the longest page
 // task meanwhile is printed against its goal. Every host call first pays on
 // the page what the desktop host's message channel costs there (the call as
-// JSON, checked for lone surrogates, and cloned). Beside it: the page-thread
-// cost of taking the map into new arrays (the first save; later ones reuse the
-// arrays the worker gives back), the whole text made on the page thread (how
-// saves were made before the save worker), the longest brush step, and
-// the time from the last brush step until the map is saved.
+// JSON, checked for lone surrogates, and cloned); the map's file is kept out
+// of the page's heap, as the host keeps it, and checked afterwards to hold
+// the map's whole text. Beside it: the page's heap at its largest meanwhile,
+// the page-thread cost of taking the map into new arrays (the first save;
+// later ones reuse the arrays the worker gives back), the whole text made on
+// the page thread (how saves were made before the save worker), the longest
+// brush step, and the time from the last brush step until the map is saved.
 // Run: bench/world-save.sh
 import { cpus, loadavg } from "node:os";
 import { launchChromium } from "../apps/saphel/tests/e2e/harness/browser";
@@ -26,7 +28,7 @@ function report(name: string, value: number, unit: string, goal: number | null):
 }
 
 async function main() {
-  const [site, browser] = await Promise.all([serveMapsPage(), launchChromium()]);
+  const [site, browser] = await Promise.all([serveMapsPage(), launchChromium(["--enable-precise-memory-info"])]);
   try {
     for (const n of [10, 20, 32]) {
       const tiles = n * n;
@@ -95,10 +97,14 @@ async function main() {
             let last = performance.now();
             let probing = true;
             const probe = new MessageChannel();
+            // The page's heap at its largest (Chromium's own count; precise with the flag below).
+            let peakHeap = 0;
+            const memory = (performance as { memory?: { usedJSHeapSize: number } }).memory;
             probe.port1.onmessage = () => {
               const now = performance.now();
               longest = Math.max(longest, now - last);
               last = now;
+              peakHeap = Math.max(peakHeap, memory?.usedJSHeapSize ?? 0);
               if (probing) probe.port2.postMessage(0);
             };
             probe.port2.postMessage(0);
@@ -131,6 +137,7 @@ async function main() {
               reported: reported.length === 0 ? 0 : Math.max(...reported),
               longestStep,
               savedAfter,
+              peakHeap,
               error: s().mapError,
             };
           },
@@ -156,6 +163,7 @@ async function main() {
         );
         report(`  longest task the browser reported (≥ 50 ms; 0: none), ${tiles} tiles`, figures.reported, "ms", null);
         report(`  longest brush step, ${tiles} tiles`, figures.longestStep, "ms", null);
+        report(`  largest page heap while sculpting, ${tiles} tiles`, figures.peakHeap / 2 ** 20, "MiB", null);
         report(
           `  taking the map for a save into new arrays (the first save), ${tiles} tiles`,
           setup.steps.capture,
