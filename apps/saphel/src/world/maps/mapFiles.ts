@@ -141,16 +141,25 @@ export async function writeMap(fabulaPath: string, document: MapDocument): Promi
   await inDocumentTurn(path, () => writeMapText(fabulaPath, document.metadata.id, text));
 }
 
-/** Writes a map's text whole to its file, for a caller that holds the file's turn. */
-export async function writeMapText(fabulaPath: string, mapId: string, text: string): Promise<void> {
+/** The map's file and the files it is in, its folder made; null outside the desktop host. */
+async function writableMapFile(
+  fabulaPath: string,
+  mapId: string,
+): Promise<{ files: WorkspaceFiles; path: string } | null> {
   const path = mapFilePath(fabulaPath, mapId);
   if (!isDesktop()) {
     console.warn(DESKTOP_ONLY);
-    return;
+    return null;
   }
   const files = filesOf(fabulaPath);
   await files.mkdir(mapsFolderPath(fabulaPath));
-  await files.writeText(path, text, "map");
+  return { files, path };
+}
+
+/** Writes a map's text whole to its file, for a caller that holds the file's turn. */
+export async function writeMapText(fabulaPath: string, mapId: string, text: string): Promise<void> {
+  const file = await writableMapFile(fabulaPath, mapId);
+  await file?.files.writeText(file.path, text, "map");
 }
 
 /**
@@ -158,14 +167,8 @@ export async function writeMapText(fabulaPath: string, mapId: string, text: stri
  * file (or not at all), for a caller that holds the file's turn.
  */
 export async function writeMapParts(fabulaPath: string, mapId: string, text: PartedText): Promise<void> {
-  const path = mapFilePath(fabulaPath, mapId);
-  if (!isDesktop()) {
-    console.warn(DESKTOP_ONLY);
-    return;
-  }
-  const files = filesOf(fabulaPath);
-  await files.mkdir(mapsFolderPath(fabulaPath));
-  await files.writeTextParts(path, text, "map");
+  const file = await writableMapFile(fabulaPath, mapId);
+  await file?.files.writeTextParts(file.path, text, "map");
 }
 
 export async function deleteMapFile(fabulaPath: string, mapId: string): Promise<void> {
