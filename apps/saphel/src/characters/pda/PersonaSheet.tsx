@@ -25,7 +25,40 @@ function Section({ id, icon, title, children }: { id: string; icon: string; titl
   );
 }
 
-function SheetHeader({ persona }: { persona: PersonaRecord }) {
+// The header's parts are drawn again only when what each shows changes: a
+// key typed into the name draws the name alone.
+const SheetPortrait = memo(function SheetPortrait({ portrait }: { portrait: string | undefined }) {
+  return (
+    <span className="saphel-persona-portrait">
+      {portrait ? <img src={portrait} alt="" /> : <Glyph name="persona" size={2} />}
+    </span>
+  );
+});
+
+const SheetName = memo(function SheetName({ name }: { name: PersonaRecord["name"] }) {
+  return <h2 data-sheet-name="">{personaDisplayName(name)}</h2>;
+});
+
+const SheetLineage = memo(function SheetLineage({
+  race,
+  creation,
+}: {
+  race: PersonaRecord["race"];
+  creation: PersonaRecord["creation"];
+}) {
+  return (
+    <>
+      <div className="saphel-muted">{raceLabel(race)}</div>
+      {creation.type === "complexity-buy" && (
+        <div style={{ color: "var(--saphel-cyan)" }} data-sheet-complexity="">
+          <Glyph name="balance" /> Complexity: {complexityLeft(creation)} / {creation.budget} remaining
+        </div>
+      )}
+    </>
+  );
+});
+
+const SheetActions = memo(function SheetActions() {
   const unsaved = usePersonaStore((s) => s.hasUnsavedChanges);
   const exportError = usePersonaStore((s) => s.exportError);
   const [exported, setExported] = useState<ExportOutcome | null>(null);
@@ -34,20 +67,7 @@ function SheetHeader({ persona }: { persona: PersonaRecord }) {
     setExported(await store().exportPersona());
   };
   return (
-    <div className="saphel-sheet-header">
-      <span className="saphel-persona-portrait">
-        {persona.portrait ? <img src={persona.portrait} alt="" /> : <Glyph name="persona" size={2} />}
-      </span>
-      <div className="saphel-sheet-title">
-        <h2 data-sheet-name="">{personaDisplayName(persona.name)}</h2>
-        <div className="saphel-muted">{raceLabel(persona.race)}</div>
-        {persona.creation.type === "complexity-buy" && (
-          <div style={{ color: "var(--saphel-cyan)" }} data-sheet-complexity="">
-            <Glyph name="balance" /> Complexity: {complexityLeft(persona.creation)} / {persona.creation.budget}{" "}
-            remaining
-          </div>
-        )}
-      </div>
+    <>
       <div className="saphel-sheet-actions">
         {unsaved && (
           <span className="saphel-sheet-unsaved" data-sheet-unsaved="">
@@ -70,6 +90,19 @@ function SheetHeader({ persona }: { persona: PersonaRecord }) {
         </div>
       )}
       {exported?.status === "saved" && <div className="saphel-sheet-note">Exported to {exported.path}</div>}
+    </>
+  );
+});
+
+function SheetHeader({ persona }: { persona: PersonaRecord }) {
+  return (
+    <div className="saphel-sheet-header">
+      <SheetPortrait portrait={persona.portrait} />
+      <div className="saphel-sheet-title">
+        <SheetName name={persona.name} />
+        <SheetLineage race={persona.race} creation={persona.creation} />
+      </div>
+      <SheetActions />
     </div>
   );
 }
