@@ -25,7 +25,40 @@ function Section({ id, icon, title, children }: { id: string; icon: string; titl
   );
 }
 
-function SheetHeader({ persona }: { persona: PersonaRecord }) {
+// The header's parts are drawn again only when what each shows changes: a
+// key typed into the name draws the name alone.
+const SheetPortrait = memo(function SheetPortrait({ portrait }: { portrait: string | undefined }) {
+  return (
+    <span className="saphel-persona-portrait">
+      {portrait ? <img src={portrait} alt="" /> : <Glyph name="persona" size={2} />}
+    </span>
+  );
+});
+
+const SheetName = memo(function SheetName({ name }: { name: PersonaRecord["name"] }) {
+  return <h2 data-sheet-name="">{personaDisplayName(name)}</h2>;
+});
+
+const SheetLineage = memo(function SheetLineage({
+  race,
+  creation,
+}: {
+  race: PersonaRecord["race"];
+  creation: PersonaRecord["creation"];
+}) {
+  return (
+    <>
+      <div className="saphel-muted">{raceLabel(race)}</div>
+      {creation.type === "complexity-buy" && (
+        <div style={{ color: "var(--saphel-cyan)" }} data-sheet-complexity="">
+          <Glyph name="balance" /> Complexity: {complexityLeft(creation)} / {creation.budget} remaining
+        </div>
+      )}
+    </>
+  );
+});
+
+const SheetActions = memo(function SheetActions() {
   const unsaved = usePersonaStore((s) => s.hasUnsavedChanges);
   const exportError = usePersonaStore((s) => s.exportError);
   const [exported, setExported] = useState<ExportOutcome | null>(null);
@@ -34,20 +67,7 @@ function SheetHeader({ persona }: { persona: PersonaRecord }) {
     setExported(await store().exportPersona());
   };
   return (
-    <div className="saphel-sheet-header">
-      <span className="saphel-persona-portrait">
-        {persona.portrait ? <img src={persona.portrait} alt="" /> : <Glyph name="persona" size={2} />}
-      </span>
-      <div className="saphel-sheet-title">
-        <h2 data-sheet-name="">{personaDisplayName(persona.name)}</h2>
-        <div className="saphel-muted">{raceLabel(persona.race)}</div>
-        {persona.creation.type === "complexity-buy" && (
-          <div style={{ color: "var(--saphel-cyan)" }} data-sheet-complexity="">
-            <Glyph name="balance" /> Complexity: {complexityLeft(persona.creation)} / {persona.creation.budget}{" "}
-            remaining
-          </div>
-        )}
-      </div>
+    <>
       <div className="saphel-sheet-actions">
         {unsaved && (
           <span className="saphel-sheet-unsaved" data-sheet-unsaved="">
@@ -70,6 +90,19 @@ function SheetHeader({ persona }: { persona: PersonaRecord }) {
         </div>
       )}
       {exported?.status === "saved" && <div className="saphel-sheet-note">Exported to {exported.path}</div>}
+    </>
+  );
+});
+
+function SheetHeader({ persona }: { persona: PersonaRecord }) {
+  return (
+    <div className="saphel-sheet-header">
+      <SheetPortrait portrait={persona.portrait} />
+      <div className="saphel-sheet-title">
+        <SheetName name={persona.name} />
+        <SheetLineage race={persona.race} creation={persona.creation} />
+      </div>
+      <SheetActions />
     </div>
   );
 }
@@ -127,103 +160,135 @@ const POINT_TILES = [
   ["sparklePoints", "Sparkle Points", "Improve attributes"],
 ] as const;
 
+// Each section below is drawn again only when the part of the persona it
+// shows changes: a key typed into the name draws the identity alone.
+const IdentitySection = memo(function IdentitySection({ name }: { name: PersonaRecord["name"] }) {
+  const { nomen, cognomen } = name;
+  return (
+    <Section id="identity" icon="scroll" title="Identity">
+      {tooLongToEdit(nomen) || tooLongToEdit(cognomen) ? (
+        <TooLongNote field="name" what="The name" text={`${nomen}${cognomen ?? ""}`} />
+      ) : (
+        <>
+          <label className="saphel-field">
+            Nomen
+            <input
+              name="nomen"
+              value={nomen}
+              onChange={(event) => store().updateName({ ...name, nomen: event.target.value })}
+            />
+          </label>
+          <label className="saphel-field">
+            Cognomen
+            <input
+              name="cognomen"
+              placeholder="Optional title"
+              value={cognomen ?? ""}
+              onChange={(event) => store().updateName({ nomen, cognomen: event.target.value })}
+            />
+          </label>
+        </>
+      )}
+    </Section>
+  );
+});
+
+const PointsSection = memo(function PointsSection({ points }: { points: PersonaRecord["points"] }) {
+  return (
+    <Section id="points" icon="target" title="Unspent Points">
+      <div className="saphel-point-tiles">
+        {POINT_TILES.map(([key, label, hint]) => (
+          <div key={key} className="saphel-point-tile" data-point-tile={key}>
+            <b>{points[key]}</b>
+            <span>{label}</span>
+            <span className="saphel-muted">{hint}</span>
+          </div>
+        ))}
+      </div>
+    </Section>
+  );
+});
+
+const SkillsSection = memo(function SkillsSection({ skills }: { skills: PersonaRecord["skills"] }) {
+  const listed = firstEntries(Object.entries(skills));
+  return (
+    <Section id="skills" icon="target" title="Skills (Artēs)">
+      {listed.shown.length === 0 ? (
+        <div className="saphel-muted">No skills invested yet</div>
+      ) : (
+        listed.shown.map(([name, skill]) => (
+          <div key={name} className="saphel-sheet-line">
+            <span>{name}</span>
+            <span>Lv. {skill.level}</span>
+          </div>
+        ))
+      )}
+      <More count={listed.more} />
+    </Section>
+  );
+});
+
+const EquipmentSection = memo(function EquipmentSection({ equipment }: { equipment: PersonaRecord["equipment"] }) {
+  const equipped = firstEntries(equipment.equipped);
+  const inventory = firstEntries(equipment.inventory);
+  return (
+    <Section id="equipment" icon="sword" title="Equipment">
+      <div className="saphel-field-label">Equipped</div>
+      {equipped.shown.length === 0 ? (
+        <div className="saphel-muted">No equipment</div>
+      ) : (
+        equipped.shown.map((item, i) => (
+          <div key={i} className="saphel-sheet-card">
+            <div>{item.loculusId}</div>
+            {item.installedModules && item.installedModules.length > 0 && (
+              <div className="saphel-muted">Modules: {item.installedModules.map((m) => m.moduleId).join(", ")}</div>
+            )}
+          </div>
+        ))
+      )}
+      <More count={equipped.more} />
+      <div className="saphel-field-label">Inventory</div>
+      {inventory.shown.length === 0 ? (
+        <div className="saphel-muted">Empty</div>
+      ) : (
+        inventory.shown.map((entry, i) => (
+          <div key={i} className="saphel-sheet-card">
+            {entry}
+          </div>
+        ))
+      )}
+      <More count={inventory.more} />
+    </Section>
+  );
+});
+
+const BackstorySection = memo(function BackstorySection({ backstory }: { backstory: string | undefined }) {
+  return (
+    <Section id="backstory" icon="scroll" title="Backstory">
+      {tooLongToEdit(backstory) ? (
+        <TooLongNote field="backstory" what="The backstory" text={backstory ?? ""} />
+      ) : (
+        <textarea
+          rows={6}
+          placeholder="Write your character's backstory..."
+          value={backstory ?? ""}
+          onChange={(event) => store().updateBackstory(event.target.value)}
+        />
+      )}
+    </Section>
+  );
+});
+
 function SheetBody({ persona }: { persona: PersonaRecord }) {
-  const skills = firstEntries(Object.entries(persona.skills));
-  const equipped = firstEntries(persona.equipment.equipped);
-  const inventory = firstEntries(persona.equipment.inventory);
-  const { nomen, cognomen } = persona.name;
   return (
     <div className="saphel-sheet-body">
-      <Section id="identity" icon="scroll" title="Identity">
-        {tooLongToEdit(nomen) || tooLongToEdit(cognomen) ? (
-          <TooLongNote field="name" what="The name" text={`${nomen}${cognomen ?? ""}`} />
-        ) : (
-          <>
-            <label className="saphel-field">
-              Nomen
-              <input
-                name="nomen"
-                value={nomen}
-                onChange={(event) => store().updateName({ ...persona.name, nomen: event.target.value })}
-              />
-            </label>
-            <label className="saphel-field">
-              Cognomen
-              <input
-                name="cognomen"
-                placeholder="Optional title"
-                value={cognomen ?? ""}
-                onChange={(event) => store().updateName({ nomen, cognomen: event.target.value })}
-              />
-            </label>
-          </>
-        )}
-      </Section>
+      <IdentitySection name={persona.name} />
       <SparkleSection sparkle={persona.sparkle} points={persona.points.sparklePoints} />
-      <Section id="points" icon="target" title="Unspent Points">
-        <div className="saphel-point-tiles">
-          {POINT_TILES.map(([key, label, hint]) => (
-            <div key={key} className="saphel-point-tile" data-point-tile={key}>
-              <b>{persona.points[key]}</b>
-              <span>{label}</span>
-              <span className="saphel-muted">{hint}</span>
-            </div>
-          ))}
-        </div>
-      </Section>
-      <Section id="skills" icon="target" title="Skills (Artēs)">
-        {skills.shown.length === 0 ? (
-          <div className="saphel-muted">No skills invested yet</div>
-        ) : (
-          skills.shown.map(([name, skill]) => (
-            <div key={name} className="saphel-sheet-line">
-              <span>{name}</span>
-              <span>Lv. {skill.level}</span>
-            </div>
-          ))
-        )}
-        <More count={skills.more} />
-      </Section>
-      <Section id="equipment" icon="sword" title="Equipment">
-        <div className="saphel-field-label">Equipped</div>
-        {equipped.shown.length === 0 ? (
-          <div className="saphel-muted">No equipment</div>
-        ) : (
-          equipped.shown.map((item, i) => (
-            <div key={i} className="saphel-sheet-card">
-              <div>{item.loculusId}</div>
-              {item.installedModules && item.installedModules.length > 0 && (
-                <div className="saphel-muted">Modules: {item.installedModules.map((m) => m.moduleId).join(", ")}</div>
-              )}
-            </div>
-          ))
-        )}
-        <More count={equipped.more} />
-        <div className="saphel-field-label">Inventory</div>
-        {inventory.shown.length === 0 ? (
-          <div className="saphel-muted">Empty</div>
-        ) : (
-          inventory.shown.map((entry, i) => (
-            <div key={i} className="saphel-sheet-card">
-              {entry}
-            </div>
-          ))
-        )}
-        <More count={inventory.more} />
-      </Section>
+      <PointsSection points={persona.points} />
+      <SkillsSection skills={persona.skills} />
+      <EquipmentSection equipment={persona.equipment} />
       <MeepleSection />
-      <Section id="backstory" icon="scroll" title="Backstory">
-        {tooLongToEdit(persona.backstory) ? (
-          <TooLongNote field="backstory" what="The backstory" text={persona.backstory ?? ""} />
-        ) : (
-          <textarea
-            rows={6}
-            placeholder="Write your character's backstory..."
-            value={persona.backstory ?? ""}
-            onChange={(event) => store().updateBackstory(event.target.value)}
-          />
-        )}
-      </Section>
+      <BackstorySection backstory={persona.backstory} />
     </div>
   );
 }

@@ -10,7 +10,9 @@ export function momentumCellColor(index: number): string {
 
 export function MomentumBar({ momentvm, ready }: { momentvm: number; ready: boolean }) {
   return (
-    <div className="saphel-momentum-bar" data-momentum-bar="">
+    // Once READY every cell is gold and they pulse together: the bar pulses as
+    // one, so the page ticks one animation instead of twenty.
+    <div className={`saphel-momentum-bar${ready ? " is-ready" : ""}`} data-momentum-bar="">
       {Array.from({ length: READY_THRESHOLD }, (_, i) => {
         const filled = i < momentvm;
         return (

@@ -1,4 +1,4 @@
-import type { CSSProperties } from "react";
+import { memo, type CSSProperties } from "react";
 import { ICONS, isGlyphName } from "./iconSet";
 
 export interface GlyphProps {
@@ -9,8 +9,12 @@ export interface GlyphProps {
   style?: CSSProperties;
 }
 
-/** Draws one icon of the icon set at the size and colour of the surrounding text. */
-export function Glyph({ name, size = "1em", className = "", style }: GlyphProps) {
+/**
+ * Draws one icon of the icon set at the size and colour of the surrounding
+ * text. Drawn again only when its props change, so an owner drawn on every
+ * key leaves its icons as they are.
+ */
+export const Glyph = memo(function Glyph({ name, size = "1em", className = "", style }: GlyphProps) {
   if (!isGlyphName(name)) {
     console.warn(`Glyph "${name}" not found`);
     return <span className={className}>?</span>;
@@ -29,4 +33,4 @@ export function Glyph({ name, size = "1em", className = "", style }: GlyphProps)
       {ICONS[name]}
     </svg>
   );
-}
+});
