@@ -53,8 +53,9 @@ export const createViewSlice =
       // otherwise; a frame asked for, or the keepalive's timer, starts it again.
       let frame: number | null = null;
       let keepalive: ReturnType<typeof setTimeout> | null = null;
+      let stopped = false;
       const wake = () => {
-        if (frame !== null) return;
+        if (frame !== null || stopped) return;
         if (keepalive !== null) clearTimeout(keepalive);
         keepalive = null;
         frame = requestAnimationFrame(tick);
@@ -87,6 +88,8 @@ export const createViewSlice =
         _desatPass: view.desatPass,
         _maskTarget: view.maskTarget,
         _teardown: () => {
+          // Also when the view goes during one of its own frames: nothing starts the loop again.
+          stopped = true;
           redraw.wake = () => {};
           if (frame !== null) cancelAnimationFrame(frame);
           if (keepalive !== null) clearTimeout(keepalive);
