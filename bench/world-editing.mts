@@ -7,7 +7,8 @@
 //     into the prop's name (the preview shows nothing of it) and into the
 //     selected part's X position (the part moves), from a browser trace;
 //     the view keeps drawing its frames meanwhile, as it does for the user,
-//     and how often it drew the scene while the position was typed.
+//     how often it drew the scene while the position was typed, and how many
+//     animation-frame callbacks the page ran per key.
 // Run: bench/world-editing.sh (TypeScript through the stand-in's tsx).
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -74,19 +75,21 @@ try {
   const compiled = made.filter((id) => !before.includes(id)).length;
 
   await slowCpu(page, 4);
+  // Animation-frame callbacks the page ran per key typed (each of the view's frame loops that runs is one a frame).
+  const frameCallbacks: number[] = [];
   const typeInto = async (selector: string, key: (i: number) => string) => {
     await page.locator(selector).click();
     await page.keyboard.press("End");
-    return inputCosts(
-      await traced(
-        page,
-        async () => {
-          for (let i = 0; i < KEYS; i++) await page.keyboard.press(key(i), { delay: 30 });
-          await page.waitForTimeout(300);
-        },
-        READBACK_CATEGORIES,
-      ),
-    ).slice(5);
+    const events = await traced(
+      page,
+      async () => {
+        for (let i = 0; i < KEYS; i++) await page.keyboard.press(key(i), { delay: 30 });
+        await page.waitForTimeout(300);
+      },
+      READBACK_CATEGORIES,
+    );
+    frameCallbacks.push(events.filter((e) => e.name === "FireAnimationFrame").length / KEYS);
+    return inputCosts(events).slice(5);
   };
   const name = await typeInto("[data-in-world-editor] input[aria-label='Name']", (i) => (i % 8 === 7 ? "Space" : "x"));
   const typedName = await world(page, (w) => w.editingName());
@@ -131,6 +134,9 @@ try {
   // Each key moves a part hidden under the combined solid: the view draws once typing pauses, not per key.
   console.log(
     `  the view's scene drawn while ${KEYS} keys move a part: ${rendersTyping} times (the focus effect draws it more than once a frame)`,
+  );
+  console.log(
+    `  animation-frame callbacks per key: name field ${frameCallbacks[0].toFixed(1)}, X position ${frameCallbacks[1].toFixed(1)} (frame loops with nothing to do run none)`,
   );
   console.log(`  of which the software compositor reading the view's canvas back, per key:`);
   console.log(`    name field: ${readback(name)}`);

@@ -47,6 +47,16 @@ function startToolDrag(event: DragEvent<HTMLButtonElement>) {
   event.dataTransfer.effectAllowed = "copy";
 }
 
+/** The frame rate, re-rendered alone once a second (the bar around it is not). */
+function FrameRateReadout() {
+  const fps = useFrameRate();
+  return (
+    <span className="mundus-readout" data-fps="" style={{ color: frameRateColour(fps) }}>
+      {fps}FPS
+    </span>
+  );
+}
+
 export function MundusTopBar({
   joined,
   menu,
@@ -63,7 +73,6 @@ export function MundusTopBar({
   const metrica = useMundusStore((s) => s.metrica);
   const canUndo = useMundusStore((s) => s.historyStack.length > 0);
   const canRedo = useMundusStore((s) => s.redoStack.length > 0);
-  const fps = useFrameRate();
   const world = useMundusStore.getState;
   const tools = visibleTools(mode);
 
@@ -185,11 +194,7 @@ export function MundusTopBar({
     {
       key: "fps",
       rank: FOLD_RANK.fps,
-      node: (
-        <span className="mundus-readout" data-fps="" style={{ color: frameRateColour(fps) }}>
-          {fps}FPS
-        </span>
-      ),
+      node: <FrameRateReadout />,
     },
     {
       key: "ready",

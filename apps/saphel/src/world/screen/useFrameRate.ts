@@ -1,22 +1,21 @@
-// Display frames counted and published once at least a second has passed.
+// The world view's frame rate while it runs, published once a second from the
+// count its frame loop keeps (see displayFrames): nothing runs per frame for
+// the read-out, and a second in which the view ran no frames keeps the last
+// figure.
 import { useEffect, useState } from "react";
+import { takeFrameRate } from "../view/displayFrames";
+
+const PERIOD_MS = 1000;
 
 export function useFrameRate(): number {
   const [fps, setFps] = useState(0);
   useEffect(() => {
-    let frames = 0;
-    let since = performance.now();
-    let handle = requestAnimationFrame(function count(now) {
-      handle = requestAnimationFrame(count);
-      frames += 1;
-      const elapsed = now - since;
-      if (elapsed >= 1000) {
-        setFps(Math.round((frames * 1000) / elapsed));
-        frames = 0;
-        since = now;
-      }
-    });
-    return () => cancelAnimationFrame(handle);
+    takeFrameRate();
+    const timer = setInterval(() => {
+      const rate = takeFrameRate();
+      if (rate !== null) setFps(Math.round(rate));
+    }, PERIOD_MS);
+    return () => clearInterval(timer);
   }, []);
   return fps;
 }

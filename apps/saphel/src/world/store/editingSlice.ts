@@ -33,7 +33,7 @@ import { TeddyDrawingPlane, type TeddyBuildResult } from "../../sketch";
 import { clearEditingLayer, fitBoundingBox, FOCUS_LAYER, setEditingLayer } from "../editing/editingLayers";
 import { NO_MAP_TO_PLACE_ON, placedMessage } from "./fabricaSlice";
 import type { EditingSlice, EditingTool, MundusGet, MundusSet, MundusState, SliceOf } from "./mundusState";
-import type { RedrawDemand } from "../view/redrawDemand";
+import { askRedraw, type RedrawDemand } from "../view/redrawDemand";
 import { panButtonFor } from "../view/viewSetup";
 import { refuseEdit, showRefusal } from "./viewOnly";
 
@@ -120,7 +120,7 @@ const editingSlice = (redraw: RedrawDemand, set: MundusSet, get: MundusGet): Edi
     refreshSelectionRing(preview.mesh, preview.fabrica);
     preview.mesh.getObjectByName(SELECTION_RING)?.layers.enable(FOCUS_LAYER);
     refit();
-    redraw.wanted = true;
+    askRedraw(redraw);
   };
   const catchUpPlacement = () => {
     if (!placementBehind) return;
@@ -397,7 +397,7 @@ const editingSlice = (redraw: RedrawDemand, set: MundusSet, get: MundusGet): Edi
       catchUpPlacement();
       editingPreview?.mesh.traverse((node) => (node.visible = true));
       if (editingCSGMesh) editingCSGMesh.visible = false;
-      redraw.wanted = true;
+      askRedraw(redraw);
     },
 
     debouncedRegenerateCSG(delayMs = CSG_DEBOUNCE_MS) {

@@ -1,6 +1,7 @@
 // One display frame of the world view: orbit damping, the legend, the
 // underwater look, and the render (with the focus effect while a prop is
-// edited in place) when something it shows may have changed.
+// edited in place) when something it shows may have changed; and whether the
+// view needs the next display frame too.
 import { Color, FogExp2 } from "three";
 import { LinearSRGBColorSpace } from "three";
 import { SKY_COLOR } from "../terrain/tileConstants";
@@ -14,9 +15,15 @@ function waterColour(packed: number): Color {
   return new Color().setHex(packed, LinearSRGBColorSpace);
 }
 
-export function runFrame(set: MundusSet, get: MundusGet, redraw: RedrawDemand): void {
+/**
+ * Runs one display frame; true while the next one is needed as well: the
+ * camera moving (a drag, damping, the fly keys), a stroke or drag under way, a
+ * shape sketched (its plane follows the camera), or a frame just drawn (the
+ * camera may still settle after it).
+ */
+export function runFrame(set: MundusSet, get: MundusGet, redraw: RedrawDemand): boolean {
   const { renderer, scene, camera, controls, gridLegend, tiles } = get();
-  if (!renderer || !scene || !camera) return;
+  if (!renderer || !scene || !camera) return false;
   // True while the camera moves (a drag, damping, the fly keys).
   const moved = controls?.update() ?? false;
   if (gridLegend?.visible) gridLegend.update(camera, (x, z) => terrainHeightAt(tiles, x, z));
@@ -42,8 +49,9 @@ export function runFrame(set: MundusSet, get: MundusGet, redraw: RedrawDemand): 
   } = get();
   if (editingTeddyPlane && editingPreview) get()._fitTeddyPlane();
   const { isDrawing, _draggingFabricaId: dragging } = get();
+  const busy = moved || isDrawing || dragging !== null;
   const start = performance.now();
-  if (!redrawDue(redraw, start, moved || isDrawing || dragging !== null)) return;
+  if (!redrawDue(redraw, start, busy)) return busy || editingTeddyPlane !== null;
   if (editingPreview && composer && desatPass && maskTarget) {
     renderFocused(renderer, scene, camera, { composer, desatPass, maskTarget });
   } else {
@@ -51,4 +59,5 @@ export function runFrame(set: MundusSet, get: MundusGet, redraw: RedrawDemand): 
     renderer.render(scene, camera);
   }
   frameDrawn(redraw, start, performance.now());
+  return true;
 }

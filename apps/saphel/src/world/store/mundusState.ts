@@ -62,6 +62,8 @@ export interface ViewSlice {
   _teardown: (() => void) | null;
   init(container: HTMLElement): void;
   dispose(): void;
+  /** Asks the view for a frame, for a change made to the scene or camera outside the store. */
+  requestFrame(): void;
   setMode(mode: MundusMode): void;
   setTool(tool: MundusTool): void;
 }

@@ -7,7 +7,8 @@ import { GRID_SIZE } from "../terrain/tileConstants";
 import { heightSampler } from "../terrain/tileGrid";
 import { createView, panButtonFor } from "../view/viewSetup";
 import { runFrame } from "./frameLoop";
-import { watchInput, type RedrawDemand } from "../view/redrawDemand";
+import { countDisplayFrame } from "../view/displayFrames";
+import { askRedraw, keepaliveIn, watchInput, type RedrawDemand } from "../view/redrawDemand";
 import { clearWorld, showMapSky } from "./mapApply";
 import type { MundusTool, SliceOf, ViewSlice } from "./mundusState";
 import { refuseEdit } from "./viewOnly";
@@ -48,12 +49,30 @@ export const createViewSlice =
       gridLegend.visible = gridOverlay;
       view.scene.add(gridMesh, gridLegend);
 
-      let frame = 0;
-      const tick = () => {
+      // The frame loop runs while the view has something to do and stops
+      // otherwise; a frame asked for, or the keepalive's timer, starts it again.
+      let frame: number | null = null;
+      let keepalive: ReturnType<typeof setTimeout> | null = null;
+      let stopped = false;
+      const wake = () => {
+        if (frame !== null || stopped) return;
+        if (keepalive !== null) clearTimeout(keepalive);
+        keepalive = null;
         frame = requestAnimationFrame(tick);
-        runFrame(set, get, redraw);
       };
-      redraw.wanted = true;
+      const tick = (now: number) => {
+        frame = null;
+        countDisplayFrame(now);
+        // A frame that fails leaves the loop running, as it found it.
+        let more = true;
+        try {
+          more = runFrame(set, get, redraw) || redraw.wanted;
+        } finally {
+          if (more) wake();
+          else if (frame === null) keepalive = setTimeout(wake, keepaliveIn(redraw, performance.now()));
+        }
+      };
+      redraw.wake = wake;
       const stopWatching = watchInput(container, redraw);
       set({
         scene: view.scene,
@@ -69,7 +88,11 @@ export const createViewSlice =
         _desatPass: view.desatPass,
         _maskTarget: view.maskTarget,
         _teardown: () => {
-          cancelAnimationFrame(frame);
+          // Also when the view goes during one of its own frames: nothing starts the loop again.
+          stopped = true;
+          redraw.wake = () => {};
+          if (frame !== null) cancelAnimationFrame(frame);
+          if (keepalive !== null) clearTimeout(keepalive);
           stopWatching();
           view.release();
         },
@@ -78,8 +101,10 @@ export const createViewSlice =
       get().addTile(0, 0);
       // A map still open (shown again after leaving) has its sky from the start, not only once it is read again.
       if (get().currentMap) showMapSky(get, set);
-      frame = requestAnimationFrame(tick);
+      askRedraw(redraw);
     },
+
+    requestFrame: () => askRedraw(redraw),
 
     dispose() {
       // A prop edited in place ends as Cancel ends it: its gizmos are bound to this view's canvas.

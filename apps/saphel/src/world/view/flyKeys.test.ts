@@ -10,7 +10,7 @@ function view() {
   camera.lookAt(0, 0, 0);
   camera.updateMatrixWorld();
   const controls = { target: new Vector3() } as unknown as OrbitControls;
-  return { camera, controls };
+  return { camera, controls, requestFrame: vi.fn() };
 }
 
 describe("fly keys", () => {
@@ -26,10 +26,11 @@ describe("fly keys", () => {
     expect(flyStep(new Set(["w", "s"]), camera, controls)).toBeNull();
   });
 
-  it("ignores keys typed into a text field or pressed with Ctrl, and auto-repeats", () => {
+  it("ignores keys typed into a text field or pressed with Ctrl, and asks for frames only while a key is held", () => {
     vi.useFakeTimers();
     const state = view();
     const remove = installFlyKeys(() => state);
+    expect(vi.getTimerCount()).toBe(0);
     const input = document.createElement("input");
     document.body.append(input);
     input.dispatchEvent(new KeyboardEvent("keydown", { key: "w", bubbles: true }));
@@ -43,10 +44,21 @@ describe("fly keys", () => {
     window.dispatchEvent(new KeyboardEvent("keydown", { key: "W" }));
     vi.advanceTimersByTime(100);
     expect(state.camera.position.z).toBeLessThan(10);
+    // Each step asks the view, whose frame loop may have stopped, to draw the camera where it went.
+    expect(state.requestFrame).toHaveBeenCalled();
     window.dispatchEvent(new KeyboardEvent("keyup", { key: "w" }));
     const stopped = state.camera.position.z;
     vi.advanceTimersByTime(100);
     expect(state.camera.position.z).toBe(stopped);
+    expect(vi.getTimerCount()).toBe(0);
+    // Held when the window loses focus: the flight ends there.
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "d" }));
+    vi.advanceTimersByTime(100);
+    expect(vi.getTimerCount()).toBe(1);
+    window.dispatchEvent(new Event("blur"));
+    const left = state.camera.position.x;
+    vi.advanceTimersByTime(100);
+    expect([state.camera.position.x, vi.getTimerCount()]).toEqual([left, 0]);
     remove();
   });
 });

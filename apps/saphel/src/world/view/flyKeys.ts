@@ -31,20 +31,33 @@ export function flyStep(held: ReadonlySet<string>, camera: PerspectiveCamera, co
   return move.normalize().multiplyScalar(speed);
 }
 
-/** The fly keys as the 3D view's scope; moves the camera every frame; returns the remover. */
+/**
+ * The fly keys as the 3D view's scope; moves the camera every frame while one
+ * is held, asking the view to draw it (no frame is asked for while none is);
+ * returns the remover.
+ */
 export function installFlyKeys(
-  view: () => { camera: PerspectiveCamera | null; controls: OrbitControls | null },
+  view: () => { camera: PerspectiveCamera | null; controls: OrbitControls | null; requestFrame(): void },
 ): () => void {
   const held = new Set<string>();
-  let frame = requestAnimationFrame(function fly() {
-    frame = requestAnimationFrame(fly);
-    const { camera, controls } = view();
+  let frame: number | null = null;
+  const fly = () => {
+    frame = held.size > 0 ? requestAnimationFrame(fly) : null;
+    const { camera, controls, requestFrame } = view();
     if (!camera || !controls) return;
     const step = flyStep(held, camera, controls);
     if (!step) return;
     camera.position.add(step);
     controls.target.add(step);
-  });
+    requestFrame();
+  };
+  const release = (key: string) => {
+    held.delete(key);
+    if (held.size === 0 && frame !== null) {
+      cancelAnimationFrame(frame);
+      frame = null;
+    }
+  };
   const remove = registerKeyScope({
     layer: "view",
     keyDown(event) {
@@ -52,14 +65,17 @@ export function installFlyKeys(
       const key = event.key.toLowerCase();
       if (!FLY_KEYS.has(key)) return false;
       if (!event.repeat) held.add(key);
+      if (held.size > 0 && frame === null) frame = requestAnimationFrame(fly);
       return true;
     },
-    keyUp: (event) => held.delete(event.key.toLowerCase()),
+    keyUp: (event) => release(event.key.toLowerCase()),
     // A key released while the window had no focus never reports its release.
-    blur: () => held.clear(),
+    blur: () => {
+      for (const key of [...held]) release(key);
+    },
   });
   return () => {
-    cancelAnimationFrame(frame);
+    if (frame !== null) cancelAnimationFrame(frame);
     remove();
   };
 }

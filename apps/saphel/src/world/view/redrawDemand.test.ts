@@ -1,4 +1,4 @@
-import { Euler, Group, Vector3 } from "three";
+import { Euler, Group, Mesh, Vector3 } from "three";
 import { describe, expect, it } from "vitest";
 import { createFabricaRecord } from "../../props/fabricaRecord";
 import { createMundusStore } from "../store/useMundusStore";
@@ -31,7 +31,7 @@ describe("when the world view draws", () => {
     expect(redrawDue(demand, 9501, false)).toBe(true);
   });
 
-  it("is asked for a frame by every change of the store, but not by a new record of the prop edited in place nor the timer of its next solid", () => {
+  it("is asked for a frame by every change of the store, but not by a new record of the prop edited in place nor the timer or the making of its next solid", () => {
     const store = createMundusStore();
     const demand = createRedrawDemand();
     watchStore(store, demand);
@@ -52,11 +52,14 @@ describe("when the world view draws", () => {
     store.setState({ _editingCSGDebounce: timer });
     clearTimeout(timer);
     expect(demand.wanted).toBe(false);
+    store.setState({ editingCSGPending: true });
+    expect(demand.wanted).toBe(false);
     for (const change of [
       { editingPreview: { ...preview, mesh: new Group() } },
       { editingPreview: { ...preview, position: new Vector3(1, 0, 0) } },
       { editingPreview: { ...preview, scale: 2 } },
       { editingPreview: null },
+      { editingCSGMesh: new Mesh(), editingCSGPending: false },
       { activeTool: "sculpe" as const },
     ]) {
       settle();

@@ -5,7 +5,10 @@
 // KEEPALIVE_MS, or less often where a frame takes long to draw, and never
 // while the user types (a key pushes it back). A view that redraws an
 // unchanged scene sixty times a second keeps the page thread from answering
-// keys on a slow machine.
+// keys on a slow machine. Its frame loop stops too while nothing is asked:
+// whatever asks for a frame wakes it (`askRedraw`), and a timer wakes it for
+// the keepalive, so a key typed beside an idle view costs the page one
+// display frame, not every one until the next key.
 import { DefaultLoadingManager } from "three";
 import type { StoreApi } from "zustand";
 import type { MundusState } from "../store/mundusState";
@@ -23,14 +26,26 @@ export interface RedrawDemand {
   drawMs: number;
   /** When a key was last pressed (performance.now()). */
   lastKey: number;
+  /** Starts the view's frame loop again if it stopped (set by the view while it runs). */
+  wake: () => void;
 }
 
 export function createRedrawDemand(): RedrawDemand {
-  return { wanted: true, lastDrawn: -Infinity, drawMs: 0, lastKey: -Infinity };
+  return { wanted: true, lastDrawn: -Infinity, drawMs: 0, lastKey: -Infinity, wake: () => {} };
 }
 
-/** Fields of the store the view shows nothing of: the timer of the next combined solid of a prop edited in place. */
-const UNSEEN: ReadonlySet<keyof MundusState> = new Set(["_editingCSGDebounce"]);
+/** Asks for a frame: the next display frame draws, the view's loop woken for it if it stopped. */
+export function askRedraw(demand: RedrawDemand): void {
+  demand.wanted = true;
+  demand.wake();
+}
+
+/**
+ * Fields of the store the view shows nothing of: the timer of the next
+ * combined solid of a prop edited in place, and whether that solid is being
+ * made (the view changes when the solid arrives, not when it is asked for).
+ */
+const UNSEEN: ReadonlySet<keyof MundusState> = new Set(["_editingCSGDebounce", "editingCSGPending"]);
 
 /** Whether the edited prop's preview stands as it stood: the same group, in the same place. */
 function samePreview(state: MundusState, previous: MundusState): boolean {
@@ -61,7 +76,7 @@ function changesNothingShown(state: MundusState, previous: MundusState): boolean
 /** Every change of the store asks for a frame, but one that shows nothing (see changesNothingShown). */
 export function watchStore(store: StoreApi<MundusState>, demand: RedrawDemand): () => void {
   return store.subscribe((state, previous) => {
-    if (!changesNothingShown(state, previous)) demand.wanted = true;
+    if (!changesNothingShown(state, previous)) askRedraw(demand);
   });
 }
 
@@ -73,9 +88,7 @@ const INPUTS = ["pointerdown", "pointermove", "pointerup", "pointerleave", "whee
  * a frame; a key pressed anywhere in the page pushes the keepalive back.
  */
 export function watchInput(container: HTMLElement, demand: RedrawDemand): () => void {
-  const want = () => {
-    demand.wanted = true;
-  };
+  const want = () => askRedraw(demand);
   for (const type of INPUTS) container.addEventListener(type, want, { passive: true });
   window.addEventListener("resize", want);
   const typed = () => {
@@ -97,12 +110,17 @@ export function watchInput(container: HTMLElement, demand: RedrawDemand): () => 
 
 /** Whether this display frame draws; `busy` is a camera that moved or a stroke or drag under way. */
 export function redrawDue(demand: RedrawDemand, now: number, busy: boolean): boolean {
-  const keepalive = Math.max(KEEPALIVE_MS, demand.drawMs / KEEPALIVE_SHARE);
-  const quietSince = Math.max(demand.lastDrawn, demand.lastKey);
-  if (!busy && !demand.wanted && now - quietSince < keepalive) return false;
+  if (!busy && !demand.wanted && keepaliveIn(demand, now) > 0) return false;
   demand.wanted = false;
   demand.lastDrawn = now;
   return true;
+}
+
+/** How long from `now` until the keepalive draws a frame unasked (0: it is due). */
+export function keepaliveIn(demand: RedrawDemand, now: number): number {
+  const keepalive = Math.max(KEEPALIVE_MS, demand.drawMs / KEEPALIVE_SHARE);
+  const quietSince = Math.max(demand.lastDrawn, demand.lastKey);
+  return Math.max(0, quietSince + keepalive - now);
 }
 
 /** Notes how long the frame just drawn took. */
