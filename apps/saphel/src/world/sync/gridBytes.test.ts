@@ -3,7 +3,7 @@ import { createFabricaRecord } from "../../props/fabricaRecord";
 import { packText } from "../../sessions/packedText";
 import { captureMapSnapshot, type SnapshotCapture } from "../maps/mapContents";
 import { TILE_POINT_COUNT } from "../terrain/tileConstants";
-import { addSquare, sceneOnlyStore, type WorldStore } from "../testing/worldFixture";
+import { addSquare, gridsAsLists, sceneOnlyStore, type WorldStore } from "../testing/worldFixture";
 import { readSnapshotBytes, snapshotBytes } from "./gridBytes";
 import { GRIDS_PACKING, packMapSnapshot, readMapData, readPackedMapData } from "./mapMessages";
 
@@ -37,10 +37,12 @@ describe("a map snapshot as bytes", () => {
   it("reads back as the very map its JSON text holds, every number exact", async () => {
     const store = rollingMap(2);
     const capture = captureMapSnapshot(store.getState())!;
-    expect(readSnapshotBytes(snapshotBytes(capture))).toEqual(fromText(store));
+    const read = readSnapshotBytes(snapshotBytes(capture));
+    expect(read.grids?.heights).toEqual(capture.grids.heights);
+    expect(gridsAsLists(read)).toEqual(fromText(store));
     const sent = JSON.parse((await packMapSnapshot(capture).ready).json) as Record<string, unknown>;
     expect(sent.packing).toBe(GRIDS_PACKING);
-    expect(await readPackedMapData(sent)).toEqual(fromText(store));
+    expect(gridsAsLists(await readPackedMapData(sent))).toEqual(fromText(store));
   });
 
   it("packs heights that are each their own decimal tighter than their packed text", async () => {

@@ -17,9 +17,8 @@
 //   waterColors  tiles × 1089 × 4 bytes
 //
 // Reading checks every size and every value, and fails naming what is wrong.
-import { capturedTile, type SnapshotCapture } from "../maps/mapContents";
+import type { SnapshotCapture } from "../maps/mapContents";
 import { checkMapDocument, MAP_LIMITS, MapShapeError, type CheckedMap } from "../maps/mapShape";
-import { tileToRecord } from "../maps/tileRecords";
 import { TILE_POINT_COUNT, TILE_POINTS } from "../terrain/tileConstants";
 import type { TileGrids } from "../terrain/tileGrid";
 
@@ -158,7 +157,6 @@ export function readSnapshotBytes(bytes: Uint8Array): CheckedMap {
   checkLevels("waterLevels", grids.waterLevels, true);
   checkColours("colors", grids.colors);
   checkColours("waterColors", grids.waterColors);
-  const capture = { tiles: map.tiles, grids };
   // Sketch objects are never part of a shared map.
-  return { ...map, tiles: map.tiles.map((_, i) => tileToRecord(capturedTile(capture, i))), objects: [] };
+  return { ...map, grids, objects: [] };
 }

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createFabricaRecord } from "../../props/fabricaRecord";
 import { envelopeText, SerializedPayload } from "../../sessions/peerMessage";
 import { isPackedMapData, readMapData, readPackedMapData } from "./mapMessages";
-import { addSquare, sceneOnlyStore, type WorldStore } from "../testing/worldFixture";
+import { addSquare, gridsAsLists, sceneOnlyStore, type WorldStore } from "../testing/worldFixture";
 import { snapshotCache } from "./snapshotCache";
 
 /** The pointer at the screen point under which the camera (looking straight down) sees world (x, z). */
@@ -93,7 +93,7 @@ describe("the map snapshot sent to players", { timeout: 60_000 }, () => {
     expect(isPackedMapData(sent)).toBe(true);
     expect(JSON.stringify(sent).length).toBeLessThan(asked.length / 4);
     const map = await readPackedMapData(sent as Record<string, unknown>);
-    expect(map).toEqual(readMapData(JSON.parse(asked)));
+    expect(gridsAsLists(map)).toEqual(readMapData(JSON.parse(asked)));
     expect(map.tiles).toHaveLength(4);
   });
 
@@ -107,7 +107,7 @@ describe("the map snapshot sent to players", { timeout: 60_000 }, () => {
     expect(after).not.toBe(earlier);
     // What a player reads is the map as the store shows it now.
     const read = async (snapshot: typeof after) =>
-      readPackedMapData(JSON.parse((await snapshot.payload.ready).json) as Record<string, unknown>);
+      gridsAsLists(await readPackedMapData(JSON.parse((await snapshot.payload.ready).json) as Record<string, unknown>));
     const now = readMapData(JSON.parse(JSON.stringify(store.getState().mapSnapshot())));
     expect(await read(after)).toEqual(now);
     expect(await read(earlier)).not.toEqual(now);
