@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { packText, PackedTextError, unpackText } from "./packedText";
+import { packBytes, packText, PackedTextError, unpackBytes, unpackText } from "./packedText";
 
 const LIMIT = 64 * 1024 * 1024;
 
@@ -68,10 +68,25 @@ describe("packText and unpackText", () => {
     expect((failure as Error).message).toMatch(reason);
   });
 
-  it("stops unpacking at the limit, however small the packed text", async () => {
+  it.each(cases.filter(([name]) => !name.includes("UTF-8")))("refuses %s as bytes too", async (_name, make, reason) => {
+    const failure = await unpackBytes(await make(), LIMIT).catch((error: unknown) => error);
+    expect(failure).toBeInstanceOf(PackedTextError);
+    expect((failure as Error).message).toMatch(reason);
+  });
+
+  it("gives back bytes of every value unchanged", async () => {
+    const bytes = new Uint8Array(40_000).map((_, i) => (i * 7919 + (i >> 9)) % 256);
+    expect(await unpackBytes(await packBytes(bytes), LIMIT)).toEqual(bytes);
+    expect(await unpackBytes(await packBytes(new Uint8Array(0)), LIMIT)).toEqual(new Uint8Array(0));
+  });
+
+  it.each([
+    ["text", unpackText],
+    ["bytes", unpackBytes],
+  ])("stops unpacking %s at the limit, however small the packed text", async (_name, unpack) => {
     // 8 MiB of zeros packs to a few tens of KiB.
     const bomb = await gzipBase64(new Uint8Array(8 * 1024 * 1024));
     expect(bomb.length).toBeLessThan(100_000);
-    await expect(unpackText(bomb, 1024 * 1024)).rejects.toThrow(/more than 1048576 bytes/);
+    await expect(unpack(bomb, 1024 * 1024)).rejects.toThrow(/more than 1048576 bytes/);
   });
 });

@@ -1,11 +1,11 @@
-// Large payloads (a whole map) travel packed: the JSON text gzipped by the
-// platform's compression streams and written as base64, so that it stays a
-// text message on every channel. A map's grids shrink to a fraction of their
-// text, and every player gets the fraction. Unpacking stops at a size limit,
-// and anything that is not a whole, well-formed packed text is an error
-// naming what was wrong with it.
+// Large payloads (a whole map) travel packed: their JSON text, or bytes,
+// gzipped by the platform's compression streams and written as base64, so
+// that they stay a text message on every channel. A map's grids shrink to a
+// fraction of their text, and every player gets the fraction. Unpacking stops
+// at a size limit, and anything that is not a whole, well-formed packed text
+// is an error naming what was wrong with it.
 
-/** The only packing there is. */
+/** JSON text gzipped and written as base64. */
 export const PACKING = "gzip-base64";
 
 export class PackedTextError extends Error {
@@ -15,10 +15,21 @@ export class PackedTextError extends Error {
   }
 }
 
+/** The platform's own base64 of byte arrays, where it has it (far faster than going through btoa and atob). */
+interface NativeBase64 {
+  toBase64?: (this: Uint8Array) => string;
+}
+interface NativeFromBase64 {
+  fromBase64?: (text: string) => Uint8Array<ArrayBuffer>;
+}
+const nativeToBase64 = (Uint8Array.prototype as NativeBase64).toBase64;
+const nativeFromBase64 = (Uint8Array as unknown as NativeFromBase64).fromBase64;
+
 /** Bytes per call to btoa: a multiple of 3, so the pieces join into one base64 text. */
 const BASE64_PIECE = 3 * 8192;
 
 function toBase64(bytes: Uint8Array): string {
+  if (nativeToBase64) return nativeToBase64.call(bytes);
   const pieces: string[] = [];
   for (let at = 0; at < bytes.length; at += BASE64_PIECE) {
     const piece = bytes.subarray(at, at + BASE64_PIECE);
@@ -28,6 +39,13 @@ function toBase64(bytes: Uint8Array): string {
 }
 
 function fromBase64(text: string): Uint8Array<ArrayBuffer> {
+  if (nativeFromBase64) {
+    try {
+      return nativeFromBase64(text);
+    } catch (error) {
+      throw new PackedTextError("the packed text is not base64", { cause: error });
+    }
+  }
   let binary: string;
   try {
     binary = atob(text);
@@ -44,10 +62,19 @@ function bodyOf(response: Response): ReadableStream<Uint8Array<ArrayBuffer>> {
   return response.body;
 }
 
-/** The text gzipped and written as base64. */
-export async function packText(text: string): Promise<string> {
-  const packed = bodyOf(new Response(text)).pipeThrough(new CompressionStream("gzip"));
+async function gzipBase64(body: string | Uint8Array<ArrayBuffer>): Promise<string> {
+  const packed = bodyOf(new Response(body)).pipeThrough(new CompressionStream("gzip"));
   return toBase64(new Uint8Array(await new Response(packed).arrayBuffer()));
+}
+
+/** The text (as UTF-8) gzipped and written as base64. */
+export function packText(text: string): Promise<string> {
+  return gzipBase64(text);
+}
+
+/** The bytes gzipped and written as base64. */
+export function packBytes(bytes: Uint8Array<ArrayBuffer>): Promise<string> {
+  return gzipBase64(bytes);
 }
 
 /**
@@ -56,10 +83,33 @@ export async function packText(text: string): Promise<string> {
  * `maxBytes`.
  */
 export async function unpackText(packed: string, maxBytes: number): Promise<string> {
-  const bytes = fromBase64(packed);
-  const reader = bodyOf(new Response(bytes)).pipeThrough(new DecompressionStream("gzip")).getReader();
   const decoder = new TextDecoder("utf-8", { fatal: true });
   const parts: string[] = [];
+  await eachUnpackedPiece(packed, maxBytes, (piece) => parts.push(decodeUtf8(decoder, piece)));
+  parts.push(decodeUtf8(decoder));
+  return parts.join("");
+}
+
+/**
+ * The bytes a packed text holds. Fails with a PackedTextError when the packed
+ * text is not base64, not gzip, cut short, or unpacks to more than `maxBytes`.
+ */
+export async function unpackBytes(packed: string, maxBytes: number): Promise<Uint8Array<ArrayBuffer>> {
+  const pieces: Uint8Array[] = [];
+  const total = await eachUnpackedPiece(packed, maxBytes, (piece) => pieces.push(piece));
+  const bytes = new Uint8Array(total);
+  let at = 0;
+  for (const piece of pieces) {
+    bytes.set(piece, at);
+    at += piece.length;
+  }
+  return bytes;
+}
+
+/** Hands each piece of what a packed text unpacks to over in order; answers their total length. */
+async function eachUnpackedPiece(packed: string, maxBytes: number, take: (piece: Uint8Array) => void): Promise<number> {
+  const bytes = fromBase64(packed);
+  const reader = bodyOf(new Response(bytes)).pipeThrough(new DecompressionStream("gzip")).getReader();
   let total = 0;
   for (;;) {
     let chunk: ReadableStreamReadResult<Uint8Array>;
@@ -74,10 +124,9 @@ export async function unpackText(packed: string, maxBytes: number): Promise<stri
       reader.cancel().catch(() => {});
       throw new PackedTextError(`the packed text unpacks to more than ${maxBytes} bytes`);
     }
-    parts.push(decodeUtf8(decoder, chunk.value));
+    take(chunk.value);
   }
-  parts.push(decodeUtf8(decoder));
-  return parts.join("");
+  return total;
 }
 
 function decodeUtf8(decoder: TextDecoder, bytes?: Uint8Array): string {

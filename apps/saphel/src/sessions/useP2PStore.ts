@@ -99,7 +99,7 @@ export const useP2PStore = create<P2PState>()((set, get) => {
         onChat: (message) => {
           if (current()) set((s) => ({ messages: [...s.messages, message] }));
         },
-        onMessage: (message) => console.log("[P2P] Received:", message.type, message.payload),
+        onMessage: (message) => console.log("[P2P] Received:", message.type),
         onError: (error) => {
           if (current()) set({ error: error.message });
         },

@@ -2,7 +2,9 @@
 // service stand-in's relay and real WebRTC on loopback: the whole map with a
 // large picture token arrives after a request made before the channel
 // opened, prop moves and removals follow, a newly opened map replaces the
-// old one, and hostile payloads change nothing on the player or the host.
+// old one, and hostile payloads change nothing on the player or the host;
+// a map whose every height is its own decimal arrives exact in its compact
+// form, and a map packed as JSON text (as earlier versions send it) is read.
 // Run: node tests/e2e/run.mjs maps-sync (from apps/saphel).
 import assert from "node:assert/strict";
 import { after, before, beforeEach, describe, it } from "node:test";
@@ -180,6 +182,58 @@ describe("map sync", () => {
     // Nothing of all this reached the player's own campaign folder.
     await settled(player.page);
     assert.deepEqual(await player.page.evaluate(() => window.__maps.files()), ownFiles);
+    assert.deepEqual(gm.pageErrors, []);
+    assert.deepEqual(player.pageErrors, []);
+  });
+
+  it("a map whose every height is its own decimal arrives exact in its compact form; a bad one is refused, an earlier form still read", async () => {
+    const gm = await peer();
+    const player = await peer();
+    await gm.page.evaluate(() => window.__maps.bigMap("Exact", 3, 0));
+    const code = await gm.page.evaluate(async () => {
+      const code = await window.__maps.host("gm-2", "Game Master", "fabula-2");
+      window.__maps.startSync();
+      return code;
+    });
+    await player.page.evaluate(async (typed) => {
+      await window.__maps.join("p-2", "Bo", typed);
+      window.__maps.startSync();
+    }, code);
+    const host = await summary(gm.page);
+    const sent = (await gm.page.evaluate(() => window.__maps.packedMap())) as { packing: string };
+    assert.equal(sent.packing, "gzip-base64-grids");
+    const got = await waitFor(
+      () => summary(player.page),
+      (s) => s.name === "Exact",
+    );
+    // Every height written as the host's own decimal: the same text means the same numbers.
+    assert.ok(got.tiles === host.tiles, "the player's heights equal the host's");
+    assert.ok(host.tiles.length > 9 * 1089 * 15, "the heights are long decimals");
+
+    // Hostile and earlier forms, in order: a height that is no number, then the map as JSON text under a new name.
+    await gm.page.evaluate(async () => {
+      window.__maps.send("mundus:map-data", await window.__maps.packedMap({ name: "Broken", height: [2000, NaN] }));
+    });
+    const failure = await waitFor(
+      () => player.page.evaluate(() => window.__maps.sharedMapFailure()),
+      (f) => f !== null,
+    );
+    assert.match(
+      String(failure),
+      /^The map the GERENS shared could not be read: mundus:map-data\.tiles\[1\]\.heights\[27\]\[20\] is not a finite number/,
+    );
+    await settled(player.page);
+    assert.deepEqual(await summary(player.page), got);
+
+    await gm.page.evaluate(async () => {
+      window.__maps.send("mundus:map-data", await window.__maps.textPackedMap("Earlier form"));
+    });
+    const earlier = await waitFor(
+      () => summary(player.page),
+      (s) => s.name === "Earlier form",
+    );
+    assert.equal(earlier.tiles, host.tiles);
+    assert.equal(await player.page.evaluate(() => window.__maps.sharedMapFailure()), null);
     assert.deepEqual(gm.pageErrors, []);
     assert.deepEqual(player.pageErrors, []);
   });

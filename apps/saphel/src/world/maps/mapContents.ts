@@ -87,6 +87,17 @@ export function captureMap(
 ): MapCapture | null {
   if (!state.currentMap) return null;
   const tiles = [...state.tiles.values()];
+  return {
+    metadata: { ...state.currentMap, metrica: state.metrica },
+    tiles: tiles.map(({ x, z }) => ({ x, z })),
+    grids: gridsEndToEnd(tiles, spare),
+    objects: [...[...state.objects.values()].map(objectRecord), ...state._keptObjects],
+    fabricae: [...[...state.fabricae.values()].map(fabricaRecord), ...state._keptFabricae],
+  };
+}
+
+/** The tiles' grids copied end to end, tile i's points at i · TILE_POINT_COUNT. */
+function gridsEndToEnd(tiles: readonly TileGrids[], spare: (points: number) => TileGrids | null): TileGrids {
   const count = tiles.length * TILE_POINT_COUNT;
   const grids: TileGrids = spare(count) ?? {
     heights: new Float64Array(count),
@@ -101,13 +112,7 @@ export function captureMap(
     grids.waterLevels.set(tile.waterLevels, at);
     grids.waterColors.set(tile.waterColors, at);
   });
-  return {
-    metadata: { ...state.currentMap, metrica: state.metrica },
-    tiles: tiles.map(({ x, z }) => ({ x, z })),
-    grids,
-    objects: [...[...state.objects.values()].map(objectRecord), ...state._keptObjects],
-    fabricae: [...[...state.fabricae.values()].map(fabricaRecord), ...state._keptFabricae],
-  };
+  return grids;
 }
 
 /** Tile i of a capture, its grids as views into the capture's arrays. */
@@ -121,6 +126,29 @@ export function capturedTile(capture: Pick<MapCapture, "tiles" | "grids">, i: nu
     colors: colors.subarray(from, to),
     waterLevels: waterLevels.subarray(from, to),
     waterColors: waterColors.subarray(from, to),
+  };
+}
+
+/**
+ * What a player receives, taken at once: the snapshot's records with only
+ * where each tile stands, and the tiles' grids end to end as a save takes them.
+ */
+export interface SnapshotCapture {
+  records: Omit<MapSnapshot, "tiles"> & { tiles: { x: number; z: number }[] };
+  grids: TileGrids;
+}
+
+export function captureMapSnapshot(state: Contents): SnapshotCapture | null {
+  if (!state.currentMap) return null;
+  const tiles = [...state.tiles.values()];
+  return {
+    records: {
+      metadata: { ...state.currentMap, metrica: state.metrica },
+      tiles: tiles.map(({ x, z }) => ({ x, z })),
+      objects: [],
+      fabricae: [...state.fabricae.values()].map(placedMessage),
+    },
+    grids: gridsEndToEnd(tiles, () => null),
   };
 }
 

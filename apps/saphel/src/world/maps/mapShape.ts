@@ -6,6 +6,7 @@
 // message that names the offending field.
 import { type FabricaRecord, parseFabricaData } from "../../props";
 import { METRICA_DEFAULT, METRICA_MAX, METRICA_MIN, TILE_POINTS } from "../terrain/tileConstants";
+import type { TileGrids } from "../terrain/tileGrid";
 import type { MapMetadata, MapObject, MapTile, PlacedFabrica, Vec3Record } from "./mapDocument";
 
 export const MAP_LIMITS = {
@@ -216,6 +217,11 @@ export interface ShownFabrica {
 export interface CheckedMap {
   metadata: MapMetadata;
   tiles: MapTile[];
+  /**
+   * The tiles' grids end to end (tile i's points at i · TILE_POINT_COUNT)
+   * when the map came as bytes; its tiles then hold where they stand alone.
+   */
+  grids?: TileGrids;
   objects: CheckedEntry<MapObject>[];
   fabricae: CheckedEntry<ShownFabrica>[];
 }

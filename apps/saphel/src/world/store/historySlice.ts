@@ -1,6 +1,6 @@
 // Terrain history: one entry per stroke (pointer down to up), 50 deep, with
 // redo. An entry holds the grids of only the tiles the stroke changed.
-import { openEdges, type TerrainTile } from "../terrain/tileGrid";
+import { copyGrids, openEdges, type TerrainTile } from "../terrain/tileGrid";
 import { rebuildSkirt, writeGridsToGeometry } from "../terrain/tileMesh";
 import {
   emptySnapshot,
@@ -18,10 +18,7 @@ function applySnapshot(get: MundusGet, entry: TerrainSnapshot): void {
   for (const [key, grids] of entry.tiles) {
     const tile = tiles.get(key);
     if (!tile?.mesh) continue;
-    tile.heights.set(grids.heights);
-    tile.colors.set(grids.colors);
-    tile.waterLevels.set(grids.waterLevels);
-    tile.waterColors.set(grids.waterColors);
+    copyGrids(grids, tile);
     writeGridsToGeometry(tile.mesh.geometry, tile);
     rebuildSkirt(tile, openEdges(tiles, tile.x, tile.z));
   }

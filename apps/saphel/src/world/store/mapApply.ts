@@ -3,11 +3,13 @@
 // placed from their records. Nothing is saved or sent while it happens; what
 // cannot be shown is kept aside and written back with the next save.
 import { Color } from "three";
+import { capturedTile } from "../maps/mapContents";
 import type { CheckedMap } from "../maps/mapShape";
 import { copyRecordIntoGrids } from "../maps/tileRecords";
 import { disposeFabricaGroup } from "../placement/fabricaGroup";
 import { buildSketchObjectMesh, disposeSketchObjectMesh } from "../placement/sketchObjectMesh";
 import { SKY_COLOR } from "../terrain/tileConstants";
+import { copyGrids } from "../terrain/tileGrid";
 import { disposeTileMeshes } from "../terrain/tileMesh";
 import type { MundusGet, MundusSet } from "./mundusState";
 import { asHostChange } from "./viewOnly";
@@ -88,7 +90,13 @@ export async function applyCheckedMap(
     get().gridLegend?.setMetrica(metrica);
 
     // Each tile's meshes are made once, from the grids the map gives it.
-    get()._addTiles(map.tiles, (i, grids) => copyRecordIntoGrids(map.tiles[i], grids));
+    const { grids: given } = map;
+    get()._addTiles(
+      map.tiles,
+      given
+        ? (i, grids) => copyGrids(capturedTile({ tiles: map.tiles, grids: given }, i), grids)
+        : (i, grids) => copyRecordIntoGrids(map.tiles[i], grids),
+    );
     get().rebuildGlobalWaterMesh();
 
     const unshown: string[] = [];

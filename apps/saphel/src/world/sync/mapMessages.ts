@@ -1,8 +1,18 @@
 // Reading the map messages a peer sends. They pass the same check as map
 // files; what fails it is dropped with a warning naming the field. The whole
-// map travels packed ("packing" names how, "data" holds it) unless packing
-// would not pay, as it is otherwise.
-import { MAX_JOINED_LENGTH, packText, PACKING, PendingPayload, SerializedPayload, unpackText } from "../../sessions";
+// map travels packed ("packing" names how, "data" holds it); one sent as it
+// is, or packed as JSON text, is read as well.
+import {
+  MAX_JOINED_LENGTH,
+  packBytes,
+  PACKING,
+  PendingPayload,
+  SerializedPayload,
+  unpackBytes,
+  unpackText,
+} from "../../sessions";
+import type { SnapshotCapture } from "../maps/mapContents";
+import { readSnapshotBytes, snapshotBytes } from "./gridBytes";
 import {
   checkMapDocument,
   checkPlacedFabrica,
@@ -39,30 +49,21 @@ export function readMapData(payload: unknown): CheckedMap {
   return { ...map, objects: [] };
 }
 
-/** Characters of a big map's text packed first, to see whether the whole is worth packing. */
-export const PACKING_SAMPLE_CHARS = 1 << 20;
 /**
- * A map is sent packed when a sample of its text packs to at most this
- * share of it. Sculpted and painted ground packs to a tenth of its text and
- * is sent far sooner packed; ground whose every height is a different
- * decimal packs only to about a third, and packing and unpacking it costs
- * more time than the bytes it saves on the channel.
+ * The map as bytes (gridBytes.ts), gzipped and written as base64: grids of
+ * heights that are each their own decimal pack to a fifth of their JSON
+ * text, and are read back without parsing a number.
  */
-export const WORTH_PACKING = 0.25;
+export const GRIDS_PACKING = "gzip-base64-grids";
 
-async function mapDataText(json: string): Promise<SerializedPayload> {
-  if (json.length > 4 * PACKING_SAMPLE_CHARS) {
-    const from = Math.floor((json.length - PACKING_SAMPLE_CHARS) / 2);
-    const sample = json.slice(from, from + PACKING_SAMPLE_CHARS);
-    if ((await packText(sample)).length > sample.length * WORTH_PACKING) return new SerializedPayload(json);
-  }
-  const data = await packText(json);
-  return new SerializedPayload(JSON.stringify({ packing: PACKING, data }));
+async function snapshotText(capture: SnapshotCapture): Promise<SerializedPayload> {
+  const data = await packBytes(snapshotBytes(capture));
+  return new SerializedPayload(JSON.stringify({ packing: GRIDS_PACKING, data }));
 }
 
-/** The "mundus:map-data" payload of a map's JSON text: the text packed, or as it is where packing does not pay. */
-export function packMapData(json: string): PendingPayload {
-  return new PendingPayload(mapDataText(json));
+/** The "mundus:map-data" payload of a map snapshot: its bytes packed. */
+export function packMapSnapshot(capture: SnapshotCapture): PendingPayload {
+  return new PendingPayload(snapshotText(capture));
 }
 
 /** Whether a "mundus:map-data" payload is a packed map (rather than none, or the map itself). */
@@ -71,13 +72,15 @@ export function isPackedMapData(payload: unknown): payload is Fields {
 }
 
 /**
- * A packed "mundus:map-data" payload unpacked and checked. Fails naming what
- * is wrong: an unknown packing, damaged or cut-short data, text that is not
- * a map.
+ * A packed "mundus:map-data" payload unpacked and checked: the map's bytes
+ * (GRIDS_PACKING) or its JSON text (PACKING). Fails naming what is wrong: an
+ * unknown packing, damaged or cut-short data, data that is not a map.
  */
 export async function readPackedMapData(payload: Fields): Promise<CheckedMap> {
-  if (payload.packing !== PACKING) throw new MapShapeError(`mundus:map-data is packed in an unknown way`);
+  if (payload.packing !== GRIDS_PACKING && payload.packing !== PACKING)
+    throw new MapShapeError(`mundus:map-data is packed in an unknown way`);
   if (typeof payload.data !== "string") throw new MapShapeError("mundus:map-data.data is not text");
+  if (payload.packing === GRIDS_PACKING) return readSnapshotBytes(await unpackBytes(payload.data, MAX_JOINED_LENGTH));
   const text = await unpackText(payload.data, MAX_JOINED_LENGTH);
   let map: unknown;
   try {

@@ -9,7 +9,8 @@ import { PendingPayload, type MessageHandler, type PeerMessage } from "../../ses
 import { addSquare, sceneOnlyStore, tileAt, type WorldStore } from "../testing/worldFixture";
 import { buildMapDocument } from "../maps/mapContents";
 import type { WorldSession } from "../store/mundusState";
-import { readMapData } from "./mapMessages";
+import { captureMapSnapshot } from "../maps/mapContents";
+import { GRIDS_PACKING, packMapSnapshot, readMapData } from "./mapMessages";
 import { packText, PACKING } from "../../sessions/packedText";
 import { installHostSync, type SyncManager } from "./mapSync";
 import { followHostMap, useSharedMapStore } from "./sharedMap";
@@ -358,6 +359,24 @@ describe("map sync", () => {
         ),
       }),
       /heights/,
+    ],
+    [
+      "in its compact form, holding a height that is no number",
+      async () => {
+        const capture = captureMapSnapshot((await hostedMap(pair())).getState())!;
+        capture.grids.heights[1089 + 34] = NaN;
+        return JSON.parse((await packMapSnapshot(capture).ready).json) as unknown;
+      },
+      /tiles\[1\]\.heights\[1\]\[1\] is not a finite number/,
+    ],
+    [
+      "in its compact form, cut short",
+      async () => {
+        const capture = captureMapSnapshot((await hostedMap(pair())).getState())!;
+        const { data } = JSON.parse((await packMapSnapshot(capture).ready).json) as { data: string };
+        return { packing: GRIDS_PACKING, data: data.slice(0, Math.floor(data.length / 8) * 4) };
+      },
+      /damaged or cut short/,
     ],
   ];
 

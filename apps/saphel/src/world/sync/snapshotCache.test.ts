@@ -1,9 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createFabricaRecord } from "../../props/fabricaRecord";
 import { envelopeText, SerializedPayload } from "../../sessions/peerMessage";
-import { unpackText } from "../../sessions/packedText";
-import { isPackedMapData, packMapData, PACKING_SAMPLE_CHARS, readMapData, readPackedMapData } from "./mapMessages";
-import { addSquare, sceneOnlyStore, type WorldStore } from "../testing/worldFixture";
+import { isPackedMapData, readMapData, readPackedMapData } from "./mapMessages";
+import { addSquare, gridsAsLists, sceneOnlyStore, type WorldStore } from "../testing/worldFixture";
 import { snapshotCache } from "./snapshotCache";
 
 /** The pointer at the screen point under which the camera (looking straight down) sees world (x, z). */
@@ -81,20 +80,20 @@ describe("the map snapshot sent to players", { timeout: 60_000 }, () => {
     const first = cache.current();
     for (let player = 0; player < 8; player++) expect(cache.current()).toBe(first);
     expect(cache.builds).toBe(1);
-    expect(JSON.parse(first!.json)).toEqual(JSON.parse(JSON.stringify(store.getState().mapSnapshot())));
   });
 
   it("goes to players packed, and unpacks to the map as it was when asked for", async () => {
     vi.useRealTimers();
     const store = openMap();
+    const asked = JSON.stringify(store.getState().mapSnapshot());
     const snapshot = snapshotCache(store).current()!;
     // A change while it is packed is not part of it.
     store.getState().addTile(2, 0);
     const sent = JSON.parse((await snapshot.payload.ready).json) as unknown;
     expect(isPackedMapData(sent)).toBe(true);
-    expect(JSON.stringify(sent).length).toBeLessThan(snapshot.json.length / 4);
+    expect(JSON.stringify(sent).length).toBeLessThan(asked.length / 4);
     const map = await readPackedMapData(sent as Record<string, unknown>);
-    expect(map).toEqual(readMapData(JSON.parse(snapshot.json)));
+    expect(gridsAsLists(map)).toEqual(readMapData(JSON.parse(asked)));
     expect(map.tiles).toHaveLength(4);
   });
 
@@ -106,25 +105,13 @@ describe("the map snapshot sent to players", { timeout: 60_000 }, () => {
     await change(store);
     const after = cache.current()!;
     expect(after).not.toBe(earlier);
-    expect(after.json).not.toEqual(earlier.json);
-    // The text is what the store would send now, and a player can read it.
-    expect(after.json).toEqual(JSON.stringify(store.getState().mapSnapshot()));
-    expect(readMapData(JSON.parse(after.json)).metadata.id).toBe("m1");
+    // What a player reads is the map as the store shows it now.
+    const read = async (snapshot: typeof after) =>
+      gridsAsLists(await readPackedMapData(JSON.parse((await snapshot.payload.ready).json) as Record<string, unknown>));
+    const now = readMapData(JSON.parse(JSON.stringify(store.getState().mapSnapshot())));
+    expect(await read(after)).toEqual(now);
+    expect(await read(earlier)).not.toEqual(now);
     expect(cache.current()).toBe(after);
-  });
-
-  it.each([
-    // Heights and the characters each takes in the text.
-    ["a big map of painted, mostly flat ground goes packed", (i: number) => (i % 50 === 0 ? 0.25 : 0), 2, true],
-    ["a big map whose every height is its own decimal goes as it is", (i: number) => Math.sin(i) * 2.5, 19, false],
-  ])("%s", async (_name, height, chars, packed) => {
-    vi.useRealTimers();
-    const points = Math.ceil((5 * PACKING_SAMPLE_CHARS) / chars);
-    const json = JSON.stringify({ tiles: [{ heights: Array.from({ length: points }, (_, i) => height(i)) }] });
-    expect(json.length).toBeGreaterThan(4 * PACKING_SAMPLE_CHARS);
-    const sent = JSON.parse((await packMapData(json).ready).json) as Record<string, unknown>;
-    expect(isPackedMapData(sent)).toBe(packed);
-    expect(JSON.stringify(packed ? JSON.parse(await unpackText(sent.data as string, 1 << 26)) : sent)).toBe(json);
   });
 
   it("is nothing without an open map", () => {

@@ -1,4 +1,4 @@
-// The map as players receive it, written and packed once per version of the
+// The map as players receive it, taken and packed once per version of the
 // map and sent as that same packed text to every player who asks until the
 // map changes. Every change of the open map publishes a new map record,
 // scale, tile map or prop map (the world store's actions replace state,
@@ -6,7 +6,8 @@
 import type { StoreApi } from "zustand";
 import type { PendingPayload } from "../../sessions";
 import type { MundusState } from "../store/mundusState";
-import { packMapData } from "./mapMessages";
+import { captureMapSnapshot, type SnapshotCapture } from "../maps/mapContents";
+import { packMapSnapshot } from "./mapMessages";
 
 type World = Pick<StoreApi<MundusState>, "getState">;
 type Version = readonly [MundusState["currentMap"], number, MundusState["tiles"], MundusState["fabricae"]];
@@ -15,8 +16,8 @@ const versionOf = (state: MundusState): Version => [state.currentMap, state.metr
 const sameVersion = (a: Version, b: Version) => a.every((part, i) => part === b[i]);
 
 export interface MapSnapshot {
-  /** The snapshot's JSON text, written when the version was asked for. */
-  readonly json: string;
+  /** The map as it was when the version was asked for. */
+  readonly capture: SnapshotCapture;
   /** What goes to players: the text packed, ready once packing ends. */
   readonly payload: PendingPayload;
 }
@@ -24,7 +25,7 @@ export interface MapSnapshot {
 export interface SnapshotCache {
   /** The open map's snapshot, or null without an open map. */
   current(): MapSnapshot | null;
-  /** Snapshots written so far (each version once). */
+  /** Snapshots taken so far (each version once). */
   readonly builds: number;
 }
 
@@ -37,13 +38,12 @@ export function snapshotCache(world: World): SnapshotCache {
       const state = world.getState();
       const now = versionOf(state);
       if (version && sameVersion(version, now)) return current;
-      // Written now, so what is sent is the map as it was when asked for,
+      // Taken now, so what is sent is the map as it was when asked for,
       // whatever changes while it is packed.
-      const snapshot = state.mapSnapshot();
-      const json = snapshot ? JSON.stringify(snapshot) : null;
-      current = json === null ? null : { json, payload: packMapData(json) };
+      const capture = captureMapSnapshot(state);
+      current = capture && { capture, payload: packMapSnapshot(capture) };
       version = now;
-      if (snapshot) builds++;
+      if (capture) builds++;
       return current;
     },
     get builds() {

@@ -28,6 +28,14 @@ export interface TerrainTile extends TileGrids {
 
 export type TileMap = ReadonlyMap<string, TerrainTile>;
 
+/** Copies every point of one tile's grids into another's. */
+export function copyGrids(from: TileGrids, to: TileGrids): void {
+  to.heights.set(from.heights);
+  to.colors.set(from.colors);
+  to.waterLevels.set(from.waterLevels);
+  to.waterColors.set(from.waterColors);
+}
+
 export type Side = "north" | "south" | "west" | "east";
 export type Edges = Record<Side, boolean>;
 

@@ -1,6 +1,9 @@
 // A world store with a scene but no renderer, for tests and benchmarks that
 // exercise the terrain and its tools without WebGL.
 import { PerspectiveCamera, Scene } from "three";
+import { capturedTile } from "../maps/mapContents";
+import type { CheckedMap } from "../maps/mapShape";
+import { tileToRecord } from "../maps/tileRecords";
 import { createMundusStore } from "../store/useMundusStore";
 import { TILE_POINTS } from "../terrain/tileConstants";
 import { pointIndex, type TerrainTile } from "../terrain/tileGrid";
@@ -47,4 +50,11 @@ export function shapeTile(tile: TerrainTile, height: (x: number, z: number) => n
       tile.heights[pointIndex(c, r)] = height(x, z);
     }
   }
+}
+
+/** A checked map with its tiles' grids as the lists the JSON form holds, however it came. */
+export function gridsAsLists(map: CheckedMap): CheckedMap {
+  const { grids, ...rest } = map;
+  if (!grids) return map;
+  return { ...rest, tiles: map.tiles.map((_, i) => tileToRecord(capturedTile({ tiles: map.tiles, grids }, i))) };
 }

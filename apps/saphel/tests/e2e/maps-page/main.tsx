@@ -9,6 +9,8 @@ import { normalizeClavisZoraz } from "../../../src/sessions/clavisZoraz";
 import * as relay from "../../../src/sessions/relayRequests";
 import { useP2PStore } from "../../../src/sessions/useP2PStore";
 import * as contents from "../../../src/world/maps/mapContents";
+import { packText, PACKING } from "../../../src/sessions/packedText";
+import { packMapSnapshot } from "../../../src/world/sync/mapMessages";
 import { formatMapDocument } from "../../../src/world/maps/mapText";
 import { useMundusStore } from "../../../src/world/store/useMundusStore";
 import * as sync from "../../../src/world/sync/mapSync";
@@ -208,6 +210,21 @@ const api = {
   },
   /** Why the last map the host shared could not be read, as the player's screen says it; null when it was. */
   sharedMapFailure: () => useSharedMapStore.getState().failure,
+  /** The open map's "mundus:map-data" payload as sent now, with `change` made to what is taken first. */
+  async packedMap(change: { name?: string; height?: [number, number] } = {}): Promise<unknown> {
+    const capture = contents.captureMapSnapshot(useMundusStore.getState())!;
+    if (change.name !== undefined) capture.records.metadata.name = change.name;
+    if (change.height) capture.grids.heights[change.height[0]] = change.height[1];
+    return JSON.parse((await packMapSnapshot(capture).ready).json);
+  },
+  /** The open map renamed, packed as its JSON text, as earlier versions sent it. */
+  async textPackedMap(name: string): Promise<unknown> {
+    const snapshot = useMundusStore.getState().mapSnapshot()!;
+    return {
+      packing: PACKING,
+      data: await packText(JSON.stringify({ ...snapshot, metadata: { ...snapshot.metadata, name } })),
+    };
+  },
   connectedPeers: () => useP2PStore.getState().manager?.getConnectedPeers().length ?? 0,
   send(type: string, payload: unknown, to?: string): void {
     useP2PStore.getState().sendData(type, payload, to);
