@@ -5,7 +5,8 @@
 // order (additions, then removals, then intersections), so the solid is the
 // same as the sampled one but for the grid's rounding of sharp edges.
 import type { Manifold, ManifoldToplevel } from "manifold-3d";
-import { areaWeightedNormals, type MarchedMesh } from "./marchingCubes";
+import { normaliseNormals } from "../csg/normals";
+import type { MarchedMesh } from "./marchingCubes";
 import { compileField } from "./brushField";
 import type { CsgBounds, CsgBrush } from "./csgMessages";
 
@@ -193,18 +194,7 @@ function meshOf(solid: Manifold, brushes: readonly CsgBrush[]): MarchedMesh {
       normals[v * 3 + c] = mesh.vertProperties[v * stride + 3 + c];
     }
   const indices = Uint32Array.from(mesh.triVerts);
-  let fallback: Float32Array | null = null;
-  for (let v = 0; v < normals.length; v += 3) {
-    const length = Math.hypot(normals[v], normals[v + 1], normals[v + 2]);
-    if (length > 1e-6) {
-      normals[v] /= length;
-      normals[v + 1] /= length;
-      normals[v + 2] /= length;
-    } else {
-      fallback ??= areaWeightedNormals(vertices, indices);
-      normals.set(fallback.subarray(v, v + 3), v);
-    }
-  }
+  normaliseNormals(normals, vertices, indices);
   const field = compileField(brushes);
   const out = new Float64Array(2);
   const vertexMaterials = new Uint8Array(count);
