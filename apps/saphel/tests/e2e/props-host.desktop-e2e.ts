@@ -38,8 +38,8 @@ after(() => {
 });
 
 describe("prop mesh building in the desktop host", () => {
-  it("runs the mesh worker from the embedded assets and meshes a cube minus a sphere", () => {
-    assertProbePassed(run, "a cube minus a sphere is meshed by the worker");
+  it("runs the mesh worker from the embedded assets and builds a cube minus a sphere from exact surfaces", () => {
+    assertProbePassed(run, "a cube minus a sphere is built by the worker from exact surfaces");
   });
 
   it("loads the mesh-boolean module under the host's policy and cuts a sketched shape out closed", () => {

@@ -1,7 +1,7 @@
 // The prop mesh building of the page build in Chromium, served under the
 // desktop host's content security policy: its entry and its mesh worker load
-// from the build's assets, a cube minus a sphere comes back as a solid that
-// passes inside/outside checks, a bad request fails with "CSG worker error"
+// from the build's assets, a cube minus a sphere comes back as a solid built
+// from exact surfaces that passes inside/outside checks, a bad request fails with "CSG worker error"
 // on its own, and a worker that dies is replaced for the next request.
 import assert from "node:assert/strict";
 import { readdirSync } from "node:fs";
@@ -9,7 +9,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 import type { Browser, Page } from "playwright-core";
-import { isInside, openEdges, signedVolume } from "../../src/props/mesh/testing/meshChecks";
+import { isInside, openEdges, signedVolume, weldedByPosition } from "../../src/props/mesh/testing/meshChecks";
 import { serveWithPolicy, type PolicySite } from "./drawplane-support";
 import { launchChromium } from "./harness/browser";
 import { CUBE_MINUS_SPHERE, INSIDE, OUTSIDE } from "./props-mesh-cases";
@@ -75,7 +75,10 @@ test("the mesh worker loads under the host's policy and cuts a sphere out of a c
         indices: Array.from(geometry.getIndex().array),
       };
     }, CUBE_MINUS_SPHERE);
-    assert.deepEqual(openEdges(solid), [], "the solid is closed");
+    // Closed as a surface: vertices on a sharp edge are repeated, one normal for each side.
+    assert.deepEqual(openEdges(weldedByPosition(solid)), [], "the solid is closed");
+    // Built from the shapes' exact surfaces (the worker's solid module loaded), not sampled on a grid.
+    assert.ok(solid.indices.length / 3 < 1500, `${solid.indices.length / 3} triangles`);
     assert.ok(signedVolume(solid) > 0.8 && signedVolume(solid) < 0.95, `volume ${signedVolume(solid)}`);
     for (const p of INSIDE) assert.equal(isInside(solid, p), true, `inside at ${p}`);
     for (const p of OUTSIDE) assert.equal(isInside(solid, p), false, `outside at ${p}`);

@@ -4,25 +4,15 @@
 // loaded once, on first need; every result it gives is a closed 2-manifold.
 import { BufferAttribute, BufferGeometry } from "three";
 import type { Manifold, ManifoldToplevel } from "manifold-3d";
+import { loadSolidModule } from "../mesh/solidModule";
 import { normaliseNormals } from "./normals";
 
-let loading: Promise<ManifoldToplevel> | null = null;
 let loaded: ManifoldToplevel | null = null;
 
 /** Loads the solid-geometry module; later calls share the first load (a failed load is tried again). */
-export function loadMeshBooleans(): Promise<ManifoldToplevel> {
-  loading ??= import("manifold-3d")
-    .then(async ({ default: start }) => {
-      const module = await start();
-      module.setup();
-      loaded = module;
-      return module;
-    })
-    .catch((error: unknown) => {
-      loading = null;
-      throw error;
-    });
-  return loading;
+export async function loadMeshBooleans(): Promise<ManifoldToplevel> {
+  loaded = await loadSolidModule();
+  return loaded;
 }
 
 export const MESH_BOOLEANS_NOT_LOADED = "Mesh booleans not loaded";

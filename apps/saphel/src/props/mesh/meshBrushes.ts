@@ -1,6 +1,7 @@
 // The mesh worker's whole job for one request, as a plain function: check the
 // request, sample the combined field near its surface, extract the surface. Runs in the worker
 // and, for tests and benchmarks, anywhere else.
+import type { ManifoldToplevel } from "manifold-3d";
 import { compileField } from "./brushField";
 import {
   MAX_BRUSHES,
@@ -11,6 +12,7 @@ import {
   type CsgRequest,
   type CsgTiming,
 } from "./csgMessages";
+import { exactSolid, hasExactSolid } from "./exactSolid";
 import { marchingCubes, type MarchedMesh } from "./marchingCubes";
 import { sampleNearSurface } from "./narrowBand";
 import { sampleGrid } from "./sampleGrid";
@@ -72,10 +74,19 @@ export interface MeshedBrushes extends MarchedMesh {
   timing: Omit<CsgTiming, "totalMs">;
 }
 
-export function meshBrushes(request: unknown): MeshedBrushes {
+/**
+ * The request's solid. With the solid-geometry module, brushes that all have
+ * an exact surface are combined as surfaces (far fewer triangles, sharp edges
+ * kept); any other request is sampled and marched.
+ */
+export function meshBrushes(request: unknown, solids: ManifoldToplevel | null = null): MeshedBrushes {
   checkCsgRequest(request);
   const t0 = performance.now();
   const field = compileField(request.brushes);
+  if (solids && field.bounded && hasExactSolid(request.brushes)) {
+    const mesh = exactSolid(solids, request.brushes, request.bounds, request.resolution);
+    return { ...mesh, timing: { evalMs: performance.now() - t0, marchMs: 0 } };
+  }
   // Near the surface only, where the field allows it; else every grid point.
   const band = field.bounded ? sampleNearSurface(field, request.bounds, request.resolution) : null;
   const grid = band ?? sampleGrid(field, request.bounds, request.resolution);

@@ -1,5 +1,6 @@
 // One mesh request answered: the mesh with its four arrays to transfer, or,
 // when the request cannot be served, an error reply for it alone.
+import type { ManifoldToplevel } from "manifold-3d";
 import { CSG_WORKER_ERROR, type CsgBounds, type CsgWorkerReply } from "./csgMessages";
 import { meshBrushes } from "./meshBrushes";
 
@@ -8,12 +9,19 @@ export interface ServedRequest {
   transfer: Transferable[];
 }
 
-/** `start` is when the message arrived (performance.now()), for the reply's total time. */
-export function serveMeshRequest(message: unknown, start: number): ServedRequest {
+/**
+ * `start` is when the message arrived (performance.now()), for the reply's
+ * total time; `solids`, the solid-geometry module where it has loaded.
+ */
+export function serveMeshRequest(
+  message: unknown,
+  start: number,
+  solids: ManifoldToplevel | null = null,
+): ServedRequest {
   const data = message as { id?: unknown; request?: { bounds?: CsgBounds } } | null;
   const id = typeof data?.id === "number" ? data.id : -1;
   try {
-    const mesh = meshBrushes(data?.request);
+    const mesh = meshBrushes(data?.request, solids);
     return {
       reply: {
         id,

@@ -69,7 +69,18 @@ export function createTeddyGeometryFromPath(path: string): BufferGeometry {
   return geometry;
 }
 
-export function createPrimitiveGeometry(type: string, teddyPath?: string): BufferGeometry {
+/** Each kind's unit geometry, built once: a prop's meshes take copies, far cheaper than building it again. */
+const unitGeometries = new Map<string, BufferGeometry>();
+
+/** A copy of the geometry, of its own class (a sphere stays a SphereGeometry), without running that class's building. */
+function copyOf(geometry: BufferGeometry): BufferGeometry {
+  const copy = Reflect.construct(BufferGeometry, [], geometry.constructor) as BufferGeometry;
+  copy.copy(geometry);
+  (copy as { type: string }).type = geometry.type;
+  return copy;
+}
+
+function unitGeometry(type: string): BufferGeometry {
   switch (type) {
     case "sphere":
       return new SphereGeometry(0.5, 24, 16);
@@ -85,9 +96,19 @@ export function createPrimitiveGeometry(type: string, teddyPath?: string): Buffe
       return wedgeGeometry();
     case "pyramid":
       return pyramidGeometry();
-    case "teddy":
-      return teddyPath ? createTeddyGeometryFromPath(teddyPath) : new BufferGeometry();
     default:
       return new BoxGeometry(1, 1, 1);
   }
+}
+
+/** A new geometry of the kind, the caller's own. */
+export function createPrimitiveGeometry(type: string, teddyPath?: string): BufferGeometry {
+  if (type === "teddy") return teddyPath ? createTeddyGeometryFromPath(teddyPath) : new BufferGeometry();
+  const kind = ["sphere", "cylinder", "cone", "capsule", "torus", "wedge", "pyramid"].includes(type) ? type : "box";
+  let unit = unitGeometries.get(kind);
+  if (!unit) {
+    unit = unitGeometry(kind);
+    unitGeometries.set(kind, unit);
+  }
+  return copyOf(unit);
 }

@@ -1,6 +1,19 @@
 // Unit shapes, primitive meshes and sketched shapes over the real inflation
 // module (only its loader is wrapped, to hand Node the .wasm bytes).
-import { Box3, BufferGeometry, Group, Mesh, MeshStandardMaterial, Vector3 } from "three";
+import {
+  Box3,
+  BoxGeometry,
+  BufferGeometry,
+  CapsuleGeometry,
+  ConeGeometry,
+  CylinderGeometry,
+  Group,
+  Mesh,
+  MeshStandardMaterial,
+  SphereGeometry,
+  TorusGeometry,
+  Vector3,
+} from "three";
 import { mergeVertices } from "three/examples/jsm/utils/BufferGeometryUtils.js";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { consistentlyOriented, openEdges, signedVolume } from "../mesh/testing/meshChecks";
@@ -106,6 +119,30 @@ describe("unit shapes", () => {
     const pyramid = shapes.createPrimitiveGeometry("pyramid");
     expect(pyramid.getAttribute("position").count).toBe(5);
     expect(pyramid.getIndex()!.count).toBe(18);
+  });
+
+  it.each([
+    ["cube", BoxGeometry],
+    ["sphere", SphereGeometry],
+    ["cylinder", CylinderGeometry],
+    ["cone", ConeGeometry],
+    ["capsule", CapsuleGeometry],
+    ["torus", TorusGeometry],
+    ["wedge", BufferGeometry],
+    ["pyramid", BufferGeometry],
+  ])("gives each %s mesh a geometry of its own, a %O", (type, kind) => {
+    const first = shapes.createPrimitiveGeometry(type);
+    const second = shapes.createPrimitiveGeometry(type);
+    // Handles tell a sphere by its geometry's class.
+    expect(first.constructor).toBe(kind);
+    expect(second.constructor).toBe(kind);
+    expect(second.type).toBe(new kind().type);
+    expect(second.uuid).not.toBe(first.uuid);
+    const before = Array.from(second.getAttribute("position").array);
+    first.scale(2, 2, 2);
+    first.dispose();
+    expect(Array.from(second.getAttribute("position").array)).toEqual(before);
+    expect(Array.from(shapes.createPrimitiveGeometry(type).getAttribute("position").array)).toEqual(before);
   });
 });
 

@@ -4,7 +4,7 @@
 // cut a sphere out of a cube. Reports through the test build's message
 // handler. Bundled by props-host.desktop-e2e.ts with the entry's path fixed at
 // build time; never part of the app.
-import { boundaryEdgeCount, isInside, openEdges, signedVolume } from "../../../src/props/mesh/testing/meshChecks";
+import { boundaryEdgeCount, isInside, signedVolume } from "../../../src/props/mesh/testing/meshChecks";
 import {
   createChecks,
   evalIsRefused,
@@ -49,7 +49,7 @@ async function run(): Promise<Result[]> {
     const geometry = await building.generateCSGGeometry(CUBE_MINUS_SPHERE);
     if (!geometry) throw new Error("no solid");
     const solid = { vertices: geometry.getAttribute("position").array, indices: geometry.getIndex()!.array };
-    check("the solid is closed", openEdges(solid).length === 0, openEdges(solid).slice(0, 5));
+    check("the solid is closed", boundaryEdgeCount(solid) === 0, boundaryEdgeCount(solid));
     const volume = signedVolume(solid);
     check("the solid has the cube's volume less the cut", volume > 0.8 && volume < 0.95, volume);
     check(
@@ -83,7 +83,10 @@ async function run(): Promise<Result[]> {
       { id: reply.id, vertices: (reply.vertices as Float32Array | undefined)?.length },
     );
     const triangles = solid.indices.length / 3;
-    check("a cube minus a sphere is meshed by the worker", triangles > 100, { triangles });
+    // Built from the shapes' exact surfaces (the worker's solid module loaded under the policy), not sampled on a grid.
+    check("a cube minus a sphere is built by the worker from exact surfaces", triangles > 12 && triangles < 1500, {
+      triangles,
+    });
 
     // A sketched shape has no distance function: it is cut out with the mesh-boolean module (WebAssembly).
     const sketch = (await import(/* @vite-ignore */ new URL(__TEDDY_ENTRY__, location.href).href)) as SketchInflation;
