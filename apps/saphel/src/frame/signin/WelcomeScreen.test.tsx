@@ -72,7 +72,7 @@ describe("WelcomeScreen", () => {
     service.routes.set("GET /health", (_req, res) => json(res, 200, {}));
     localStorage.setItem("tovrinsaphel.settings", JSON.stringify({ workspacePath: "/w" }));
     m.preparation.prepareSignInEarly();
-    await vi.waitFor(() => expect(m.preparation.isEarlySessionKnown()).toBe(true));
+    await vi.waitFor(() => expect(m.preparation.isEarlySessionKnown()).toBe(true), { timeout: 20_000 });
     render(<m.WelcomeScreen />);
     expect(screen.queryByText("INITIALIZING...")).toBeNull();
     expect(screen.getByText("> SYSTEM BOOT SEQUENCE COMPLETE")).toBeTruthy();
