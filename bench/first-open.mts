@@ -2,12 +2,18 @@
 // Chromium with software WebGL and the CPU slowed down 4 times (as on an
 // older machine), for DUDEZI and for PDA in a fresh page each: from the click
 // on the app's button of the home screen to
-//   - its name and "Loading…" on screen (goal: within 100 ms),
+//   - its name and "Loading…" in the page, and painted (goal: within 100 ms),
 //   - its screen on screen,
 //   - for DUDEZI, the first frame its 3D view draws.
 // Times are the page's own (performance.now()), from the click's time stamp.
+// The pointer rests on the button before it is pressed, as a user's does, and
+// the press is plain mouse input: a locator's click adds listeners of its own
+// to the page's pointer events (checking what the click hits), which held the
+// click back by 20-300 ms on a busy machine before the page saw it.
+// "Painted" is the first task after the frame that drew the loading view.
 // Run: bench/first-open.sh (TypeScript through the stand-in's tsx).
 import { cpus, loadavg } from "node:os";
+import type { Page } from "playwright-core";
 import { launchChromium } from "../apps/saphel/tests/e2e/harness/browser";
 import { pageDist } from "../apps/saphel/tests/e2e/harness/paths";
 import { startStandIn } from "../apps/saphel/tests/e2e/harness/standIn";
@@ -21,14 +27,18 @@ const LOADING_GOAL_MS = 100;
 
 /** Notes, in the page, when the loading view, the screen and the first WebGL draw appear after a click. */
 const WATCH = `(() => {
-  const marks = { click: null, loading: null, screen: null, frame: null };
+  const marks = { click: null, loading: null, painted: null, screen: null, frame: null };
   window.__firstOpen = marks;
   window.addEventListener("click", (event) => { if (marks.click === null) marks.click = event.timeStamp; }, true);
   const seen = (selector, key) => {
     if (marks[key] === null && marks.click !== null && document.querySelector(selector)) marks[key] = performance.now();
   };
   new MutationObserver(() => {
-    seen("[data-app-loading]", "loading");
+    if (marks.loading === null) {
+      seen("[data-app-loading]", "loading");
+      // A frame's callbacks run just before it is painted; a task queued from one runs after.
+      if (marks.loading !== null) requestAnimationFrame(() => setTimeout(() => { marks.painted = performance.now(); }, 0));
+    }
     seen(window.__firstOpenScreen, "screen");
   }).observe(document, { childList: true, subtree: true });
   for (const Context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
@@ -46,8 +56,16 @@ const WATCH = `(() => {
 interface Marks {
   click: number | null;
   loading: number | null;
+  painted: number | null;
   screen: number | null;
   frame: number | null;
+}
+
+/** Waits until the page has been idle a few times over (signing up or a hover leaves work running for a moment). */
+async function settled(page: Page): Promise<void> {
+  await page.evaluate(async () => {
+    for (let i = 0; i < 3; i++) await new Promise((resolve) => requestIdleCallback(resolve, { timeout: 5000 }));
+  });
 }
 
 const [service, server, browser] = await Promise.all([
@@ -69,10 +87,14 @@ try {
     await page.evaluate(`window.__firstOpenScreen = ${JSON.stringify(screen)}; ${WATCH}`);
     await slowCpu(page, 4);
     // Opened once the home screen has settled (signing up leaves work running for a moment).
-    await page.evaluate(async () => {
-      for (let i = 0; i < 3; i++) await new Promise((resolve) => requestIdleCallback(resolve, { timeout: 5000 }));
-    });
-    await page.locator(`[data-home-app='${app}']`).click();
+    await settled(page);
+    const button = page.locator(`[data-home-app='${app}']`);
+    const box = await button.boundingBox();
+    if (!box) throw new Error(`the ${name} button is not on screen`);
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await settled(page);
+    await page.mouse.down();
+    await page.mouse.up();
     await page.locator(screen).first().waitFor({ timeout: 120_000 });
     if (hasView)
       await page.waitForFunction(() => (window as unknown as { __firstOpen: Marks }).__firstOpen.frame !== null, null, {
@@ -80,10 +102,10 @@ try {
       });
     const marks = await page.evaluate(() => (window as unknown as { __firstOpen: Marks }).__firstOpen);
     const since = (at: number | null) => (at === null || marks.click === null ? NaN : at - marks.click);
-    const loading = since(marks.loading);
-    const met = loading <= LOADING_GOAL_MS;
+    const painted = since(marks.painted);
+    const met = painted <= LOADING_GOAL_MS;
     rows.push(
-      `  ${name.padEnd(7)} "Loading…" after ${loading.toFixed(0).padStart(5)} ms (goal ≤ ${LOADING_GOAL_MS} ms: ${met ? "met" : "MISSED"})` +
+      `  ${name.padEnd(7)} "Loading…" in the page after ${since(marks.loading).toFixed(0).padStart(5)} ms, painted after ${painted.toFixed(0).padStart(5)} ms (goal ≤ ${LOADING_GOAL_MS} ms: ${met ? "met" : "MISSED"})` +
         `   screen after ${since(marks.screen).toFixed(0).padStart(6)} ms` +
         (hasView ? `   first 3D frame after ${since(marks.frame).toFixed(0).padStart(6)} ms` : ""),
     );

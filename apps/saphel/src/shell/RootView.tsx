@@ -1,6 +1,6 @@
 // The root view: the start screen, then the sign-in screen or the shell,
 // following whether someone is signed in.
-import { useEffect, useState } from "react";
+import { useEffect, useLayoutEffect, useState } from "react";
 import { useAuthStore } from "../frame/account/useAuthStore";
 import { AppShell } from "./AppShell";
 import { WelcomeScreen } from "../frame/signin/WelcomeScreen";
@@ -20,7 +20,10 @@ export function RootView() {
     applyAccentColor(favColor);
   }, [favColor]);
 
-  useEffect(() => {
+  // Begun as the root view mounts, before its first frame is painted: the
+  // start screen's time and the sign-in screen's start both count from then,
+  // not from after that frame.
+  useLayoutEffect(() => {
     // The sign-in screen's start runs while the start screen shows.
     prepareSignInEarly();
     const timers: ReturnType<typeof setTimeout>[] = [];

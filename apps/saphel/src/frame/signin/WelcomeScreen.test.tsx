@@ -8,6 +8,7 @@ type Modules = {
   useAuthStore: typeof import("../account/useAuthStore").useAuthStore;
   useWorkspaceStore: typeof import("../../workspace/useWorkspaceStore").useWorkspaceStore;
   useSettingsStore: typeof import("../settings/useSettingsStore").useSettingsStore;
+  preparation: typeof import("./signInPreparation");
 };
 let service: RouteServer;
 let m: Modules;
@@ -28,6 +29,7 @@ beforeAll(async () => {
     useAuthStore: (await import("../account/useAuthStore")).useAuthStore,
     useWorkspaceStore: (await import("../../workspace/useWorkspaceStore")).useWorkspaceStore,
     useSettingsStore: (await import("../settings/useSettingsStore")).useSettingsStore,
+    preparation: await import("./signInPreparation"),
   };
 });
 afterAll(() => service.close());
@@ -66,6 +68,19 @@ const commandTexts = () =>
   ).map((e) => e.textContent);
 
 describe("WelcomeScreen", () => {
+  it("shows its welcome view from its first frame when the start begun behind the start screen has finished", async () => {
+    service.routes.set("GET /health", (_req, res) => json(res, 200, {}));
+    localStorage.setItem("tovrinsaphel.settings", JSON.stringify({ workspacePath: "/w" }));
+    m.preparation.prepareSignInEarly();
+    await vi.waitFor(() => expect(m.preparation.isEarlySessionKnown()).toBe(true), { timeout: 20_000 });
+    render(<m.WelcomeScreen />);
+    expect(screen.queryByText("INITIALIZING...")).toBeNull();
+    expect(screen.getByText("> SYSTEM BOOT SEQUENCE COMPLETE")).toBeTruthy();
+    expect(commandTexts()).toEqual(["[ SIGN IN ]", "CREATE ACCOUNT"]);
+    // Taken over once: a later sign-in screen starts anew.
+    expect(m.preparation.isEarlySessionKnown()).toBe(false);
+  });
+
   it.each([
     [
       "online with a workspace",

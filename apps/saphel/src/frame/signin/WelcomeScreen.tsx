@@ -2,7 +2,7 @@
 // shows whether the service answers, and offers signing in, creating an
 // account or continuing with the cached session.
 import { useEffect, useRef, useState } from "react";
-import { takeSignInPreparation } from "./signInPreparation";
+import { isEarlySessionKnown, takeSignInPreparation } from "./signInPreparation";
 import { useAuthStore } from "../account/useAuthStore";
 import { Glyph } from "../icons/Glyph";
 import { useSettingsStore } from "../settings/useSettingsStore";
@@ -73,7 +73,8 @@ export function WelcomeScreen() {
   const [password, setPassword] = useState("");
   const [confirmPassword, setConfirmPassword] = useState("");
   const [localError, setLocalError] = useState<string | null>(null);
-  const [authReady, setAuthReady] = useState(false);
+  // A start that finished while the start screen showed leaves nothing to wait for.
+  const [authReady, setAuthReady] = useState(isEarlySessionKnown);
 
   const workspacePath = useSettingsStore((s) => s.workspacePath);
   const settingsLoaded = useSettingsStore((s) => s.isLoaded);

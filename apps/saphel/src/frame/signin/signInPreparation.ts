@@ -15,6 +15,8 @@ export interface SignInPreparation {
 }
 
 let early: SignInPreparation | null = null;
+/** The early preparation once its settings and session are known. */
+let earlyKnown: SignInPreparation | null = null;
 
 function prepare(): SignInPreparation {
   // The settings and the session come from different places and neither needs
@@ -27,7 +29,25 @@ function prepare(): SignInPreparation {
 
 /** Begins the preparation now, once, for the sign-in screen to take over. */
 export function prepareSignInEarly(): void {
-  early ??= prepare();
+  if (early) return;
+  const preparation = prepare();
+  early = preparation;
+  // A failure is met where the sign-in screen awaits the preparation.
+  preparation.session.then(
+    () => {
+      earlyKnown = preparation;
+    },
+    () => {},
+  );
+}
+
+/**
+ * Whether the preparation begun early, not yet taken, already knows the
+ * settings and the session: the sign-in screen that takes it over then has
+ * nothing left to wait for when it first shows.
+ */
+export function isEarlySessionKnown(): boolean {
+  return early !== null && earlyKnown === early;
 }
 
 /** The preparation begun early, or a new one; each is taken once. */
