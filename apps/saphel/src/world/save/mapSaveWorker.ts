@@ -8,6 +8,7 @@
 // is sent everything again. Where there are no workers at all (the page's
 // unit tests run outside a browser), the same formatter answers in this
 // thread, after each message was cloned as a worker would receive it.
+import type { PartedText } from "../../workspace/workspaceFiles";
 import type { MapCapture } from "../maps/mapContents";
 import type { TileGrids } from "../terrain/tileGrid";
 import { createMapSaveFormatter, createMapSaveServer } from "./mapSaveFormatter";
@@ -40,13 +41,7 @@ export const DEFAULT_SAVE_IDLE_MS = 60_000;
  * A map's file text, kept by the save worker and taken from it one part at a
  * time: the page holds only the part it is writing.
  */
-export interface MapTextParts {
-  /** Its length in UTF-8. */
-  readonly bytes: number;
-  /** How many parts it comes in. */
-  readonly count: number;
-  /** The next part, asked of the worker now; null once every part was taken. */
-  next(): Promise<string | null>;
+export interface MapTextParts extends PartedText {
   /** Lets the worker forget what was not taken (nothing once every part was). */
   close(): void;
 }
