@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -79,10 +80,26 @@ TEST(DesktopEntry, TheLauncherListsTheAppWithItsIconAndLaunchScript) {
   ASSERT_EQ(install(kRepo, data), 0) << "a second run";
   expect_listed(kRepo, data);
   // The launcher finds it by its identifier too (the window's program name).
-  app::GObjectPtr<GDesktopAppInfo> by_id(g_desktop_app_info_new("com.halvedrin.tovrinsaphel.desktop"));
-  ASSERT_TRUE(by_id) << "the launcher does not find the entry by its identifier";
-  EXPECT_EQ(std::string(g_app_info_get_executable(G_APP_INFO(by_id.get()))),
-            (kRepo / "scripts" / "launch.sh").string());
+  // GLib reads the user's data folder once per process, and another test of
+  // this binary may have read it already, so the lookup runs in a process of
+  // its own that starts with `data` as that folder.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        app::GObjectPtr<GDesktopAppInfo> by_id(g_desktop_app_info_new("com.halvedrin.tovrinsaphel.desktop"));
+        if (!by_id) {
+          std::fputs("the launcher does not find the entry by its identifier\n", stderr);
+          std::exit(1);
+        }
+        const std::string executable = g_app_info_get_executable(G_APP_INFO(by_id.get()));
+        if (executable != (kRepo / "scripts" / "launch.sh").string()) {
+          std::fprintf(stderr, "the entry found by its identifier starts %s\n", executable.c_str());
+          std::exit(1);
+        }
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(DesktopEntry, AClonePathThatNeedsQuotingStartsTheSameScript) {
