@@ -15,7 +15,7 @@ export function RerideScreen() {
     if (!workspacePath) void useWorkspaceStore.getState().init();
   }, [workspacePath]);
 
-  // Leaving RERIDE writes what was typed and waits for a pause.
+  // Leaving RERIDE writes what was typed at once, without waiting for a pause.
   useEffect(() => () => void useWorkspaceStore.getState().flushRecordWrites(), []);
 
   if (isLoading) {
