@@ -9,7 +9,7 @@
 // With a pack on real files (400 tags and that gambit) and the CPU slowed
 // down 4 times, as on an older machine: the page thread's work per key, from
 // a browser trace, typing a tag's name and the gambit's name (which is
-// written on every keystroke).
+// reported on every keystroke and written when typing pauses).
 // Run: bench/reride.sh (TypeScript through the stand-in's tsx).
 import { cpus, loadavg } from "node:os";
 import { join } from "node:path";
@@ -322,7 +322,9 @@ async function main() {
       ),
     );
     console.log(costLine(`tag name, ${tagName.length} keys`, tagName, 16, base).line);
-    console.log(costLine(`gambit name (written on every key), ${gambitName.length} keys`, gambitName, 16, base).line);
+    console.log(
+      costLine(`gambit name (written when typing pauses), ${gambitName.length} keys`, gambitName, 16, base).line,
+    );
   } finally {
     await browser.close();
     await site.close();

@@ -362,3 +362,90 @@ describe("records", () => {
     expect(readJson(dir, "tags", "evil.json").name).toBe("EVIL");
   });
 });
+
+describe("typed changes", () => {
+  const writesOf = (file: string) =>
+    host.calls.filter((c) => c.command === "plugin:fs|write_text_file" && JSON.stringify(c.args).includes(file)).length;
+  const typeName = (id: string, text: string) => s().updateGambit(id, { name: text }, { typing: true });
+
+  it("writes a burst of keys once, with the last text, and shows it in the pack only after the write", async () => {
+    const dir = await openNewPack();
+    const id = await s().addGambit({ name: "" });
+    const file = `${id}.json`;
+    const before = writesOf(file);
+    const keys = ["I", "In", "Inf", "Infe", "Infer", "Infern", "Inferno"].map((text) => typeName(id, text));
+    expect(s().activePack!.gambits[0].name).toBe("");
+    await Promise.all(keys);
+    expect(writesOf(file) - before).toBe(1);
+    expect(readJson(dir, "gambits", file).name).toBe("Inferno");
+    expect(s().activePack!.gambits[0].name).toBe("Inferno");
+    expect(s().allGambits[0].name).toBe("Inferno");
+  });
+
+  it("writes typed changes in order, over nested values and before a change that is not typed", async () => {
+    const dir = await openNewPack();
+    const id = await s().addGambit();
+    void typeName(id, "Storm");
+    void s().updateGambit(id, (stored) => ({ outcomes: { ...stored.outcomes, clades: { text: "Lose" } } }), {
+      typing: true,
+    });
+    await s().updateGambit(id, { name: "Storm!", addOnCost: "3" });
+    const written = readJson(dir, "gambits", `${id}.json`);
+    expect([written.name, written.addOnCost, written.outcomes.clades.text, written.outcomes.triumphus.text]).toEqual([
+      "Storm!",
+      "3",
+      "Lose",
+      "Critical success!",
+    ]);
+  });
+
+  // Each way the typed record leaves: its file holds the last text without waiting for a pause.
+  const leaving: [string, () => Promise<unknown>][] = [
+    ["closing the pack", async () => s().closeFragmentum()],
+    ["closing the workspace", async () => s().closeWorkspace()],
+    ["choosing another record", async () => s().select("tag", null)],
+    ["reading the pack again", () => s().openFragmentum(s().activeFragmentum!)],
+    ["reading the workspace again", () => s().refreshBundles()],
+  ];
+  it.each(leaving)("writes what was typed at once on %s", async (_what, leave) => {
+    const dir = await openNewPack();
+    const id = await s().addGambit({ name: "Old" });
+    const file = join(dir, "gambits", `${id}.json`);
+    // The pause never comes: only the leaving can send the write.
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    try {
+      const typed = typeName(id, "New name");
+      await leave();
+      await typed;
+    } finally {
+      vi.useRealTimers();
+    }
+    expect(readJson(file).name).toBe("New name");
+  });
+
+  it("reads a pack opened again only after the typed write, so it shows the typed text", async () => {
+    await openNewPack();
+    const id = await s().addGambit({ name: "Old" });
+    void typeName(id, "Typed");
+    await s().openFragmentum(s().activeFragmentum!);
+    expect(s().activePack!.gambits.find((g) => g.id === id)!.name).toBe("Typed");
+  });
+
+  it("tells a failed typed write to the typing and, when sent on the way out, with the workspace's errors", async () => {
+    const dir = await openNewPack();
+    const id = await s().addGambit({ name: "Old" });
+    host.handlers.set("plugin:fs|write_text_file", () => {
+      throw new Error("disk full");
+    });
+    await expect(typeName(id, "Lost?")).rejects.toBe("disk full");
+    expect(s().activePack!.gambits[0].name).toBe("Old");
+    expect(s().error).toBeNull();
+
+    const typed = typeName(id, "Still lost?");
+    typed.catch(() => undefined);
+    s().closeFragmentum();
+    await expect(typed).rejects.toBe("disk full");
+    await vi.waitFor(() => expect(s().error).toBe("Could not save: disk full"));
+    expect(readJson(dir, "gambits", `${id}.json`).name).toBe("Old");
+  });
+});

@@ -1,6 +1,9 @@
 // The open workspace: where it is, its packs, the all-packs index that the
 // editors search, the one pack open for authoring and the record selected in
 // it. Every record change writes the record's file first, then the state.
+// Text typed into a record is written when typing pauses, and always before
+// the pack is read again or closed, another record is chosen, or the window
+// goes.
 import { create } from "zustand";
 import { errorText } from "./errorText";
 import { workspacePathSetting } from "./workspacePathSetting";
@@ -9,6 +12,7 @@ import type { WorkspaceDirHandle } from "./dirHandle";
 import type { SkippedFile } from "./skippedFiles";
 import { ensureHandlePermission, loadWorkspaceHandle } from "./handleStore";
 import { createKeyedQueue } from "./keyedQueue";
+import { createWaitingWrites } from "./waitingWrites";
 import { INDEX_KEYS, KINDS, mergeRecord, newRecord, type IndexKey, type KindKey } from "./kinds";
 import { newManifest } from "./manifest";
 import { newId } from "./newId";
@@ -42,6 +46,9 @@ import {
 } from "./workspaceAccess";
 
 export const NO_ACTIVE_FRAGMENTUM = "No active fragmentum";
+
+/** Quiet time after the last typed change of a record before it is written. */
+export const TYPING_PAUSE_MS = 300;
 
 export interface WorkspaceIndexFields {
   allTags: TagRecord[];
@@ -88,9 +95,19 @@ type Fields<R> = RecordFields<R>;
  */
 export type RecordChange<R> = Fields<R> | ((stored: R) => Fields<R>);
 
+export interface UpdateOptions {
+  /**
+   * A change typed into a field: it waits with the record's other typed
+   * changes until typing pauses, and all go to the file in one write.
+   */
+  typing?: boolean;
+}
+
 interface KindActions<Name extends string, R> {
   add: { [K in `add${Name}`]: (fields?: Fields<R>) => Promise<string> };
-  update: { [K in `update${Name}`]: (id: string, change: RecordChange<R>) => Promise<void> };
+  update: {
+    [K in `update${Name}`]: (id: string, change: RecordChange<R>, options?: UpdateOptions) => Promise<void>;
+  };
   delete: { [K in `delete${Name}`]: (id: string) => Promise<void> };
 }
 type Actions<Name extends string, R> = KindActions<Name, R>["add"] &
@@ -122,6 +139,12 @@ export interface WorkspaceActions {
    * the list (an undone delete). Fails once another pack is open.
    */
   restoreRecord(pack: ContentPackDescriptor, kind: KindKey, record: PackRecord, at: number): Promise<void>;
+  /**
+   * Writes every typed change still waiting now; resolves when those writes
+   * ended. A failure is shown with the workspace's errors (as well as in its
+   * editor, when that is still shown).
+   */
+  flushRecordWrites(): Promise<void>;
 }
 
 export type WorkspaceState = WorkspaceFields & WorkspaceActions & RecordActions;
@@ -227,6 +250,20 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
   const queue = createKeyedQueue();
   const recordKey = (pack: ContentPackDescriptor, kind: KindKey, id: string) =>
     `${pack.source}\u0000${pack.path}\u0000${kind}\u0000${id}`;
+  const typed = createWaitingWrites<RecordChange<PackRecord>>(TYPING_PAUSE_MS);
+  /**
+   * A record as last written after its pack was closed (a typed change
+   * written on the way out): a later write of it builds on that.
+   */
+  const writtenAfterClose = new Map<string, PackRecord>();
+
+  // The window goes: what waits is written now, and while it is being
+  // written the page asks to stay, so closing at once loses nothing.
+  if (typeof window !== "undefined" && typeof window.addEventListener === "function")
+    window.addEventListener("beforeunload", (event) => {
+      void useWorkspaceStore.getState().flushRecordWrites();
+      if (typed.busy()) event.preventDefault();
+    });
 
   function recordActions(kind: KindKey) {
     const info = KINDS[kind];
@@ -256,19 +293,36 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
       return id;
     }
 
-    async function update(id: string, change: RecordChange<PackRecord>): Promise<void> {
-      const pack = get().activeFragmentum;
-      if (!pack || !get().activePack) return;
-      await queue(recordKey(pack, kind, id), async () => {
-        const state = get();
-        if (!samePack(state.activeFragmentum, pack) || !state.activePack) return;
-        const stored = (state.activePack[info.packKey] as PackRecord[]).find((r) => r.id === id);
+    /** The record as the open pack holds it; undefined once the pack is no longer open. */
+    const storedIn = (pack: ContentPackDescriptor, id: string): PackRecord | undefined => {
+      const state = get();
+      if (!samePack(state.activeFragmentum, pack) || !state.activePack) return undefined;
+      return (state.activePack[info.packKey] as PackRecord[]).find((r) => r.id === id);
+    };
+
+    /**
+     * Writes changes of a record, in order, each over what the one before
+     * made, after every earlier write of the record. A change handed over
+     * while its pack was open is written even when the pack closes before
+     * its turn (a typed change written on the way out).
+     */
+    function writeChanges(pack: ContentPackDescriptor, id: string, changes: RecordChange<PackRecord>[]): Promise<void> {
+      const key = recordKey(pack, kind, id);
+      const handedOver = storedIn(pack, id);
+      return queue(key, async () => {
+        const open = samePack(get().activeFragmentum, pack) && get().activePack !== null;
+        const stored = open ? storedIn(pack, id) : (writtenAfterClose.get(key) ?? handedOver);
         if (!stored) return;
-        const fields = typeof change === "function" ? change(stored) : change;
-        const merged = mergeRecord(stored, fields);
+        let merged = stored;
+        for (const change of changes)
+          merged = mergeRecord(merged, typeof change === "function" ? change(merged) : change);
         await writePackRecord(pack, info.folder, id, merged);
         const after = get();
-        if (!samePack(after.activeFragmentum, pack) || !after.activePack) return;
+        if (!samePack(after.activeFragmentum, pack) || !after.activePack) {
+          writtenAfterClose.set(key, merged);
+          return;
+        }
+        writtenAfterClose.delete(key);
         const replace = (list: PackRecord[]) => list.map((r) => (r.id === id ? merged : r));
         const next: Partial<WorkspaceFields> = {
           activePack: { ...after.activePack, [info.packKey]: replace(after.activePack[info.packKey]) },
@@ -279,9 +333,20 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
       });
     }
 
+    async function update(id: string, change: RecordChange<PackRecord>, options?: UpdateOptions): Promise<void> {
+      const pack = get().activeFragmentum;
+      if (!pack || !get().activePack) return;
+      const key = recordKey(pack, kind, id);
+      if (options?.typing) return typed.add(key, change, (changes) => writeChanges(pack, id, changes));
+      // Changes typed before this one are written first, in their order.
+      void typed.start(key);
+      await writeChanges(pack, id, [change]);
+    }
+
     async function remove(id: string): Promise<void> {
       const pack = get().activeFragmentum;
       if (!pack || !get().activePack) return;
+      void typed.start(recordKey(pack, kind, id));
       await queue(recordKey(pack, kind, id), async () => {
         // A file that could not be removed fails the action and the record stays.
         await deletePackRecord(pack, info.folder, id);
@@ -340,6 +405,11 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
     ...allRecordActions,
     restoreRecord,
 
+    async flushRecordWrites() {
+      const [failure] = await typed.start();
+      if (failure !== undefined) set({ error: `Could not save: ${errorText(failure)}` });
+    },
+
     async init() {
       if (!isWorkspaceSupported()) return;
       try {
@@ -370,6 +440,7 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
         }
         // Refused before anything is remembered: the user picks again.
         await checkWorkspaceFolder(choice.path);
+        await get().flushRecordWrites();
         await workspacePathSetting().save(choice.path);
         const handle = choice.handle ?? null;
         const loaded = await loadWorkspace(choice.path, handle);
@@ -380,6 +451,7 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
     },
 
     closeWorkspace() {
+      void get().flushRecordWrites();
       void workspacePathSetting()
         .save(null)
         .catch((error: unknown) => console.error("Failed to save settings:", error));
@@ -389,6 +461,7 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
     async refreshBundles() {
       const { workspacePath, workspaceHandle } = get();
       if (workspacePath === null) return;
+      await get().flushRecordWrites();
       const loaded = await loadWorkspace(workspacePath, workspaceHandle);
       if (get().workspacePath === workspacePath) set(loaded);
     },
@@ -405,6 +478,7 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
     async openFragmentum(descriptor) {
       set({ isLoading: true, error: null });
       try {
+        await get().flushRecordWrites();
         const pack = await readFragmentum(descriptor);
         set({ activeFragmentum: descriptor, activePack: pack, selectedId: null, isLoading: false });
       } catch (error) {
@@ -413,10 +487,12 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
     },
 
     closeFragmentum() {
+      void get().flushRecordWrites();
       set({ activeFragmentum: null, activePack: null, selectedId: null });
     },
 
     select(kind, id) {
+      void get().flushRecordWrites();
       set({ selectedType: kind, selectedId: id });
     },
 

@@ -1,6 +1,8 @@
 // RERIDE in the real desktop host: a new user creates the pack "My Pack",
-// adds a tag and a gambit that mentions it, and renames the tag, all through
-// the page's own controls (reride-host/desk-probe.js); the host is started
+// adds a tag and a gambit that mentions it, renames the tag, and types the
+// gambit's name just before leaving RERIDE and just before the window
+// closes, all through the page's own controls (reride-host/desk-probe.js);
+// the host is started
 // again on the same home, and the pack is found and shown as it was left.
 // The files are checked on disk in between. Needs the native build and a
 // Secret Service on the bus in SAPHEL_HOST_BUS (the session survives the restart).
@@ -74,6 +76,8 @@ e2eTest(
     const gambits = readdirSync(join(pack, "gambits"));
     assert.equal(gambits.length, 1);
     assert.equal(readJson(join(pack, "gambits", gambits[0])).description, `Burns with {{tag:${tag.id}}} heat`);
+    // Its name was typed just before the window closed.
+    assert.equal(readJson(join(pack, "gambits", gambits[0])).name, "New Gambit Inferno Rex");
 
     await runPhase("reopen");
   },

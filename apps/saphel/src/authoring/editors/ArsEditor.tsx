@@ -37,8 +37,8 @@ function AbilityPreview({ ars }: { ars: ArsRecord }) {
 }
 
 export function ArsEditor({ ars }: { ars: ArsRecord }) {
-  const { write, remove, error } = useRecordWriter<ArsRecord>("ars", ars.id);
-  const writeDescription = useTextFieldWrite<ArsRecord>(write, "description");
+  const { write, type, remove, error } = useRecordWriter<ArsRecord>("ars", ars.id);
+  const writeDescription = useTextFieldWrite<ArsRecord>(type, "description");
   const allArtes = useWorkspaceStore((s) => s.allArtes);
   const color = safeColor(ars.color, "");
   const name = text(ars.name);

@@ -9,8 +9,8 @@ import { useRecordWriter, useTextFieldWrite } from "./useRecordWriter";
 export const DICTIONARY_COLOR_FALLBACK = "#6366f1";
 
 export function DictionaryTermEditor({ entry }: { entry: DictionaryTermRecord }) {
-  const { write, remove, error } = useRecordWriter<DictionaryTermRecord>("dictionary", entry.id);
-  const writeDescription = useTextFieldWrite<DictionaryTermRecord>(write, "description");
+  const { write, type, remove, error } = useRecordWriter<DictionaryTermRecord>("dictionary", entry.id);
+  const writeDescription = useTextFieldWrite<DictionaryTermRecord>(type, "description");
   const color = safeColor(entry.color, "");
   const name = typeof entry.name === "string" ? entry.name : "";
   return (

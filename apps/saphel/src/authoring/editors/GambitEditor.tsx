@@ -1,5 +1,5 @@
-// The editor of a gambit: name and add-on cost written on every keystroke,
-// description, tags and the four outcomes.
+// The editor of a gambit: name and add-on cost reported on every keystroke
+// (and written when typing pauses), description, tags and the four outcomes.
 import { useMemo } from "react";
 import { formulaText, type GambitOutcome, type GambitRecord } from "../../workspace/records";
 import { InstantTextInput } from "../controls/BlurCommitInput";
@@ -27,8 +27,8 @@ function outcomeText(gambit: GambitRecord, key: OutcomeKey): string {
 }
 
 export function GambitEditor({ gambit }: { gambit: GambitRecord }) {
-  const { write, remove, error } = useRecordWriter<GambitRecord>("gambit", gambit.id);
-  const writeDescription = useTextFieldWrite<GambitRecord>(write, "description");
+  const { write, type, remove, error } = useRecordWriter<GambitRecord>("gambit", gambit.id);
+  const writeDescription = useTextFieldWrite<GambitRecord>(type, "description");
   // An outcome is written as the whole outcomes object with that one text
   // replaced, built on the stored record when the write's turn comes, so two
   // outcomes typed during one slow write both reach the file. One writer per
@@ -40,13 +40,13 @@ export function GambitEditor({ gambit }: { gambit: GambitRecord }) {
         OUTCOME_KEYS.map((key) => [
           key,
           (text: string) =>
-            write((stored) => {
+            type((stored) => {
               const outcomes = (stored.outcomes ?? {}) as Partial<Record<OutcomeKey, GambitOutcome>>;
               return { outcomes: { ...outcomes, [key]: { ...outcomes[key], text } } as GambitRecord["outcomes"] };
             }),
         ]),
       ) as Record<OutcomeKey, (text: string) => void>,
-    [write],
+    [type],
   );
   return (
     <EditorFrame
@@ -56,7 +56,7 @@ export function GambitEditor({ gambit }: { gambit: GambitRecord }) {
           className="record-name"
           value={typeof gambit.name === "string" ? gambit.name : ""}
           placeholder="Gambit Name"
-          onChange={(value) => write({ name: value })}
+          onChange={(value) => type({ name: value })}
         />
       }
       onDelete={remove}
@@ -75,7 +75,7 @@ export function GambitEditor({ gambit }: { gambit: GambitRecord }) {
           className="editor-narrow"
           value={formulaText(gambit.addOnCost)}
           placeholder="5, 2x, Mag+1"
-          onChange={(value) => write({ addOnCost: value })}
+          onChange={(value) => type({ addOnCost: value })}
         />
       </Field>
       <Field

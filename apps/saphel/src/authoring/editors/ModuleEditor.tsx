@@ -24,8 +24,8 @@ function grantedNames(records: readonly { id: string; name?: unknown }[], ids: r
 }
 
 export function ModuleEditor({ module }: { module: ModuleRecord }) {
-  const { write, remove, error } = useRecordWriter<ModuleRecord>("module", module.id);
-  const writeDescription = useTextFieldWrite<ModuleRecord>(write, "description");
+  const { write, type, remove, error } = useRecordWriter<ModuleRecord>("module", module.id);
+  const writeDescription = useTextFieldWrite<ModuleRecord>(type, "description");
   const allVirtutes = useWorkspaceStore((s) => s.allVirtutes);
   const allGambits = useWorkspaceStore((s) => s.allGambits);
   const lookup = useTermLookup();

@@ -21,8 +21,8 @@ function useClassSize(tag: TagRecord): number {
 }
 
 export function TagEditor({ tag }: { tag: TagRecord }) {
-  const { write, remove, track, error } = useRecordWriter<TagRecord>("tag", tag.id);
-  const writeDescription = useTextFieldWrite<TagRecord>(write, "description");
+  const { write, type, remove, track, error } = useRecordWriter<TagRecord>("tag", tag.id);
+  const writeDescription = useTextFieldWrite<TagRecord>(type, "description");
   const classSize = useClassSize(tag);
   const color = safeColor(tag.color, "");
   const name = typeof tag.name === "string" ? tag.name : "";

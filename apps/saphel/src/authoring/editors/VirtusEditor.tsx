@@ -11,9 +11,9 @@ import { useRecordWriter, useTextFieldWrite } from "./useRecordWriter";
 export const VIRTUS_COLOR_FALLBACK = "#8b5cf6";
 
 export function VirtusEditor({ virtus }: { virtus: VirtusRecord }) {
-  const { write, remove, error } = useRecordWriter<VirtusRecord>("virtus", virtus.id);
-  const writeCondition = useTextFieldWrite<VirtusRecord>(write, "condition");
-  const writeDescription = useTextFieldWrite<VirtusRecord>(write, "description");
+  const { write, type, remove, error } = useRecordWriter<VirtusRecord>("virtus", virtus.id);
+  const writeCondition = useTextFieldWrite<VirtusRecord>(type, "condition");
+  const writeDescription = useTextFieldWrite<VirtusRecord>(type, "description");
   const lookup = useTermLookup();
   const color = safeColor(virtus.color, "");
   const name = typeof virtus.name === "string" ? virtus.name : "";

@@ -20,9 +20,9 @@ const text = (value: unknown): string => (typeof value === "string" ? value : ""
 const ids = (value: unknown): string[] | undefined => (Array.isArray(value) ? (value as string[]) : undefined);
 
 export function VivorumEditor({ vivorum }: { vivorum: VivorumRecord }) {
-  const { write, remove, error } = useRecordWriter<VivorumRecord>("vivorum", vivorum.id);
-  const writeDescription = useTextFieldWrite<VivorumRecord>(write, "description");
-  const writeLore = useTextFieldWrite<VivorumRecord>(write, "lore");
+  const { write, type, remove, error } = useRecordWriter<VivorumRecord>("vivorum", vivorum.id);
+  const writeDescription = useTextFieldWrite<VivorumRecord>(type, "description");
+  const writeLore = useTextFieldWrite<VivorumRecord>(type, "lore");
   const allGambits = useWorkspaceStore((s) => s.allGambits);
   const allVirtutes = useWorkspaceStore((s) => s.allVirtutes);
   const allModules = useWorkspaceStore((s) => s.allModules);

@@ -230,6 +230,36 @@ describe("writes and deletes", () => {
     expect(s().activePack!.dictionary[0].name).toBe("Ignis");
   });
 
+  it("shows a failed write of typed keys in the editor once typing pauses, and keeps the stored record", async () => {
+    await pack.open();
+    await shown(() => s().addGambit({ name: "Ember" }));
+    pack.ws.host.handlers.set("plugin:fs|write_text_file", () => {
+      throw new Error("disk full");
+    });
+    const name = screen.getByPlaceholderText("Gambit Name");
+    for (const text of ["Embe", "Emb", "Embra"]) fireEvent.change(name, { target: { value: text } });
+    await waitFor(() => expect(screen.getByRole("alert").textContent).toBe("Could not save: disk full"));
+    expect(s().activePack!.gambits[0].name).toBe("Ember");
+    expect((name as HTMLInputElement).value).toBe("Embra");
+  });
+
+  it("deletes a record with what was just typed into it, and Undo brings that back", async () => {
+    const dir = await pack.open();
+    const id = await s().addGambit({ name: "Ember" });
+    render(
+      <>
+        <RecordEditorPane />
+        <DeletedRecordNotice />
+      </>,
+    );
+    fireEvent.change(screen.getByPlaceholderText("Gambit Name"), { target: { value: "Embers" } });
+    fireEvent.click(screen.getByText("Delete"));
+    await waitFor(() => expect(screen.getByRole("status").textContent).toContain("Deleted Embers."));
+    fireEvent.click(screen.getByRole("button", { name: "Undo" }));
+    await waitFor(() => expect(screen.queryByRole("status")).toBeNull());
+    expect(pack.read(dir, "gambits", id).name).toBe("Embers");
+  });
+
   it("deletes at once, and Undo brings back the record, its place and its file as they were", async () => {
     const dir = await pack.open();
     const first = await s().addTag({ name: "FIRST", class: "Form" });

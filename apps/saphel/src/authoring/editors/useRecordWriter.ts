@@ -1,10 +1,16 @@
 // Writes of the record an editor shows, through the workspace store's update
 // and delete actions of its kind. A failed write is shown in the editor.
+// Text typed into a field is written when typing pauses (`type`).
 import { useCallback, useState } from "react";
 import { errorText } from "../../workspace/errorText";
 import { KINDS } from "../../workspace/kinds";
 import type { PackRecord } from "../../workspace/records";
-import { useWorkspaceStore, type RecordChange, type WorkspaceState } from "../../workspace/useWorkspaceStore";
+import {
+  useWorkspaceStore,
+  type RecordChange,
+  type UpdateOptions,
+  type WorkspaceState,
+} from "../../workspace/useWorkspaceStore";
 import { offerUndo } from "./deletedRecord";
 
 export type EditorKind = "gambit" | "tag" | "dictionary" | "virtus" | "ars" | "module" | "vivorum";
@@ -19,7 +25,7 @@ const ACTION_NAME: Record<EditorKind, string> = {
   vivorum: "Vivorum",
 };
 
-type Update<R> = (id: string, change: RecordChange<R>) => Promise<void>;
+type Update<R> = (id: string, change: RecordChange<R>, options?: UpdateOptions) => Promise<void>;
 type Remove = (id: string) => Promise<void>;
 
 function action<T>(state: WorkspaceState, name: string): T {
@@ -34,6 +40,8 @@ export function updateAction<R extends PackRecord>(kind: EditorKind): Update<R> 
 export interface RecordWriter<R> {
   /** Writes fields, or fields made from the record as stored when the write's turn comes. */
   write: (change: RecordChange<R>) => void;
+  /** Writes a change typed into a field, together with the record's other typed changes, once typing pauses. */
+  type: (change: RecordChange<R>) => void;
   remove: () => void;
   /** Shows the failure of other writes made for this editor (a renumbering). */
   track: (work: Promise<unknown>) => void;
@@ -50,34 +58,41 @@ export function useRecordWriter<R extends PackRecord>(kind: EditorKind, id: stri
     );
   }, []);
   const write = useCallback((change: RecordChange<R>) => track(updateAction<R>(kind)(id, change)), [kind, id, track]);
+  const type = useCallback(
+    (change: RecordChange<R>) => track(updateAction<R>(kind)(id, change, { typing: true })),
+    [kind, id, track],
+  );
   const remove = useCallback(() => {
-    // The record as it stands, and where, so the delete can be undone.
-    const state = useWorkspaceStore.getState();
-    const list = (state.activePack?.[KINDS[kind].packKey] ?? []) as PackRecord[];
-    const at = list.findIndex((r) => r.id === id);
-    const record = list[at];
-    const pack = state.activeFragmentum;
-    action<Remove>(
-      state,
-      `delete${ACTION_NAME[kind]}`,
-    )(id).then(
-      () => {
-        if (record && pack) offerUndo(pack, kind, record, at);
-      },
-      (failure: unknown) => setError(`Could not delete: ${errorText(failure)}`),
-    );
+    // The record as it stands with what was typed into it, and where, so the delete can be undone.
+    const deleting = useWorkspaceStore
+      .getState()
+      .flushRecordWrites()
+      .then(() => {
+        const state = useWorkspaceStore.getState();
+        const list = (state.activePack?.[KINDS[kind].packKey] ?? []) as PackRecord[];
+        const at = list.findIndex((r) => r.id === id);
+        const record = list[at];
+        const pack = state.activeFragmentum;
+        return action<Remove>(
+          state,
+          `delete${ACTION_NAME[kind]}`,
+        )(id).then(() => {
+          if (record && pack) offerUndo(pack, kind, record, at);
+        });
+      });
+    deleting.catch((failure: unknown) => setError(`Could not delete: ${errorText(failure)}`));
   }, [kind, id]);
-  return { write, remove, track, error };
+  return { write, type, remove, track, error };
 }
 
 /**
- * A writer of one text field of the record: the same function for as long as
- * the record's writer is, so a field given it is not drawn again for the
- * keys typed into the record's other fields.
+ * A writer of one text field of the record, given the writer's `type`: the
+ * same function for as long as the record's writer is, so a field given it is
+ * not drawn again for the keys typed into the record's other fields.
  */
 export function useTextFieldWrite<R extends PackRecord>(
-  write: RecordWriter<R>["write"],
+  type: RecordWriter<R>["type"],
   field: keyof R & string,
 ): (text: string) => void {
-  return useCallback((text: string) => write({ [field]: text } as RecordChange<R>), [write, field]);
+  return useCallback((text: string) => type({ [field]: text } as RecordChange<R>), [type, field]);
 }

@@ -15,6 +15,9 @@ export function RerideScreen() {
     if (!workspacePath) void useWorkspaceStore.getState().init();
   }, [workspacePath]);
 
+  // Leaving RERIDE writes what was typed at once, without waiting for a pause.
+  useEffect(() => () => void useWorkspaceStore.getState().flushRecordWrites(), []);
+
   if (isLoading) {
     return (
       <div className="reride-centre">

@@ -16,7 +16,7 @@
   async function waitFor(what, find, ms = 15000) {
     const until = Date.now() + ms;
     for (;;) {
-      const found = find();
+      const found = await find();
       if (found) return found;
       if (Date.now() > until)
         throw new Error(`timed out waiting for ${what}; the page shows: ${document.body.innerText.slice(0, 400)}`);
@@ -152,6 +152,38 @@
       if (Date.now() > end) throw new Error("the renamed tag and the gambit did not reach the disk");
       await sleep(100);
     }
+
+    // The gambit's name typed key by key and RERIDE left at once: its file gets the whole name.
+    await typeGambitName(" Inferno");
+    $("[data-tab='home']").click();
+    await waitFor("the home screen", () => !$(".reride-sidebar") && $("[data-home-app='reride']"));
+    const gambitFile = async () => {
+      const [file] = await window.__SAPHEL_HOST__
+        .invoke("plugin:fs|read_dir", { path: `${SETTINGS.workspace}/${pack}/gambits` })
+        .catch(() => []);
+      return file ? JSON.parse((await readText(`${pack}/gambits/${file.name}`)) ?? "null") : null;
+    };
+    await waitFor("the typed name on disk", async () => (await gambitFile())?.name === "New Gambit Inferno");
+
+    // Typed again, and the window goes right after the last key (the next phase finds it).
+    await openRerideScreen();
+    await typeGambitName(" Rex");
+  }
+
+  /** Opens the gambit and types `text` into its name, one key at a time. */
+  async function typeGambitName(text) {
+    await showKind("Gambits");
+    (
+      await waitFor("the gambit row", () => all(".record-row").find((r) => r.textContent.includes("New Gambit")))
+    ).click();
+    const name = await waitFor("the gambit's name field", () => $("input[placeholder='Gambit Name']"));
+    name.focus();
+    let value = name.value;
+    for (const key of text) {
+      value += key;
+      type(name, value);
+      await waitFor("the key taken", () => taken(name));
+    }
   }
 
   async function reopen() {
@@ -177,6 +209,12 @@
       description.textContent,
     );
     check("the chip names the tag", chip.title === "Tag: IGNIS", chip.title);
+    const gambitName = $("input[placeholder='Gambit Name']");
+    check(
+      "the name typed as the window closed was kept",
+      gambitName?.value === "New Gambit Inferno Rex",
+      gambitName?.value,
+    );
     await showKind("Tags");
     await waitFor("[IGNIS] in the list", () => rowNames().includes("[IGNIS]"));
     check("the tag list holds the renamed tag only", JSON.stringify(rowNames()) === '["[IGNIS]"]', rowNames());

@@ -1,0 +1,89 @@
+// Changes typed into a record, held until typing pauses and then written
+// together: a record's file follows typing, not every key. Each record (one
+// key) gathers its changes, in order, until `delayMs` pass without another;
+// then they go to the record's write as one. `start` sends what waits at
+// once (before the record is read again, replaced or its pack closed, and
+// when the window goes). Every caller of a gathered write hears how that
+// write ended, so a failure is shown where the typing was.
+
+export interface WaitingWrites<C> {
+  /**
+   * Adds a change to what waits for `key`; `write` takes every change
+   * gathered so far, in order, when the write is due. Resolves or rejects
+   * with that write.
+   */
+  add(key: string, change: C, write: (changes: C[]) => Promise<void>): Promise<void>;
+  /**
+   * Sends what waits (for `key`, or for every key) to its write now;
+   * resolves when those writes (and, for every key, every write under way)
+   * ended, with the failures of the writes it sent.
+   */
+  start(key?: string): Promise<unknown[]>;
+  /** Whether a change waits or one sent by `start` or its timer is still being written. */
+  busy(): boolean;
+}
+
+interface Waiting<C> {
+  changes: C[];
+  write: (changes: C[]) => Promise<void>;
+  timer: ReturnType<typeof setTimeout>;
+  done: Promise<void>;
+  resolve(): void;
+  reject(error: unknown): void;
+}
+
+export function createWaitingWrites<C>(delayMs: number): WaitingWrites<C> {
+  const waiting = new Map<string, Waiting<C>>();
+  const writing = new Set<Promise<void>>();
+
+  /** Starts the key's write; resolves with its failure, or undefined. */
+  const send = (key: string): Promise<unknown> => {
+    const entry = waiting.get(key);
+    if (!entry) return Promise.resolve(undefined);
+    waiting.delete(key);
+    clearTimeout(entry.timer);
+    const run = entry.write(entry.changes).then(entry.resolve, entry.reject);
+    writing.add(run);
+    void run.finally(() => writing.delete(run));
+    return entry.done.then(
+      () => undefined,
+      (error: unknown) => error ?? new Error("The write failed"),
+    );
+  };
+
+  return {
+    add(key, change, write) {
+      const entry = waiting.get(key);
+      if (entry) {
+        entry.changes.push(change);
+        entry.write = write;
+        clearTimeout(entry.timer);
+        entry.timer = setTimeout(() => void send(key), delayMs);
+        return entry.done;
+      }
+      let resolve!: () => void;
+      let reject!: (error: unknown) => void;
+      const done = new Promise<void>((yes, no) => {
+        resolve = yes;
+        reject = no;
+      });
+      // Whoever added a change is told of a failure; the waiting itself never throws unheard.
+      done.catch(() => undefined);
+      const timer = setTimeout(() => void send(key), delayMs);
+      waiting.set(key, { changes: [change], write, timer, done, resolve, reject });
+      return done;
+    },
+
+    async start(key) {
+      const keys = key === undefined ? [...waiting.keys()] : [key];
+      const sent = keys.map(send);
+      const failures = (await Promise.all(sent)).filter((failure) => failure !== undefined);
+      if (key === undefined) await Promise.all(writing);
+      return failures;
+    },
+
+    busy() {
+      return waiting.size > 0 || writing.size > 0;
+    },
+  };
+}
