@@ -3,14 +3,17 @@
 // rolling tiles are sculpted in bursts of brush steps, one per frame, each
 // burst followed by the pause in which the auto-save writes; the longest page
 // task meanwhile is printed against its goal. Every host call first pays on
-// the page what the desktop host's message channel costs there (the call as
-// JSON, checked for lone surrogates, and cloned); the map's file is kept out
+// the page what the desktop host's message channel costs there (each of its
+// texts checked for lone surrogates, and cloned); the map's file is kept out
 // of the page's heap, as the host keeps it, and checked afterwards to hold
 // the map's whole text. Beside it: the page's heap at its largest meanwhile,
 // the page-thread cost of taking the map into new arrays (the first save;
 // later ones reuse the arrays the worker gives back), the whole text made on
 // the page thread (how saves were made before the save worker), the longest
 // brush step, and the time from the last brush step until the map is saved.
+// On a busy machine a task's wall time holds the time its thread waited for a
+// core: the longest task in processor time (from a trace of the page's
+// tasks) is printed beside it.
 // Run: bench/world-save.sh
 import { cpus, loadavg } from "node:os";
 import { launchChromium } from "../apps/saphel/tests/e2e/harness/browser";
@@ -25,6 +28,38 @@ function report(name: string, value: number, unit: string, goal: number | null):
   const met = goal === null ? "" : value <= goal ? "met" : "MISSED";
   rows.push([name, `${value.toFixed(1)} ${unit}`, goal === null ? "" : `≤ ${goal} ${unit}`, met]);
   console.error(`${name}: ${value.toFixed(1)} ${unit}${goal === null ? "" : ` (goal ≤ ${goal} ${unit})`}`);
+}
+
+interface TraceEvent {
+  name: string;
+  ph: string;
+  pid: number;
+  tid: number;
+  tdur?: number;
+  args?: { name?: string };
+}
+
+/** The most processor time one task took on the page's main thread, in ms, from a trace of top-level tasks. */
+function longestOwnWork(trace: Buffer): number {
+  const events = (JSON.parse(trace.toString("utf8")) as { traceEvents: TraceEvent[] }).traceEvents;
+  const mains = new Set(
+    events
+      .filter((e) => e.ph === "M" && e.name === "thread_name" && e.args?.name === "CrRendererMain")
+      .map((e) => `${e.pid}:${e.tid}`),
+  );
+  // The page's renderer is the one that worked most; others (a blank start page) barely run.
+  const work = new Map<string, { total: number; longest: number }>();
+  for (const e of events) {
+    const thread = `${e.pid}:${e.tid}`;
+    if (e.ph !== "X" || e.name !== "ThreadControllerImpl::RunTask" || !mains.has(thread)) continue;
+    const own = work.get(thread) ?? { total: 0, longest: 0 };
+    own.total += e.tdur ?? 0;
+    own.longest = Math.max(own.longest, e.tdur ?? 0);
+    work.set(thread, own);
+  }
+  const page = [...work.values()].sort((a, b) => b.total - a.total)[0];
+  if (!page) throw new Error("the trace holds no task of the page's main thread");
+  return page.longest / 1000;
 }
 
 async function main() {
@@ -44,7 +79,17 @@ async function main() {
           // its answer coming back as a task of its own.
           const host = maps.disk;
           const inner = host.invoke.bind(host);
-          const loneSurrogate = /(^|[^\\])(\\\\)*\\ud[89a-f][0-9a-f]{2}/;
+          // The host's check of every text of a call for a lone surrogate, where each stands.
+          const wellFormed = (value: unknown, within: object[]): boolean => {
+            if (typeof value === "string") return value.isWellFormed();
+            if (value === null || typeof value !== "object") return true;
+            if (within.includes(value)) throw new TypeError("the arguments hold a cycle");
+            within.push(value);
+            for (const [key, held] of Object.entries(value))
+              if (!key.isWellFormed() || !wellFormed(held, within)) return false;
+            within.pop();
+            return true;
+          };
           const replies = new MessageChannel();
           const waiting: (() => void)[] = [];
           replies.port1.onmessage = () => waiting.shift()?.();
@@ -74,7 +119,7 @@ async function main() {
             return { answer: null };
           };
           host.invoke = async (command, args = {}) => {
-            loneSurrogate.test(JSON.stringify([command, args]));
+            if (!wellFormed(args, [])) throw `invalid args for command \`${command}\`: a lone UTF-16 surrogate`;
             const own = onMapFile(command, args);
             const answer = own === null ? await inner(command, structuredClone(args)) : own.answer;
             await nextTask();
@@ -87,6 +132,9 @@ async function main() {
           await s.saveCurrentMap();
         }, n);
 
+        // The page's tasks are traced too: a task's processor time tells its own work from the
+        // time the thread waited for a core on a busy machine.
+        await browser.startTracing(page, { categories: ["toplevel"] });
         const figures = await page.evaluate(
           async ({ bursts, steps, side }) => {
             const s = () => window.__maps.world.getState();
@@ -143,6 +191,7 @@ async function main() {
           },
           { bursts: BURSTS, steps: STEPS_PER_BURST, side: n },
         );
+        const ownWork = longestOwnWork(await browser.stopTracing());
         if (figures.error) throw new Error(`the bench's saves failed: ${figures.error}`);
         // After the sculpting: the whole text made here leaves garbage whose collection would count above.
         const setup = await page.evaluate(async () => {
@@ -161,6 +210,7 @@ async function main() {
           "ms",
           tiles === 1024 ? GOAL_LONGEST_TASK_MS : null,
         );
+        report(`  longest page task in processor time (its own work), ${tiles} tiles`, ownWork, "ms", null);
         report(`  longest task the browser reported (≥ 50 ms; 0: none), ${tiles} tiles`, figures.reported, "ms", null);
         report(`  longest brush step, ${tiles} tiles`, figures.longestStep, "ms", null);
         report(`  largest page heap while sculpting, ${tiles} tiles`, figures.peakHeap / 2 ** 20, "MiB", null);

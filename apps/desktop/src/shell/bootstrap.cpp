@@ -31,14 +31,37 @@ constexpr std::string_view kTemplate = R"JS((function () {
     return String(e);
   }
   // A text holding a lone UTF-16 surrogate has no UTF-8 form, so the host
-  // could not read the call and would never answer it: refuse it here. The
-  // page's JSON writes such a surrogate as an escape, and a real pair never.
+  // could not read the call and would never answer it: refuse it here. Each
+  // text of the call (keys too) is checked where it stands, so a long text
+  // is neither copied nor scanned twice. The page's JSON writes such a
+  // surrogate as an escape, and a real pair never: engines without the
+  // check of a text's own form scan the call's JSON instead.
   var LONE_SURROGATE = /(^|[^\\])(\\\\)*\\ud[89a-f][0-9a-f]{2}/;
+  var isWellFormed = String.prototype.isWellFormed;
+  function wellFormed(value, within) {
+    if (typeof value === "string") return isWellFormed.call(value);
+    if (value === null || typeof value !== "object") return true;
+    if (typeof value.toJSON === "function" || value instanceof String) {
+      return !LONE_SURROGATE.test(JSON.stringify(value));
+    }
+    if (within.indexOf(value) >= 0) throw new TypeError("the arguments hold a cycle");
+    within.push(value);
+    var keys = Object.keys(value);
+    for (var i = 0; i < keys.length; i++) {
+      if (!isWellFormed.call(keys[i]) || !wellFormed(value[keys[i]], within)) return false;
+    }
+    within.pop();
+    return true;
+  }
+  function holdsLoneSurrogate(cmd, args) {
+    if (typeof isWellFormed !== "function") return LONE_SURROGATE.test(JSON.stringify([cmd, args]));
+    return !isWellFormed.call(cmd) || !wellFormed(args, []);
+  }
   function invoke(cmd, args) {
     if (typeof cmd !== "string") return Promise.reject("command must be a string");
     try {
       if (args === undefined) args = {};
-      if (LONE_SURROGATE.test(JSON.stringify([cmd, args]))) {
+      if (holdsLoneSurrogate(cmd, args)) {
         return Promise.reject("invalid args for command `" + cmd + "`: a text holds a lone UTF-16 surrogate, " +
                               "which is not valid Unicode");
       }

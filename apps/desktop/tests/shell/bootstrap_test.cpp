@@ -103,6 +103,10 @@ TEST_F(Bootstrap, TextWithALoneSurrogateIsRefusedBeforeItIsSent) {
       {R"({ contents: "pair \uD83C\uDFB2 ok" })", false},
       {R"({ contents: "\\uD800 is only text" })", false},
       {R"({ contents: "\\\\uD800" })", false},
+      {R"({ list: ["ok", [1, null, "\uD800"]] })", true},
+      {R"({ when: { toJSON: function () { return "\uDC00"; } } })", true},
+      {R"({ contents: new String("a\uD800") })", true},
+      {R"({ contents: "x".repeat(300000) + "\uD83C\uDFB2", options: { append: true } })", false},
   };
   for (const Case& c : cases) {
     run("sent = []; var outcome = null; __SAPHEL_HOST__.invoke('plugin:fs|write_text_file', " + std::string(c.args) +
@@ -117,6 +121,25 @@ TEST_F(Bootstrap, TextWithALoneSurrogateIsRefusedBeforeItIsSent) {
           << c.args;
     }
   }
+}
+
+TEST_F(Bootstrap, ALongTextIsCheckedWithoutACopyOfTheCall) {
+  // A map's file goes to the host in long parts: checking one must not turn
+  // the whole call into JSON first.
+  run("var stringified = 0; var stringify = JSON.stringify;"
+      "JSON.stringify = function () { stringified++; return stringify.apply(JSON, arguments); };"
+      "sent = []; __SAPHEL_HOST__.invoke('plugin:fs|write_text_file', "
+      "{ path: 'a', contents: 'x'.repeat(300000), options: { append: true } });");
+  EXPECT_EQ(run("String(sent.length)"), "1");
+  EXPECT_EQ(run("String(stringified)"), "0");
+}
+
+TEST_F(Bootstrap, ArgumentsHoldingACycleAreRefusedUnsent) {
+  run("sent = []; var cyclic = { path: 'a' }; cyclic.self = [cyclic]; var refusal = null;"
+      "__SAPHEL_HOST__.invoke('plugin:fs|write_text_file', cyclic).catch(function (e) { refusal = e; });");
+  run("0");
+  EXPECT_EQ(run("String(sent.length)"), "0");
+  EXPECT_EQ(run("typeof refusal"), "string");
 }
 
 TEST_F(Bootstrap, HostObjectIsFrozenAndHoldsNoKey) {
