@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "context.h"
+#include "hop_trace.h"
 #include "plugins/plugins.h"
 #include "shell/app.h"
 #include "shell/bootstrap.h"
@@ -35,6 +36,8 @@ Json event_json(const webrtc::WebRtcEventPayload& e) {
 
 webrtc::EventSink webrtc_event_sink(std::shared_ptr<shell::EventHub> events) {
   return [events = std::move(events)](const webrtc::WebRtcEventPayload& event) {
+    if (hop_trace::recorder() != nullptr && event.payload.contains("data") && event.payload["data"].is_string())
+      hop_trace::mark("5 bridge thread", event.payload["data"].get_ref<const std::string&>());
     events->emit_from_any_thread("webrtc-event", event_json(event));
   };
 }
