@@ -155,6 +155,19 @@ bool app_invoke_handler(shell::Invoke& call) {
     if (data != nullptr && data->is_string()) hop_trace::mark("1 invoke handler", data->get_ref<const std::string&>());
     static shell::OrderedLanes lanes(
         [](std::function<void()> t) { shell::AsyncRuntime::bridge().spawn(std::move(t)); });
+    // A lone text on a channel with nothing under way goes at once, from
+    // here: no hand-over to another thread on the way of a chat line or a
+    // move. It runs only when sending cannot wait (the main thread never
+    // blocks on the stack); otherwise it takes its channel's lane.
+    if (data != nullptr && data->is_string() && !call.args.contains("following") && !lanes.busy(*lane)) {
+      auto outcome = webrtc::send_data_at_once(*state, call.args["connectionId"].get_ref<const std::string&>(),
+                                               call.args["channel"].get_ref<const std::string&>(),
+                                               data->get_ref<const std::string&>());
+      if (outcome) {
+        call.reply(std::move(*outcome));
+        return true;
+      }
+    }
     lanes.post(*lane, std::move(task));
   } else {
     call.app.spawn(std::move(task));

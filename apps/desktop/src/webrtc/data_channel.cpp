@@ -157,6 +157,14 @@ std::optional<std::string> DataChannel::send(const std::string& text) {
   return outcome;
 }
 
+bool DataChannel::send_at_once(const std::string& text, std::optional<std::string>& refusal) {
+  std::unique_lock lock(send_mutex_);
+  if (now_serving_ != next_ticket_ || buffered_amount(channel_.get()) > kBufferedHighMark) return false;
+  // Holding the queue's lock keeps every later send behind this one.
+  refusal = send_in_turn(text);
+  return true;
+}
+
 std::optional<std::string> DataChannel::send_in_turn(const std::string& text) {
   GstWebRTCDataChannel* channel = channel_.get();
   if (std::memchr(text.data(), '\0', text.size()) != nullptr)

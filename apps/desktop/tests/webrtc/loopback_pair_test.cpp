@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <map>
 #include <regex>
 
 #include "event_log.h"
@@ -143,6 +144,31 @@ TEST_F(LoopbackPair, SendsFromManyThreadsKeepEachSendersOrderAndLoseNothing) {
     EXPECT_EQ(std::stoi(m.substr(m.find(':') + 1)), next[t]++) << m;
   }
   EXPECT_EQ(next, std::vector<int>(kThreads, kEach));
+}
+
+// The host sends a lone text at once from its main thread when nothing else
+// of the channel is under way, and through the channel's queue otherwise:
+// the two ways mixed keep each sender's order and lose nothing.
+TEST_F(LoopbackPair, SendsAtOnceBesideQueuedSendsKeepEachSendersOrder) {
+  constexpr int kEach = 400;
+  auto queued = std::async(std::launch::async, [&] {
+    for (int i = 0; i < kEach; ++i)
+      if (!send_data(*state, "alpha", "game", "q:" + std::to_string(i)).ok) return false;
+    return true;
+  });
+  for (int i = 0; i < kEach; ++i) {
+    const std::string text = "o:" + std::to_string(i);
+    auto outcome = send_data_at_once(*state, "alpha", "game", text);
+    ASSERT_TRUE(outcome ? outcome->ok : send_data(*state, "alpha", "game", text).ok) << text;
+  }
+  ASSERT_TRUE(queued.get());
+  // With nothing else under way, a send goes at once.
+  auto last = send_data_at_once(*state, "alpha", "game", "o:" + std::to_string(kEach));
+  ASSERT_TRUE(last.has_value() && last->ok);
+  ASSERT_TRUE(log.wait_for([](const Events& e) { return messages(e, "beta", "game").size() >= 2 * kEach + 1; }));
+  std::map<char, int> next;
+  for (const auto& m : messages(log.snapshot(), "beta", "game")) EXPECT_EQ(std::stoi(m.substr(2)), next[m[0]]++) << m;
+  EXPECT_EQ(next, (std::map<char, int>{{'o', kEach + 1}, {'q', kEach}}));
 }
 
 TEST_F(LoopbackPair, ChannelsOpenedAfterNegotiationOpenOnBothSides) {
