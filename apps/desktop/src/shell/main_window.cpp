@@ -450,9 +450,10 @@ void MainWindow::deliver_event(std::int64_t handler, const Json& message) {
   if (hop_trace::recorder() != nullptr) hop_trace::mark("6 main thread", traced_text(message));
   pending_events_.emplace_back(handler, message.dump(-1, ' ', false, Json::error_handler_t::replace));
   // The events that arrive with this one (a burst of messages on a channel)
-  // go with it: the flush runs once the main loop has taken them all.
+  // go with it: the flush runs once the main loop's batch that brought them
+  // is done, in that same turn.
   if (pending_events_.size() == 1)
-    post_to_main([self = self_] {
+    post_to_main_after_batch([self = self_] {
       if (*self != nullptr) (*self)->flush_events();
     });
 }
