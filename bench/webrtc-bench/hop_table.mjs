@@ -10,7 +10,7 @@ const HOPS = [
   "2 bridge task",
   "3 stack send",
   "4 stack received",
-  "5 bridge thread",
+  "5 event sink",
   "6 main thread",
   "7 handed to page",
 ];
@@ -32,6 +32,7 @@ export function hopTable(tsv) {
   const steps = [];
   for (let i = 1; i < HOPS.length; ++i) steps.push([`${HOPS[i - 1]} → ${HOPS[i]}`, HOPS[i - 1], HOPS[i], 0]);
   steps.push(["invoke to stack send (1 → 3)", HOPS[0], HOPS[2], 0]);
+  steps.push(["stack received to main thread (4 → 6)", HOPS[3], HOPS[5], 0]);
   steps.push(["host in → host out (1 → 7)", HOPS[0], HOPS[6], 0]);
   steps.push(["page turn: 7 → next ping's 1", HOPS[6], HOPS[0], 1]);
   steps.push(["one ping to the next (1 → 1)", HOPS[0], HOPS[0], 1]);

@@ -1,7 +1,7 @@
 #pragma once
 // For the WebRTC benchmark only: with SAPHEL_HOP_TRACE naming a file, the
 // moment each short channel text passes each hop of the host (the invoke
-// handler, the bridge's send, the receiving stack, the bridge thread, the
+// handler, the bridge's send, the receiving stack, the event sink, the
 // main thread, the hand-over to the page) is kept on the monotonic clock,
 // and the records are written to that file as "hop<TAB>nanoseconds<TAB>text"
 // lines when the process ends. Without it every mark is one test of a flag.
