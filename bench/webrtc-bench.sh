@@ -13,6 +13,9 @@
 # throughput, higher is better) and of the page's path to the bridge, then
 # each goal of the page's path beside its figure.
 #
+# With WEBRTC_BENCH_TRACE=1 it also prints where the bridge's warm open spends
+# its time and how long the page's pings spend in each hop of the host.
+#
 # Usage: bench/webrtc-bench.sh [pairs] [messages] [message sizes, comma separated] [pings]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,7 +27,9 @@ cmake --build "$build" --target webrtc_bench tovrin-saphel-probe >/dev/null
 
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
-bridge="$("$build/apps/desktop/tests/webrtc/webrtc_bench" "${args[@]}" 2>/dev/null)"
+# The bridge's own log lines are left out; with WEBRTC_BENCH_TRACE=1 its warm
+# open, step by step, is printed.
+bridge="$("$build/apps/desktop/tests/webrtc/webrtc_bench" "${args[@]}" 2> >(grep -v '^\[webrtc\]' >&2))"
 # The host probe helper is TypeScript: run through the stand-in's tsx.
 tsx_loader="$(cd "$root/services" && node -p 'require.resolve("tsx/esm")')"
 page="$(node --import "file://$tsx_loader" "$root/bench/webrtc-bench/page_bench.mjs" "$root" "${args[@]}")"

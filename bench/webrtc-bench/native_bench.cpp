@@ -1,12 +1,18 @@
 // The bridge measured over loopback, two connections in one process driven
 // through the command bodies as the page drives them. Prints one JSON
 // object: time from create to channel open, one-way throughput, one-way
-// latency (send call to the receiving side's event).
+// latency (send call to the receiving side's event). With WEBRTC_BENCH_TRACE=1
+// it also prints on standard error where the time of a warm open goes: each
+// command's return and each event's arrival, as the median over the warm
+// opens of the time since the open began.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <iomanip>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,10 +50,22 @@ struct Observer {
   std::size_t received = 0;
   Clock::time_point last_received;
   std::function<void(const WebRtcEventPayload&)> on_message;
+  // The open being timed: its start and each step's first time, in ms.
+  Clock::time_point open_start;
+  std::map<std::string, double> open_steps;
+
+  void step(const std::string& name) {
+    std::lock_guard lock(mutex);
+    open_steps.try_emplace(name, ms_since(open_start));
+  }
 
   EventSink sink() {
     return [this](const WebRtcEventPayload& e) {
       std::lock_guard lock(mutex);
+      std::string step = (e.connection_id.find("-a") != std::string::npos ? "a " : "b ") + e.event_type;
+      if (auto state = e.payload.find("state"); state != e.payload.end() && state->is_string())
+        step += " " + state->get<std::string>();
+      open_steps.try_emplace(step, ms_since(open_start));
       if (e.event_type == "ice-candidate") candidates.push_back(e);
       if (e.event_type == "data-channel-open")
         opened.push_back(e.connection_id + ":" + e.payload.at("channel").get<std::string>());
@@ -75,13 +93,23 @@ IceCandidate to_candidate(const Json& p) {
 // first create to both sides open.
 double open_pair(WebRTCState& state, Observer& observer, const std::string& a, const std::string& b) {
   const auto start = Clock::now();
+  {
+    std::lock_guard lock(observer.mutex);
+    observer.open_start = start;
+    observer.open_steps.clear();
+  }
   create_connection(state, a);
   create_connection(state, b);
+  observer.step("created both");
   create_data_channel(state, a, "bench");
   auto offer = create_offer(state, a);
+  observer.step("offer made");
   set_remote_description(state, b, {"offer", offer.value.at("sdp")});
+  observer.step("offer set on b");
   auto answer = create_answer(state, b);
+  observer.step("answer made");
   set_remote_description(state, a, {"answer", answer.value.at("sdp")});
+  observer.step("answer set on a");
   std::size_t relayed = 0;
   for (;;) {
     std::vector<WebRtcEventPayload> pending;
@@ -126,9 +154,14 @@ int main(int argc, char** argv) {
   auto state = make_webrtc_state(observer.sink(), options);
 
   std::vector<double> open_ms;
+  std::map<std::string, std::vector<double>> open_steps;
   for (int i = 0; i < pairs; ++i) {
     const std::string a = "open-a" + std::to_string(i), b = "open-b" + std::to_string(i);
     open_ms.push_back(open_pair(*state, observer, a, b));
+    if (i > 0) {
+      std::lock_guard lock(observer.mutex);
+      for (const auto& [name, ms] : observer.open_steps) open_steps[name].push_back(ms);
+    }
     close_connection(*state, a);
     close_connection(*state, b);
   }
@@ -180,6 +213,16 @@ int main(int argc, char** argv) {
     observer.on_message = nullptr;
   }
   close_all(*state);
+
+  if (const char* trace = std::getenv("WEBRTC_BENCH_TRACE"); trace != nullptr && std::string(trace) == "1") {
+    std::vector<std::pair<double, std::string>> steps;
+    for (const auto& [name, times] : open_steps) steps.emplace_back(median(times), name);
+    std::sort(steps.begin(), steps.end());
+    std::cerr << "the bridge's warm open, step by step (median ms since it began, " << open_steps.size()
+              << " steps):\n";
+    for (const auto& [ms, name] : steps)
+      std::cerr << "  " << std::fixed << std::setprecision(2) << ms << "  " << name << "\n";
+  }
 
   std::vector<double> warm(open_ms.begin() + (open_ms.size() > 1 ? 1 : 0), open_ms.end());
   std::cout << Json{{"stack", "bridge (webrtcbin)"},

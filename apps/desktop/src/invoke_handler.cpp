@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hop_trace.h"
 #include "lib.h"
 #include "shell/command_args.h"
 #include "shell/ordered_lanes.h"
@@ -83,6 +84,7 @@ const std::array<Command, 8> kCommands{{
        auto id = a.take<std::string>("connectionId");
        auto channel = a.take<std::string>("channel");
        auto data = a.take<std::string>("data");
+       if (data) hop_trace::mark("2 bridge task", *data);
        // The texts the page sent right after `data`, in the same call.
        std::optional<std::vector<std::string>> following;
        if (!a.error() && a.has("following")) following = a.take<std::vector<std::string>>("following");
@@ -149,8 +151,23 @@ bool app_invoke_handler(shell::Invoke& call) {
   // Sends on one channel leave in the order the page issued them: calls
   // arrive here in page order, and each channel's sends run one at a time.
   if (auto lane = send_lane(name, call.args)) {
+    const Json* data = call.args.contains("data") ? &call.args["data"] : nullptr;
+    if (data != nullptr && data->is_string()) hop_trace::mark("1 invoke handler", data->get_ref<const std::string&>());
     static shell::OrderedLanes lanes(
         [](std::function<void()> t) { shell::AsyncRuntime::bridge().spawn(std::move(t)); });
+    // A lone text on a channel with nothing under way goes at once, from
+    // here: no hand-over to another thread on the way of a chat line or a
+    // move. It runs only when sending cannot wait (the main thread never
+    // blocks on the stack); otherwise it takes its channel's lane.
+    if (data != nullptr && data->is_string() && !call.args.contains("following") && !lanes.busy(*lane)) {
+      auto outcome = webrtc::send_data_at_once(*state, call.args["connectionId"].get_ref<const std::string&>(),
+                                               call.args["channel"].get_ref<const std::string&>(),
+                                               data->get_ref<const std::string&>());
+      if (outcome) {
+        call.reply(std::move(*outcome));
+        return true;
+      }
+    }
     lanes.post(*lane, std::move(task));
   } else {
     call.app.spawn(std::move(task));

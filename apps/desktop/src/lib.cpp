@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "context.h"
+#include "hop_trace.h"
 #include "plugins/plugins.h"
 #include "shell/app.h"
 #include "shell/bootstrap.h"
@@ -35,6 +36,8 @@ Json event_json(const webrtc::WebRtcEventPayload& e) {
 
 webrtc::EventSink webrtc_event_sink(std::shared_ptr<shell::EventHub> events) {
   return [events = std::move(events)](const webrtc::WebRtcEventPayload& event) {
+    if (hop_trace::recorder() != nullptr && event.payload.contains("data") && event.payload["data"].is_string())
+      hop_trace::mark("5 event sink", event.payload["data"].get_ref<const std::string&>());
     events->emit_from_any_thread("webrtc-event", event_json(event));
   };
 }
@@ -69,7 +72,10 @@ void start_application_observed(const shell::Observers& observers, const webrtc:
   // 4. The one managed state; its events go to the page in order.
   std::shared_ptr<webrtc::WebRTCState> state;
   try {
-    state = webrtc::make_webrtc_state(webrtc_event_sink(builder.events()), bridge);
+    // The sink only queues each event for the main thread.
+    webrtc::BridgeOptions options = bridge;
+    options.events_on_stack_threads = true;
+    state = webrtc::make_webrtc_state(webrtc_event_sink(builder.events()), options);
   } catch (const std::exception& e) {
     fail(e.what());
   }

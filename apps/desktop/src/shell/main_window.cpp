@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "hop_trace.h"
 #include "shell/asset_scheme.h"
 #include "shell/assets.h"
 #include "shell/bootstrap.h"
@@ -432,13 +433,27 @@ void MainWindow::page_unloading() {
   for (const auto& hook : parts_.unload_hooks) hook();
 }
 
+namespace {
+// A channel message's text in an event the page is handed, for the hop trace.
+std::string_view traced_text(const Json& message) {
+  const Json* j = &message;
+  for (const char* key : {"payload", "payload", "data"}) {
+    if (!j->is_object() || !j->contains(key)) return {};
+    j = &(*j)[key];
+  }
+  return j->is_string() ? std::string_view(j->get_ref<const std::string&>()) : std::string_view();
+}
+}  // namespace
+
 void MainWindow::deliver_event(std::int64_t handler, const Json& message) {
   if (view_ == nullptr || closed_) return;
+  if (hop_trace::recorder() != nullptr) hop_trace::mark("6 main thread", traced_text(message));
   pending_events_.emplace_back(handler, message.dump(-1, ' ', false, Json::error_handler_t::replace));
   // The events that arrive with this one (a burst of messages on a channel)
-  // go with it: the flush runs once the main loop has taken them all.
+  // go with it: the flush runs once the main loop's batch that brought them
+  // is done, in that same turn.
   if (pending_events_.size() == 1)
-    post_to_main([self = self_] {
+    post_to_main_after_batch([self = self_] {
       if (*self != nullptr) (*self)->flush_events();
     });
 }
@@ -462,6 +477,10 @@ void MainWindow::flush_events() {
                            "; if (typeof dispatch === \"function\") dispatch(batch);";
   webkit_web_view_call_async_javascript_function(view_, body.c_str(), -1, g_variant_dict_end(&args), nullptr, nullptr,
                                                  nullptr, nullptr, nullptr);
+  if (hop_trace::recorder() != nullptr) {
+    for (const auto& event : events)
+      hop_trace::mark("7 handed to page", traced_text(Json::parse(event.second, nullptr, false)));
+  }
 }
 
 void MainWindow::collect_page_garbage() {

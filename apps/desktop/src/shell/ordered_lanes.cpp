@@ -12,6 +12,11 @@ void OrderedLanes::post(const std::string& key, std::function<void()> task) {
   spawn_([this, key] { drain(key); });
 }
 
+bool OrderedLanes::busy(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  return lanes_.contains(key);
+}
+
 void OrderedLanes::drain(const std::string& key) {
   for (;;) {
     std::function<void()> task;

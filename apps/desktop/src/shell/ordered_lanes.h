@@ -17,6 +17,9 @@ class OrderedLanes {
   explicit OrderedLanes(Spawn spawn) : spawn_(std::move(spawn)) {}
 
   void post(const std::string& key, std::function<void()> task);
+  // Whether tasks of `key` are queued or running: while not, a task of that
+  // key may run at once on the caller's thread without passing any.
+  bool busy(const std::string& key);
 
  private:
   void drain(const std::string& key);

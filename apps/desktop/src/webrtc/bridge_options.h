@@ -21,6 +21,13 @@ struct BridgeOptions {
   // How long a connection whose channels were open lingers after closing
   // them, so that the peer receives the last SCTP answers.
   std::chrono::milliseconds close_linger{150};
+  // The event sink is called on the stack's own thread as each event
+  // happens, instead of on the bridge's event thread: for a sink that only
+  // queues the event for a thread of its own (the host's, for its main
+  // thread), which saves a hand-over per event. Such a sink must never call
+  // back into the bridge, and is called while the channel's state lock is
+  // held, so its queue keeps the events' order.
+  bool events_on_stack_threads = false;
 };
 
 }  // namespace tovrin_saphel_desktop_lib::webrtc

@@ -3,7 +3,7 @@
 namespace tovrin_saphel_desktop_lib::webrtc {
 
 WebRTCState::WebRTCState(EventSink sink, const BridgeOptions& options)
-    : api(options), events(std::make_shared<EventEmitter>(std::move(sink))) {}
+    : api(options), events(std::make_shared<EventEmitter>(std::move(sink), options.events_on_stack_threads)) {}
 
 WebRTCState::~WebRTCState() { close_all(*this); }
 

@@ -32,4 +32,15 @@ CommandOutcome send_data(WebRTCState& state, const std::string& connection_id, c
   return CommandOutcome::success();
 }
 
+std::optional<CommandOutcome> send_data_at_once(WebRTCState& state, const std::string& connection_id,
+                                                const std::string& channel_label, const std::string& data) {
+  const std::string key = WebRTCState::channel_key(connection_id, channel_label);
+  auto channel = state.data_channels->find(key);
+  if (!channel) return CommandOutcome::failure("Data channel not found: " + key);
+  std::optional<std::string> refusal;
+  if (!channel->send_at_once(data, refusal)) return std::nullopt;
+  if (refusal) return CommandOutcome::failure("Failed to send data: " + *refusal);
+  return CommandOutcome::success();
+}
+
 }  // namespace tovrin_saphel_desktop_lib::webrtc

@@ -23,16 +23,18 @@ using ChannelTable = HandleTable<DataChannel>;
 // The application's side of every event: the bridge thread and the sink.
 class EventEmitter {
  public:
-  explicit EventEmitter(EventSink sink) : sink_(std::move(sink)) {}
+  EventEmitter(EventSink sink, bool on_stack_threads) : sink_(std::move(sink)), on_stack_threads_(on_stack_threads) {}
 
   // Queues the event for the sink; it is delivered on the bridge thread
-  // unless `live` is false by then.
+  // (or at once, on the caller's thread, with `on_stack_threads`) unless
+  // `live` is false by then.
   void emit(std::shared_ptr<const std::atomic<bool>> live, WebRtcEventPayload event);
 
   EventDispatcher& dispatcher() { return dispatcher_; }
 
  private:
   EventSink sink_;
+  const bool on_stack_threads_;
   EventDispatcher dispatcher_;  // last: stops before the sink goes away
 };
 

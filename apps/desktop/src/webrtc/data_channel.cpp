@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "hop_trace.h"
 #include "webrtc/utf8_text.h"
 
 namespace tovrin_saphel_desktop_lib::webrtc {
@@ -61,6 +62,7 @@ void report_open(ChannelLink& link) {
 }
 
 void report_message(ChannelLink& link, std::string_view bytes) {
+  hop_trace::mark("4 stack received", bytes);
   std::string text = decode_utf8_lossy(bytes);
   std::lock_guard lock(link.mutex);
   if (!link.open_reported) {
@@ -155,6 +157,14 @@ std::optional<std::string> DataChannel::send(const std::string& text) {
   return outcome;
 }
 
+bool DataChannel::send_at_once(const std::string& text, std::optional<std::string>& refusal) {
+  std::unique_lock lock(send_mutex_);
+  if (now_serving_ != next_ticket_ || buffered_amount(channel_.get()) > kBufferedHighMark) return false;
+  // Holding the queue's lock keeps every later send behind this one.
+  refusal = send_in_turn(text);
+  return true;
+}
+
 std::optional<std::string> DataChannel::send_in_turn(const std::string& text) {
   GstWebRTCDataChannel* channel = channel_.get();
   if (std::memchr(text.data(), '\0', text.size()) != nullptr)
@@ -178,6 +188,7 @@ std::optional<std::string> DataChannel::send_in_turn(const std::string& text) {
   GError* raw = nullptr;
   const gboolean sent = gst_webrtc_data_channel_send_string_full(channel, text.c_str(), &raw);
   GErrorPtr error(raw);
+  hop_trace::mark("3 stack send", text);
   if (!sent) return error_text(error.get(), "the data channel refused the message");
   return std::nullopt;
 }

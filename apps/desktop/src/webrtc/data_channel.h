@@ -52,6 +52,10 @@ class DataChannel {
   // Sends `text` as one text message after every send that reached this
   // channel before it. Returns the stack's refusal, if any.
   std::optional<std::string> send(const std::string& text);
+  // Sends `text` like send() when that needs no waiting: no other send of
+  // this channel is under way and the stack's queue is under its high mark.
+  // Returns false, sending nothing, when it would have to wait.
+  bool send_at_once(const std::string& text, std::optional<std::string>& refusal);
 
   // Starts closing the channel; returns whether it was open.
   bool begin_close();

@@ -56,6 +56,11 @@ CommandOutcome add_ice_candidate(WebRTCState& state, const std::string& connecti
 CommandOutcome send_data(WebRTCState& state, const std::string& connection_id, const std::string& channel,
                          const std::string& data);
 CommandOutcome close_connection(WebRTCState& state, const std::string& connection_id);
+// send_data when it can go without waiting (no other send of the channel
+// under way, the stack's queue under its high mark), so it may run on the
+// main thread; nothing, and nothing sent, when it would have to wait.
+std::optional<CommandOutcome> send_data_at_once(WebRTCState& state, const std::string& connection_id,
+                                                const std::string& channel, const std::string& data);
 // Closes every connection (page reload, window closed, shutdown).
 void close_all(WebRTCState& state);
 // Gets the stack ready for the first connection (its elements loaded, the

@@ -80,3 +80,29 @@ TEST(OrderedLanes, DifferentKeysRunSideBySide) {
   }
   EXPECT_EQ(met.load(), 2);
 }
+
+TEST(OrderedLanes, AKeyIsBusyFromItsPostUntilItsLastTaskHasRun) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  std::atomic<int> ran{0};
+  LanesOnWorkers pool(2);
+  auto& lanes = pool.lanes;
+  EXPECT_FALSE(lanes.busy("a:data"));
+  lanes.post("a:data", [&] {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return release; });
+    ++ran;
+  });
+  lanes.post("a:data", [&] { ++ran; });
+  EXPECT_TRUE(lanes.busy("a:data"));
+  EXPECT_FALSE(lanes.busy("b:data"));
+  {
+    std::lock_guard lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(pool.runtime.wait_idle(std::chrono::seconds(15)));
+  EXPECT_EQ(ran.load(), 2);
+  EXPECT_FALSE(lanes.busy("a:data"));
+}

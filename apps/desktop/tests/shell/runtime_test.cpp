@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -95,4 +96,26 @@ TEST(MainQueue, RunsPostsInOrderOnTheMainLoop) {
   ASSERT_EQ(seen.size(), 1000u);
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(seen[static_cast<std::size_t>(i)], i);
   EXPECT_TRUE(all_on_main);
+}
+
+// What a main-thread task asks to run after its batch runs once the batch is
+// done, in the same turn of the main loop, before anything posted meanwhile;
+// asked from outside a batch, it is posted as any task.
+TEST(MainQueue, AfterBatchTasksRunAtTheEndOfTheirBatchInTheSameTurn) {
+  std::vector<std::string> seen;
+  shell::post_to_main([&] {
+    seen.push_back("first");
+    shell::post_to_main([&] { seen.push_back("posted meanwhile"); });
+    shell::post_to_main_after_batch([&] {
+      seen.push_back("after the batch");
+      shell::post_to_main_after_batch([&] { seen.push_back("after that"); });
+    });
+  });
+  shell::post_to_main([&] { seen.push_back("second"); });
+  shell::post_to_main_after_batch([&] { seen.push_back("from outside a batch"); });
+  for (int spins = 0; seen.size() < 2 && spins < 100000; ++spins) g_main_context_iteration(nullptr, FALSE);
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"first", "second", "from outside a batch", "after the batch", "after that"}));
+  for (int spins = 0; seen.size() < 6 && spins < 100000; ++spins) g_main_context_iteration(nullptr, FALSE);
+  EXPECT_EQ(seen.back(), "posted meanwhile");
 }

@@ -109,6 +109,12 @@ TEST_F(CommandErrors, SendBeforeOpenFailsWithTheStacksRefusal) {
   const auto sent = send_data(*state, "known", "game", "too early");
   EXPECT_FALSE(sent.ok);
   EXPECT_EQ(sent.error, "Failed to send data: the data channel is not open (connecting)");
+  // Sent at once, from the host's main thread, it is refused the same way.
+  const auto at_once = send_data_at_once(*state, "known", "game", "too early");
+  ASSERT_TRUE(at_once.has_value()) << "a refusal needs no waiting";
+  EXPECT_FALSE(at_once->ok);
+  EXPECT_EQ(at_once->error, sent.error);
+  EXPECT_EQ(send_data_at_once(*state, "known", "other", "x")->error, "Data channel not found: known:other");
 }
 
 TEST_F(CommandErrors, OddButValidCallsSucceed) {

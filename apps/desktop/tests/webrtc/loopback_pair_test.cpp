@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <map>
 #include <regex>
 
 #include "event_log.h"
@@ -10,10 +11,14 @@
 namespace saphel_webrtc_test {
 namespace {
 
-class LoopbackPair : public ::testing::Test {
+// Each case runs with the events handed over on the bridge's event thread
+// and on the stack's own threads (as the host has them).
+class LoopbackPair : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    state = make_webrtc_state(log.sink(), loopback_options());
+    BridgeOptions options = loopback_options();
+    options.events_on_stack_threads = GetParam();
+    state = make_webrtc_state(log.sink(), options);
     ASSERT_TRUE(create_connection(*state, "alpha").ok);
     ASSERT_TRUE(create_connection(*state, "beta").ok);
     offer = negotiate(*state, "alpha", "beta", "game");
@@ -33,7 +38,7 @@ class LoopbackPair : public ::testing::Test {
   Json offer;
 };
 
-TEST_F(LoopbackPair, ReportsCandidatesUnderTheOffersMediaIdAndStatesInOrder) {
+TEST_P(LoopbackPair, ReportsCandidatesUnderTheOffersMediaIdAndStatesInOrder) {
   std::smatch mid;
   const std::string sdp = offer.at("sdp");
   ASSERT_TRUE(std::regex_search(sdp, mid, std::regex("a=mid:([^\\r\\n]+)")));
@@ -64,7 +69,7 @@ TEST_F(LoopbackPair, ReportsCandidatesUnderTheOffersMediaIdAndStatesInOrder) {
   EXPECT_TRUE(relay->failures().empty());
 }
 
-TEST_F(LoopbackPair, TextsArriveExactlyBothWaysIncludingTheRemotelyOpenedChannel) {
+TEST_P(LoopbackPair, TextsArriveExactlyBothWaysIncludingTheRemotelyOpenedChannel) {
   const std::vector<std::string> texts = {"héllo ✓ 🎲", "", "{\"type\":\"chat\",\"text\":\"ʕ•ᴥ•ʔ\"}",
                                           std::string(60000, 'x')};
   for (const auto& text : texts) ASSERT_TRUE(send_data(*state, "alpha", "game", text).ok);
@@ -82,7 +87,7 @@ TEST_F(LoopbackPair, TextsArriveExactlyBothWaysIncludingTheRemotelyOpenedChannel
   EXPECT_EQ(messages(events, "alpha", "game"), std::vector<std::string>{"back ✓"});
 }
 
-TEST_F(LoopbackPair, InvalidUtf8ArrivesWithReplacementCharacters) {
+TEST_P(LoopbackPair, InvalidUtf8ArrivesWithReplacementCharacters) {
   ASSERT_TRUE(send_data(*state, "alpha", "game",
                         "a\xFF"
                         "b\xE2\x82")
@@ -95,7 +100,7 @@ TEST_F(LoopbackPair, InvalidUtf8ArrivesWithReplacementCharacters) {
 
 // A message is limited to 64 KiB (what a browser peer assumes when the
 // description names no limit): larger ones are refused, never dropped.
-TEST_F(LoopbackPair, MessagesUpTo64KiBArriveLargerOnesAreRefused) {
+TEST_P(LoopbackPair, MessagesUpTo64KiBArriveLargerOnesAreRefused) {
   const std::vector<std::pair<std::size_t, bool>> cases = {
       {65535, true}, {65536, true}, {65537, false}, {300000, false}};
   std::vector<std::size_t> expected;
@@ -118,7 +123,7 @@ TEST_F(LoopbackPair, MessagesUpTo64KiBArriveLargerOnesAreRefused) {
   EXPECT_EQ(sizes, expected);
 }
 
-TEST_F(LoopbackPair, AThousandSendsArriveInOrder) {
+TEST_P(LoopbackPair, AThousandSendsArriveInOrder) {
   for (int i = 0; i < 1000; ++i) ASSERT_TRUE(send_data(*state, "alpha", "game", "m" + std::to_string(i)).ok) << i;
   ASSERT_TRUE(log.wait_for([](const Events& e) { return messages(e, "beta", "game").size() >= 1000; }));
   const auto got = messages(log.snapshot(), "beta", "game");
@@ -126,7 +131,7 @@ TEST_F(LoopbackPair, AThousandSendsArriveInOrder) {
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(got[i], "m" + std::to_string(i));
 }
 
-TEST_F(LoopbackPair, SendsFromManyThreadsKeepEachSendersOrderAndLoseNothing) {
+TEST_P(LoopbackPair, SendsFromManyThreadsKeepEachSendersOrderAndLoseNothing) {
   constexpr int kThreads = 4, kEach = 250;
   std::vector<std::future<bool>> senders;
   for (int t = 0; t < kThreads; ++t)
@@ -145,7 +150,32 @@ TEST_F(LoopbackPair, SendsFromManyThreadsKeepEachSendersOrderAndLoseNothing) {
   EXPECT_EQ(next, std::vector<int>(kThreads, kEach));
 }
 
-TEST_F(LoopbackPair, ChannelsOpenedAfterNegotiationOpenOnBothSides) {
+// The host sends a lone text at once from its main thread when nothing else
+// of the channel is under way, and through the channel's queue otherwise:
+// the two ways mixed keep each sender's order and lose nothing.
+TEST_P(LoopbackPair, SendsAtOnceBesideQueuedSendsKeepEachSendersOrder) {
+  constexpr int kEach = 400;
+  auto queued = std::async(std::launch::async, [&] {
+    for (int i = 0; i < kEach; ++i)
+      if (!send_data(*state, "alpha", "game", "q:" + std::to_string(i)).ok) return false;
+    return true;
+  });
+  for (int i = 0; i < kEach; ++i) {
+    const std::string text = "o:" + std::to_string(i);
+    auto outcome = send_data_at_once(*state, "alpha", "game", text);
+    ASSERT_TRUE(outcome ? outcome->ok : send_data(*state, "alpha", "game", text).ok) << text;
+  }
+  ASSERT_TRUE(queued.get());
+  // With nothing else under way, a send goes at once.
+  auto last = send_data_at_once(*state, "alpha", "game", "o:" + std::to_string(kEach));
+  ASSERT_TRUE(last.has_value() && last->ok);
+  ASSERT_TRUE(log.wait_for([](const Events& e) { return messages(e, "beta", "game").size() >= 2 * kEach + 1; }));
+  std::map<char, int> next;
+  for (const auto& m : messages(log.snapshot(), "beta", "game")) EXPECT_EQ(std::stoi(m.substr(2)), next[m[0]]++) << m;
+  EXPECT_EQ(next, (std::map<char, int>{{'o', kEach + 1}, {'q', kEach}}));
+}
+
+TEST_P(LoopbackPair, ChannelsOpenedAfterNegotiationOpenOnBothSides) {
   ASSERT_TRUE(create_data_channel(*state, "beta", "chat").ok);
   ASSERT_TRUE(log.wait_for([](const Events& e) { return opened(e, "alpha", "chat") && opened(e, "beta", "chat"); }));
   ASSERT_TRUE(send_data(*state, "alpha", "chat", "over chat").ok);
@@ -154,7 +184,7 @@ TEST_F(LoopbackPair, ChannelsOpenedAfterNegotiationOpenOnBothSides) {
   EXPECT_TRUE(messages(log.snapshot(), "beta", "game").empty());
 }
 
-TEST_F(LoopbackPair, ClosingRemovesTheConnectionsChannelsAndStopsItsEvents) {
+TEST_P(LoopbackPair, ClosingRemovesTheConnectionsChannelsAndStopsItsEvents) {
   ASSERT_TRUE(create_data_channel(*state, "alpha", "second").ok);
   ASSERT_TRUE(log.wait_for([](const Events& e) { return opened(e, "beta", "second"); }));
   ASSERT_TRUE(close_connection(*state, "alpha").ok);
@@ -186,6 +216,11 @@ TEST_F(LoopbackPair, ClosingRemovesTheConnectionsChannelsAndStopsItsEvents) {
   EXPECT_EQ(later, alpha_events) << "no event of a closed connection reaches the page";
   EXPECT_TRUE(close_connection(*state, "gamma").ok);
 }
+
+INSTANTIATE_TEST_SUITE_P(EventThreads, LoopbackPair, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "OnStackThreads" : "OnBridgeThread";
+                         });
 
 }  // namespace
 }  // namespace saphel_webrtc_test
