@@ -6,7 +6,7 @@
 // player follows the host's map for the whole session (sharedMap.ts) and its
 // DUDEZI screen shows that copy (sharedMapView.ts).
 import type { StoreApi } from "zustand";
-import type { MessageHandler, PeerMessage } from "../../sessions";
+import { useP2PStore, type MessageHandler, type PeerMessage } from "../../sessions";
 import type { MundusState } from "../store/mundusState";
 import { warnDropped } from "./mapMessages";
 import { showSharedMap } from "./sharedMapView";
@@ -60,6 +60,15 @@ export function installHostSync(manager: SyncManager, world: World, options: Hos
     else waiting.set(peer, setTimeout(run, wait));
   };
 
+  // A player who joins asks for the map once its connection is made: the
+  // map is packed meanwhile, so that it is ready, or nearly, when asked for.
+  const stopPreparing = useP2PStore.subscribe((state, previous) => {
+    if (!state.peers.some((peer) => !previous.peers.includes(peer))) return;
+    if (!world.getState().scene) return;
+    // A failed packing is told when the map is sent.
+    snapshots.current()?.payload.ready.catch(() => {});
+  });
+
   const remove = manager.addMessageHandler((message: PeerMessage) => {
     switch (message.type) {
       case "mundus:request-map":
@@ -81,6 +90,7 @@ export function installHostSync(manager: SyncManager, world: World, options: Hos
   return () => {
     remove();
     stopWatching();
+    stopPreparing();
     for (const timer of waiting.values()) clearTimeout(timer);
     waiting.clear();
     if (!(options.staysShared?.() ?? false)) manager.sendData("mundus:map-data", null);
