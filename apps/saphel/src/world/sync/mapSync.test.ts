@@ -432,28 +432,33 @@ describe("map sync", () => {
     expect(ends.host.sent).toEqual([]);
   });
 
-  it("packs the map as soon as a player joins, and answers that player's request with it", async () => {
+  it("packs the map when the host starts sharing it and when a player joins after a change, and answers with it", async () => {
     const ends = pair();
     const host = await hostedMap(ends);
-    stops.push(installHostSync(ends.host, host));
-    stops.push(() => useP2PStore.setState({ peers: [] }));
     const taken = vi.mocked(captureMapSnapshot);
     taken.mockClear();
+    stops.push(installHostSync(ends.host, host));
+    stops.push(() => useP2PStore.setState({ peers: [] }));
     const join = (id: string) =>
       useP2PStore.setState((s) => ({ peers: [...s.peers, { id, name: id, role: "client" as const }] }));
-
-    join("player");
     expect(taken).toHaveBeenCalledTimes(1);
+
+    // One map, one snapshot: the player who joins, then asks, gets the one taken already.
+    join("player");
     follow(ends.player);
     await vi.waitFor(() => expect(useSharedMapStore.getState().map?.metadata.name).toBe("Keep"), WAIT);
-    join("another");
-    useP2PStore.setState((s) => ({ peers: s.peers.filter((p) => p.id !== "another") }));
-    // One map, one snapshot: taken when the first player joined.
     expect(taken).toHaveBeenCalledTimes(1);
 
+    host.getState().modifyTerrain(0, 0, 2);
+    join("another");
+    expect(taken).toHaveBeenCalledTimes(2);
+    useP2PStore.setState((s) => ({ peers: s.peers.filter((p) => p.id !== "another") }));
+    expect(taken).toHaveBeenCalledTimes(2);
+
     // Without a view there is no map to share, and nothing is packed.
+    host.getState().modifyTerrain(0, 0, 2);
     host.setState({ scene: null });
     join("late");
-    expect(taken).toHaveBeenCalledTimes(1);
+    expect(taken).toHaveBeenCalledTimes(2);
   });
 });

@@ -60,13 +60,16 @@ export function installHostSync(manager: SyncManager, world: World, options: Hos
     else waiting.set(peer, setTimeout(run, wait));
   };
 
-  // A player who joins asks for the map once its connection is made: the
-  // map is packed meanwhile, so that it is ready, or nearly, when asked for.
-  const stopPreparing = useP2PStore.subscribe((state, previous) => {
-    if (!state.peers.some((peer) => !previous.peers.includes(peer))) return;
+  // Players ask for the map once their connections are made. It is packed
+  // when the host starts sharing it and again when a player joins after it
+  // changed, so that it is ready, or nearly, when asked for.
+  const prepare = () => {
     if (!world.getState().scene) return;
     // A failed packing is told when the map is sent.
     snapshots.current()?.payload.ready.catch(() => {});
+  };
+  const stopPreparing = useP2PStore.subscribe((state, previous) => {
+    if (state.peers.some((peer) => !previous.peers.includes(peer))) prepare();
   });
 
   const remove = manager.addMessageHandler((message: PeerMessage) => {
@@ -86,6 +89,8 @@ export function installHostSync(manager: SyncManager, world: World, options: Hos
   const stopWatching = world.subscribe((state, previous) => {
     if (state.mapGeneration !== previous.mapGeneration && !state._applyingMap) sendMap();
   });
+
+  prepare();
 
   return () => {
     remove();
