@@ -14,7 +14,7 @@ import { createMapDocument } from "../apps/saphel/src/world/maps/mapDocument";
 import { listMaps, writeMap } from "../apps/saphel/src/world/maps/mapFiles";
 import { formatMapDocument } from "../apps/saphel/src/world/maps/mapText";
 import { addSquare, sceneOnlyStore } from "../apps/saphel/src/world/testing/worldFixture";
-import { descendantsCpuSeconds } from "./lib/processTime";
+import { descendantsCpuByProcess, descendantsCpuSeconds } from "./lib/processTime";
 import { launchChromium } from "../apps/saphel/tests/e2e/harness/browser";
 import { startStandIn } from "../apps/saphel/tests/e2e/harness/standIn";
 import { openMapsPeer, serveMapsPage } from "../apps/saphel/tests/e2e/maps-support";
@@ -71,6 +71,14 @@ async function filePart() {
   }
 }
 
+interface Sampled {
+  peak: number;
+  sent: number;
+  firstFrameAt: number;
+  lastFrameAt: number;
+  longestTaskMs: number;
+}
+
 /** Sync cases: tiles per side, players, goal in seconds (null: shown, no goal). */
 const SYNC_CASES: [number, number, number | null][] = [
   [10, 1, 5],
@@ -82,7 +90,10 @@ const SYNC_CASES: [number, number, number | null][] = [
 async function syncPart() {
   const [service, site, browser] = await Promise.all([startStandIn(), serveMapsPage(), launchChromium()]);
   try {
+    // WORLD_MAPS_SYNC_TILES=1024 runs only the cases of that many tiles.
+    const only = Number(process.env.WORLD_MAPS_SYNC_TILES ?? 0);
     for (const [side, players, goal] of SYNC_CASES) {
+      if (only > 0 && side * side !== only) continue;
       const tiles = side * side;
       await service.reset();
       const gm = await openMapsPeer(browser, site.url, service.baseUrl);
@@ -97,11 +108,20 @@ async function syncPart() {
         const code = await gm.page.evaluate(async () => {
           const code = await window.__maps.host("bench-gm", "GM", "bench-fabula");
           window.__maps.startSync();
-          (window as unknown as { stopSampling: () => { peak: number; sent: number } }).stopSampling =
-            window.__maps.sampleBuffered();
+          (window as unknown as { stopSampling: () => Sampled }).stopSampling = window.__maps.sampleBuffered();
           return code;
         });
         const start = Date.now();
+        // Each player's request sent and whole map read (unpacked and checked, before it is shown), in ms from the start.
+        const requested: number[] = [];
+        const read: number[] = [];
+        for (const p of others)
+          p.page.on("console", (line) => {
+            if (line.text().startsWith("[DUDEZI] Client connected")) requested.push(Date.now() - start);
+            if (line.text().startsWith("[DUDEZI] Received map data")) read.push(Date.now() - start);
+          });
+        const cpuBefore = descendantsCpuSeconds();
+        const byProcessBefore = descendantsCpuByProcess();
         await Promise.all(
           others.map(async (p, i) => {
             await p.page.evaluate(
@@ -117,8 +137,13 @@ async function syncPart() {
           }),
         );
         const seconds = (Date.now() - start) / 1000;
-        const { peak, sent } = await gm.page.evaluate(() =>
-          (window as unknown as { stopSampling: () => { peak: number; sent: number } }).stopSampling(),
+        const cpuSeconds = descendantsCpuSeconds() - cpuBefore;
+        const byProcess = [...descendantsCpuByProcess()]
+          .map(([pid, { seconds, kind }]) => ({ kind, seconds: seconds - (byProcessBefore.get(pid)?.seconds ?? 0) }))
+          .filter((p) => p.seconds >= 0.1)
+          .sort((a, b) => b.seconds - a.seconds);
+        const { peak, sent, firstFrameAt, lastFrameAt, longestTaskMs } = await gm.page.evaluate(() =>
+          (window as unknown as { stopSampling: () => Sampled }).stopSampling(),
         );
         report(
           `sync a ${tiles}-tile map to ${players} player${players > 1 ? "s" : ""}, join to shown (s)`,
@@ -128,11 +153,42 @@ async function syncPart() {
         );
         report(`  peak buffered amount on the host (MiB)`, (peak / 1048576).toFixed(2), "< 16", peak < 16 * 1048576);
         report(`  sent to each player (MB of text)`, (sent / players / 1e6).toFixed(2), "", null);
+        report("  processor time of the browser meanwhile (s, user+sys)", cpuSeconds.toFixed(1), "", null);
+        report("    by process", byProcess.map((p) => `${p.kind} ${p.seconds.toFixed(1)}`).join(", "), "", null);
+        const at = (ms: number) => (ms / 1000).toFixed(2);
+        const span = (values: number[]) => `${at(Math.min(...values))}–${at(Math.max(...values))}`;
+        report("  players' requests sent (s from the start)", span(requested), "", null);
+        if (firstFrameAt > 0) {
+          report("  first frame of the map sent (s)", at(firstFrameAt - start), "", null);
+          report("  last frame of the map sent (s)", at(lastFrameAt - start), "", null);
+        }
+        report("  players' maps read, before shown (s)", span(read), "", null);
+        report("  longest task of the host's page meanwhile (ms)", longestTaskMs.toFixed(0), "", null);
         // Figures move with what else runs on the machine.
         report(`  load average meanwhile (1 min)`, os.loadavg()[0].toFixed(1), "", null);
       } finally {
         for (const p of [gm, ...others]) await p.close();
       }
+    }
+  } finally {
+    await Promise.allSettled([browser.close(), service.stop(), site.close()]);
+  }
+}
+
+/** Each step of a 1024-tile map's way to a player but the wire, on one page, median of 5. */
+async function phasesPart() {
+  const [service, site, browser] = await Promise.all([startStandIn(), serveMapsPage(), launchChromium()]);
+  try {
+    const gm = await openMapsPeer(browser, site.url, service.baseUrl);
+    try {
+      await gm.page.evaluate(() => window.__maps.bigMap("Bench", 32, 0));
+      const runs: Record<string, number>[] = [];
+      for (let i = 0; i < 5; i++) runs.push(await gm.page.evaluate(() => window.__maps.syncPhases()));
+      for (const name of Object.keys(runs[0]))
+        report(`1024 tiles, ${name} (ms, median)`, median(runs.map((r) => r[name])).toFixed(0), "", null);
+      report(`  load average meanwhile (1 min)`, os.loadavg()[0].toFixed(1), "", null);
+    } finally {
+      await gm.close();
     }
   } finally {
     await Promise.allSettled([browser.close(), service.stop(), site.close()]);
@@ -188,8 +244,13 @@ async function solidsPart() {
   }
 }
 
-/** The parts to run: those named on the command line ("file", "sync", "solids"), else all. */
-const PARTS: Record<string, () => Promise<void>> = { file: filePart, sync: syncPart, solids: solidsPart };
+/** The parts to run: those named on the command line ("file", "sync", "phases", "solids"), else all. */
+const PARTS: Record<string, () => Promise<void>> = {
+  file: filePart,
+  sync: syncPart,
+  phases: phasesPart,
+  solids: solidsPart,
+};
 
 async function main() {
   const asked = process.argv.slice(2);

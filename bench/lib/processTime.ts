@@ -11,6 +11,39 @@ interface ProcStat {
   ticks: number;
 }
 
+/** Processor seconds used so far by each live descendant of this process, by process id. */
+export function descendantsCpuByProcess(): Map<number, { seconds: number; kind: string }> {
+  const stats = new Map<number, ProcStat>();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    const found = stat(name);
+    if (found) stats.set(Number(name), found);
+  }
+  const children = new Map<number, number[]>();
+  for (const [pid, { ppid }] of stats) children.set(ppid, [...(children.get(ppid) ?? []), pid]);
+  const out = new Map<number, { seconds: number; kind: string }>();
+  const walk = (pid: number) => {
+    for (const child of children.get(pid) ?? []) {
+      out.set(child, { seconds: stats.get(child)!.ticks / TICKS_PER_SECOND, kind: kindOf(child) });
+      walk(child);
+    }
+  };
+  walk(process.pid);
+  return out;
+}
+
+/** A browser process's kind from its command line ("renderer", "gpu-process", ...; "browser" for the first). */
+function kindOf(pid: number): string {
+  try {
+    const command = readFileSync(`/proc/${pid}/cmdline`, "utf8");
+    const type = /--type=([a-z-]+)/.exec(command);
+    const service = /--utility-sub-type=([A-Za-z.]+)/.exec(command);
+    return type ? (service ? service[1] : type[1]) : command.split("\0")[0].split("/").pop() || String(pid);
+  } catch {
+    return String(pid);
+  }
+}
+
 function stat(pid: string): ProcStat | null {
   try {
     const text = readFileSync(`/proc/${pid}/stat`, "utf8");

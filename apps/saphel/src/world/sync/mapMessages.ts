@@ -4,7 +4,7 @@
 // is, or packed as JSON text, is read as well.
 import {
   MAX_JOINED_LENGTH,
-  packBytes,
+  packBytesOffThread,
   PACKING,
   PendingPayload,
   SerializedPayload,
@@ -57,7 +57,8 @@ export function readMapData(payload: unknown): CheckedMap {
 export const GRIDS_PACKING = "gzip-base64-grids";
 
 async function snapshotText(capture: SnapshotCapture): Promise<SerializedPayload> {
-  const data = await packBytes(snapshotBytes(capture));
+  // Gzip of a big map takes long: the page goes on meanwhile.
+  const data = await packBytesOffThread(() => snapshotBytes(capture));
   return new SerializedPayload(JSON.stringify({ packing: GRIDS_PACKING, data }));
 }
 

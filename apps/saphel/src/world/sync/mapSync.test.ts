@@ -15,6 +15,13 @@ import { packText, PACKING } from "../../sessions/packedText";
 import { installHostSync, type SyncManager } from "./mapSync";
 import { followHostMap, useSharedMapStore } from "./sharedMap";
 import { showSharedMap } from "./sharedMapView";
+import { useP2PStore } from "../../sessions/useP2PStore";
+
+// Counts the snapshots taken, the rest as it is.
+vi.mock("../maps/mapContents", async (importOriginal) => {
+  const real = await importOriginal<typeof import("../maps/mapContents")>();
+  return { ...real, captureMapSnapshot: vi.fn(real.captureMapSnapshot) };
+});
 
 /** How long a wait may take on a busy machine before the case fails. */
 const WAIT = { timeout: 20_000 };
@@ -423,5 +430,35 @@ describe("map sync", () => {
     await untilDropped("mundus:player-placed-fabrica");
     expect(host.getState().fabricae.size).toBe(0);
     expect(ends.host.sent).toEqual([]);
+  });
+
+  it("packs the map when the host starts sharing it and when a player joins after a change, and answers with it", async () => {
+    const ends = pair();
+    const host = await hostedMap(ends);
+    const taken = vi.mocked(captureMapSnapshot);
+    taken.mockClear();
+    stops.push(installHostSync(ends.host, host));
+    stops.push(() => useP2PStore.setState({ peers: [] }));
+    const join = (id: string) =>
+      useP2PStore.setState((s) => ({ peers: [...s.peers, { id, name: id, role: "client" as const }] }));
+    expect(taken).toHaveBeenCalledTimes(1);
+
+    // One map, one snapshot: the player who joins, then asks, gets the one taken already.
+    join("player");
+    follow(ends.player);
+    await vi.waitFor(() => expect(useSharedMapStore.getState().map?.metadata.name).toBe("Keep"), WAIT);
+    expect(taken).toHaveBeenCalledTimes(1);
+
+    host.getState().modifyTerrain(0, 0, 2);
+    join("another");
+    expect(taken).toHaveBeenCalledTimes(2);
+    useP2PStore.setState((s) => ({ peers: s.peers.filter((p) => p.id !== "another") }));
+    expect(taken).toHaveBeenCalledTimes(2);
+
+    // Without a view there is no map to share, and nothing is packed.
+    host.getState().modifyTerrain(0, 0, 2);
+    host.setState({ scene: null });
+    join("late");
+    expect(taken).toHaveBeenCalledTimes(2);
   });
 });

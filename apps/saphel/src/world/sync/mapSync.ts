@@ -6,7 +6,7 @@
 // player follows the host's map for the whole session (sharedMap.ts) and its
 // DUDEZI screen shows that copy (sharedMapView.ts).
 import type { StoreApi } from "zustand";
-import type { MessageHandler, PeerMessage } from "../../sessions";
+import { useP2PStore, type MessageHandler, type PeerMessage } from "../../sessions";
 import type { MundusState } from "../store/mundusState";
 import { warnDropped } from "./mapMessages";
 import { showSharedMap } from "./sharedMapView";
@@ -60,6 +60,18 @@ export function installHostSync(manager: SyncManager, world: World, options: Hos
     else waiting.set(peer, setTimeout(run, wait));
   };
 
+  // Players ask for the map once their connections are made. It is packed
+  // when the host starts sharing it and again when a player joins after it
+  // changed, so that it is ready, or nearly, when asked for.
+  const prepare = () => {
+    if (!world.getState().scene) return;
+    // A failed packing is told when the map is sent.
+    snapshots.current()?.payload.ready.catch(() => {});
+  };
+  const stopPreparing = useP2PStore.subscribe((state, previous) => {
+    if (state.peers.some((peer) => !previous.peers.includes(peer))) prepare();
+  });
+
   const remove = manager.addMessageHandler((message: PeerMessage) => {
     switch (message.type) {
       case "mundus:request-map":
@@ -78,9 +90,12 @@ export function installHostSync(manager: SyncManager, world: World, options: Hos
     if (state.mapGeneration !== previous.mapGeneration && !state._applyingMap) sendMap();
   });
 
+  prepare();
+
   return () => {
     remove();
     stopWatching();
+    stopPreparing();
     for (const timer of waiting.values()) clearTimeout(timer);
     waiting.clear();
     if (!(options.staysShared?.() ?? false)) manager.sendData("mundus:map-data", null);

@@ -6,7 +6,7 @@
 import type { StoreApi } from "zustand";
 import type { PendingPayload } from "../../sessions";
 import type { MundusState } from "../store/mundusState";
-import { captureMapSnapshot, type SnapshotCapture } from "../maps/mapContents";
+import { captureMapSnapshot } from "../maps/mapContents";
 import { packMapSnapshot } from "./mapMessages";
 
 type World = Pick<StoreApi<MundusState>, "getState">;
@@ -16,9 +16,10 @@ const versionOf = (state: MundusState): Version => [state.currentMap, state.metr
 const sameVersion = (a: Version, b: Version) => a.every((part, i) => part === b[i]);
 
 export interface MapSnapshot {
-  /** The map as it was when the version was asked for. */
-  readonly capture: SnapshotCapture;
-  /** What goes to players: the text packed, ready once packing ends. */
+  /**
+   * What goes to players: the map as it was when the version was asked for,
+   * packed, ready once packing ends. The map's grids are let go once packed.
+   */
   readonly payload: PendingPayload;
 }
 
@@ -41,7 +42,7 @@ export function snapshotCache(world: World): SnapshotCache {
       // Taken now, so what is sent is the map as it was when asked for,
       // whatever changes while it is packed.
       const capture = captureMapSnapshot(state);
-      current = capture && { capture, payload: packMapSnapshot(capture) };
+      current = capture && { payload: packMapSnapshot(capture) };
       version = now;
       if (capture) builds++;
       return current;

@@ -10,7 +10,11 @@ import * as relay from "../../../src/sessions/relayRequests";
 import { useP2PStore } from "../../../src/sessions/useP2PStore";
 import * as contents from "../../../src/world/maps/mapContents";
 import { packText, PACKING } from "../../../src/sessions/packedText";
-import { packMapSnapshot } from "../../../src/world/sync/mapMessages";
+import { packMapSnapshot, readPackedMapData } from "../../../src/world/sync/mapMessages";
+import { snapshotBytes } from "../../../src/world/sync/gridBytes";
+import { packBytes, unpackBytes } from "../../../src/sessions/packedText";
+import { packBytesOffThread } from "../../../src/sessions/packWorker";
+import { ChunkJoiner, framePayload, MAX_JOINED_LENGTH } from "../../../src/sessions/messageChunking";
 import { formatMapDocument } from "../../../src/world/maps/mapText";
 import { useMundusStore } from "../../../src/world/store/useMundusStore";
 import * as sync from "../../../src/world/sync/mapSync";
@@ -296,18 +300,86 @@ const api = {
     return { capture: captured - start, wholeText: performance.now() - captured };
   },
   /**
+   * Benchmark: ms of each step a map takes from the host's world to a
+   * player's, but the wire, all on this page: on the host taking the
+   * snapshot, its bytes, gzip and base64, cutting the frames; on a player
+   * reading each frame, joining them, reading the envelope, unpacking the
+   * data (base64 and gunzip), reading and checking the bytes, and showing
+   * the map (last: it replaces this page's map with the one received).
+   */
+  async syncPhases(): Promise<Record<string, number>> {
+    const ms: Record<string, number> = {};
+    let t = performance.now();
+    const lap = (name: string) => {
+      const now = performance.now();
+      ms[name] = now - t;
+      t = now;
+    };
+    const capture = contents.captureMapSnapshot(useMundusStore.getState())!;
+    lap("host: snapshot");
+    const bytes = snapshotBytes(capture);
+    lap("host: bytes");
+    const data = await packBytes(bytes);
+    lap("host: gzip and base64");
+    await packBytesOffThread(() => snapshotBytes(capture));
+    lap("host: bytes, gzip and base64 in a worker, from its start");
+    const json = JSON.stringify({ packing: "gzip-base64-grids", data });
+    const cut = framePayload(json, "gm", () => crypto.randomUUID());
+    const frames = [
+      `{"type":"chunk","from":"gm","payload":{"id":"${cut.id}","index":0,"count":${cut.frames.length + 1},"data":${JSON.stringify('{"type":"mundus:map-data","from":"gm","payload":')}}}`,
+      ...cut.frames,
+    ];
+    lap("host: frames");
+    const joiner = new ChunkJoiner();
+    let text = "";
+    for (const frame of frames) {
+      const joined = joiner.accept((JSON.parse(frame) as { payload: unknown }).payload);
+      if (joined.kind === "complete") text = joined.text;
+    }
+    lap("player: frames read and joined");
+    const payload = (JSON.parse(text) as { payload: { packing: string; data: string } }).payload;
+    lap("player: envelope read");
+    await unpackBytes(payload.data, MAX_JOINED_LENGTH);
+    lap("player: base64 and gunzip");
+    const map = await readPackedMapData(payload);
+    ms["player: bytes read and checked"] = performance.now() - t - ms["player: base64 and gunzip"];
+    t = performance.now();
+    await useMundusStore.getState().applyMapSnapshot(map);
+    lap("player: map shown");
+    return ms;
+  },
+  /**
    * Benchmark: the largest buffered amount of the host's channels, sampled
    * every few ms until stopped, and the characters sent on them meanwhile.
    */
-  sampleBuffered(): () => { peak: number; sent: number } {
+  sampleBuffered(): () => {
+    peak: number;
+    sent: number;
+    firstFrameAt: number;
+    lastFrameAt: number;
+    longestTaskMs: number;
+  } {
     let peak = 0;
     let sent = 0;
+    // When the first and the last frame of a whole message left (ms since the epoch).
+    let firstFrameAt = 0;
+    let lastFrameAt = 0;
+    // The page's longest task meanwhile: while it runs, the host answers no peer.
+    let longestTaskMs = 0;
+    const tasks = new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) longestTaskMs = Math.max(longestTaskMs, entry.duration);
+    });
+    tasks.observe({ type: "longtask" });
     const prototype = RTCDataChannel.prototype;
     const send = Object.getOwnPropertyDescriptor(prototype, "send")!;
     Object.defineProperty(prototype, "send", {
       ...send,
       value(this: RTCDataChannel, data: string) {
         sent += data.length;
+        if (data.length > 60_000) {
+          lastFrameAt = performance.timeOrigin + performance.now();
+          firstFrameAt ||= lastFrameAt;
+        }
         return (send.value as (data: string) => void).call(this, data);
       },
     });
@@ -318,7 +390,9 @@ const api = {
     return () => {
       clearInterval(timer);
       Object.defineProperty(prototype, "send", send);
-      return { peak, sent };
+      for (const entry of tasks.takeRecords()) longestTaskMs = Math.max(longestTaskMs, entry.duration);
+      tasks.disconnect();
+      return { peak, sent, firstFrameAt, lastFrameAt, longestTaskMs };
     };
   },
   /**
