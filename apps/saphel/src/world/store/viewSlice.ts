@@ -8,7 +8,7 @@ import { heightSampler } from "../terrain/tileGrid";
 import { createView, panButtonFor } from "../view/viewSetup";
 import { runFrame } from "./frameLoop";
 import { countDisplayFrame } from "../view/displayFrames";
-import { askRedraw, keepaliveIn, watchInput, type RedrawDemand } from "../view/redrawDemand";
+import { askRedraw, keepaliveIn, WAKE_NO_VIEW, watchInput, type RedrawDemand } from "../view/redrawDemand";
 import { clearWorld, showMapSky } from "./mapApply";
 import type { MundusTool, SliceOf, ViewSlice } from "./mundusState";
 import { refuseEdit } from "./viewOnly";
@@ -90,7 +90,7 @@ export const createViewSlice =
         _teardown: () => {
           // Also when the view goes during one of its own frames: nothing starts the loop again.
           stopped = true;
-          redraw.wake = () => {};
+          redraw.wake = WAKE_NO_VIEW;
           if (frame !== null) cancelAnimationFrame(frame);
           if (keepalive !== null) clearTimeout(keepalive);
           stopWatching();
