@@ -5,6 +5,7 @@ import { GridLegend } from "../grid/GridLegend";
 import { buildGridMesh, disposeGridMesh } from "../grid/gridMesh";
 import { GRID_SIZE } from "../terrain/tileConstants";
 import { heightSampler } from "../terrain/tileGrid";
+import { holdTeddy } from "../../sketch";
 import { createView, panButtonFor } from "../view/viewSetup";
 import { runFrame } from "./frameLoop";
 import { countDisplayFrame } from "../view/displayFrames";
@@ -74,6 +75,8 @@ export const createViewSlice =
       };
       redraw.wake = wake;
       const stopWatching = watchInput(container, redraw);
+      // Sketched objects and outlines are built while the view is shown; its memory goes with the view.
+      const giveTeddyBack = holdTeddy();
       set({
         scene: view.scene,
         camera: view.camera,
@@ -95,6 +98,7 @@ export const createViewSlice =
           if (keepalive !== null) clearTimeout(keepalive);
           stopWatching();
           view.release();
+          giveTeddyBack();
         },
       });
 
