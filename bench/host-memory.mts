@@ -10,7 +10,9 @@
 // (PSS shares each shared library's pages among every process on the machine
 // that maps it, so it moves with other WebKit processes running alongside),
 // and after a full collection the web process's own split of its memory into
-// the page's JavaScript heap and the rest.
+// the page's JavaScript heap and the rest. Each process's memory is also
+// split by kind of mapping (allocator heap, other anonymous memory, code made
+// at run time, graphics buffers, libraries, files), as PSS / pages written.
 // Run: bench/host-memory.sh (needs the native build and the built page).
 import { spawn } from "node:child_process";
 import { createRequire } from "node:module";
@@ -22,6 +24,7 @@ import { buildMapDocument } from "../apps/saphel/src/world/maps/mapContents";
 import { createMapDocument, type PlacedFabrica } from "../apps/saphel/src/world/maps/mapDocument";
 import { formatMapDocument } from "../apps/saphel/src/world/maps/mapText";
 import { addSquare, sceneOnlyStore } from "../apps/saphel/src/world/testing/worldFixture";
+import { formatComposition, processComposition } from "./lib/smapsComposition";
 import { writeDeskScript } from "../apps/saphel/tests/e2e/deskScript";
 import { launchChromium } from "../apps/saphel/tests/e2e/harness/browser";
 import { startStandIn } from "../apps/saphel/tests/e2e/harness/standIn";
@@ -367,10 +370,29 @@ async function main() {
       console.error(`${what}: ${mb.toFixed(1)} MB (${rows.at(-1)![2]})${pss.others ? `; also ${pss.others}` : ""}`);
       return mb;
     };
+    /** Each process's memory by kind of mapping: PSS / pages it wrote itself, in MB. */
+    const compose = () => {
+      for (const pid of processTree(hostPid)) {
+        const name = safeRead(`/proc/${pid}/comm`).trim();
+        const role =
+          pid === hostPid
+            ? "host"
+            : name.startsWith("WebKitWebProces")
+              ? "web"
+              : name.startsWith("WebKitNetworkPr")
+                ? "network"
+                : null;
+        if (!role) continue;
+        const parts = formatComposition(processComposition(pid));
+        rows.push([`    ${role} by kind (PSS/written MB)`, "", parts]);
+        console.error(`    ${role} by kind (PSS/written MB): ${parts}`);
+      }
+    };
     /** PSS as it settles by itself, then after a full collection of the page's heap (what the page still holds). */
     const measure = async (what: string) => {
       const seen = await settledPss(hostPid);
       const mb = line(what, seen.pss, seen.settled);
+      compose();
       await pageInspector.call("Heap.gc");
       const collected = await settledPss(hostPid);
       const held = line("  the same after a full collection of the page's heap", collected.pss, collected.settled);
@@ -392,8 +414,17 @@ async function main() {
       }
       if (process.env.SAPHEL_BENCH_SMAPS) {
         for (const pid of processTree(hostPid)) {
-          if (!safeRead(`/proc/${pid}/comm`).startsWith("WebKitWebProces")) continue;
-          writeFileSync(`${process.env.SAPHEL_BENCH_SMAPS}-${rows.length}.txt`, safeRead(`/proc/${pid}/smaps`));
+          const name = safeRead(`/proc/${pid}/comm`);
+          const role =
+            pid === hostPid
+              ? "host"
+              : name.startsWith("WebKitWebProces")
+                ? "web"
+                : name.startsWith("WebKitNetworkPr")
+                  ? "network"
+                  : null;
+          if (!role) continue;
+          writeFileSync(`${process.env.SAPHEL_BENCH_SMAPS}-${rows.length}-${role}.txt`, safeRead(`/proc/${pid}/smaps`));
         }
       }
       return { mb, held };
