@@ -155,6 +155,18 @@ function readPss(hostPid: number): Pss {
 
 const total = (p: Pss) => p.host + p.web + p.network;
 
+/** The host's three processes by their part: "host", "web" and "network", with their ids. */
+function roles(hostPid: number): [string, number][] {
+  const found: [string, number][] = [];
+  for (const pid of processTree(hostPid)) {
+    const name = safeRead(`/proc/${pid}/comm`);
+    if (pid === hostPid) found.push(["host", pid]);
+    else if (name.startsWith("WebKitWebProces")) found.push(["web", pid]);
+    else if (name.startsWith("WebKitNetworkPr")) found.push(["network", pid]);
+  }
+  return found;
+}
+
 /**
  * Readings a second apart whose written pages must agree within 1 % (or
  * 2 MB, whichever is more) before PSS counts as settled: PSS itself moves
@@ -372,17 +384,7 @@ async function main() {
     };
     /** Each process's memory by kind of mapping: PSS / pages it wrote itself, in MB. */
     const compose = () => {
-      for (const pid of processTree(hostPid)) {
-        const name = safeRead(`/proc/${pid}/comm`).trim();
-        const role =
-          pid === hostPid
-            ? "host"
-            : name.startsWith("WebKitWebProces")
-              ? "web"
-              : name.startsWith("WebKitNetworkPr")
-                ? "network"
-                : null;
-        if (!role) continue;
+      for (const [role, pid] of roles(hostPid)) {
         const parts = formatComposition(processComposition(pid));
         rows.push([`    ${role} by kind (PSS/written MB)`, "", parts]);
         console.error(`    ${role} by kind (PSS/written MB): ${parts}`);
@@ -413,17 +415,7 @@ async function main() {
         writeFileSync(`${process.env.SAPHEL_BENCH_HEAP}-${rows.length}.json`, String(snapshotData));
       }
       if (process.env.SAPHEL_BENCH_SMAPS) {
-        for (const pid of processTree(hostPid)) {
-          const name = safeRead(`/proc/${pid}/comm`);
-          const role =
-            pid === hostPid
-              ? "host"
-              : name.startsWith("WebKitWebProces")
-                ? "web"
-                : name.startsWith("WebKitNetworkPr")
-                  ? "network"
-                  : null;
-          if (!role) continue;
+        for (const [role, pid] of roles(hostPid)) {
           writeFileSync(`${process.env.SAPHEL_BENCH_SMAPS}-${rows.length}-${role}.txt`, safeRead(`/proc/${pid}/smaps`));
         }
       }
