@@ -10,7 +10,9 @@
 // (PSS shares each shared library's pages among every process on the machine
 // that maps it, so it moves with other WebKit processes running alongside),
 // and after a full collection the web process's own split of its memory into
-// the page's JavaScript heap and the rest.
+// the page's JavaScript heap and the rest. Each process's memory is also
+// split by kind of mapping (allocator heap, other anonymous memory, code made
+// at run time, graphics buffers, libraries, files), as PSS / pages written.
 // Run: bench/host-memory.sh (needs the native build and the built page).
 import { spawn } from "node:child_process";
 import { createRequire } from "node:module";
@@ -22,6 +24,7 @@ import { buildMapDocument } from "../apps/saphel/src/world/maps/mapContents";
 import { createMapDocument, type PlacedFabrica } from "../apps/saphel/src/world/maps/mapDocument";
 import { formatMapDocument } from "../apps/saphel/src/world/maps/mapText";
 import { addSquare, sceneOnlyStore } from "../apps/saphel/src/world/testing/worldFixture";
+import { formatComposition, processComposition } from "./lib/smapsComposition";
 import { writeDeskScript } from "../apps/saphel/tests/e2e/deskScript";
 import { launchChromium } from "../apps/saphel/tests/e2e/harness/browser";
 import { startStandIn } from "../apps/saphel/tests/e2e/harness/standIn";
@@ -151,6 +154,18 @@ function readPss(hostPid: number): Pss {
 }
 
 const total = (p: Pss) => p.host + p.web + p.network;
+
+/** The host's three processes by their part: "host", "web" and "network", with their ids. */
+function roles(hostPid: number): [string, number][] {
+  const found: [string, number][] = [];
+  for (const pid of processTree(hostPid)) {
+    const name = safeRead(`/proc/${pid}/comm`);
+    if (pid === hostPid) found.push(["host", pid]);
+    else if (name.startsWith("WebKitWebProces")) found.push(["web", pid]);
+    else if (name.startsWith("WebKitNetworkPr")) found.push(["network", pid]);
+  }
+  return found;
+}
 
 /**
  * Readings a second apart whose written pages must agree within 1 % (or
@@ -367,10 +382,19 @@ async function main() {
       console.error(`${what}: ${mb.toFixed(1)} MB (${rows.at(-1)![2]})${pss.others ? `; also ${pss.others}` : ""}`);
       return mb;
     };
+    /** Each process's memory by kind of mapping: PSS / pages it wrote itself, in MB. */
+    const compose = () => {
+      for (const [role, pid] of roles(hostPid)) {
+        const parts = formatComposition(processComposition(pid));
+        rows.push([`    ${role} by kind (PSS/written MB)`, "", parts]);
+        console.error(`    ${role} by kind (PSS/written MB): ${parts}`);
+      }
+    };
     /** PSS as it settles by itself, then after a full collection of the page's heap (what the page still holds). */
     const measure = async (what: string) => {
       const seen = await settledPss(hostPid);
       const mb = line(what, seen.pss, seen.settled);
+      compose();
       await pageInspector.call("Heap.gc");
       const collected = await settledPss(hostPid);
       const held = line("  the same after a full collection of the page's heap", collected.pss, collected.settled);
@@ -391,9 +415,8 @@ async function main() {
         writeFileSync(`${process.env.SAPHEL_BENCH_HEAP}-${rows.length}.json`, String(snapshotData));
       }
       if (process.env.SAPHEL_BENCH_SMAPS) {
-        for (const pid of processTree(hostPid)) {
-          if (!safeRead(`/proc/${pid}/comm`).startsWith("WebKitWebProces")) continue;
-          writeFileSync(`${process.env.SAPHEL_BENCH_SMAPS}-${rows.length}.txt`, safeRead(`/proc/${pid}/smaps`));
+        for (const [role, pid] of roles(hostPid)) {
+          writeFileSync(`${process.env.SAPHEL_BENCH_SMAPS}-${rows.length}-${role}.txt`, safeRead(`/proc/${pid}/smaps`));
         }
       }
       return { mb, held };

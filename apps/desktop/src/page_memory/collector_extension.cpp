@@ -7,13 +7,15 @@
 // JSGarbageCollect only reports the heap as abandoned, which on this engine
 // frees nothing of a page at rest, so the module runs the engine's exported
 // synchronous full collection when the engine has it, found at run time, and
-// falls back to the report otherwise.
+// falls back to the report otherwise. It then lets the engine release its
+// caches and hands the allocators' free pages back.
 //
 // Requests that arrive together are answered by one collection, run once the
 // web process has nothing more urgent to do. Only the host can send these
 // messages; the page cannot reach this module.
 #include <JavaScriptCore/JSBase.h>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <webkit2/webkit-web-extension.h>
 
 #include <vector>
@@ -31,6 +33,42 @@ FullCollection full_collection() {
   static const auto found =
       reinterpret_cast<FullCollection>(dlsym(RTLD_DEFAULT, "JSSynchronousGarbageCollectForDebugging"));
   return found;
+}
+
+// The engine's own release of memory under pressure, as its memory monitor
+// runs it above its strict threshold: the page's caches (decoded images,
+// fonts, styles, compiled code), another full collection, the engine's
+// allocator's free pages and the system allocator's (malloc_trim). Found at
+// run time as the memory monitor's singleton and its release; null when the
+// engine does not export them.
+using PressureHandlerSingleton = void* (*)();
+using PressureHandlerRelease = void (*)(void* handler, bool critical, bool synchronous);
+
+struct PressureRelease {
+  PressureHandlerSingleton singleton = nullptr;
+  PressureHandlerRelease release = nullptr;
+};
+
+PressureRelease pressure_release() {
+  static const PressureRelease found{
+      reinterpret_cast<PressureHandlerSingleton>(dlsym(RTLD_DEFAULT, "_ZN3WTF21MemoryPressureHandler9singletonEv")),
+      reinterpret_cast<PressureHandlerRelease>(
+          dlsym(RTLD_DEFAULT, "_ZN3WTF21MemoryPressureHandler13releaseMemoryENS_8CriticalENS_11SynchronousE")),
+  };
+  return found;
+}
+
+// After a collection, hands back what the closed screen left in native
+// memory: the engine's caches and every allocator's free pages. Without this
+// the web process keeps them until its memory monitor next finds it above
+// its strict threshold, which a session below it never reaches.
+void release_native_memory() {
+  const PressureRelease engine = pressure_release();
+  if (engine.singleton != nullptr && engine.release != nullptr) {
+    engine.release(engine.singleton(), /*critical=*/true, /*synchronous=*/true);
+  }
+  // The engine's release trims the system allocator too; a build without it still gets the trim.
+  malloc_trim(0);
 }
 
 struct Pending {
@@ -58,9 +96,11 @@ gboolean collect(gpointer) {
     answer_all(pm::kNoPageReply);
   } else if (FullCollection run = full_collection()) {
     run(global);
+    release_native_memory();
     answer_all(pm::kCollectedReply);
   } else {
     JSGarbageCollect(global);
+    release_native_memory();
     answer_all(pm::kReportedReply);
   }
   return G_SOURCE_REMOVE;

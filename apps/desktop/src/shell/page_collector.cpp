@@ -1,5 +1,6 @@
 #include "shell/page_collector.h"
 
+#include <malloc.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
@@ -43,7 +44,12 @@ void on_collect_reply(GObject* view, GAsyncResult* result, gpointer data) {
   if (g_strcmp0(name, pm::kReportedReply) == 0)
     tell_once_about_collector(reported_told, "the web process's engine has no full collection to run");
   g_object_unref(reply);
-  if (ran && *collected) (*collected)();
+  if (!ran) return;
+  // The host's own allocator keeps what the session's peers and the page's
+  // calls freed (each thread's arena): the page has just let a screen go, a
+  // quiet moment to hand those pages back too.
+  malloc_trim(0);
+  if (*collected) (*collected)();
 }
 
 // The module's folder beside `executable`, when the module is in it.

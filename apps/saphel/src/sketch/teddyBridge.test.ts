@@ -54,10 +54,11 @@ function positions(g: ReturnType<Bridge["buildTeddyGeometry"]>): number[] {
 }
 
 describe("teddy bridge", () => {
-  it("exports exactly the five entry points", () => {
+  it("exports exactly the six entry points", () => {
     expect(Object.keys(bridge).sort()).toEqual([
       "buildTeddyAuto",
       "buildTeddyGeometry",
+      "holdTeddy",
       "initTeddy",
       "isTeddyReady",
       "quickBuildTeddy",
@@ -175,5 +176,32 @@ describe("teddy bridge", () => {
     expect(bridge.isTeddyReady()).toBe(false);
     expect(() => bridge.buildTeddyGeometry(square)).toThrow("Teddy WASM not loaded. Call initTeddy() first.");
     expect(warn).toHaveBeenCalledWith("[Teddy] WASM not available:", boom);
+  });
+
+  it("lets the module go once the last view holding it gives it back, and loads it again on the next need", async () => {
+    const world = bridge.holdTeddy();
+    const editor = bridge.holdTeddy();
+    await bridge.initTeddy();
+    world();
+    world(); // a second give-back of the same hold counts nothing
+    expect(bridge.isTeddyReady()).toBe(true);
+    expect(positions(bridge.buildTeddyGeometry(square)).length).toBeGreaterThan(0);
+    editor();
+    expect(bridge.isTeddyReady()).toBe(false);
+    expect(() => bridge.buildTeddyGeometry(square)).toThrow("Teddy WASM not loaded. Call initTeddy() first.");
+    const again = await bridge.buildTeddyAuto(square);
+    expect(positions(again)).toEqual(positions(bridge.buildTeddyGeometry(square)));
+    expect(control.loads).toBe(2);
+  });
+
+  it("keeps no module whose load finished after it was let go", async () => {
+    const view = bridge.holdTeddy();
+    const loading = bridge.initTeddy();
+    view();
+    await loading;
+    expect(bridge.isTeddyReady()).toBe(false);
+    await bridge.initTeddy();
+    expect(bridge.isTeddyReady()).toBe(true);
+    expect(control.loads).toBe(2);
   });
 });

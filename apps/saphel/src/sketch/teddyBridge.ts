@@ -19,17 +19,23 @@ export interface TeddyBuildOptions {
 
 let teddyModule: TeddyModule | null = null;
 let load: Promise<TeddyModule> | null = null;
+/** The views that hold the module (see `holdTeddy`). */
+let holders = 0;
+/** Loads begun and modules let go, counted together: a load finishing under another count was let go. */
+let loads = 0;
 
 /** Completes once the module is loaded; a failed load stays failed. */
 export function initTeddy(): Promise<void> {
   if (teddyModule) return Promise.resolve();
   if (!load) {
+    const generation = ++loads;
     load = (async () => {
       try {
         const { loadTeddyModule } = await import("./teddyModule");
         const module = await loadTeddyModule({ detailedDiagnostics: detailedDiagnosticsOn() });
         module.init();
-        teddyModule = module;
+        // A module let go while it loaded is not kept: the next need loads it again.
+        if (generation === loads) teddyModule = module;
         console.log("[Teddy] WASM module loaded");
         return module;
       } catch (error) {
@@ -39,6 +45,26 @@ export function initTeddy(): Promise<void> {
     })();
   }
   return load.then(() => undefined);
+}
+
+/**
+ * Keeps the module while a view that builds with it is shown: the module's
+ * memory (16 MB at least) is let go once the last view that held it has
+ * given it back, and loaded again on the next need. Returns the give-back,
+ * which counts once however often it is called.
+ */
+export function holdTeddy(): () => void {
+  holders += 1;
+  let held = true;
+  return () => {
+    if (!held) return;
+    held = false;
+    holders -= 1;
+    if (holders > 0) return;
+    teddyModule = null;
+    load = null;
+    loads += 1;
+  };
 }
 
 export function isTeddyReady(): boolean {

@@ -1,8 +1,10 @@
 // Closing an app gives back what its screen held: the 3D views of DUDEZI and
 // of the ZUZUDAVEDO editor each hold a WebGL context (with its buffers and
-// textures) while shown, and none is left once their tabs are closed. A
-// count of the page's live WebGL contexts (made, less those given back) is
-// kept by a script that runs before the page's own.
+// textures) while shown, and none is left once their tabs are closed, nor
+// anything still reaching their canvases (and with them their renderers and
+// scenes) after a full collection. A count of the page's live WebGL contexts
+// (made, less those given back) is kept by a script that runs before the
+// page's own.
 import assert from "node:assert/strict";
 import type { Page } from "playwright-core";
 import { e2eTest } from "./harness/fixtures";
@@ -11,6 +13,8 @@ import { freshUser, openSignInPage, reachWelcome, registerThroughPage } from "./
 const COUNT_CONTEXTS = `(() => {
   const counts = { made: 0, lost: 0 };
   window.__webglContexts = counts;
+  // Every canvas that held a context, weakly: one the page still reaches after a full collection is kept alive.
+  window.__webglCanvases = [];
   const original = HTMLCanvasElement.prototype.getContext;
   const seen = new WeakSet();
   HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
@@ -18,6 +22,7 @@ const COUNT_CONTEXTS = `(() => {
     if (context && /^webgl/.test(String(kind)) && !seen.has(context)) {
       seen.add(context);
       counts.made += 1;
+      window.__webglCanvases.push(new WeakRef(this));
       this.addEventListener("webglcontextlost", () => (counts.lost += 1), { once: true });
     }
     return context;
@@ -75,5 +80,13 @@ e2eTest("closing DUDEZI and ZUZUDAVEDO gives back every WebGL context their view
   await page.getByText("> Welcome to the World of Tovrin_").waitFor();
   await waitForLive(page, "none");
   assert.equal(await liveContexts(page), 0);
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("HeapProfiler.collectGarbage");
+  const kept = await page.evaluate(
+    () =>
+      (window as unknown as { __webglCanvases: WeakRef<HTMLCanvasElement>[] }).__webglCanvases.filter((r) => r.deref())
+        .length,
+  );
+  assert.equal(kept, 0, "no closed app's view is kept alive");
   assert.deepEqual(pageErrors, []);
 });

@@ -23,7 +23,7 @@ import {
 } from "three";
 import { OrbitControls } from "three/examples/jsm/controls/OrbitControls.js";
 import { TransformControls } from "three/examples/jsm/controls/TransformControls.js";
-import { initTeddy, isTeddyReady, TeddyDrawingPlane, type TeddyBuildResult } from "../../sketch";
+import { holdTeddy, initTeddy, isTeddyReady, TeddyDrawingPlane, type TeddyBuildResult } from "../../sketch";
 import { generateCSGMesh } from "../csg/generateCSG";
 import { isMeepleType, isSculptedType, type FabricaRecord } from "../fabricaRecord";
 import { FaceHandles } from "../gizmo/FaceHandles";
@@ -87,6 +87,8 @@ export class FabricatorView {
   /** Objects taken out of the scene, released after the next frame is drawn. */
   private retired: Object3D[] = [];
   private disposed = false;
+  /** Sketched shapes are built while the editor is shown; the sketch module's memory goes with it. */
+  private readonly giveTeddyBack = holdTeddy();
 
   constructor(
     private readonly container: HTMLElement,
@@ -430,6 +432,7 @@ export class FabricatorView {
     this.renderer.dispose();
     this.renderer.forceContextLoss();
     element.remove();
+    this.giveTeddyBack();
   }
 }
 

@@ -5,10 +5,11 @@ import { GridLegend } from "../grid/GridLegend";
 import { buildGridMesh, disposeGridMesh } from "../grid/gridMesh";
 import { GRID_SIZE } from "../terrain/tileConstants";
 import { heightSampler } from "../terrain/tileGrid";
+import { holdTeddy } from "../../sketch";
 import { createView, panButtonFor } from "../view/viewSetup";
 import { runFrame } from "./frameLoop";
 import { countDisplayFrame } from "../view/displayFrames";
-import { askRedraw, keepaliveIn, watchInput, type RedrawDemand } from "../view/redrawDemand";
+import { askRedraw, keepaliveIn, WAKE_NO_VIEW, watchInput, type RedrawDemand } from "../view/redrawDemand";
 import { clearWorld, showMapSky } from "./mapApply";
 import type { MundusTool, SliceOf, ViewSlice } from "./mundusState";
 import { refuseEdit } from "./viewOnly";
@@ -74,6 +75,8 @@ export const createViewSlice =
       };
       redraw.wake = wake;
       const stopWatching = watchInput(container, redraw);
+      // Sketched objects and outlines are built while the view is shown; its memory goes with the view.
+      const giveTeddyBack = holdTeddy();
       set({
         scene: view.scene,
         camera: view.camera,
@@ -90,11 +93,12 @@ export const createViewSlice =
         _teardown: () => {
           // Also when the view goes during one of its own frames: nothing starts the loop again.
           stopped = true;
-          redraw.wake = () => {};
+          redraw.wake = WAKE_NO_VIEW;
           if (frame !== null) cancelAnimationFrame(frame);
           if (keepalive !== null) clearTimeout(keepalive);
           stopWatching();
           view.release();
+          giveTeddyBack();
         },
       });
 

@@ -30,8 +30,16 @@ export interface RedrawDemand {
   wake: () => void;
 }
 
+/**
+ * What wakes no view: a demand's `wake` while no view runs. Made here, once,
+ * so that it holds nothing; a function made inside a view's set-up would keep
+ * that view's whole scope (its renderer, canvas and scene) for as long as
+ * the demand lives.
+ */
+export const WAKE_NO_VIEW = (): void => {};
+
 export function createRedrawDemand(): RedrawDemand {
-  return { wanted: true, lastDrawn: -Infinity, drawMs: 0, lastKey: -Infinity, wake: () => {} };
+  return { wanted: true, lastDrawn: -Infinity, drawMs: 0, lastKey: -Infinity, wake: WAKE_NO_VIEW };
 }
 
 /** Asks for a frame: the next display frame draws, the view's loop woken for it if it stopped. */
