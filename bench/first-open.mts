@@ -10,7 +10,11 @@
 // the press is plain mouse input: a locator's click adds listeners of its own
 // to the page's pointer events (checking what the click hits), which held the
 // click back by 20-300 ms on a busy machine before the page saw it.
-// "Painted" is the first task after the frame that drew the loading view.
+// "Painted" is the browser's own time of the first paint after the click's
+// handlers (the click's Event Timing entry, to 8 ms) when those handlers put
+// the loading view in the page; else the first task after the frame that
+// drew it. That first task's time is printed too: work the page itself
+// defers until after the paint runs before it.
 // Run: bench/first-open.sh (TypeScript through the stand-in's tsx).
 import { cpus, loadavg } from "node:os";
 import type { Page } from "playwright-core";
@@ -27,9 +31,18 @@ const LOADING_GOAL_MS = 100;
 
 /** Notes, in the page, when the loading view, the screen and the first WebGL draw appear after a click. */
 const WATCH = `(() => {
-  const marks = { click: null, loading: null, painted: null, screen: null, frame: null };
+  const marks = { click: null, loading: null, painted: null, screen: null, frame: null, clickPaint: null, clickEnd: null };
   window.__firstOpen = marks;
   window.addEventListener("click", (event) => { if (marks.click === null) marks.click = event.timeStamp; }, true);
+  // The browser's own time of the first paint after the click's handlers (Event Timing, to 8 ms).
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      if (entry.name === "click" && marks.clickPaint === null) {
+        marks.clickPaint = entry.startTime + entry.duration;
+        marks.clickEnd = entry.processingEnd;
+      }
+    }
+  }).observe({ type: "event", durationThreshold: 16, buffered: true });
   const seen = (selector, key) => {
     if (marks[key] === null && marks.click !== null && document.querySelector(selector)) marks[key] = performance.now();
   };
@@ -55,6 +68,8 @@ const WATCH = `(() => {
 
 interface Marks {
   click: number | null;
+  clickPaint: number | null;
+  clickEnd: number | null;
   loading: number | null;
   painted: number | null;
   screen: number | null;
@@ -100,12 +115,20 @@ try {
       await page.waitForFunction(() => (window as unknown as { __firstOpen: Marks }).__firstOpen.frame !== null, null, {
         timeout: 120_000,
       });
+    // The click's Event Timing entry comes once its paint has been presented; a click quicker than 16 ms has none.
+    await page
+      .waitForFunction(() => (window as unknown as { __firstOpen: Marks }).__firstOpen.clickPaint !== null, null, {
+        timeout: 10_000,
+      })
+      .catch(() => undefined);
     const marks = await page.evaluate(() => (window as unknown as { __firstOpen: Marks }).__firstOpen);
     const since = (at: number | null) => (at === null || marks.click === null ? NaN : at - marks.click);
-    const painted = since(marks.painted);
+    // Shown by the click's own handlers, the loading view is in the paint that ends the click's Event Timing entry.
+    const paintedWithClick = marks.loading !== null && marks.clickEnd !== null && marks.loading <= marks.clickEnd;
+    const painted = since(paintedWithClick ? marks.clickPaint : marks.painted);
     const met = painted <= LOADING_GOAL_MS;
     rows.push(
-      `  ${name.padEnd(7)} "Loading…" in the page after ${since(marks.loading).toFixed(0).padStart(5)} ms, painted after ${painted.toFixed(0).padStart(5)} ms (goal ≤ ${LOADING_GOAL_MS} ms: ${met ? "met" : "MISSED"})` +
+      `  ${name.padEnd(7)} "Loading…" in the page after ${since(marks.loading).toFixed(0).padStart(5)} ms, painted after ${painted.toFixed(0).padStart(5)} ms (goal ≤ ${LOADING_GOAL_MS} ms: ${met ? "met" : "MISSED"}; first task after that frame ${since(marks.painted).toFixed(0)} ms)` +
         `   screen after ${since(marks.screen).toFixed(0).padStart(6)} ms` +
         (hasView ? `   first 3D frame after ${since(marks.frame).toFixed(0).padStart(6)} ms` : ""),
     );

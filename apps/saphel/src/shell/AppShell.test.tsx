@@ -41,7 +41,11 @@ describe("AppShell", () => {
     render(<AppShell />);
     expect(screen.getByRole("heading").textContent).toBe("Salve, Ada");
     fireEvent.click(screen.getByText("Character sheets"));
-    expect(within(tabBar()).getByText("PDA")).toBeTruthy();
+    // An app whose code has yet to load shows its name and "Loading…" at once; its tab follows that paint.
+    const loading = screen.getByRole("status");
+    expect(loading.getAttribute("data-app-loading")).toBe("PDA");
+    expect(loading.textContent).toContain("Loading…");
+    await waitFor(() => expect(within(tabBar()).getByText("PDA")).toBeTruthy());
     // The PDA screen loads on first use.
     await waitFor(() => expect(document.querySelector("[data-screen='pda']")).not.toBeNull(), { timeout: 30_000 });
   });

@@ -5,11 +5,23 @@
 import { lazy, type ComponentType } from "react";
 import { afterNextPaint } from "./afterNextPaint";
 
-export function loadedAfterPaint(load: () => Promise<ComponentType>): ComponentType {
-  const Loaded = lazy(async () => ({ default: await load() }));
+export interface LoadedAfterPaint {
+  Screen: ComponentType;
+  /** True once the screen's code has loaded: showing it no longer waits. */
+  loaded(): boolean;
+}
+
+export function loadedAfterPaint(load: () => Promise<ComponentType>): LoadedAfterPaint {
+  let loaded = false;
+  const Loaded = lazy(async () => {
+    const Screen = await load();
+    loaded = true;
+    return { default: Screen };
+  });
   // Suspends (showing the nearest loading view) until the paint after the first showing.
-  return lazy(async () => {
+  const Screen = lazy(async () => {
     await afterNextPaint();
     return { default: () => <Loaded /> };
   });
+  return { Screen, loaded: () => loaded };
 }

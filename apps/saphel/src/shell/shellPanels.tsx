@@ -55,7 +55,7 @@ export const PropertiesPanel = loadedWhenOpen(
 export const FabricatorSatellite = loadedWhenOpen(
   "fabricator",
   "ZUZUDAVEDO",
-  loadedAfterPaint(() => import("./fabricatorPanel").then((m) => m.FabricatorPanel)),
+  loadedAfterPaint(() => import("./fabricatorPanel").then((m) => m.FabricatorPanel)).Screen,
   true,
 );
 
