@@ -1,8 +1,9 @@
 // What one input (a keystroke, a click) costs the page's main thread in
 // Chromium, read from a browser trace: every task from the one that
-// dispatches the input up to the next input's, in thread (CPU) time and in
-// wall time, so the figure leaves out the time spent waiting for the next
-// frame. Used by the benchmarks of typing and clicking.
+// dispatches the input up to the next input's (for the last input, up to
+// its frame), in thread (CPU) time and in wall time, so the figure leaves out
+// the time spent waiting for the next frame. Used by the benchmarks of typing
+// and clicking.
 import { cpus, loadavg } from "node:os";
 import type { Browser, CDPSession, Page } from "playwright-core";
 
@@ -85,8 +86,15 @@ export function inputCosts(events: TraceEvent[], type = "keydown"): InputCost[] 
     (e) => e.pid === pid && e.tid === tid && e.name === "GLES2::ReadPixels" && e.dur !== undefined,
   );
   const firsts = inputs.map((k) => taskOf(k.ts));
+  // The last input has no next one: its window ends with the first frame
+  // painted after it, not with the trace (which holds the wait after typing).
+  const lastFrame = () => {
+    const after = inputs[inputs.length - 1].ts;
+    const paints = events.filter((e) => e.pid === pid && e.tid === tid && e.name === "Paint" && e.ts >= after);
+    return paints.length > 0 ? taskOf(Math.min(...paints.map((e) => e.ts))) + 1 : tasks.length;
+  };
   return firsts.map((first, i) => {
-    const end = i + 1 < firsts.length ? firsts[i + 1] : tasks.length;
+    const end = i + 1 < firsts.length ? firsts[i + 1] : lastFrame();
     let cpu = 0;
     let wall = 0;
     for (const t of tasks.slice(first, end)) {

@@ -403,12 +403,20 @@ const editingSlice = (redraw: RedrawDemand, set: MundusSet, get: MundusGet): Edi
     debouncedRegenerateCSG(delayMs = CSG_DEBOUNCE_MS) {
       const timer = get()._editingCSGDebounce;
       if (timer) clearTimeout(timer);
-      set({
-        _editingCSGDebounce: setTimeout(() => {
-          set({ _editingCSGDebounce: null });
-          void get().regenerateEditingCSG();
-        }, delayMs),
-      });
+      // The pause after typing counts from the last key, also one that
+      // changed nothing (a digit typed and taken back within one commit of
+      // the field): the solid is not made, and the parts not hidden under
+      // it, while the user is still typing.
+      const due = () => {
+        const typing = delayMs === CSG_TYPING_PAUSE_MS ? redraw.lastKey + delayMs - performance.now() : 0;
+        if (typing > 0) {
+          set({ _editingCSGDebounce: setTimeout(due, typing) });
+          return;
+        }
+        set({ _editingCSGDebounce: null });
+        void get().regenerateEditingCSG();
+      };
+      set({ _editingCSGDebounce: setTimeout(due, delayMs) });
     },
 
     async regenerateEditingCSG() {
