@@ -9,6 +9,7 @@ import { MEEPLE_BASE, SELECTION_RING } from "../../props/preview/contentBox";
 import { useFabricaStore } from "../../props/store/useFabricaStore";
 import { samplePrimitive } from "../../props/testing/samplePrimitive";
 import { sceneOnlyStore, type WorldStore } from "../testing/worldFixture";
+import type { RedrawDemand } from "../view/redrawDemand";
 import { CSG_DEBOUNCE_MS, CSG_TYPING_PAUSE_MS } from "./editingSlice";
 
 const solids: string[][] = [];
@@ -19,6 +20,20 @@ vi.mock("../../props/meshBuilding", async (original) => ({
     return Promise.resolve(new BoxGeometry());
   },
 }));
+
+// The view's record of frames and keys, as each store made here holds it.
+const demands = vi.hoisted((): RedrawDemand[] => []);
+vi.mock("../view/redrawDemand", async (original) => {
+  const real = await original<typeof import("../view/redrawDemand")>();
+  return {
+    ...real,
+    createRedrawDemand: () => {
+      const demand = real.createRedrawDemand();
+      demands.push(demand);
+      return demand;
+    },
+  };
+});
 
 const fabrica = () => useFabricaStore.getState();
 
@@ -168,6 +183,25 @@ describe("a prop edited in place", () => {
     await vi.runAllTimersAsync();
     expect(solids.length).toBe(1);
     expect(part(store, 0).position.x).toBe(6);
+  });
+
+  it("waits for typing to pause from the last key, also keys that changed no value", async () => {
+    const store = await editing("sculpted-object");
+    const demand = demands.at(-1)!;
+    const id = fabrica().current!.sculpted!.primitives[0].id;
+    demand.lastKey = performance.now();
+    fabrica().updatePrimitive(id, { position: [7, 0.5, 0] });
+    follow(store);
+    // A digit typed and taken back: keys go on, the value stays.
+    for (let key = 0; key < 4; key++) {
+      await vi.advanceTimersByTimeAsync(CSG_TYPING_PAUSE_MS / 2);
+      demand.lastKey = performance.now();
+    }
+    expect(solids).toEqual([]);
+    await vi.advanceTimersByTimeAsync(CSG_TYPING_PAUSE_MS - 1);
+    expect(solids).toEqual([]);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(solids.length).toBe(1);
   });
 
   it("keeps what it was given while nothing is edited in place", () => {
