@@ -11,8 +11,8 @@ interface ProcStat {
   ticks: number;
 }
 
-/** Processor seconds used so far by each live descendant of this process, by process id. */
-export function descendantsCpuByProcess(): Map<number, { seconds: number; kind: string }> {
+/** Every live descendant of this process, with its kernel counters, by process id. */
+function descendantStats(): Map<number, ProcStat> {
   const stats = new Map<number, ProcStat>();
   for (const name of readdirSync("/proc")) {
     if (!/^\d+$/.test(name)) continue;
@@ -21,14 +21,22 @@ export function descendantsCpuByProcess(): Map<number, { seconds: number; kind: 
   }
   const children = new Map<number, number[]>();
   for (const [pid, { ppid }] of stats) children.set(ppid, [...(children.get(ppid) ?? []), pid]);
-  const out = new Map<number, { seconds: number; kind: string }>();
+  const out = new Map<number, ProcStat>();
   const walk = (pid: number) => {
     for (const child of children.get(pid) ?? []) {
-      out.set(child, { seconds: stats.get(child)!.ticks / TICKS_PER_SECOND, kind: kindOf(child) });
+      out.set(child, stats.get(child)!);
       walk(child);
     }
   };
   walk(process.pid);
+  return out;
+}
+
+/** Processor seconds used so far by each live descendant of this process, by process id. */
+export function descendantsCpuByProcess(): Map<number, { seconds: number; kind: string }> {
+  const out = new Map<number, { seconds: number; kind: string }>();
+  for (const [pid, { ticks }] of descendantStats())
+    out.set(pid, { seconds: ticks / TICKS_PER_SECOND, kind: kindOf(pid) });
   return out;
 }
 
@@ -57,21 +65,7 @@ function stat(pid: string): ProcStat | null {
 
 /** Seconds of processor time used so far by every live descendant of this process. */
 export function descendantsCpuSeconds(): number {
-  const stats = new Map<number, ProcStat>();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    const found = stat(name);
-    if (found) stats.set(Number(name), found);
-  }
-  const children = new Map<number, number[]>();
-  for (const [pid, { ppid }] of stats) children.set(ppid, [...(children.get(ppid) ?? []), pid]);
   let ticks = 0;
-  const walk = (pid: number) => {
-    for (const child of children.get(pid) ?? []) {
-      ticks += stats.get(child)!.ticks;
-      walk(child);
-    }
-  };
-  walk(process.pid);
+  for (const stat of descendantStats().values()) ticks += stat.ticks;
   return ticks / TICKS_PER_SECOND;
 }
