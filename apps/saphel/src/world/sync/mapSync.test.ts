@@ -53,7 +53,16 @@ function pair(): { host: End; player: End } {
       this.sent.push({ type, from: me, payload, to });
       if (!this.open) return;
       this.sending = this.sending.then(async () => {
-        const ready = payload instanceof PendingPayload ? await payload.ready : payload;
+        // As the session manager: a payload that could not be made sends nothing.
+        const made =
+          payload instanceof PendingPayload
+            ? await payload.ready.then(
+                (ready) => ({ ready }),
+                () => null,
+              )
+            : { ready: payload };
+        if (!made) return;
+        const { ready } = made;
         const envelope: PeerMessage = JSON.parse(JSON.stringify({ type, from: me, payload: ready, to }));
         setTimeout(() => other.handlers.forEach((h) => h({ ...envelope, from: me })), 0);
       });
@@ -460,5 +469,35 @@ describe("map sync", () => {
     host.setState({ scene: null });
     join("late");
     expect(taken).toHaveBeenCalledTimes(2);
+  });
+
+  it("tells the game master once when the map cannot be packed, whether packed ahead or when asked", async () => {
+    vi.stubGlobal(
+      "CompressionStream",
+      class {
+        constructor() {
+          throw new Error("no gzip here");
+        }
+      },
+    );
+    stops.push(() => vi.unstubAllGlobals());
+    const ends = pair();
+    const host = await hostedMap(ends);
+    stops.push(installHostSync(ends.host, host));
+    const notice = "The map could not be sent to the players: Error: no gzip here";
+    await vi.waitFor(() => expect(host.getState().worldNotice).toBe(notice), WAIT);
+
+    host.getState().dismissWorldNotice();
+    follow(ends.player);
+    await vi.waitFor(() => expect(ends.host.sent.map((m) => m.type)).toContain("mundus:map-data"), WAIT);
+    await ends.host.sending;
+    // The same version is not told again; the player is sent no map it could read.
+    expect(host.getState().worldNotice).toBeNull();
+    expect(useSharedMapStore.getState().map).toBeNull();
+
+    host.getState().modifyTerrain(0, 0, 2);
+    useP2PStore.setState({ peers: [{ id: "player", name: "player", role: "client" }] });
+    stops.push(() => useP2PStore.setState({ peers: [] }));
+    await vi.waitFor(() => expect(host.getState().worldNotice).toBe(notice), WAIT);
   });
 });

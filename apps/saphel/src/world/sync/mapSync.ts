@@ -10,7 +10,8 @@ import { useP2PStore, type MessageHandler, type PeerMessage } from "../../sessio
 import type { MundusState } from "../store/mundusState";
 import { warnDropped } from "./mapMessages";
 import { showSharedMap } from "./sharedMapView";
-import { snapshotCache } from "./snapshotCache";
+import { errorText } from "../../workspace/errorText";
+import { snapshotCache, type MapSnapshot } from "./snapshotCache";
 
 /** The part of the session manager the map sync uses. */
 export interface SyncManager {
@@ -39,12 +40,24 @@ export function installHostSync(manager: SyncManager, world: World, options: Hos
   const answered = new Map<string, number>();
   const waiting = new Map<string, ReturnType<typeof setTimeout>>();
 
+  // A map whose packing failed reaches no player: the game master is told
+  // over the view, once per version of the map.
+  const watched = new WeakSet<MapSnapshot>();
+  const watchPacking = (snapshot: MapSnapshot | null) => {
+    if (!snapshot || watched.has(snapshot)) return;
+    watched.add(snapshot);
+    snapshot.payload.ready.catch((failure: unknown) =>
+      world.getState()._refuse(`The map could not be sent to the players: ${errorText(failure)}`),
+    );
+  };
+
   const sendMap = (to?: string) => {
     const state = world.getState();
     // Without a view the terrain is gone: what would be sent is no map but a
     // flat one. A map is written once per version, whatever the number of
     // players asking.
     const snapshot = state.scene ? snapshots.current() : null;
+    watchPacking(snapshot);
     manager.sendData("mundus:map-data", snapshot?.payload ?? null, to);
   };
 
@@ -64,9 +77,7 @@ export function installHostSync(manager: SyncManager, world: World, options: Hos
   // when the host starts sharing it and again when a player joins after it
   // changed, so that it is ready, or nearly, when asked for.
   const prepare = () => {
-    if (!world.getState().scene) return;
-    // A failed packing is told when the map is sent.
-    snapshots.current()?.payload.ready.catch(() => {});
+    if (world.getState().scene) watchPacking(snapshots.current());
   };
   const stopPreparing = useP2PStore.subscribe((state, previous) => {
     if (state.peers.some((peer) => !previous.peers.includes(peer))) prepare();
