@@ -9,7 +9,7 @@ import type { Browser, Page } from "playwright-core";
 import { launchChromium } from "./harness/browser";
 import { startStandIn, type StandIn } from "./harness/standIn";
 import type { StaticServer } from "./harness/staticServer";
-import { openMapsPeer, serveMapsPage } from "./maps-support";
+import { hostSharing, joinSharing, openMapsPeer, serveMapsPage } from "./maps-support";
 import type { Peer } from "./sessions-support";
 
 let service: StandIn;
@@ -44,15 +44,8 @@ describe("in-world prop editing", () => {
     const gm = await peer();
     const player = await peer();
     await gm.page.evaluate(() => window.__maps.sculptedMap("Workshop", 0));
-    const code = await gm.page.evaluate(async () => {
-      const code = await window.__maps.host("gm-2", "Game Master", "fabula-2");
-      window.__maps.startSync();
-      return code;
-    });
-    await player.page.evaluate(async (typed) => {
-      await window.__maps.join("p-2", "Bea", typed);
-      window.__maps.startSync();
-    }, code);
+    const code = await hostSharing(gm, "gm-2", "fabula-2");
+    await joinSharing(player, "p-2", "Bea", code);
     await until(player.page, () => window.__maps.summary().name === "Workshop", "the player's map");
 
     // A cube prop, edited in place where it will stand.

@@ -12,7 +12,7 @@ import type { Browser, Page } from "playwright-core";
 import { launchChromium } from "./harness/browser";
 import { startStandIn, type StandIn } from "./harness/standIn";
 import type { StaticServer } from "./harness/staticServer";
-import { openMapsPeer, serveMapsPage } from "./maps-support";
+import { hostSharing, joinSharing, openMapsPeer, serveMapsPage } from "./maps-support";
 import type { Peer } from "./sessions-support";
 
 let service: StandIn;
@@ -60,11 +60,7 @@ describe("map sync", () => {
     const gm = await peer();
     const player = await peer();
     const ids = await gm.page.evaluate(() => window.__maps.sculptedMap("Ravine", 1_000_000));
-    const code = await gm.page.evaluate(async () => {
-      const code = await window.__maps.host("gm-1", "Game Master", "fabula-1");
-      window.__maps.startSync();
-      return code;
-    });
+    const code = await hostSharing(gm, "gm-1", "fabula-1");
     // The player's own campaign has a map of its own on disk.
     const ownFiles = await player.page.evaluate(async () => {
       await window.__maps.world.getState().setFabulaPath("/home/player/campaign");
@@ -190,15 +186,8 @@ describe("map sync", () => {
     const gm = await peer();
     const player = await peer();
     await gm.page.evaluate(() => window.__maps.bigMap("Exact", 3, 0));
-    const code = await gm.page.evaluate(async () => {
-      const code = await window.__maps.host("gm-2", "Game Master", "fabula-2");
-      window.__maps.startSync();
-      return code;
-    });
-    await player.page.evaluate(async (typed) => {
-      await window.__maps.join("p-2", "Bo", typed);
-      window.__maps.startSync();
-    }, code);
+    const code = await hostSharing(gm, "gm-2", "fabula-2");
+    await joinSharing(player, "p-2", "Bo", code);
     const host = await summary(gm.page);
     const sent = (await gm.page.evaluate(() => window.__maps.packedMap())) as { packing: string };
     assert.equal(sent.packing, "gzip-base64-grids");
