@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { packBytes, unpackBytes } from "./packedText";
-import { packBytesOffThread, type PackReply } from "./packWorker";
+import { packBytesOffThread, packTimeLimitMs, type PackReply } from "./packWorker";
 
 const LIMIT = 64 * 1024 * 1024;
 
@@ -10,7 +10,8 @@ function gridBytes(): Uint8Array<ArrayBuffer> {
   return new Uint8Array(heights.buffer);
 }
 
-type Behaviour = "answers" | "fails to start" | "fails" | "cannot read the bytes" | "answers an error";
+type Behaviour =
+  "answers" | "fails to start" | "fails" | "cannot read the bytes" | "answers an error" | "never answers";
 
 /** Whether packed text unpacks to the grid's bytes. */
 async function holdsGrid(packed: string): Promise<boolean> {
@@ -38,6 +39,7 @@ function fakeWorker(behaviour: Behaviour) {
         else if (behaviour === "cannot read the bytes") this.onmessageerror?.(new MessageEvent("messageerror"));
         else if (behaviour === "answers an error")
           this.onmessage?.(new MessageEvent("message", { data: { error: "out of memory" } }));
+        else if (behaviour === "never answers") return;
         else void packBytes(copy).then((packed) => this.onmessage?.(new MessageEvent("message", { data: { packed } })));
       });
     }
@@ -50,6 +52,7 @@ function fakeWorker(behaviour: Behaviour) {
 }
 
 afterEach(() => {
+  vi.useRealTimers();
   vi.unstubAllGlobals();
   vi.restoreAllMocks();
 });
@@ -80,6 +83,32 @@ describe("packBytesOffThread", () => {
       expect(made.every((worker) => worker.terminated)).toBe(true);
     },
   );
+
+  it("stops a worker that never answers once the time for its bytes is up, and packs on the page's thread", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    const made = fakeWorker("never answers");
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+    const makeBytes = vi.fn(gridBytes);
+    let packed: string | null = null;
+    void packBytesOffThread(makeBytes).then((text) => (packed = text));
+    const limit = packTimeLimitMs(gridBytes().byteLength);
+    await vi.advanceTimersByTimeAsync(limit - 1);
+    expect([packed, made[0].terminated, makeBytes.mock.calls.length]).toEqual([null, false, 1]);
+    await vi.advanceTimersByTimeAsync(1);
+    await vi.waitFor(() => expect(packed).not.toBeNull());
+    expect(await holdsGrid(packed!)).toBe(true);
+    expect(made[0].terminated).toBe(true);
+    expect(makeBytes).toHaveBeenCalledTimes(2);
+    expect(warn).toHaveBeenCalledWith(expect.stringContaining(`no answer in ${limit} ms`));
+  });
+
+  it("gives a big map's bytes more time than a small one's, and a slow machine's minutes' worth for the largest", () => {
+    const mib = 1024 * 1024;
+    expect(packTimeLimitMs(28 * mib)).toBeGreaterThan(packTimeLimitMs(mib));
+    // A 1024-tile map's 28 MiB take about a second on the page here; the limit leaves many times that.
+    expect(packTimeLimitMs(28 * mib)).toBeGreaterThanOrEqual(30_000);
+    expect(packTimeLimitMs(0)).toBeGreaterThanOrEqual(5_000);
+  });
 
   it("fails with the worker's reason when it could not pack", async () => {
     const made = fakeWorker("answers an error");
