@@ -3,6 +3,7 @@
 import { useEffect } from "react";
 import { SessionNotice } from "../frame/account/SessionNotice";
 import { LeaveQuestionDialog } from "../frame/documents/LeaveQuestionDialog";
+import { UnsavedWorkNotice } from "../frame/notices/UnsavedWorkNotice";
 import { screenFor } from "../frame/apps/appTabs";
 import { useAppStore } from "../frame/apps/useAppStore";
 import { SatelliteDockBar } from "../frame/panels/SatelliteDockBar";
@@ -81,6 +82,7 @@ export function AppShell() {
     <div className="saphel-shell">
       <AppTabBar />
       <SessionNotice />
+      <UnsavedWorkNotice />
       <main className="saphel-shell-screen">
         <Screen />
       </main>

@@ -9,7 +9,7 @@ import { installHost } from "../host/testing/fakeHost";
 import { KINDS, type KindKey } from "./kinds";
 import { newManifest } from "./manifest";
 import { tempWorkspaceForEachTest, writePackFiles, type TempWorkspace } from "./testing/tempWorkspace";
-import { initialWorkspaceFields, useWorkspaceStore } from "./useWorkspaceStore";
+import { initialWorkspaceFields, TYPING_PAUSE_MS, useWorkspaceStore } from "./useWorkspaceStore";
 
 const ws = tempWorkspaceForEachTest("saphel-store-");
 let home: string;
@@ -445,7 +445,36 @@ describe("typed changes", () => {
     typed.catch(() => undefined);
     s().closeFragmentum();
     await expect(typed).rejects.toBe("disk full");
-    await vi.waitFor(() => expect(s().error).toBe("Could not save: disk full"));
+    await vi.waitFor(() => expect(s().error).toBe('Could not save the gambit "Still lost?": disk full'));
     expect(readJson(dir, "gambits", `${id}.json`).name).toBe("Old");
+  });
+
+  it("gives the screen that goes every failed typed write, waiting or under way, by record name, and leaves the workspace's errors alone", async () => {
+    const dir = await openNewPack();
+    const waitingId = await s().addGambit({ name: "Old" });
+    const underWayId = await s().addTag({ name: "OLD" });
+    let fail!: () => void;
+    const held = new Promise<void>((_resolve, reject) => (fail = () => reject("disk full")));
+    held.catch(() => undefined);
+    host.handlers.set("plugin:fs|write_text_file", () => held);
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    try {
+      // The tag's pause passes and its write starts, then the gambit is typed into and the screen goes.
+      const tag = s().updateTag(underWayId, { name: "EMBER" }, { typing: true });
+      tag.catch(() => undefined);
+      await vi.advanceTimersByTimeAsync(TYPING_PAUSE_MS);
+      void typeName(waitingId, "").catch(() => undefined);
+      const leaving = s().flushRecordWrites({ leaving: true });
+      fail();
+      expect((await leaving).sort()).toEqual([
+        "Could not save an unnamed gambit: disk full",
+        'Could not save the tag "EMBER": disk full',
+      ]);
+    } finally {
+      vi.useRealTimers();
+    }
+    expect(s().error).toBeNull();
+    expect(readJson(dir, "gambits", `${waitingId}.json`).name).toBe("Old");
+    expect(readJson(dir, "tags", `${underWayId}.json`).name).toBe("OLD");
   });
 });

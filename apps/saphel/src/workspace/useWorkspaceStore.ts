@@ -140,11 +140,14 @@ export interface WorkspaceActions {
    */
   restoreRecord(pack: ContentPackDescriptor, kind: KindKey, record: PackRecord, at: number): Promise<void>;
   /**
-   * Writes every typed change still waiting now; resolves when those writes
-   * ended. A failure is shown with the workspace's errors (as well as in its
-   * editor, when that is still shown).
+   * Writes every typed change still waiting now; resolves when those writes,
+   * and the typed writes under way, ended, with a line for each that failed
+   * naming its record and the reason. The first is shown with the
+   * workspace's errors (as well as in its editor, when that is still shown),
+   * unless `leaving`: the screen is going, and its caller tells them where
+   * the user goes.
    */
-  flushRecordWrites(): Promise<void>;
+  flushRecordWrites(options?: { leaving?: boolean }): Promise<string[]>;
 }
 
 export type WorkspaceState = WorkspaceFields & WorkspaceActions & RecordActions;
@@ -159,6 +162,26 @@ export const INDEX_FIELD: Readonly<Record<IndexKey, keyof WorkspaceIndexFields>>
   modules: "allModules",
   vivora: "allVivora",
 };
+
+/** How a failure names a record of each kind. */
+const KIND_NOUNS: Record<KindKey, string> = {
+  character: "character",
+  gambit: "gambit",
+  module: "module",
+  loculus: "loculus",
+  tag: "tag",
+  dictionary: "term",
+  virtus: "virtus",
+  ars: "ars",
+  vivorum: "vivorum",
+};
+
+/** A failed write of a record as the user reads it: which record, and why. */
+export function recordWriteFailureText(kind: KindKey, record: PackRecord | undefined, error: unknown): string {
+  const name = typeof record?.name === "string" ? record.name.trim() : "";
+  const which = name ? `the ${KIND_NOUNS[kind]} "${name}"` : `an unnamed ${KIND_NOUNS[kind]}`;
+  return `Could not save ${which}: ${errorText(error)}`;
+}
 
 const ACTION_NAMES: Record<KindKey, string> = {
   character: "Character",
@@ -256,6 +279,8 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
    * written on the way out): a later write of it builds on that.
    */
   const writtenAfterClose = new Map<string, PackRecord>();
+  /** Each record whose last typed write failed, as that write would have left it, by key: a failure names it. */
+  const unwritten = new Map<string, { kind: KindKey; record: PackRecord }>();
 
   // The window goes: what waits is written now, and while it is being
   // written the page asks to stay, so closing at once loses nothing.
@@ -316,7 +341,13 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
         let merged = stored;
         for (const change of changes)
           merged = mergeRecord(merged, typeof change === "function" ? change(merged) : change);
-        await writePackRecord(pack, info.folder, id, merged);
+        try {
+          await writePackRecord(pack, info.folder, id, merged);
+        } catch (error) {
+          unwritten.set(key, { kind, record: merged });
+          throw error;
+        }
+        unwritten.delete(key);
         const after = get();
         if (!samePack(after.activeFragmentum, pack) || !after.activePack) {
           writtenAfterClose.set(key, merged);
@@ -405,9 +436,14 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
     ...allRecordActions,
     restoreRecord,
 
-    async flushRecordWrites() {
-      const [failure] = await typed.start();
-      if (failure !== undefined) set({ error: `Could not save: ${errorText(failure)}` });
+    async flushRecordWrites(options) {
+      const failures = (await typed.start()).map(({ key, error }) => {
+        const failed = unwritten.get(key);
+        const kind = failed?.kind ?? (key.split("\u0000")[2] as KindKey);
+        return recordWriteFailureText(kind, failed?.record, error);
+      });
+      if (failures.length > 0 && !options?.leaving) set({ error: failures[0] });
+      return failures;
     },
 
     async init() {

@@ -4,7 +4,15 @@
 // then they go to the record's write as one. `start` sends what waits at
 // once (before the record is read again, replaced or its pack closed, and
 // when the window goes). Every caller of a gathered write hears how that
-// write ended, so a failure is shown where the typing was.
+// write ended, so a failure is shown where the typing was; `start` for every
+// key also hears the failures of the writes under way, whose callers may
+// have gone with their screen.
+
+/** A gathered write that failed: its key and what it failed with. */
+export interface WriteFailure {
+  key: string;
+  error: unknown;
+}
 
 export interface WaitingWrites<C> {
   /**
@@ -16,9 +24,9 @@ export interface WaitingWrites<C> {
   /**
    * Sends what waits (for `key`, or for every key) to its write now;
    * resolves when those writes (and, for every key, every write under way)
-   * ended, with the failures of the writes it sent.
+   * ended, with the failures of the writes it waited for.
    */
-  start(key?: string): Promise<unknown[]>;
+  start(key?: string): Promise<WriteFailure[]>;
   /** Whether a change waits or one sent by `start` or its timer is still being written. */
   busy(): boolean;
 }
@@ -34,21 +42,23 @@ interface Waiting<C> {
 
 export function createWaitingWrites<C>(delayMs: number): WaitingWrites<C> {
   const waiting = new Map<string, Waiting<C>>();
-  const writing = new Set<Promise<void>>();
+  /** Writes under way, each resolving with its failure (or undefined) once it ended. */
+  const writing = new Set<Promise<WriteFailure | undefined>>();
 
   /** Starts the key's write; resolves with its failure, or undefined. */
-  const send = (key: string): Promise<unknown> => {
+  const send = (key: string): Promise<WriteFailure | undefined> => {
     const entry = waiting.get(key);
     if (!entry) return Promise.resolve(undefined);
     waiting.delete(key);
     clearTimeout(entry.timer);
-    const run = entry.write(entry.changes).then(entry.resolve, entry.reject);
+    void entry.write(entry.changes).then(entry.resolve, entry.reject);
+    const run = entry.done.then(
+      () => undefined,
+      (error: unknown) => ({ key, error: error ?? new Error("The write failed") }),
+    );
     writing.add(run);
     void run.finally(() => writing.delete(run));
-    return entry.done.then(
-      () => undefined,
-      (error: unknown) => error ?? new Error("The write failed"),
-    );
+    return run;
   };
 
   return {
@@ -75,11 +85,13 @@ export function createWaitingWrites<C>(delayMs: number): WaitingWrites<C> {
     },
 
     async start(key) {
-      const keys = key === undefined ? [...waiting.keys()] : [key];
-      const sent = keys.map(send);
-      const failures = (await Promise.all(sent)).filter((failure) => failure !== undefined);
-      if (key === undefined) await Promise.all(writing);
-      return failures;
+      if (key !== undefined) {
+        const failure = await send(key);
+        return failure ? [failure] : [];
+      }
+      for (const each of [...waiting.keys()]) void send(each);
+      const ended = await Promise.all(writing);
+      return ended.filter((failure) => failure !== undefined);
     },
 
     busy() {

@@ -1,6 +1,7 @@
 // RERIDE: open or create a content pack and write its rules content.
 import { useEffect } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
+import { tellUnsavedWork } from "../../frame/notices/unsavedWork";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { DeletedRecordNotice } from "../editors/DeletedRecordNotice";
 import { FragmentumSidebar } from "./FragmentumSidebar";
@@ -15,8 +16,16 @@ export function RerideScreen() {
     if (!workspacePath) void useWorkspaceStore.getState().init();
   }, [workspacePath]);
 
-  // Leaving RERIDE writes what was typed at once, without waiting for a pause.
-  useEffect(() => () => void useWorkspaceStore.getState().flushRecordWrites(), []);
+  // Leaving RERIDE writes what was typed at once, without waiting for a pause;
+  // a write that fails is told over the screen the user went to.
+  useEffect(
+    () => () =>
+      void useWorkspaceStore
+        .getState()
+        .flushRecordWrites({ leaving: true })
+        .then((failures) => failures.forEach(tellUnsavedWork)),
+    [],
+  );
 
   if (isLoading) {
     return (

@@ -8,6 +8,7 @@
 import { useEffect, useMemo, useState } from "react";
 import { createDocumentLifecycle, type DocumentLifecycle } from "../../frame/documents/documentLifecycle";
 import { useAppStore } from "../../frame/apps/useAppStore";
+import { tellUnsavedWork } from "../../frame/notices/unsavedWork";
 import { join } from "../../workspace/hostBackend";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { campaignFolder } from "../scene/campaignFolder";
@@ -20,7 +21,13 @@ export const SCENE_SAVE_DELAY_MS = 500;
 
 const persona = usePersonaStore.getState;
 
-const reportUnwritten = (error: unknown) => console.error("[SCAENA] A waiting save could not be written:", error);
+/** A waiting save that failed as its view went (or its campaign folder did): told over the screen the user is in. */
+function reportUnwritten(fileName: string) {
+  return (error: unknown) => {
+    console.error("[SCAENA] A waiting save could not be written:", error);
+    tellUnsavedWork(`Could not save ${fileName}: ${error instanceof Error ? error.message : String(error)}`);
+  };
+}
 
 /** The campaign whose files are open. */
 interface SceneKey {
@@ -131,8 +138,8 @@ export function useSceneFiles(): void {
       return;
     }
     // No campaign folder: what waits is taken now and written, then the tracker is empty.
-    files.cohortes.lifecycle.leave().catch(reportUnwritten);
-    files.states.lifecycle.leave().catch(reportUnwritten);
+    files.cohortes.lifecycle.leave().catch(reportUnwritten(cohortesFile.fileName));
+    files.states.lifecycle.leave().catch(reportUnwritten(statesFile.fileName));
     persona().clearCohortes();
     persona().clearPersonaStates();
   }, [files, key]);
@@ -148,8 +155,8 @@ export function useSceneFiles(): void {
   // The view goes: what waits is written now; the next showing reads both files again, after it.
   useEffect(
     () => () => {
-      files.cohortes.lifecycle.leave().catch(reportUnwritten);
-      files.states.lifecycle.leave().catch(reportUnwritten);
+      files.cohortes.lifecycle.leave().catch(reportUnwritten(cohortesFile.fileName));
+      files.states.lifecycle.leave().catch(reportUnwritten(statesFile.fileName));
     },
     [files],
   );

@@ -5,6 +5,7 @@ import { useEffect, useRef, useState } from "react";
 import { isEarlySessionKnown, takeSignInPreparation } from "./signInPreparation";
 import { useAuthStore } from "../account/useAuthStore";
 import { Glyph } from "../icons/Glyph";
+import { UnsavedWorkNotice } from "../notices/UnsavedWorkNotice";
 import { useSettingsStore } from "../settings/useSettingsStore";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { loginProblem, registrationProblem } from "./formChecks";
@@ -234,6 +235,7 @@ export function WelcomeScreen() {
           </div>
           <WorkspaceBox path={workspacePath} supported={isSupported} problem={workspaceProblem} />
           <ErrorBox text={shownError} />
+          <UnsavedWorkNotice />
           <div className="saphel-signin-commands">{commands}</div>
         </div>
       )}

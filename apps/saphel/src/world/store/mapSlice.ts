@@ -207,11 +207,12 @@ export const createMapSlice: SliceOf<MapSlice> = (set, get) => {
     },
 
     leaveMap() {
-      return document.leave().catch((error: unknown) => {
-        const name = get().currentMap?.name ?? "";
-        set({ mapError: `Could not save the map "${name}": ${errorText(error)}` });
-        throw error;
-      });
+      // Named now: the map is gone from the store by the time its write ends.
+      const name = get().currentMap?.name ?? "";
+      return document.leave().then(
+        () => null,
+        (error: unknown) => `Could not save the map "${name}": ${errorText(error)}`,
+      );
     },
 
     async setFabulaPath(path) {

@@ -117,8 +117,12 @@ export interface MapSlice {
   _autoSave(): void;
   /** Writes a pending auto-save now instead of later; nothing when none is pending. */
   flushPendingSave(): Promise<void>;
-  /** The view goes: the map's unsaved state is taken now and written, and the map is closed until reopened. */
-  leaveMap(): Promise<void>;
+  /**
+   * The view goes: the map's unsaved state is taken now and written, and the
+   * map is closed until reopened. Resolves with the write's failure as the
+   * user reads it (the view is gone: its caller tells it), or null.
+   */
+  leaveMap(): Promise<string | null>;
   /** The open map as players receive it, or null without one. */
   mapSnapshot(): MapSnapshot | null;
   /** Shows a map received from the session's host in place of the open one; null: the host shares none. */

@@ -6,6 +6,7 @@ import { buildGridMesh, disposeGridMesh } from "../grid/gridMesh";
 import { GRID_SIZE } from "../terrain/tileConstants";
 import { heightSampler } from "../terrain/tileGrid";
 import { holdTeddy } from "../../sketch";
+import { tellUnsavedWork } from "../../frame/notices/unsavedWork";
 import { createView, panButtonFor } from "../view/viewSetup";
 import { runFrame } from "./frameLoop";
 import { countDisplayFrame } from "../view/displayFrames";
@@ -115,9 +116,14 @@ export const createViewSlice =
       if (get().editingPreview) get().clearEditingPreview();
       // The map's unsaved state is taken now, before its terrain is released;
       // nothing this view shows after that is written (the next view reopens the file).
-      get()
+      // A failed write is told over the screen the user went to.
+      void get()
         .leaveMap()
-        .catch((error: unknown) => console.error("[DUDEZI] Auto-save failed:", error));
+        .then((failure) => {
+          if (failure === null) return;
+          console.error("[DUDEZI]", failure);
+          tellUnsavedWork(failure);
+        });
       const state = get();
       // Deferred work first, so nothing runs against a view that is going.
       if (state._gridUpdateTimeout) clearTimeout(state._gridUpdateTimeout);
