@@ -18,17 +18,18 @@ export function SatelliteDockBar() {
         const { label, icon } = SATELLITE_DOCK_LABELS[id];
         const unread = satellites[id].hasUnread;
         return (
-          <button
-            key={id}
-            type="button"
-            data-dock-item={id}
-            className={unread ? "saphel-dock-button has-unread" : "saphel-dock-button"}
-            onClick={() => restoreSatellite(id)}
-          >
-            <Glyph name={icon} size={1.1} />
-            <span className="saphel-dock-label">{label}</span>
+          <span key={id} className={unread ? "saphel-dock-slot has-unread" : "saphel-dock-slot"}>
+            <button
+              type="button"
+              data-dock-item={id}
+              className={unread ? "saphel-dock-button has-unread" : "saphel-dock-button"}
+              onClick={() => restoreSatellite(id)}
+            >
+              <Glyph name={icon} size={1.1} />
+              <span className="saphel-dock-label">{label}</span>
+            </button>
             {unread && <span className="saphel-dock-ping" />}
-          </button>
+          </span>
         );
       })}
       {connection.status !== "disconnected" && (
