@@ -1,6 +1,7 @@
 // A download with a time limit and a size limit, which its caller can also
 // abort. The body is read as it arrives, so an answer larger than the limit
 // is cut off as soon as it passes it rather than after it has all arrived.
+import { joinBytes, readBounded } from "../frame/bytes/boundedRead";
 
 /** The service answered with a status outside 2xx. */
 export class HttpStatusError extends Error {
@@ -59,27 +60,14 @@ async function readLimited(response: Response, maxBytes: number): Promise<Uint8A
     throw new DownloadTooLargeError(maxBytes);
   }
   if (!response.body) return new Uint8Array(0);
-  const reader = response.body.getReader();
-  const chunks: Uint8Array[] = [];
-  let total = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    total += value.byteLength;
-    if (total > maxBytes) {
-      await reader.cancel().catch(() => {});
-      throw new DownloadTooLargeError(maxBytes);
-    }
-    chunks.push(value);
-  }
-  if (chunks.length === 1) return chunks[0];
-  const bytes = new Uint8Array(total);
-  let offset = 0;
-  for (const chunk of chunks) {
-    bytes.set(chunk, offset);
-    offset += chunk.byteLength;
-  }
-  return bytes;
+  const chunks: Uint8Array<ArrayBuffer>[] = [];
+  await readBounded(
+    response.body,
+    maxBytes,
+    () => new DownloadTooLargeError(maxBytes),
+    (chunk) => chunks.push(chunk),
+  );
+  return joinBytes(chunks);
 }
 
 /** The body of a GET of `url`; fails with one of the errors above, or the network's own failure. */

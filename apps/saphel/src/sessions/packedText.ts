@@ -4,6 +4,7 @@
 // fraction of their text, and every player gets the fraction. Unpacking stops
 // at a size limit, and anything that is not a whole, well-formed packed text
 // is an error naming what was wrong with it.
+import { joinBytes, readBounded } from "../frame/bytes/boundedRead";
 
 /** JSON text gzipped and written as base64. */
 export const PACKING = "gzip-base64";
@@ -95,38 +96,27 @@ export async function unpackText(packed: string, maxBytes: number): Promise<stri
  * text is not base64, not gzip, cut short, or unpacks to more than `maxBytes`.
  */
 export async function unpackBytes(packed: string, maxBytes: number): Promise<Uint8Array<ArrayBuffer>> {
-  const pieces: Uint8Array[] = [];
-  const total = await eachUnpackedPiece(packed, maxBytes, (piece) => pieces.push(piece));
-  const bytes = new Uint8Array(total);
-  let at = 0;
-  for (const piece of pieces) {
-    bytes.set(piece, at);
-    at += piece.length;
-  }
-  return bytes;
+  const pieces: Uint8Array<ArrayBuffer>[] = [];
+  await eachUnpackedPiece(packed, maxBytes, (piece) => pieces.push(piece));
+  return joinBytes(pieces);
 }
 
-/** Hands each piece of what a packed text unpacks to over in order; answers their total length. */
-async function eachUnpackedPiece(packed: string, maxBytes: number, take: (piece: Uint8Array) => void): Promise<number> {
+/** Hands each piece of what a packed text unpacks to over in order. */
+async function eachUnpackedPiece(
+  packed: string,
+  maxBytes: number,
+  take: (piece: Uint8Array<ArrayBuffer>) => void,
+): Promise<void> {
   const bytes = fromBase64(packed);
-  const reader = bodyOf(new Response(bytes)).pipeThrough(new DecompressionStream("gzip")).getReader();
-  let total = 0;
-  for (;;) {
-    let chunk: ReadableStreamReadResult<Uint8Array>;
-    try {
-      chunk = await reader.read();
-    } catch (error) {
-      throw new PackedTextError(`the packed text is damaged or cut short (${reasonOf(error)})`, { cause: error });
-    }
-    if (chunk.done) break;
-    total += chunk.value.length;
-    if (total > maxBytes) {
-      reader.cancel().catch(() => {});
-      throw new PackedTextError(`the packed text unpacks to more than ${maxBytes} bytes`);
-    }
-    take(chunk.value);
+  const unpacked = bodyOf(new Response(bytes)).pipeThrough(new DecompressionStream("gzip"));
+  const tooLarge = () => new PackedTextError(`the packed text unpacks to more than ${maxBytes} bytes`);
+  try {
+    await readBounded(unpacked, maxBytes, tooLarge, take);
+  } catch (error) {
+    // The limit and the text's own faults are told as they are; anything else is the gzip stream's.
+    if (error instanceof PackedTextError) throw error;
+    throw new PackedTextError(`the packed text is damaged or cut short (${reasonOf(error)})`, { cause: error });
   }
-  return total;
 }
 
 function decodeUtf8(decoder: TextDecoder, bytes?: Uint8Array): string {
