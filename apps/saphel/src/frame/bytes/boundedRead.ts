@@ -28,7 +28,7 @@ export async function readBounded<T extends Uint8Array>(
 }
 
 /** The pieces as one array: the piece itself when there is only one, else a new array of them in order. */
-export function joinBytes<T extends Uint8Array<ArrayBuffer>>(pieces: readonly T[]): T | Uint8Array<ArrayBuffer> {
+export function joinBytes<T extends Uint8Array>(pieces: readonly T[]): T | Uint8Array<ArrayBuffer> {
   if (pieces.length === 1) return pieces[0];
   const bytes = new Uint8Array(pieces.reduce((sum, piece) => sum + piece.byteLength, 0));
   let at = 0;

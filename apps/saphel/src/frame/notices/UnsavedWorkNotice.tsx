@@ -7,7 +7,7 @@ import "./notices.css";
 export function UnsavedWorkNotice() {
   const failures = useUnsavedWork((s) => s.failures);
   return failures.map(({ id, text }) => (
-    <div key={id} className="unsaved-work" role="alert" data-unsaved-work="">
+    <div key={id} className="notice-line is-danger" role="alert" data-unsaved-work="">
       <Glyph name="error" />
       <span>{text}</span>
       <button type="button" title="Dismiss" aria-label="Dismiss" onClick={() => dismissUnsavedWork(id)}>

@@ -2,6 +2,7 @@
 // the page reads them with, entry by entry in the given order (so an archive
 // may name an entry twice). Values that are not text or bytes go as JSON.
 import { strToU8, Zip, ZipDeflate } from "fflate";
+import { joinBytes } from "../../frame/bytes/boundedRead";
 
 export function zipBytes(entries: ReadonlyArray<readonly [string, unknown]>): Uint8Array {
   const chunks: Uint8Array[] = [];
@@ -17,13 +18,7 @@ export function zipBytes(entries: ReadonlyArray<readonly [string, unknown]>): Ui
     file.push(bytes, true);
   }
   zip.end();
-  const out = new Uint8Array(chunks.reduce((n, c) => n + c.byteLength, 0));
-  let offset = 0;
-  for (const chunk of chunks) {
-    out.set(chunk, offset);
-    offset += chunk.byteLength;
-  }
-  return out;
+  return joinBytes(chunks);
 }
 
 /** A record: an id, a name, and any other fields. */
