@@ -9,6 +9,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useAuthStore } from "../../frame/account/useAuthStore";
 import { useAppStore } from "../../frame/apps/useAppStore";
 import type { FabulaRecord } from "../../frame/campaigns/fabulaRecord";
+import { useUnsavedWork } from "../../frame/notices/unsavedWork";
 import { defaultSatellites, useSatelliteStore } from "../../frame/panels/useSatelliteStore";
 import { holdCalls } from "../../host/testing/heldCalls";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
@@ -68,6 +69,7 @@ beforeEach(() => {
   useAuthStore.setState({ session: null });
   useSatelliteStore.setState({ satellites: defaultSatellites() });
   useAppStore.setState({ activeFabula: null, connection: { status: "disconnected" } });
+  useUnsavedWork.setState({ failures: [] });
   writePersona(ws.root, rook);
   writeCampaignFiles(ws.root, "alpha", {
     "cohortes.json": { version: "1.1", cohortes: [party("Alpha Blades", [rook.id])], scenePersonaIds: [rook.id] },
@@ -193,6 +195,23 @@ describe("the campaign's files", () => {
       expect(partyNames("alpha")).toEqual(["Alpha Blades", "Late Party"]);
       expect(states()).toEqual({ mtm: 2, momentvm: 13 });
     });
+  });
+
+  it("tells a change that cannot be written as the view goes over the screen the user went to", async () => {
+    useSaveClock();
+    await showScaena("alpha");
+    const original = ws.host.handlers.get("plugin:fs|write_text_file")!;
+    ws.host.handlers.set("plugin:fs|write_text_file", (args) => {
+      if (endsWith("cohortes.json")(args)) throw new Error("disk full");
+      return original(args);
+    });
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    act(() => void store().createCohors("Lost Party", { type: "player", playerId: "local-player" }));
+    // The view goes before the save delay has passed.
+    cleanup();
+    await until(() => expect(useUnsavedWork.getState().failures.map((f) => f.text)).toHaveLength(1));
+    expect(useUnsavedWork.getState().failures[0].text).toMatch(/^Could not save cohortes\.json: .*disk full/);
+    expect(partyNames("alpha")).toEqual(["Alpha Blades"]);
   });
 
   it("shows the rows only once the scene-state file is read, so an ACCRVE is not undone by its value", async () => {

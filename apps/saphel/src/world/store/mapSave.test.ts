@@ -4,6 +4,7 @@
 import { promises as fsp } from "node:fs";
 import * as nodePath from "node:path";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { useUnsavedWork } from "../../frame/notices/unsavedWork";
 import type { FakeHost } from "../../host/testing/fakeHost";
 import { buildMapDocument } from "../maps/mapContents";
 import { mapFilePath } from "../maps/mapFiles";
@@ -83,7 +84,10 @@ const hasAppend = (args: Args) => (args.options as { append?: boolean } | undefi
 const shownText = (store: WorldStore) => formatMapDocument(buildMapDocument(store.getState())!);
 
 describe("saving the open map", () => {
-  afterEach(() => setMapSaveWorkerStart(startMapSaveWorker));
+  afterEach(() => {
+    setMapSaveWorkerStart(startMapSaveWorker);
+    useUnsavedWork.setState({ failures: [] });
+  });
 
   it("keeps one save in flight; the saves asked for meanwhile write the latest state once, after it", async () => {
     const { store, path } = await campaignWithMap();
@@ -243,5 +247,25 @@ describe("saving the open map", () => {
     await store.getState().applyMapSnapshot(shared(store));
     expect(store.getState().mapError).toMatch(/^Could not save the map "Vale": .*No space left on device/);
     expect(await fsp.readFile(path, "utf8")).toBe(before);
+  });
+
+  it("an edit that cannot be written as the view goes is told over the screen the user went to, once", async () => {
+    const { store, path } = await campaignWithMap();
+    const before = await fsp.readFile(path, "utf8");
+    const host = window.__SAPHEL_HOST__ as FakeHost;
+    host.handlers.set("plugin:fs|write_text_file", (args) => {
+      throw new Error(`cannot write ${String(args.path)}: No space left on device`);
+    });
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    store.getState().modifyTerrain(5, 5, 3);
+    store.getState().dispose();
+    await vi.waitFor(() => expect(useUnsavedWork.getState().failures).toHaveLength(1));
+    expect(useUnsavedWork.getState().failures[0].text).toMatch(
+      /^Could not save the map "Vale": .*No space left on device/,
+    );
+    // The view is gone: its own line over the view would never be seen.
+    expect(store.getState().mapError).toBeNull();
+    expect(await fsp.readFile(path, "utf8")).toBe(before);
+    vi.restoreAllMocks();
   });
 });
