@@ -177,7 +177,7 @@ const KIND_NOUNS: Record<KindKey, string> = {
 };
 
 /** A failed write of a record as the user reads it: which record, and why. */
-export function recordWriteFailureText(kind: KindKey, record: PackRecord | undefined, error: unknown): string {
+function recordWriteFailureText(kind: KindKey, record: PackRecord | undefined, error: unknown): string {
   const name = typeof record?.name === "string" ? record.name.trim() : "";
   const which = name ? `the ${KIND_NOUNS[kind]} "${name}"` : `an unnamed ${KIND_NOUNS[kind]}`;
   return `Could not save ${which}: ${errorText(error)}`;
