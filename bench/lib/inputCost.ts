@@ -15,7 +15,14 @@ export interface TraceEvent {
   ts: number;
   dur?: number;
   tdur?: number;
-  args?: { name?: string; data?: { type?: string } };
+  args?: {
+    name?: string;
+    data?: { type?: string };
+    /** Of a style recalculation (UpdateLayoutTree): the elements restyled. */
+    elementCount?: number;
+    /** Of a layout: the objects it had to lay out. */
+    beginData?: { dirtyObjects?: number };
+  };
 }
 
 export interface InputCost {
@@ -27,6 +34,10 @@ export interface InputCost {
    * back on the page's thread). Only in traces taken with `READBACK_CATEGORIES`.
    */
   readback: number;
+  /** Elements the browser restyled for the input (all its style recalculations). */
+  restyled: number;
+  /** Layout objects the browser laid out for the input (all its layouts). */
+  laidOut: number;
 }
 
 /** Trace categories that also show the compositor's reads of WebGL canvases. */
@@ -85,6 +96,10 @@ export function inputCosts(events: TraceEvent[], type = "keydown"): InputCost[] 
   const readbacks = events.filter(
     (e) => e.pid === pid && e.tid === tid && e.name === "GLES2::ReadPixels" && e.dur !== undefined,
   );
+  const onThread = (name: string) =>
+    events.filter((e) => e.pid === pid && e.tid === tid && e.name === name && e.dur !== undefined);
+  const styles = onThread("UpdateLayoutTree");
+  const layouts = onThread("Layout");
   const firsts = inputs.map((k) => taskOf(k.ts));
   // The last input has no next one: its window ends with the first frame
   // painted after it, not with the trace (which holds the wait after typing).
@@ -103,9 +118,14 @@ export function inputCosts(events: TraceEvent[], type = "keydown"): InputCost[] 
     }
     const from = tasks[first]?.ts ?? Infinity;
     const to = end < tasks.length ? tasks[end].ts : Infinity;
+    const within = (e: TraceEvent) => e.ts >= from && e.ts < to;
     let readback = 0;
-    for (const r of readbacks) if (r.ts >= from && r.ts < to) readback += (r.tdur ?? r.dur ?? 0) / 1000;
-    return { cpu, wall, readback };
+    for (const r of readbacks) if (within(r)) readback += (r.tdur ?? r.dur ?? 0) / 1000;
+    let restyled = 0;
+    for (const s of styles) if (within(s)) restyled += s.args?.elementCount ?? 0;
+    let laidOut = 0;
+    for (const l of layouts) if (within(l)) laidOut += l.args?.beginData?.dirtyObjects ?? 0;
+    return { cpu, wall, readback, restyled, laidOut };
   });
 }
 
@@ -152,8 +172,19 @@ export function costLine(what: string, costs: InputCost[], goalMs: number, baseM
   const own = Math.max(0, p95 - baseMs);
   const met = own <= goalMs;
   const figure = `median ${percentile(cpu, 50).toFixed(1)}  p95 ${p95.toFixed(1)}  max ${Math.max(...cpu).toFixed(1)}`;
+  const restyled = percentile(
+    costs.map((c) => c.restyled),
+    50,
+  );
+  const laidOut = percentile(
+    costs.map((c) => c.laidOut),
+    50,
+  );
   return {
-    line: `  ${what.padEnd(52)} ${figure.padEnd(34)} own p95 ${own.toFixed(1).padStart(6)} ms   goal ≤ ${goalMs} ms  ${met ? "met" : "MISSED"}`,
+    line: [
+      `  ${what.padEnd(52)} ${figure.padEnd(34)} own p95 ${own.toFixed(1).padStart(6)} ms   goal ≤ ${goalMs} ms  ${met ? "met" : "MISSED"}`,
+      `    the browser's work an input, median: ${restyled} elements restyled, ${laidOut} objects laid out`,
+    ].join("\n"),
     met,
   };
 }
