@@ -5,7 +5,7 @@
 // is left to unpack. The message then carries the unpacked bytes in place of
 // its data text. What would fail unpacking the joined text fails the same
 // way here, with the same words, once the message's receiver asks for it.
-import { fromBase64, PACKING, PackedTextError, reasonOf } from "./packedText";
+import { fromBase64, joinedPieces, PACKING, PackedTextError, reasonOf } from "./packedText";
 
 /** Whether a packing's data is gzip written as base64: PACKING, and those named after it ("gzip-base64-…"). */
 const isGzipBase64 = (packing: string) => packing === PACKING || packing.startsWith(`${PACKING}-`);
@@ -111,13 +111,7 @@ export class GunzipBase64Stream {
       pieces.push(chunk.value);
     }
     if (this.failure) throw this.failure;
-    const bytes = new Uint8Array(total);
-    let at = 0;
-    for (const piece of pieces) {
-      bytes.set(piece, at);
-      at += piece.length;
-    }
-    return bytes;
+    return joinedPieces(pieces, total);
   }
 }
 

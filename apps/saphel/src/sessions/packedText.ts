@@ -97,6 +97,11 @@ export async function unpackText(packed: string, maxBytes: number): Promise<stri
 export async function unpackBytes(packed: string, maxBytes: number): Promise<Uint8Array<ArrayBuffer>> {
   const pieces: Uint8Array[] = [];
   const total = await eachUnpackedPiece(packed, maxBytes, (piece) => pieces.push(piece));
+  return joinedPieces(pieces, total);
+}
+
+/** Pieces of bytes, `total` of them in all, end to end. */
+export function joinedPieces(pieces: readonly Uint8Array[], total: number): Uint8Array<ArrayBuffer> {
   const bytes = new Uint8Array(total);
   let at = 0;
   for (const piece of pieces) {

@@ -52,16 +52,18 @@ function wordsOf(bytes: Uint8Array): Uint32Array {
   return new Uint32Array(bytes.buffer, bytes.byteOffset, bytes.length / 4);
 }
 
+/** The four byte planes of word `half` of each value: planes 0-3, or 4-7. */
+function fourPlanes(planes: Uint8Array, count: number, half: number): Uint8Array[] {
+  return [0, 1, 2, 3].map((b) => planes.subarray((half * 4 + b) * count, (half * 4 + b + 1) * count));
+}
+
 /** Every value's byte 0, then every value's byte 1, and so on. */
 function spreadBytes(values: Uint8Array, width: number, into: Uint8Array): void {
   const count = values.length / width;
   const words = wordsOf(values);
   const step = width / 4;
   for (let half = 0; half < step; half++) {
-    const p0 = into.subarray(half * 4 * count, (half * 4 + 1) * count);
-    const p1 = into.subarray((half * 4 + 1) * count, (half * 4 + 2) * count);
-    const p2 = into.subarray((half * 4 + 2) * count, (half * 4 + 3) * count);
-    const p3 = into.subarray((half * 4 + 3) * count, (half * 4 + 4) * count);
+    const [p0, p1, p2, p3] = fourPlanes(into, count, half);
     for (let i = 0, at = half; i < count; i++, at += step) {
       const word = words[at];
       p0[i] = word;
@@ -78,10 +80,7 @@ function gatherBytes(planes: Uint8Array, width: number, into: Uint8Array): void 
   const words = wordsOf(into);
   const step = width / 4;
   for (let half = 0; half < step; half++) {
-    const p0 = planes.subarray(half * 4 * count, (half * 4 + 1) * count);
-    const p1 = planes.subarray((half * 4 + 1) * count, (half * 4 + 2) * count);
-    const p2 = planes.subarray((half * 4 + 2) * count, (half * 4 + 3) * count);
-    const p3 = planes.subarray((half * 4 + 3) * count, (half * 4 + 4) * count);
+    const [p0, p1, p2, p3] = fourPlanes(planes, count, half);
     for (let i = 0, at = half; i < count; i++, at += step)
       words[at] = (p0[i] | (p1[i] << 8) | (p2[i] << 16) | (p3[i] << 24)) >>> 0;
   }

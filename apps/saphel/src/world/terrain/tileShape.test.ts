@@ -79,6 +79,22 @@ describe("adding many tiles at once", () => {
     }
   };
 
+  /** The same tiles with the same grids, meshes and skirts, in the store's scene. */
+  function expectSameTiles(got: ReturnType<typeof sceneOnlyStore>, want: ReturnType<typeof sceneOnlyStore>) {
+    expect([...got.getState().tiles.keys()]).toEqual([...want.getState().tiles.keys()]);
+    for (const [key, tile] of want.getState().tiles) {
+      const other = got.getState().tiles.get(key)!;
+      for (const grid of ["heights", "colors", "waterLevels", "waterColors"] as const)
+        expect(Array.from(other[grid]), `${key} ${grid}`).toEqual(Array.from(tile[grid]));
+      for (const name of ["position", "color", "normal"])
+        expect(array(other.mesh!.geometry, name), `${key} ${name}`).toEqual(array(tile.mesh!.geometry, name));
+      expect(array(other.skirtMesh!.geometry, "position"), `${key} skirt`).toEqual(
+        array(tile.skirtMesh!.geometry, "position"),
+      );
+      expect(other.mesh!.parent).toBe(got.getState().scene);
+    }
+  }
+
   it("leaves the same tiles, meshes and skirts as adding them one by one", () => {
     // As a map used to be put in place: each tile added, given its grids and shown from them; then every skirt.
     const one = sceneOnlyStore();
@@ -93,18 +109,7 @@ describe("adding many tiles at once", () => {
     const all = sceneOnlyStore();
     all.getState()._addTiles(places, fill);
 
-    expect([...all.getState().tiles.keys()]).toEqual([...one.getState().tiles.keys()]);
-    for (const [key, tile] of one.getState().tiles) {
-      const other = all.getState().tiles.get(key)!;
-      for (const grid of ["heights", "colors", "waterLevels", "waterColors"] as const)
-        expect(Array.from(other[grid]), `${key} ${grid}`).toEqual(Array.from(tile[grid]));
-      for (const name of ["position", "color", "normal"])
-        expect(array(other.mesh!.geometry, name), `${key} ${name}`).toEqual(array(tile.mesh!.geometry, name));
-      expect(array(other.skirtMesh!.geometry, "position"), `${key} skirt`).toEqual(
-        array(tile.skirtMesh!.geometry, "position"),
-      );
-      expect(other.mesh!.parent).toBe(all.getState().scene);
-    }
+    expectSameTiles(all, one);
   });
 
   it("gives tiles views of grids given end to end, the same as filling each, and each its own points", () => {
@@ -135,17 +140,7 @@ describe("adding many tiles at once", () => {
     const viewed = sceneOnlyStore();
     viewed.getState()._addTiles(places, endToEnd);
 
-    expect([...viewed.getState().tiles.keys()]).toEqual([...filled.getState().tiles.keys()]);
-    for (const [key, tile] of filled.getState().tiles) {
-      const other = viewed.getState().tiles.get(key)!;
-      for (const grid of ["heights", "colors", "waterLevels", "waterColors"] as const)
-        expect(Array.from(other[grid]), `${key} ${grid}`).toEqual(Array.from(tile[grid]));
-      for (const name of ["position", "color", "normal"])
-        expect(array(other.mesh!.geometry, name), `${key} ${name}`).toEqual(array(tile.mesh!.geometry, name));
-      expect(array(other.skirtMesh!.geometry, "position"), `${key} skirt`).toEqual(
-        array(tile.skirtMesh!.geometry, "position"),
-      );
-    }
+    expectSameTiles(viewed, filled);
     // A tile's edit stays its own.
     const [first, second] = [...viewed.getState().tiles.values()];
     const before = Array.from(second.heights);
