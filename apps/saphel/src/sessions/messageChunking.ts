@@ -188,7 +188,8 @@ export class ChunkJoiner {
     this.held += data.length;
     if (current.index === count) {
       this.forget(id, current, false);
-      if (current.stream.declined) return { kind: "complete", text: current.parts.join("") };
+      if (!current.stream.unpacking)
+        return { kind: "complete", text: current.parts.join("") + current.stream.decline() };
       const end = current.stream.end();
       return end.kind === "envelope" ? end : { kind: "malformed", reason: end.reason };
     }

@@ -108,13 +108,14 @@ describe("a chunked message with a packed payload", () => {
 
   const others: [string, Record<string, unknown>, "complete" | "malformed"][] = [
     ["a payload with no packing", { note: "x".repeat(200_000) }, "complete"],
+    ["a short one, ended before its payload is known", { note: "x".repeat(600) }, "complete"],
     ["a packing of another kind", { packing: "zip", data: "x".repeat(200_000) }, "complete"],
     // Data followed by more fields is no envelope this build or an earlier one sends.
     ["more after the data", { packing: "gzip-base64", data: "QUJD".repeat(50_000), more: 1 }, "malformed"],
   ];
   it.each(others)("joins %s as it came", (_name, payload, kind) => {
     const envelope = { type: "mundus:map-data", from: "h", payload };
-    const last = joinAll(frameMessage(JSON.stringify(envelope), "h", newId, 4096)).at(-1)!;
+    const last = joinAll(frameMessage(JSON.stringify(envelope), "h", newId, 200)).at(-1)!;
     expect(last.kind).toBe(kind);
     if (kind === "complete") expect(last).toEqual({ kind, text: JSON.stringify(envelope) });
   });

@@ -172,16 +172,24 @@ export class PackedMessageStream {
         return null;
       }
     }
-    if (found || this.start.length > MAX_START_LENGTH || !couldStartPacked(this.start)) {
-      this.declined = true;
-      const taken = this.start;
-      this.start = "";
-      return taken;
-    }
+    if (found || this.start.length > MAX_START_LENGTH || !couldStartPacked(this.start)) return this.decline();
     return null;
   }
 
-  /** The whole message once its last slice is taken. */
+  /** Whether the message's data is being unpacked (its text is then not kept). */
+  get unpacking(): boolean {
+    return this.gunzip !== null;
+  }
+
+  /** Declines a message that ended before its start was known: answers the text held. */
+  decline(): string {
+    const taken = this.declined ? "" : this.start;
+    this.declined = true;
+    this.start = "";
+    return taken;
+  }
+
+  /** The whole message once its last slice is taken (when `unpacking`). */
   end(): PackedMessageEnd {
     if (!this.head || !this.gunzip) return { kind: "malformed", reason: "chunked message is not JSON" };
     if (this.tail !== PACKED_END) {
