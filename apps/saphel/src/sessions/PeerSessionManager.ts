@@ -502,7 +502,7 @@ export class PeerSessionManager {
           console.warn("[WebRTC] Dropped a malformed chunk from", peerId + ":", joined.reason);
           return;
         }
-        envelope = readEnvelope(JSON.parse(joined.text));
+        envelope = readEnvelope(joined.kind === "envelope" ? joined.envelope : JSON.parse(joined.text));
         if (envelope?.type === CHUNK_TYPE) envelope = null;
       }
     } catch (error) {

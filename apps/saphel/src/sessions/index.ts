@@ -4,6 +4,7 @@ export { PendingPayload, SerializedPayload } from "./peerMessage";
 export { MAX_JOINED_LENGTH } from "./messageChunking";
 export { packBytes, packText, PACKING, PackedTextError, unpackBytes, unpackText } from "./packedText";
 export { packBytesOffThread } from "./packWorker";
+export { UnpackedData, unpackedText } from "./packedStream";
 export type { ChatMessage, MessageHandler, PeerInfo, PeerMessage, SessionStatus } from "./peerMessage";
 export { relayLostText } from "./sessionHealth";
 export type { SessionHealth } from "./sessionHealth";

@@ -1,7 +1,9 @@
 // Data-channel messages are limited to 64 KiB between the native bridge and
 // Chromium. An envelope whose text is larger travels as "chunk" envelopes,
 // each carrying an ordered slice of the text, and is joined on arrival.
-// Envelopes that fit keep their plain form.
+// Envelopes that fit keep their plain form. A message whose payload is
+// packed is unpacked as its chunks arrive instead (packedStream.ts).
+import { PackedMessageStream } from "./packedStream";
 
 export const CHUNK_TYPE = "chunk";
 export const MAX_MESSAGE_BYTES = 65536;
@@ -132,12 +134,19 @@ export function frameEnvelope(
 }
 
 export type JoinResult =
-  { kind: "partial" } | { kind: "complete"; text: string } | { kind: "malformed"; reason: string };
+  | { kind: "partial" }
+  | { kind: "complete"; text: string }
+  /** A message whose packed payload was unpacked as it came (packedStream.ts). */
+  | { kind: "envelope"; envelope: unknown }
+  | { kind: "malformed"; reason: string };
 
 interface Assembly {
   count: number;
   parts: string[];
+  /** Chunks taken. */
+  index: number;
   length: number;
+  stream: PackedMessageStream;
 }
 
 /** Joins the chunks that arrive on one channel. Chunks of one message arrive in order; several messages may interleave. */
@@ -159,16 +168,30 @@ export class ChunkJoiner {
       return fail("chunk count is out of range");
     }
     if (assembly && assembly.count !== count) return fail("chunk count changed");
-    const expected = assembly ? assembly.parts.length : 0;
+    const expected = assembly ? assembly.index : 0;
     if (index !== expected) return fail(`chunk ${String(index)} arrived where ${expected} was due`);
     if (this.held + data.length > MAX_JOINED_LENGTH) return fail("chunked message is too large");
-    const current = assembly ?? { count, parts: [], length: 0 };
-    current.parts.push(data);
+    const current = assembly ?? {
+      count,
+      parts: [],
+      index: 0,
+      length: 0,
+      stream: new PackedMessageStream(MAX_JOINED_LENGTH),
+    };
+    current.index = index + 1;
+    if (current.stream.declined) current.parts.push(data);
+    else {
+      const taken = current.stream.push(data);
+      if (taken !== null) current.parts.push(taken);
+    }
     current.length += data.length;
     this.held += data.length;
-    if (current.parts.length === count) {
-      this.forget(id, current);
-      return { kind: "complete", text: current.parts.join("") };
+    if (current.index === count) {
+      this.forget(id, current, false);
+      if (!current.stream.unpacking)
+        return { kind: "complete", text: current.parts.join("") + current.stream.decline() };
+      const end = current.stream.end();
+      return end.kind === "envelope" ? end : { kind: "malformed", reason: end.reason };
     }
     if (!assembly) {
       this.assemblies.set(id, current);
@@ -181,10 +204,11 @@ export class ChunkJoiner {
     return { kind: "partial" };
   }
 
-  private forget(id: string, assembly = this.assemblies.get(id)): void {
+  private forget(id: string, assembly = this.assemblies.get(id), dropped = true): void {
     if (!assembly) return;
     this.held -= assembly.length;
     this.assemblies.delete(id);
+    if (dropped) assembly.stream.abort();
   }
 
   /** Messages being joined right now. */

@@ -39,7 +39,7 @@ function toBase64(bytes: Uint8Array): string {
   return pieces.join("");
 }
 
-function fromBase64(text: string): Uint8Array<ArrayBuffer> {
+export function fromBase64(text: string): Uint8Array<ArrayBuffer> {
   if (nativeFromBase64) {
     try {
       return nativeFromBase64(text);
@@ -127,6 +127,6 @@ function decodeUtf8(decoder: TextDecoder, bytes?: Uint8Array): string {
   }
 }
 
-function reasonOf(error: unknown): string {
+export function reasonOf(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }

@@ -3,13 +3,11 @@
 // placed from their records. Nothing is saved or sent while it happens; what
 // cannot be shown is kept aside and written back with the next save.
 import { Color } from "three";
-import { capturedTile } from "../maps/mapContents";
 import type { CheckedMap } from "../maps/mapShape";
 import { copyRecordIntoGrids } from "../maps/tileRecords";
 import { disposeFabricaGroup } from "../placement/fabricaGroup";
 import { buildSketchObjectMesh, disposeSketchObjectMesh } from "../placement/sketchObjectMesh";
 import { SKY_COLOR } from "../terrain/tileConstants";
-import { copyGrids } from "../terrain/tileGrid";
 import { disposeTileMeshes } from "../terrain/tileMesh";
 import type { MundusGet, MundusSet } from "./mundusState";
 import { asHostChange } from "./viewOnly";
@@ -89,12 +87,18 @@ export async function applyCheckedMap(
     set({ currentMap: { ...map.metadata }, metrica });
     get().gridLegend?.setMetrica(metrica);
 
-    // Each tile's meshes are made once, from the grids the map gives it.
+    // Each tile's meshes are made once, from the grids the map gives it. The
+    // tiles own one copy of the map's grids (the map may be shown again).
     const { grids: given } = map;
     get()._addTiles(
       map.tiles,
       given
-        ? (i, grids) => copyGrids(capturedTile({ tiles: map.tiles, grids: given }, i), grids)
+        ? {
+            heights: given.heights.slice(),
+            colors: given.colors.slice(),
+            waterLevels: given.waterLevels.slice(),
+            waterColors: given.waterColors.slice(),
+          }
         : (i, grids) => copyRecordIntoGrids(map.tiles[i], grids),
     );
     get().rebuildGlobalWaterMesh();

@@ -26,7 +26,7 @@ import type { TeddyBuildResult, TeddyDrawingPlane } from "../../sketch";
 import type { GridLegend } from "../grid/GridLegend";
 import type { MapListEntry, MapMetadata, MapObject, MapSnapshot, PlacedFabrica, Vec3Record } from "../maps/mapDocument";
 import type { CheckedMap } from "../maps/mapShape";
-import type { TerrainTile, TileGrids } from "../terrain/tileGrid";
+import type { TerrainTile, TileFill } from "../terrain/tileGrid";
 import type { TerrainSnapshot } from "../tools/terrainSnapshot";
 import type { SkippedFile } from "../../workspace/skippedFiles";
 
@@ -143,11 +143,12 @@ export interface TerrainSlice {
   addTile(x: number, z: number): void;
   /**
    * Adds tiles in order as `addTile` one after another would, each given its
-   * grids by `fill` (its index in `places`) before its meshes are made; a
-   * place already holding a tile gives that tile's grids to `fill` again.
-   * Skirts and the tile map are made once, at the end.
+   * grids before its meshes are made: by `fill` (its index in `places`), or
+   * as views of the grids of every place end to end, which the tiles then own
+   * (the caller gives them up). A place already holding a tile has that
+   * tile's grids written again. Skirts and the tile map are made once, at the end.
    */
-  _addTiles(places: readonly { x: number; z: number }[], fill: (index: number, grids: TileGrids) => void): void;
+  _addTiles(places: readonly { x: number; z: number }[], fill: TileFill): void;
   removeTile(x: number, z: number): void;
   updateGrid(): void;
   _debouncedGridUpdate(): void;

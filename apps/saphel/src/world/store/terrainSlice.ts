@@ -2,7 +2,16 @@
 import { tileRefusal } from "../maps/mapLimits";
 import { buildGridMesh, disposeGridMesh, refreshGridLines } from "../grid/gridMesh";
 import { GRID_SIZE, METRICA_DEFAULT, METRICA_MAX, METRICA_MIN } from "../terrain/tileConstants";
-import { SIDE_STEP, heightSampler, openEdges, seededGrids, tileKey, type TerrainTile } from "../terrain/tileGrid";
+import {
+  SIDE_STEP,
+  copyGrids,
+  gridsOfPlace,
+  heightSampler,
+  openEdges,
+  seededGrids,
+  tileKey,
+  type TerrainTile,
+} from "../terrain/tileGrid";
 import {
   buildSkirtMesh,
   buildTerrainMesh,
@@ -68,13 +77,15 @@ export const createTerrainSlice: SliceOf<TerrainSlice> = (set, get) => {
         const earlier = next.get(key);
         if (earlier) {
           // As `addTile` leaves a tile that is there, and its grids are then written over.
-          fill(i, earlier);
+          if (typeof fill === "function") fill(i, earlier);
+          else copyGrids(gridsOfPlace(fill, i), earlier);
           if (earlier.mesh) writeGridsToGeometry(earlier.mesh.geometry, earlier);
           reskirt.add(earlier);
           return;
         }
-        const grids = seededGrids(next, place.x, place.z);
-        fill(i, grids);
+        // Grids given whole need no seeding from the neighbours, nor a tile's copy of their own.
+        const grids = typeof fill === "function" ? seededGrids(next, place.x, place.z) : gridsOfPlace(fill, i);
+        if (typeof fill === "function") fill(i, grids);
         const tile: TerrainTile = { x: place.x, z: place.z, ...grids, mesh: null, skirtMesh: null };
         tile.mesh = buildTerrainMesh(tile);
         tile.skirtMesh = buildSkirtMesh(tile);

@@ -45,6 +45,30 @@ describe("a map snapshot as bytes", () => {
     expect(gridsAsLists(await readPackedMapData(sent))).toEqual(fromText(store));
   });
 
+  it("lays each grid out byte by byte of its values, as every version reads it", () => {
+    const capture = captureMapSnapshot(rollingMap(2).getState())!;
+    const bytes = snapshotBytes(capture);
+    const view = new DataView(bytes.buffer);
+    const records = view.getUint32(0, true);
+    let at = Math.ceil((4 + records) / 8) * 8;
+    const grids: [keyof SnapshotCapture["grids"], number][] = [
+      ["heights", 8],
+      ["waterLevels", 8],
+      ["colors", 4],
+      ["waterColors", 4],
+    ];
+    for (const [name, width] of grids) {
+      const values = capture.grids[name];
+      const own = new DataView(values.buffer, values.byteOffset, values.byteLength);
+      const count = values.length;
+      for (const i of [0, 1, 7, count - 1])
+        for (let b = 0; b < width; b++)
+          expect(bytes[at + b * count + i], `${name}[${i}] byte ${b}`).toBe(own.getUint8(i * width + b));
+      at += count * width;
+    }
+    expect(at).toBe(bytes.length);
+  });
+
   it("packs heights that are each their own decimal tighter than their packed text", async () => {
     const store = rollingMap(4);
     const sent = JSON.parse((await packMapSnapshot(captureMapSnapshot(store.getState())!).ready).json) as {

@@ -42,21 +42,47 @@ function bytesOf(view: ArrayBufferView): Uint8Array {
   return new Uint8Array(view.buffer, view.byteOffset, view.byteLength);
 }
 
+/**
+ * The grids' values as 32-bit words: a value of 8 bytes is two words (low
+ * then high, little-endian), one of 4 bytes is one. Taking the bytes of a
+ * word at once keeps every write and read in order through memory.
+ */
+function wordsOf(bytes: Uint8Array): Uint32Array {
+  if (bytes.byteOffset % 4 !== 0 || bytes.length % 4 !== 0) throw new Error("grid bytes are not whole 32-bit words");
+  return new Uint32Array(bytes.buffer, bytes.byteOffset, bytes.length / 4);
+}
+
+/** The four byte planes of word `half` of each value: planes 0-3, or 4-7. */
+function fourPlanes(planes: Uint8Array, count: number, half: number): Uint8Array[] {
+  return [0, 1, 2, 3].map((b) => planes.subarray((half * 4 + b) * count, (half * 4 + b + 1) * count));
+}
+
 /** Every value's byte 0, then every value's byte 1, and so on. */
 function spreadBytes(values: Uint8Array, width: number, into: Uint8Array): void {
   const count = values.length / width;
-  for (let b = 0; b < width; b++) {
-    const plane = b * count;
-    for (let i = 0, at = b; i < count; i++, at += width) into[plane + i] = values[at];
+  const words = wordsOf(values);
+  const step = width / 4;
+  for (let half = 0; half < step; half++) {
+    const [p0, p1, p2, p3] = fourPlanes(into, count, half);
+    for (let i = 0, at = half; i < count; i++, at += step) {
+      const word = words[at];
+      p0[i] = word;
+      p1[i] = word >>> 8;
+      p2[i] = word >>> 16;
+      p3[i] = word >>> 24;
+    }
   }
 }
 
 /** `spreadBytes` undone. */
 function gatherBytes(planes: Uint8Array, width: number, into: Uint8Array): void {
   const count = planes.length / width;
-  for (let b = 0; b < width; b++) {
-    const plane = b * count;
-    for (let i = 0, at = b; i < count; i++, at += width) into[at] = planes[plane + i];
+  const words = wordsOf(into);
+  const step = width / 4;
+  for (let half = 0; half < step; half++) {
+    const [p0, p1, p2, p3] = fourPlanes(planes, count, half);
+    for (let i = 0, at = half; i < count; i++, at += step)
+      words[at] = (p0[i] | (p1[i] << 8) | (p2[i] << 16) | (p3[i] << 24)) >>> 0;
   }
 }
 

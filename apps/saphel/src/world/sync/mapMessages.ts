@@ -8,7 +8,9 @@ import {
   PACKING,
   PendingPayload,
   SerializedPayload,
+  UnpackedData,
   unpackBytes,
+  unpackedText,
   unpackText,
 } from "../../sessions";
 import type { SnapshotCapture } from "../maps/mapContents";
@@ -80,9 +82,13 @@ export function isPackedMapData(payload: unknown): payload is Fields {
 export async function readPackedMapData(payload: Fields): Promise<CheckedMap> {
   if (payload.packing !== GRIDS_PACKING && payload.packing !== PACKING)
     throw new MapShapeError(`mundus:map-data is packed in an unknown way`);
-  if (typeof payload.data !== "string") throw new MapShapeError("mundus:map-data.data is not text");
-  if (payload.packing === GRIDS_PACKING) return readSnapshotBytes(await unpackBytes(payload.data, MAX_JOINED_LENGTH));
-  const text = await unpackText(payload.data, MAX_JOINED_LENGTH);
+  const { data } = payload;
+  // Data unpacked as it arrived, or the packed text itself.
+  if (typeof data !== "string" && !(data instanceof UnpackedData))
+    throw new MapShapeError("mundus:map-data.data is not text");
+  if (payload.packing === GRIDS_PACKING)
+    return readSnapshotBytes(typeof data === "string" ? await unpackBytes(data, MAX_JOINED_LENGTH) : await data.bytes);
+  const text = typeof data === "string" ? await unpackText(data, MAX_JOINED_LENGTH) : await unpackedText(data);
   let map: unknown;
   try {
     map = JSON.parse(text);

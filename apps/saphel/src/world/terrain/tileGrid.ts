@@ -36,6 +36,21 @@ export function copyGrids(from: TileGrids, to: TileGrids): void {
   to.waterColors.set(from.waterColors);
 }
 
+/** How `_addTiles` gives new tiles their grids: filled one by one, or views of grids of every tile end to end. */
+export type TileFill = ((index: number, grids: TileGrids) => void) | TileGrids;
+
+/** The grids of the i-th tile of grids laid end to end, as views into them. */
+export function gridsOfPlace(endToEnd: TileGrids, i: number): TileGrids {
+  const from = i * TILE_POINT_COUNT;
+  const to = from + TILE_POINT_COUNT;
+  return {
+    heights: endToEnd.heights.subarray(from, to),
+    colors: endToEnd.colors.subarray(from, to),
+    waterLevels: endToEnd.waterLevels.subarray(from, to),
+    waterColors: endToEnd.waterColors.subarray(from, to),
+  };
+}
+
 export type Side = "north" | "south" | "west" | "east";
 export type Edges = Record<Side, boolean>;
 

@@ -3,14 +3,13 @@
 // the skirts that close its open edges down to SKIRT_BOTTOM.
 import { BufferAttribute, BufferGeometry, DoubleSide, Float32BufferAttribute, Mesh, MeshStandardMaterial } from "three";
 import { unpackLinear } from "./colour";
-import { SKIRT_BOTTOM, TILE_CELLS, TILE_POINTS, TILE_SIZE } from "./tileConstants";
+import { SKIRT_BOTTOM, TILE_CELLS, TILE_SIZE } from "./tileConstants";
 import { ALL_EDGES, edgeIndices, type Edges, type Side, type TerrainTile, type TileGrids } from "./tileGrid";
 import { computeBounds, computeIndexedNormals, tilePlaneGeometry } from "./tileShape";
 
 /** The ground mesh of a tile at its place, heights and colours from its grids. */
 export function buildTerrainMesh(tile: Pick<TerrainTile, "x" | "z"> & TileGrids): Mesh {
   const geometry = tilePlaneGeometry();
-  geometry.setAttribute("color", new BufferAttribute(new Float32Array(TILE_POINTS * TILE_POINTS * 3), 3));
   writeGridsToGeometry(geometry, tile);
   const material = new MeshStandardMaterial({ vertexColors: true, roughness: 0.8, metalness: 0.1, flatShading: false });
   const mesh = new Mesh(geometry, material);

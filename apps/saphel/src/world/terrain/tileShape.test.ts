@@ -1,8 +1,8 @@
 import { BufferAttribute, PlaneGeometry, SphereGeometry, type BufferGeometry } from "three";
 import { describe, expect, it } from "vitest";
 import { sceneOnlyStore, shapeTile, tileAt } from "../testing/worldFixture";
-import { TILE_CELLS, TILE_SIZE } from "./tileConstants";
-import { freshGrids, openEdges } from "./tileGrid";
+import { TILE_CELLS, TILE_POINT_COUNT, TILE_SIZE } from "./tileConstants";
+import { freshGrids, gridsOfPlace, openEdges, type TileGrids } from "./tileGrid";
 import { buildTerrainMesh, rebuildSkirt, writeGridsToGeometry } from "./tileMesh";
 import { computeBounds, computeIndexedNormals, tilePlaneGeometry } from "./tileShape";
 
@@ -79,6 +79,22 @@ describe("adding many tiles at once", () => {
     }
   };
 
+  /** The same tiles with the same grids, meshes and skirts, in the store's scene. */
+  function expectSameTiles(got: ReturnType<typeof sceneOnlyStore>, want: ReturnType<typeof sceneOnlyStore>) {
+    expect([...got.getState().tiles.keys()]).toEqual([...want.getState().tiles.keys()]);
+    for (const [key, tile] of want.getState().tiles) {
+      const other = got.getState().tiles.get(key)!;
+      for (const grid of ["heights", "colors", "waterLevels", "waterColors"] as const)
+        expect(Array.from(other[grid]), `${key} ${grid}`).toEqual(Array.from(tile[grid]));
+      for (const name of ["position", "color", "normal"])
+        expect(array(other.mesh!.geometry, name), `${key} ${name}`).toEqual(array(tile.mesh!.geometry, name));
+      expect(array(other.skirtMesh!.geometry, "position"), `${key} skirt`).toEqual(
+        array(tile.skirtMesh!.geometry, "position"),
+      );
+      expect(other.mesh!.parent).toBe(got.getState().scene);
+    }
+  }
+
   it("leaves the same tiles, meshes and skirts as adding them one by one", () => {
     // As a map used to be put in place: each tile added, given its grids and shown from them; then every skirt.
     const one = sceneOnlyStore();
@@ -93,17 +109,42 @@ describe("adding many tiles at once", () => {
     const all = sceneOnlyStore();
     all.getState()._addTiles(places, fill);
 
-    expect([...all.getState().tiles.keys()]).toEqual([...one.getState().tiles.keys()]);
-    for (const [key, tile] of one.getState().tiles) {
-      const other = all.getState().tiles.get(key)!;
-      for (const grid of ["heights", "colors", "waterLevels", "waterColors"] as const)
-        expect(Array.from(other[grid]), `${key} ${grid}`).toEqual(Array.from(tile[grid]));
-      for (const name of ["position", "color", "normal"])
-        expect(array(other.mesh!.geometry, name), `${key} ${name}`).toEqual(array(tile.mesh!.geometry, name));
-      expect(array(other.skirtMesh!.geometry, "position"), `${key} skirt`).toEqual(
-        array(tile.skirtMesh!.geometry, "position"),
-      );
-      expect(other.mesh!.parent).toBe(all.getState().scene);
-    }
+    expectSameTiles(all, one);
+  });
+
+  it("gives tiles views of grids given end to end, the same as filling each, and each its own points", () => {
+    const count = places.length * TILE_POINT_COUNT;
+    const endToEnd: TileGrids = {
+      heights: new Float64Array(count),
+      colors: new Uint32Array(count),
+      waterLevels: new Float64Array(count).fill(-Infinity),
+      waterColors: new Uint32Array(count),
+    };
+    places.forEach((_, i) => {
+      const grids = gridsOfPlace(endToEnd, i);
+      for (let p = 0; p < TILE_POINT_COUNT; p++) {
+        grids.heights[p] = Math.cos(i * 1.7 + p * 0.03) * (i + 2);
+        grids.colors[p] = (i * 0x030201 + p * 7) & 0xffffff;
+        grids.waterColors[p] = i + p;
+        if (p % 5 === 0) grids.waterLevels[p] = i / 2;
+      }
+    });
+    const filled = sceneOnlyStore();
+    filled.getState()._addTiles(places, (i, grids) => {
+      const given = gridsOfPlace(endToEnd, i);
+      grids.heights.set(given.heights);
+      grids.colors.set(given.colors);
+      grids.waterLevels.set(given.waterLevels);
+      grids.waterColors.set(given.waterColors);
+    });
+    const viewed = sceneOnlyStore();
+    viewed.getState()._addTiles(places, endToEnd);
+
+    expectSameTiles(viewed, filled);
+    // A tile's edit stays its own.
+    const [first, second] = [...viewed.getState().tiles.values()];
+    const before = Array.from(second.heights);
+    first.heights.fill(9);
+    expect(Array.from(second.heights)).toEqual(before);
   });
 });

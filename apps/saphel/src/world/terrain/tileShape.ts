@@ -15,15 +15,34 @@ function flatPlane(): BufferGeometry {
   return template;
 }
 
-/** A new flat tile plane with its own copies of the plane's arrays. */
+/**
+ * A new flat tile plane with its own copies of the plane's arrays and a
+ * vertex colour attribute (black), all in one block of memory: a map's load
+ * makes a plane for every tile, and one block each is far less to ask for.
+ */
 export function tilePlaneGeometry(): BufferGeometry {
   const plane = flatPlane();
+  const planeIndex = plane.index!.array as Uint16Array;
+  const arrays = (["position", "normal", "uv"] as const).map(
+    (name) => [name, plane.getAttribute(name) as BufferAttribute] as const,
+  );
+  const points = (plane.getAttribute("position") as BufferAttribute).count;
+  let floats = points * 3; // colour
+  for (const [, attribute] of arrays) floats += attribute.array.length;
+  const block = new ArrayBuffer(floats * 4 + planeIndex.byteLength);
   const geometry = new BufferGeometry();
-  geometry.setIndex(new BufferAttribute((plane.index!.array as Uint16Array).slice(), 1));
-  for (const name of ["position", "normal", "uv"] as const) {
-    const attribute = plane.getAttribute(name) as BufferAttribute;
-    geometry.setAttribute(name, new BufferAttribute((attribute.array as Float32Array).slice(), attribute.itemSize));
+  let at = 0;
+  for (const [name, attribute] of arrays) {
+    const array = new Float32Array(block, at, attribute.array.length);
+    array.set(attribute.array as Float32Array);
+    geometry.setAttribute(name, new BufferAttribute(array, attribute.itemSize));
+    at += array.byteLength;
   }
+  geometry.setAttribute("color", new BufferAttribute(new Float32Array(block, at, points * 3), 3));
+  at += points * 3 * 4;
+  const index = new Uint16Array(block, at, planeIndex.length);
+  index.set(planeIndex);
+  geometry.setIndex(new BufferAttribute(index, 1));
   return geometry;
 }
 

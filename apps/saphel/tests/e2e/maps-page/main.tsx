@@ -12,9 +12,10 @@ import * as contents from "../../../src/world/maps/mapContents";
 import { packText, PACKING } from "../../../src/sessions/packedText";
 import { packMapSnapshot, readPackedMapData } from "../../../src/world/sync/mapMessages";
 import { snapshotBytes } from "../../../src/world/sync/gridBytes";
-import { packBytes, unpackBytes } from "../../../src/sessions/packedText";
+import { packBytes } from "../../../src/sessions/packedText";
+import type { UnpackedData } from "../../../src/sessions/packedStream";
 import { packBytesOffThread } from "../../../src/sessions/packWorker";
-import { ChunkJoiner, framePayload, MAX_JOINED_LENGTH } from "../../../src/sessions/messageChunking";
+import { ChunkJoiner, framePayload } from "../../../src/sessions/messageChunking";
 import { formatMapDocument } from "../../../src/world/maps/mapText";
 import { useMundusStore } from "../../../src/world/store/useMundusStore";
 import * as sync from "../../../src/world/sync/mapSync";
@@ -303,8 +304,8 @@ const api = {
    * Benchmark: ms of each step a map takes from the host's world to a
    * player's, but the wire, all on this page: on the host taking the
    * snapshot, its bytes, gzip and base64, cutting the frames; on a player
-   * reading each frame, joining them, reading the envelope, unpacking the
-   * data (base64 and gunzip), reading and checking the bytes, and showing
+   * reading each frame and unpacking the data as they come (base64 and
+   * gunzip), the gunzip's last piece, reading and checking the bytes, and showing
    * the map (last: it replaces this page's map with the one received).
    */
   async syncPhases(): Promise<Record<string, number>> {
@@ -330,20 +331,26 @@ const api = {
       ...cut.frames,
     ];
     lap("host: frames");
+    // A player unpacks the data as the frames come, each in a task of its
+    // own as from the channel: on the wire that part is spread between them.
     const joiner = new ChunkJoiner();
-    let text = "";
+    const nextTask = new MessageChannel();
+    let envelope: unknown = null;
     for (const frame of frames) {
       const joined = joiner.accept((JSON.parse(frame) as { payload: unknown }).payload);
-      if (joined.kind === "complete") text = joined.text;
+      if (joined.kind === "envelope") envelope = joined.envelope;
+      await new Promise((resolve) => {
+        nextTask.port1.onmessage = resolve;
+        nextTask.port2.postMessage(null);
+      });
     }
-    lap("player: frames read and joined");
-    const payload = (JSON.parse(text) as { payload: { packing: string; data: string } }).payload;
-    lap("player: envelope read");
-    await unpackBytes(payload.data, MAX_JOINED_LENGTH);
-    lap("player: base64 and gunzip");
+    nextTask.port1.close();
+    lap("player: frames read, base64 and gunzip as they come");
+    const { payload } = envelope as { payload: { packing: string; data: UnpackedData } };
+    await payload.data.bytes;
+    lap("player: the gunzip's last piece");
     const map = await readPackedMapData(payload);
-    ms["player: bytes read and checked"] = performance.now() - t - ms["player: base64 and gunzip"];
-    t = performance.now();
+    lap("player: bytes read and checked");
     await useMundusStore.getState().applyMapSnapshot(map);
     lap("player: map shown");
     return ms;
