@@ -1,7 +1,15 @@
 #pragma once
 // What the process does before anything else: the three standard streams
-// open, broken pipes ignored, the main thread named "main".
+// open, broken pipes ignored, the main thread named "main", the allocator's
+// arenas limited.
 namespace tovrin_saphel_desktop_lib::shell {
+
+// The allocator's arenas the host's threads share: the main thread's and one more.
+inline constexpr int kAllocatorArenas = 2;
+
+// Has every thread of the process share at most kAllocatorArenas arenas.
+// Takes effect for threads that allocate for the first time after it.
+void limit_allocator_arenas();
 
 void prepare_process();
 
