@@ -1,5 +1,6 @@
 // The process's start: threads that allocate share the allocator's few
-// arenas instead of each making one of its own.
+// arenas instead of each making one of its own, in the host and in the
+// processes it starts.
 #include "shell/process_start.h"
 
 #include <gtest/gtest.h>
@@ -53,12 +54,23 @@ TEST(ProcessStart, ThreadsShareTheLimitedArenas) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        unsetenv("MALLOC_ARENA_MAX");
         shell::prepare_process();
         const int made = arenas_after_busy_threads();
-        std::fprintf(stderr, "arenas: %d\n", made);
-        std::exit(made <= shell::kAllocatorArenas ? 0 : 1);
+        const char* children = std::getenv("MALLOC_ARENA_MAX");
+        std::fprintf(stderr, "arenas: %d, for the processes it starts: %s\n", made, children ? children : "unset");
+        std::exit(made <= shell::kAllocatorArenas && children && std::stoi(children) == shell::kAllocatorArenas ? 0
+                                                                                                                : 1);
       },
       testing::ExitedWithCode(0), "arenas: ");
+  // A limit the user set holds, for the processes it starts too.
+  EXPECT_EXIT(
+      {
+        setenv("MALLOC_ARENA_MAX", "4", 1);
+        shell::prepare_process();
+        std::exit(std::string(std::getenv("MALLOC_ARENA_MAX")) == "4" ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
   // Without the limit the same threads make arenas of their own: the check above can fail.
   EXPECT_EXIT(
       {
