@@ -28,7 +28,7 @@ class EventHub {
   std::uint32_t listen(std::string event, std::int64_t handler);
   void unlisten(std::string_view event, std::uint32_t event_id);
   // Delivers to every listener of `event`, in the order they registered.
-  void emit(std::string_view event, const Json& payload);
+  void emit(std::string_view event, Json payload);
   // Posts the event to the main thread, keeping the order of posts.
   void emit_from_any_thread(std::string event, Json payload);
   // Forgets every listener (the page loaded a new document).

@@ -5,7 +5,6 @@
 #include <thread>
 #include <vector>
 
-#include "lib.h"
 #include "shell/event_hub.h"
 
 namespace shell = tovrin_saphel_desktop_lib::shell;
@@ -124,29 +123,4 @@ TEST(EventsLifetime, EventsPostedToAHubThatIsGoneAreDropped) {
   }
   for (int spins = 0; spins < 100; ++spins) g_main_context_iteration(nullptr, FALSE);
   EXPECT_EQ(delivered, 0);
-}
-
-TEST(WebRtcEvents, BridgeEventsReachTheListenersOfWebrtcEventInOrder) {
-  auto hub = std::make_shared<shell::EventHub>();
-  std::vector<Json> seen;
-  hub->set_deliver([&](std::int64_t, const Json& m) { seen.push_back(m); });
-  hub->listen("webrtc-event", 1);
-  auto sink = tovrin_saphel_desktop_lib::webrtc_event_sink(hub);
-  std::thread stack([&] {
-    sink({"conn-1", "ice-candidate", {{"candidate", "candidate:1"}, {"sdpMid", "0"}}});
-    sink({"conn-1", "data-channel-message", {{"channel", "data"}, {"data", "hello"}}});
-    sink({"conn-2", "connection-state-change", "connected"});
-  });
-  stack.join();
-  for (int spins = 0; seen.size() < 3 && spins < 100000; ++spins) g_main_context_iteration(nullptr, FALSE);
-  ASSERT_EQ(seen.size(), 3u);
-  EXPECT_EQ(seen[0], (Json{{"event", "webrtc-event"},
-                           {"id", 1},
-                           {"payload",
-                            {{"connection_id", "conn-1"},
-                             {"event_type", "ice-candidate"},
-                             {"payload", {{"candidate", "candidate:1"}, {"sdpMid", "0"}}}}}}));
-  EXPECT_EQ(seen[1]["payload"]["event_type"], "data-channel-message");
-  EXPECT_EQ(seen[2]["payload"]["connection_id"], "conn-2");
-  EXPECT_EQ(seen[2]["payload"]["payload"], "connected");
 }

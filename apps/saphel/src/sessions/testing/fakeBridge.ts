@@ -1,7 +1,8 @@
 // Test helper: a fake desktop host whose WebRTC bridge joins the connections
-// the page creates in-process, emitting "webrtc-event" the way the host does.
+// the page creates in-process, emitting "webrtc-events" records the way the host does.
 // Never imported by the page.
 import { createFakeHost, type FakeHost } from "../../host/testing/fakeHost";
+import { CHANNEL_MESSAGES } from "../nativeEvents";
 
 interface BridgeConnection {
   id: string;
@@ -14,8 +15,10 @@ interface BridgeConnection {
 export interface FakeBridge {
   host: FakeHost;
   connections: Map<string, BridgeConnection>;
-  /** Emits one "webrtc-event" to every listener of the page. */
+  /** Emits one event to every listener of the page, in a "webrtc-events" record of its own. */
   emit(connectionId: string, eventType: string, payload: Record<string, unknown>): void;
+  /** Hands the page's listeners this "webrtc-events" record as it stands. */
+  deliverRecord(record: unknown): void;
   listenerCount(): number;
   /** Delay (ms) of the nth send call; a channel's sends are still carried out in call order. */
   sendDelay: (n: number) => number;
@@ -36,11 +39,10 @@ export function createFakeBridge(): FakeBridge {
     host: createFakeHost(),
     connections,
     emit(connectionId, eventType, payload) {
-      bridge.host.deliver({
-        event: "webrtc-event",
-        id: 0,
-        payload: { connection_id: connectionId, event_type: eventType, payload },
-      });
+      bridge.deliverRecord({ events: [{ connection_id: connectionId, event_type: eventType, payload }] });
+    },
+    deliverRecord(record) {
+      bridge.host.deliver({ event: "webrtc-events", id: 0, payload: record });
     },
     listenerCount: () => listeners.size,
     sendDelay: () => 0,
@@ -136,12 +138,15 @@ export function createFakeBridge(): FakeBridge {
       let failure: string | null = null;
       const done = (lanes.get(key) ?? Promise.resolve()).then(async () => {
         await later(delay);
+        // Like the host: the texts that arrive together reach the page in one record.
+        const sent: string[] = [];
         for (const data of texts) {
           const refused = bridge.refuseSend(data);
           if (refused !== null) failure ??= refused;
-          else if (connection.remoteOf)
-            bridge.emit(connection.remoteOf, "data-channel-message", { channel: label, data });
+          else sent.push(data);
         }
+        if (connection.remoteOf && sent.length > 0)
+          bridge.emit(connection.remoteOf, CHANNEL_MESSAGES, { channel: label, data: sent });
       });
       lanes.set(key, done);
       await done;

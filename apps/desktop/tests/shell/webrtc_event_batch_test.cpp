@@ -1,0 +1,167 @@
+// The bridge's events on their way to the page: gathered into one record per
+// turn of the main thread, in order, a channel's consecutive messages as one
+// entry.
+#include "webrtc_event_batch.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "lib.h"
+#include "shell/event_hub.h"
+
+namespace shell = tovrin_saphel_desktop_lib::shell;
+using tovrin_saphel_desktop_lib::Json;
+using tovrin_saphel_desktop_lib::WebRtcEventBatch;
+using tovrin_saphel_desktop_lib::webrtc::WebRtcEventPayload;
+
+namespace {
+WebRtcEventPayload channel_text(const std::string& connection, const std::string& channel, const std::string& text) {
+  return {connection, "data-channel-message", Json{{"channel", channel}, {"data", text}}};
+}
+
+Json text_run(const std::string& connection, const std::string& channel, std::vector<std::string> texts) {
+  return Json{{"connection_id", connection},
+              {"event_type", "data-channel-messages"},
+              {"payload", {{"channel", channel}, {"data", texts}}}};
+}
+
+Json plain_entry(const WebRtcEventPayload& e) {
+  return Json{{"connection_id", e.connection_id}, {"event_type", e.event_type}, {"payload", e.payload}};
+}
+
+// Every message text of the records, by "connection:channel", in the order delivered.
+std::map<std::string, std::vector<std::string>> record_texts_by_channel(const std::vector<Json>& records) {
+  std::map<std::string, std::vector<std::string>> out;
+  for (const auto& record : records)
+    for (const auto& e : record.at("events"))
+      if (e.at("event_type") == "data-channel-messages")
+        for (const auto& text : e.at("payload").at("data"))
+          out[e.at("connection_id").get<std::string>() + ":" + e.at("payload").at("channel").get<std::string>()]
+              .push_back(text.get<std::string>());
+  return out;
+}
+}  // namespace
+
+TEST(WebRtcEventBatch, KeepsTheOrderOfEventsAndJoinsOnlyConsecutiveMessagesOfOneChannel) {
+  const WebRtcEventPayload open{"c1", "data-channel-open", Json{{"channel", "b"}}};
+  const WebRtcEventPayload state{"c2", "connection-state", Json{{"state", "connected"}}};
+  struct Case {
+    const char* name;
+    std::vector<WebRtcEventPayload> events;
+    Json record_events;
+  };
+  const std::vector<Case> cases{
+      {"one channel's burst",
+       {channel_text("c1", "a", "1"), channel_text("c1", "a", "2"), channel_text("c1", "a", "3")},
+       Json::array({text_run("c1", "a", {"1", "2", "3"})})},
+      {"channels taking turns",
+       {channel_text("c1", "a", "1"), channel_text("c1", "b", "2"), channel_text("c1", "a", "3")},
+       Json::array({text_run("c1", "a", {"1"}), text_run("c1", "b", {"2"}), text_run("c1", "a", {"3"})})},
+      {"one label on two connections",
+       {channel_text("c1", "a", "1"), channel_text("c2", "a", "2"), channel_text("c2", "a", "3")},
+       Json::array({text_run("c1", "a", {"1"}), text_run("c2", "a", {"2", "3"})})},
+      {"other events between messages",
+       {channel_text("c1", "a", "1"), open, channel_text("c1", "a", "2"), state, channel_text("c1", "a", "3")},
+       Json::array({text_run("c1", "a", {"1"}), plain_entry(open), text_run("c1", "a", {"2"}), plain_entry(state),
+                    text_run("c1", "a", {"3"})})},
+      {"a message that is not text stays as it came",
+       {channel_text("c1", "a", "1"), {"c1", "data-channel-message", Json{{"channel", "a"}, {"data", 5}}}},
+       Json::array({text_run("c1", "a", {"1"}),
+                    plain_entry({"c1", "data-channel-message", Json{{"channel", "a"}, {"data", 5}}})})},
+  };
+  for (const auto& c : cases) {
+    WebRtcEventBatch batch;
+    std::vector<bool> first;
+    for (const auto& e : c.events) first.push_back(batch.add(e));
+    EXPECT_TRUE(first.front()) << c.name;
+    EXPECT_EQ(std::count(first.begin(), first.end(), true), 1) << c.name << ": only the first event asks for a take";
+    auto record = batch.take();
+    ASSERT_TRUE(record.has_value()) << c.name;
+    EXPECT_EQ(*record, (Json{{"events", c.record_events}})) << c.name;
+    EXPECT_FALSE(batch.take().has_value()) << c.name << ": taken once";
+    // A message after a take starts a new entry, even of the same channel.
+    EXPECT_TRUE(batch.add(channel_text("c1", "a", "next")));
+    EXPECT_EQ(*batch.take(), (Json{{"events", Json::array({text_run("c1", "a", {"next"})})}})) << c.name;
+  }
+}
+
+namespace {
+class HostSink : public ::testing::Test {
+ protected:
+  HostSink() {
+    hub_->set_deliver([this](std::int64_t, const Json& m) {
+      ASSERT_EQ(m.at("event"), "webrtc-events");
+      records_.push_back(m.at("payload"));
+    });
+    hub_->listen("webrtc-events", 1);
+  }
+  // Runs the main loop until `done` or a long time has gone by.
+  template <class Done>
+  bool spin_until(Done done) {
+    const gint64 give_up = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
+    while (!done()) {
+      if (g_get_monotonic_time() > give_up) return false;
+      g_main_context_iteration(nullptr, FALSE);
+    }
+    return true;
+  }
+  std::size_t message_count() {
+    std::size_t n = 0;
+    for (const auto& [key, texts] : record_texts_by_channel(records_)) n += texts.size();
+    return n;
+  }
+  std::shared_ptr<shell::EventHub> hub_ = std::make_shared<shell::EventHub>();
+  tovrin_saphel_desktop_lib::webrtc::EventSink sink_ = tovrin_saphel_desktop_lib::webrtc_event_sink(hub_);
+  std::vector<Json> records_;
+};
+}  // namespace
+
+TEST_F(HostSink, EventsThatCameBeforeTheMainThreadTurnedReachThePageAsOneRecord) {
+  std::thread stack([this] {
+    sink_({"c1", "ice-candidate", Json{{"candidate", "candidate:1"}, {"sdpMid", "0"}}});
+    for (int i = 0; i < 300; ++i) {
+      sink_(channel_text("c1", "game", "g" + std::to_string(i)));
+      if (i % 3 == 0) sink_(channel_text("c2", "game", "h" + std::to_string(i)));
+      if (i == 150) sink_({"c2", "data-channel-open", Json{{"channel", "late"}}});
+    }
+    sink_({"c2", "connection-state", Json{{"state", "closed"}}});
+  });
+  stack.join();
+  EXPECT_TRUE(records_.empty()) << "nothing reaches the page off the main thread";
+  ASSERT_TRUE(spin_until([&] { return !records_.empty(); }));
+  for (int spins = 0; spins < 100; ++spins) g_main_context_iteration(nullptr, FALSE);
+  ASSERT_EQ(records_.size(), 1u);
+  const auto& events = records_[0].at("events");
+  EXPECT_EQ(events.front().at("event_type"), "ice-candidate");
+  EXPECT_EQ(events.back(),
+            (Json{{"connection_id", "c2"}, {"event_type", "connection-state"}, {"payload", {{"state", "closed"}}}}));
+  auto texts = record_texts_by_channel(records_);
+  ASSERT_EQ(texts["c1:game"].size(), 300u);
+  ASSERT_EQ(texts["c2:game"].size(), 100u);
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(texts["c1:game"][static_cast<std::size_t>(i)], "g" + std::to_string(i));
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(texts["c2:game"][static_cast<std::size_t>(i)], "h" + std::to_string(i * 3));
+}
+
+TEST_F(HostSink, ChannelsOfManyThreadsKeepTheirOrderAcrossRecordsWhileThePageTakesThem) {
+  constexpr int kEach = 2000;
+  const std::vector<std::pair<std::string, std::string>> channels{{"c1", "game"}, {"c1", "chat"}, {"c2", "game"}};
+  std::vector<std::thread> stack;
+  for (const auto& [connection, channel] : channels)
+    stack.emplace_back([this, connection, channel] {
+      for (int i = 0; i < kEach; ++i) sink_(channel_text(connection, channel, std::to_string(i)));
+    });
+  const bool all = spin_until([&] { return message_count() == channels.size() * kEach; });
+  for (auto& t : stack) t.join();
+  ASSERT_TRUE(all);
+  auto texts = record_texts_by_channel(records_);
+  for (const auto& [connection, channel] : channels) {
+    const auto& got = texts[connection + ":" + channel];
+    ASSERT_EQ(got.size(), static_cast<std::size_t>(kEach));
+    for (int i = 0; i < kEach; ++i) ASSERT_EQ(got[static_cast<std::size_t>(i)], std::to_string(i)) << channel;
+  }
+}
