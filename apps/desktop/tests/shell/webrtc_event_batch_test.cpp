@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "../webrtc/event_log.h"
 #include "lib.h"
 #include "shell/event_hub.h"
 
@@ -164,4 +165,63 @@ TEST_F(HostSink, ChannelsOfManyThreadsKeepTheirOrderAcrossRecordsWhileThePageTak
     ASSERT_EQ(got.size(), static_cast<std::size_t>(kEach));
     for (int i = 0; i < kEach; ++i) ASSERT_EQ(got[static_cast<std::size_t>(i)], std::to_string(i)) << channel;
   }
+}
+
+// Two pairs of the real bridge, the host's way (events on the stack's threads,
+// gathered for the main thread): a burst on two channels of one connection
+// while the other pair's receiving side closes in the middle of its own.
+TEST(HostSinkOverTheBridge, AConnectionClosingInTheMiddleLeavesTheOtherChannelsCompleteAndInOrder) {
+  using namespace saphel_webrtc_test;
+  auto hub = std::make_shared<shell::EventHub>();
+  std::vector<Json> records;
+  hub->set_deliver([&](std::int64_t, const Json& m) { records.push_back(m.at("payload")); });
+  hub->listen("webrtc-events", 1);
+  auto host_sink = tovrin_saphel_desktop_lib::webrtc_event_sink(hub);
+  EventLog log;  // the candidates, for the relays
+  auto log_sink = log.sink();
+  BridgeOptions options = loopback_options();
+  options.events_on_stack_threads = true;
+  auto state = make_webrtc_state(
+      [&](const WebRtcEventPayload& e) {
+        log_sink(e);
+        host_sink(e);
+      },
+      options);
+  for (const char* id : {"alpha", "beta", "gamma", "delta"}) ASSERT_TRUE(create_connection(*state, id).ok);
+  ASSERT_FALSE(negotiate(*state, "alpha", "beta", "game").contains("error"));
+  ASSERT_FALSE(negotiate(*state, "gamma", "delta", "game").contains("error"));
+  CandidateRelay first(*state, log, "alpha", "beta");
+  CandidateRelay second(*state, log, "gamma", "delta");
+  ASSERT_TRUE(log.wait_for(
+      [](const saphel_webrtc_test::Events& e) { return opened(e, "beta", "game") && opened(e, "delta", "game"); }));
+  ASSERT_TRUE(create_data_channel(*state, "alpha", "chat").ok);
+  ASSERT_TRUE(log.wait_for([](const saphel_webrtc_test::Events& e) { return opened(e, "beta", "chat"); }));
+
+  constexpr int kEach = 300;
+  std::thread page([&] {
+    for (int i = 0; i < kEach; ++i) {
+      const std::string text = std::to_string(i);
+      EXPECT_TRUE(send_data(*state, "alpha", "game", "g" + text).ok);
+      EXPECT_TRUE(send_data(*state, "alpha", "chat", "c" + text).ok);
+      if (i < kEach / 2) EXPECT_TRUE(send_data(*state, "gamma", "game", "d" + text).ok);
+      if (i == kEach / 2) EXPECT_TRUE(close_connection(*state, "delta").ok);
+    }
+  });
+  const gint64 give_up = g_get_monotonic_time() + 60 * G_USEC_PER_SEC;
+  auto texts = record_texts_by_channel(records);
+  while (texts["beta:game"].size() < kEach || texts["beta:chat"].size() < kEach) {
+    ASSERT_LT(g_get_monotonic_time(), give_up) << "the bursts did not all arrive";
+    g_main_context_iteration(nullptr, FALSE);
+    texts = record_texts_by_channel(records);
+  }
+  page.join();
+  for (int i = 0; i < kEach; ++i) {
+    ASSERT_EQ(texts["beta:game"][static_cast<std::size_t>(i)], "g" + std::to_string(i));
+    ASSERT_EQ(texts["beta:chat"][static_cast<std::size_t>(i)], "c" + std::to_string(i));
+  }
+  // What reached delta before it closed came in order, with nothing after a gap.
+  const auto& closed = texts["delta:game"];
+  ASSERT_LE(closed.size(), static_cast<std::size_t>(kEach / 2));
+  for (std::size_t i = 0; i < closed.size(); ++i) EXPECT_EQ(closed[i], "d" + std::to_string(i));
+  close_all(*state);
 }
