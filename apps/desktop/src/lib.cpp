@@ -33,9 +33,9 @@ namespace {
 
 // For the hop trace: the texts of the channel messages a record carries.
 void mark_record_texts(const char* hop, const Json& record) {
-  for (const auto& entry : record["events"]) {
-    if (entry["event_type"] != "data-channel-messages") continue;
-    for (const auto& text : entry["payload"]["data"]) hop_trace::mark(hop, text.get_ref<const std::string&>());
+  for (const auto& entry : record.at("events")) {
+    if (entry.at("event_type") != "data-channel-messages") continue;
+    for (const auto& text : entry.at("payload").at("data")) hop_trace::mark(hop, text.get_ref<const std::string&>());
   }
 }
 }  // namespace
