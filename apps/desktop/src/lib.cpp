@@ -31,11 +31,13 @@ namespace {
   std::exit(1);
 }
 
-// For the hop trace: the texts of the channel messages a record carries.
-void mark_record_texts(const char* hop, const Json& record) {
-  for (const auto& entry : record.at("events")) {
-    if (entry.at("event_type") != "data-channel-messages") continue;
-    for (const auto& text : entry.at("payload").at("data")) hop_trace::mark(hop, text.get_ref<const std::string&>());
+// For the hop trace: the texts of the channel messages among the records.
+void mark_message_texts(const char* hop, const std::vector<Json>& records) {
+  for (const auto& record : records) {
+    if (record.at("event_type") != "data-channel-message") continue;
+    const auto data = record.at("payload").find("data");
+    if (data != record.at("payload").end() && data->is_string())
+      hop_trace::mark(hop, data->get_ref<const std::string&>());
   }
 }
 }  // namespace
@@ -49,10 +51,10 @@ webrtc::EventSink webrtc_event_sink(std::shared_ptr<shell::EventHub> events) {
     // come before it takes the batch go with it.
     if (!batch->add(event)) return;
     shell::post_to_main([events, batch] {
-      auto record = batch->take();
-      if (!record) return;
-      if (hop_trace::recorder() != nullptr) mark_record_texts("6 main thread", *record);
-      events->emit("webrtc-events", std::move(*record));
+      auto records = batch->take();
+      if (records.empty()) return;
+      if (hop_trace::recorder() != nullptr) mark_message_texts("6 main thread", records);
+      events->emit_all("webrtc-event", std::move(records));
     });
   };
 }

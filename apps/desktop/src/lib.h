@@ -26,9 +26,10 @@ bool app_invoke_handler(shell::Invoke& call);
 // security policy, plugin configuration and the embedded assets.
 shell::AppContext generate_context();
 
-// Carries the bridge's events, from any thread, to the page's listeners of
-// "webrtc-events": all that came before the main thread took them in one
-// record, in order (see webrtc_event_batch.h).
+// Carries each bridge event, from any thread, to the page's listeners of
+// "webrtc-event" as {connection_id, event_type, payload}, in order: all that
+// came before the main thread took them in one crossing (see
+// webrtc_event_batch.h).
 webrtc::EventSink webrtc_event_sink(std::shared_ptr<shell::EventHub> events);
 
 // The bridge's settings in the shipped host: the TURN credential given at run

@@ -1,12 +1,11 @@
-// The bridge's events on their way to the page: gathered into one record per
-// turn of the main thread, in order, a channel's consecutive messages as one
-// entry.
+// The bridge's events on their way to the page: gathered until the main
+// thread turns, then handed to each listener of "webrtc-event" in one
+// crossing, every event its own record, in order.
 #include "webrtc_event_batch.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <thread>
 #include <vector>
@@ -25,70 +24,43 @@ WebRtcEventPayload channel_text(const std::string& connection, const std::string
   return {connection, "data-channel-message", Json{{"channel", channel}, {"data", text}}};
 }
 
-Json text_run(const std::string& connection, const std::string& channel, std::vector<std::string> texts) {
-  return Json{{"connection_id", connection},
-              {"event_type", "data-channel-messages"},
-              {"payload", {{"channel", channel}, {"data", texts}}}};
-}
-
-Json plain_entry(const WebRtcEventPayload& e) {
+Json record_of(const WebRtcEventPayload& e) {
   return Json{{"connection_id", e.connection_id}, {"event_type", e.event_type}, {"payload", e.payload}};
 }
 
-// Every message text of the records, by "connection:channel", in the order delivered.
-std::map<std::string, std::vector<std::string>> record_texts_by_channel(const std::vector<Json>& records) {
+// Every message text of the delivered records, by "connection:channel", in the order delivered.
+std::map<std::string, std::vector<std::string>> texts_by_channel(const std::vector<Json>& records) {
   std::map<std::string, std::vector<std::string>> out;
-  for (const auto& record : records)
-    for (const auto& e : record.at("events"))
-      if (e.at("event_type") == "data-channel-messages")
-        for (const auto& text : e.at("payload").at("data"))
-          out[e.at("connection_id").get<std::string>() + ":" + e.at("payload").at("channel").get<std::string>()]
-              .push_back(text.get<std::string>());
+  for (const auto& e : records)
+    if (e.at("event_type") == "data-channel-message")
+      out[e.at("connection_id").get<std::string>() + ":" + e.at("payload").at("channel").get<std::string>()].push_back(
+          e.at("payload").at("data").get<std::string>());
   return out;
 }
 }  // namespace
 
-TEST(WebRtcEventBatch, KeepsTheOrderOfEventsAndJoinsOnlyConsecutiveMessagesOfOneChannel) {
-  const WebRtcEventPayload open{"c1", "data-channel-open", Json{{"channel", "b"}}};
-  const WebRtcEventPayload state{"c2", "connection-state", Json{{"state", "connected"}}};
-  struct Case {
-    const char* name;
-    std::vector<WebRtcEventPayload> events;
-    Json record_events;
+TEST(WebRtcEventBatch, KeepsEveryEventAsItsOwnRecordInOrderAcrossConnectionsAndChannels) {
+  const std::vector<WebRtcEventPayload> events{
+      channel_text("c1", "a", "1"),
+      channel_text("c1", "a", "2"),
+      channel_text("c1", "b", "3"),
+      {"c1", "data-channel-open", Json{{"channel", "b"}}},
+      channel_text("c2", "a", "4"),
+      {"c2", "connection-state", Json{{"state", "connected"}}},
+      {"c1", "data-channel-message", Json{{"channel", "a"}, {"data", 5}}},  // not text: kept as it came
+      channel_text("c1", "a", "6"),
   };
-  const std::vector<Case> cases{
-      {"one channel's burst",
-       {channel_text("c1", "a", "1"), channel_text("c1", "a", "2"), channel_text("c1", "a", "3")},
-       Json::array({text_run("c1", "a", {"1", "2", "3"})})},
-      {"channels taking turns",
-       {channel_text("c1", "a", "1"), channel_text("c1", "b", "2"), channel_text("c1", "a", "3")},
-       Json::array({text_run("c1", "a", {"1"}), text_run("c1", "b", {"2"}), text_run("c1", "a", {"3"})})},
-      {"one label on two connections",
-       {channel_text("c1", "a", "1"), channel_text("c2", "a", "2"), channel_text("c2", "a", "3")},
-       Json::array({text_run("c1", "a", {"1"}), text_run("c2", "a", {"2", "3"})})},
-      {"other events between messages",
-       {channel_text("c1", "a", "1"), open, channel_text("c1", "a", "2"), state, channel_text("c1", "a", "3")},
-       Json::array({text_run("c1", "a", {"1"}), plain_entry(open), text_run("c1", "a", {"2"}), plain_entry(state),
-                    text_run("c1", "a", {"3"})})},
-      {"a message that is not text stays as it came",
-       {channel_text("c1", "a", "1"), {"c1", "data-channel-message", Json{{"channel", "a"}, {"data", 5}}}},
-       Json::array({text_run("c1", "a", {"1"}),
-                    plain_entry({"c1", "data-channel-message", Json{{"channel", "a"}, {"data", 5}}})})},
-  };
-  for (const auto& c : cases) {
-    WebRtcEventBatch batch;
-    std::vector<bool> first;
-    for (const auto& e : c.events) first.push_back(batch.add(e));
-    EXPECT_TRUE(first.front()) << c.name;
-    EXPECT_EQ(std::count(first.begin(), first.end(), true), 1) << c.name << ": only the first event asks for a take";
-    auto record = batch.take();
-    ASSERT_TRUE(record.has_value()) << c.name;
-    EXPECT_EQ(*record, (Json{{"events", c.record_events}})) << c.name;
-    EXPECT_FALSE(batch.take().has_value()) << c.name << ": taken once";
-    // A message after a take starts a new entry, even of the same channel.
-    EXPECT_TRUE(batch.add(channel_text("c1", "a", "next")));
-    EXPECT_EQ(*batch.take(), (Json{{"events", Json::array({text_run("c1", "a", {"next"})})}})) << c.name;
-  }
+  WebRtcEventBatch batch;
+  std::vector<bool> first;
+  for (const auto& e : events) first.push_back(batch.add(e));
+  EXPECT_EQ(first, std::vector<bool>({true, false, false, false, false, false, false, false}))
+      << "only the first event asks for a take";
+  std::vector<Json> expected;
+  for (const auto& e : events) expected.push_back(record_of(e));
+  EXPECT_EQ(batch.take(), expected);
+  EXPECT_TRUE(batch.take().empty()) << "taken once";
+  EXPECT_TRUE(batch.add(channel_text("c1", "a", "next"))) << "an event after a take starts a new batch";
+  EXPECT_EQ(batch.take(), std::vector<Json>{record_of(channel_text("c1", "a", "next"))});
 }
 
 namespace {
@@ -96,10 +68,11 @@ class HostSink : public ::testing::Test {
  protected:
   HostSink() {
     hub_->set_deliver([this](std::int64_t, const Json& m) {
-      ASSERT_EQ(m.at("event"), "webrtc-events");
-      records_.push_back(m.at("payload"));
+      ASSERT_EQ(m.at("event"), "webrtc-event");
+      ++crossings_;
+      for (const auto& record : m.at("payloads")) records_.push_back(record);
     });
-    hub_->listen("webrtc-events", 1);
+    hub_->listen("webrtc-event", 1);
   }
   // Runs the main loop until `done` or a long time has gone by.
   template <class Done>
@@ -111,18 +84,14 @@ class HostSink : public ::testing::Test {
     }
     return true;
   }
-  std::size_t message_count() {
-    std::size_t n = 0;
-    for (const auto& [key, texts] : record_texts_by_channel(records_)) n += texts.size();
-    return n;
-  }
   std::shared_ptr<shell::EventHub> hub_ = std::make_shared<shell::EventHub>();
   tovrin_saphel_desktop_lib::webrtc::EventSink sink_ = tovrin_saphel_desktop_lib::webrtc_event_sink(hub_);
-  std::vector<Json> records_;
+  std::vector<Json> records_;  // every record delivered, in order
+  int crossings_ = 0;
 };
 }  // namespace
 
-TEST_F(HostSink, EventsThatCameBeforeTheMainThreadTurnedReachThePageAsOneRecord) {
+TEST_F(HostSink, EventsThatCameBeforeTheMainThreadTurnedReachThePageInOneCrossing) {
   std::thread stack([this] {
     sink_({"c1", "ice-candidate", Json{{"candidate", "candidate:1"}, {"sdpMid", "0"}}});
     for (int i = 0; i < 300; ++i) {
@@ -136,19 +105,21 @@ TEST_F(HostSink, EventsThatCameBeforeTheMainThreadTurnedReachThePageAsOneRecord)
   EXPECT_TRUE(records_.empty()) << "nothing reaches the page off the main thread";
   ASSERT_TRUE(spin_until([&] { return !records_.empty(); }));
   for (int spins = 0; spins < 100; ++spins) g_main_context_iteration(nullptr, FALSE);
-  ASSERT_EQ(records_.size(), 1u);
-  const auto& events = records_[0].at("events");
-  EXPECT_EQ(events.front().at("event_type"), "ice-candidate");
-  EXPECT_EQ(events.back(),
+  ASSERT_EQ(crossings_, 1);
+  ASSERT_EQ(records_.size(), 1u + 300u + 100u + 1u + 1u);
+  EXPECT_EQ(records_.front().at("event_type"), "ice-candidate");
+  EXPECT_EQ(records_[1], record_of(channel_text("c1", "game", "g0")));
+  EXPECT_EQ(records_[2], record_of(channel_text("c2", "game", "h0")));
+  EXPECT_EQ(records_.back(),
             (Json{{"connection_id", "c2"}, {"event_type", "connection-state"}, {"payload", {{"state", "closed"}}}}));
-  auto texts = record_texts_by_channel(records_);
+  auto texts = texts_by_channel(records_);
   ASSERT_EQ(texts["c1:game"].size(), 300u);
   ASSERT_EQ(texts["c2:game"].size(), 100u);
   for (int i = 0; i < 300; ++i) EXPECT_EQ(texts["c1:game"][static_cast<std::size_t>(i)], "g" + std::to_string(i));
   for (int i = 0; i < 100; ++i) EXPECT_EQ(texts["c2:game"][static_cast<std::size_t>(i)], "h" + std::to_string(i * 3));
 }
 
-TEST_F(HostSink, ChannelsOfManyThreadsKeepTheirOrderAcrossRecordsWhileThePageTakesThem) {
+TEST_F(HostSink, ChannelsOfManyThreadsKeepTheirOrderAcrossCrossingsWhileThePageTakesThem) {
   constexpr int kEach = 2000;
   const std::vector<std::pair<std::string, std::string>> channels{{"c1", "game"}, {"c1", "chat"}, {"c2", "game"}};
   std::vector<std::thread> stack;
@@ -156,10 +127,10 @@ TEST_F(HostSink, ChannelsOfManyThreadsKeepTheirOrderAcrossRecordsWhileThePageTak
     stack.emplace_back([this, connection, channel] {
       for (int i = 0; i < kEach; ++i) sink_(channel_text(connection, channel, std::to_string(i)));
     });
-  const bool all = spin_until([&] { return message_count() == channels.size() * kEach; });
+  const bool all = spin_until([&] { return records_.size() == channels.size() * kEach; });
   for (auto& t : stack) t.join();
   ASSERT_TRUE(all);
-  auto texts = record_texts_by_channel(records_);
+  auto texts = texts_by_channel(records_);
   for (const auto& [connection, channel] : channels) {
     const auto& got = texts[connection + ":" + channel];
     ASSERT_EQ(got.size(), static_cast<std::size_t>(kEach));
@@ -174,8 +145,10 @@ TEST(HostSinkOverTheBridge, AConnectionClosingInTheMiddleLeavesTheOtherChannelsC
   using namespace saphel_webrtc_test;
   auto hub = std::make_shared<shell::EventHub>();
   std::vector<Json> records;
-  hub->set_deliver([&](std::int64_t, const Json& m) { records.push_back(m.at("payload")); });
-  hub->listen("webrtc-events", 1);
+  hub->set_deliver([&](std::int64_t, const Json& m) {
+    for (const auto& record : m.at("payloads")) records.push_back(record);
+  });
+  hub->listen("webrtc-event", 1);
   auto host_sink = tovrin_saphel_desktop_lib::webrtc_event_sink(hub);
   EventLog log;  // the candidates, for the relays
   auto log_sink = log.sink();
@@ -208,11 +181,12 @@ TEST(HostSinkOverTheBridge, AConnectionClosingInTheMiddleLeavesTheOtherChannelsC
     }
   });
   const gint64 give_up = g_get_monotonic_time() + 60 * G_USEC_PER_SEC;
-  auto texts = record_texts_by_channel(records);
+  auto texts = texts_by_channel(records);
   while (texts["beta:game"].size() < kEach || texts["beta:chat"].size() < kEach) {
     ASSERT_LT(g_get_monotonic_time(), give_up) << "the bursts did not all arrive";
+    const std::size_t before = records.size();
     g_main_context_iteration(nullptr, FALSE);
-    texts = record_texts_by_channel(records);
+    if (records.size() != before) texts = texts_by_channel(records);
   }
   page.join();
   for (int i = 0; i < kEach; ++i) {

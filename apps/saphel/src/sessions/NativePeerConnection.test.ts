@@ -1,7 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installHost } from "../host/testing/fakeHost";
 import { nativeConnections } from "./nativeConnections";
-import { CHANNEL_MESSAGES } from "./nativeEvents";
 import { NativePeerConnection } from "./NativePeerConnection";
 import type { SessionDataChannel } from "./rtcSurface";
 import { createFakeBridge, type FakeBridge } from "./testing/fakeBridge";
@@ -74,15 +73,13 @@ describe("sessions over the native bridge", () => {
     // A late event of a closed connection reaches nobody.
     const chats = host.seen.chats.length;
     for (const id of bridge.connections.keys())
-      bridge.emit(id, CHANNEL_MESSAGES, {
+      bridge.emit(id, "data-channel-message", {
         channel: "data",
-        data: [
-          JSON.stringify({
-            type: "chat",
-            from: "x",
-            payload: { id: "1", from: "x", fromName: "X", text: "late", timestamp: 1 },
-          }),
-        ],
+        data: JSON.stringify({
+          type: "chat",
+          from: "x",
+          payload: { id: "1", from: "x", fromName: "X", text: "late", timestamp: 1 },
+        }),
       });
     expect(host.seen.chats.length).toBe(chats);
     expect(bridge.listenerCount()).toBe(1);
@@ -178,9 +175,9 @@ describe("NativePeerConnection", () => {
     connection.ondatachannel = ({ channel }) => {
       channel.onmessage = (event) => received.push(event.data);
     };
-    bridge.emit(connection.connectionId, CHANNEL_MESSAGES, { channel: "late", data: ["early bird"] });
+    bridge.emit(connection.connectionId, "data-channel-message", { channel: "late", data: "early bird" });
     bridge.emit(connection.connectionId, "data-channel-open", { channel: "late" });
-    bridge.emit(connection.connectionId, CHANNEL_MESSAGES, { channel: "late", data: ["second"] });
+    bridge.emit(connection.connectionId, "data-channel-message", { channel: "late", data: "second" });
     expect(received).toEqual(["early bird", "second"]);
   });
 

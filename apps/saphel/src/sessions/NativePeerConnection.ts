@@ -1,10 +1,10 @@
 // A peer connection that lives in the desktop host, driven through the
-// bridge commands and the host event "webrtc-events". Its events (and its
+// bridge commands and the host event "webrtc-event". Its events (and its
 // channels') are routed to it from before the host creates the connection,
 // so nothing is missed in between.
 import { invoke } from "../host/invoke";
 import { NativeDataChannel } from "./nativeDataChannel";
-import { CHANNEL_MESSAGES, routeConnectionEvents, type WebRtcEvent } from "./nativeEvents";
+import { routeConnectionEvents, type WebRtcEvent } from "./nativeEvents";
 import {
   candidateType,
   type CandidateEvent,
@@ -96,25 +96,17 @@ export class NativePeerConnection implements SessionPeerConnection {
         this.ondatachannel?.({ channel });
         return;
       }
-      case CHANNEL_MESSAGES: {
-        // Read by the record's reader: a label and a list of texts.
-        const label = payload.channel as string;
-        const texts = payload.data as string[];
+      case "data-channel-message": {
+        const label = payload.channel;
+        if (typeof label !== "string" || typeof payload.data !== "string") return;
         const channel = this.ownChannels.get(label) ?? this.incomingChannels.get(label);
         if (channel) {
-          for (const text of texts) {
-            // A handler that throws costs its own message only, as an event listener's would.
-            try {
-              channel.receiveMessage(text);
-            } catch (error) {
-              console.error(error);
-            }
-          }
+          channel.receiveMessage(payload.data);
           return;
         }
-        // Messages can overtake the announcement of their channel: keep them for the channel.
+        // A message can overtake the announcement of its channel: keep it for the channel.
         const early = this.earlyMessages.get(label) ?? [];
-        for (const text of texts) if (early.length < MAX_EARLY_MESSAGES) early.push(text);
+        if (early.length < MAX_EARLY_MESSAGES) early.push(payload.data);
         this.earlyMessages.set(label, early);
         return;
       }

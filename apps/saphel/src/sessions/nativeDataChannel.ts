@@ -74,7 +74,7 @@ export class NativeDataChannel implements SessionDataChannel {
     this.onopen?.({});
   }
 
-  /** Called by the connection for each message of this channel, in order. */
+  /** Called by the connection for this channel's "data-channel-message". */
   receiveMessage(data: string): void {
     if (this._readyState === "closed") return;
     if (this.messageHandler && this.backlog.length === 0) {

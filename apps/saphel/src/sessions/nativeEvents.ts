@@ -1,4 +1,4 @@
-// The host's "webrtc-events" records, read defensively, and their routing to
+// The host's "webrtc-event" records, read defensively, and their routing to
 // the native connections of the page.
 import { hostObject, type SaphelHost } from "../host/hostObject";
 import { NOT_IN_HOST } from "../host/invoke";
@@ -10,35 +10,18 @@ export interface WebRtcEvent {
   payload: Record<string, unknown>;
 }
 
-/** Messages of one channel that came one after another, in one entry of a record. */
-export const CHANNEL_MESSAGES = "data-channel-messages";
-
 /**
- * The events of one "webrtc-events" record, {events: [entry, ...]}, in the
- * order they happened. An entry is {connection_id, event_type, payload};
- * consecutive messages of one channel come as one entry of the type
- * CHANNEL_MESSAGES, payload {channel, data: [text, ...]}. A record of any
- * other shape is refused whole, with what is wrong in it: nothing of it is
- * delivered.
+ * One "webrtc-event" record, {connection_id, event_type, payload}; null for
+ * a record without its connection or type. A payload that is no record is
+ * read as an empty one.
  */
-export function readWebRtcBatch(value: unknown): WebRtcEvent[] {
-  const events = typeof value === "object" && value !== null ? (value as { events?: unknown }).events : undefined;
-  if (!Array.isArray(events)) throw new Error('The host\'s "webrtc-events" record holds no list of events');
-  return events.map((entry: unknown, index) => {
-    const refuse = (what: string) => new Error(`The host's "webrtc-events" record: event ${index} ${what}`);
-    if (typeof entry !== "object" || entry === null) throw refuse("is not a record");
-    const fields = entry as Record<string, unknown>;
-    if (typeof fields.connection_id !== "string") throw refuse("names no connection");
-    if (typeof fields.event_type !== "string") throw refuse("has no type");
-    const payload =
-      typeof fields.payload === "object" && fields.payload !== null ? (fields.payload as Record<string, unknown>) : {};
-    if (fields.event_type === CHANNEL_MESSAGES) {
-      if (typeof payload.channel !== "string") throw refuse("names no channel for its messages");
-      if (!Array.isArray(payload.data) || !payload.data.every((text) => typeof text === "string"))
-        throw refuse("holds messages that are not texts");
-    }
-    return { connection_id: fields.connection_id, event_type: fields.event_type, payload };
-  });
+export function readWebRtcEvent(value: unknown): WebRtcEvent | null {
+  if (typeof value !== "object" || value === null) return null;
+  const fields = value as Record<string, unknown>;
+  if (typeof fields.connection_id !== "string" || typeof fields.event_type !== "string") return null;
+  const payload =
+    typeof fields.payload === "object" && fields.payload !== null ? (fields.payload as Record<string, unknown>) : {};
+  return { connection_id: fields.connection_id, event_type: fields.event_type, payload };
 }
 
 type ConnectionHandler = (event: WebRtcEvent) => void;
@@ -48,24 +31,15 @@ const routes = new Map<string, Set<ConnectionHandler>>();
 let subscription: { host: SaphelHost; ready: Promise<unknown> } | null = null;
 
 function subscribe(host: SaphelHost): Promise<unknown> {
-  const ready = listen("webrtc-events", (message) => {
-    let events: WebRtcEvent[];
-    try {
-      events = readWebRtcBatch(message.payload);
-    } catch (error) {
-      console.error("[WebRTC-Native]", error instanceof Error ? error.message : error);
+  // The host may hand several events over at once; `listen` passes them on
+  // one by one, in order, and a handler that fails loses only its own event.
+  const ready = listen("webrtc-event", (message) => {
+    const event = readWebRtcEvent(message.payload);
+    if (!event) {
+      console.error('[WebRTC-Native] Ignored a "webrtc-event" without its connection or type:', message.payload);
       return;
     }
-    for (const event of events) {
-      for (const handler of routes.get(event.connection_id) ?? []) {
-        // One event's failure does not keep the rest of the record from their connections.
-        try {
-          handler(event);
-        } catch (error) {
-          console.error(error);
-        }
-      }
-    }
+    for (const handler of routes.get(event.connection_id) ?? []) handler(event);
   });
   subscription = { host, ready };
   ready.catch(() => {
@@ -75,7 +49,7 @@ function subscribe(host: SaphelHost): Promise<unknown> {
 }
 
 /**
- * Hands every event of one connection to `handler`, in order, from the moment
+ * Hands every "webrtc-event" of one connection to `handler`, from the moment
  * the returned promise resolves; the function it gives stops that. One
  * subscription to the host serves all connections of the page: made when the
  * first connection asks and kept, so a later connection opens without a

@@ -1,8 +1,8 @@
 // Test helper: a fake desktop host whose WebRTC bridge joins the connections
-// the page creates in-process, emitting "webrtc-events" records the way the host does.
+// the page creates in-process, emitting "webrtc-event" the way the host does:
+// the events that come together cross to the page together.
 // Never imported by the page.
 import { createFakeHost, type FakeHost } from "../../host/testing/fakeHost";
-import { CHANNEL_MESSAGES } from "../nativeEvents";
 
 interface BridgeConnection {
   id: string;
@@ -15,10 +15,10 @@ interface BridgeConnection {
 export interface FakeBridge {
   host: FakeHost;
   connections: Map<string, BridgeConnection>;
-  /** Emits one event to every listener of the page, in a "webrtc-events" record of its own. */
+  /** Emits one "webrtc-event" to every listener of the page. */
   emit(connectionId: string, eventType: string, payload: Record<string, unknown>): void;
-  /** Hands the page's listeners this "webrtc-events" record as it stands. */
-  deliverRecord(record: unknown): void;
+  /** Hands every listener of "webrtc-event" these payloads in one crossing, as they stand. */
+  emitAll(payloads: unknown): void;
   listenerCount(): number;
   /** Delay (ms) of the nth send call; a channel's sends are still carried out in call order. */
   sendDelay: (n: number) => number;
@@ -39,10 +39,10 @@ export function createFakeBridge(): FakeBridge {
     host: createFakeHost(),
     connections,
     emit(connectionId, eventType, payload) {
-      bridge.deliverRecord({ events: [{ connection_id: connectionId, event_type: eventType, payload }] });
+      bridge.emitAll([{ connection_id: connectionId, event_type: eventType, payload }]);
     },
-    deliverRecord(record) {
-      bridge.host.deliver({ event: "webrtc-events", id: 0, payload: record });
+    emitAll(payloads) {
+      bridge.host.deliver({ event: "webrtc-event", id: 0, payloads });
     },
     listenerCount: () => listeners.size,
     sendDelay: () => 0,
@@ -138,15 +138,19 @@ export function createFakeBridge(): FakeBridge {
       let failure: string | null = null;
       const done = (lanes.get(key) ?? Promise.resolve()).then(async () => {
         await later(delay);
-        // Like the host: the texts that arrive together reach the page in one record.
-        const sent: string[] = [];
+        // Like the host: the messages that arrive together cross to the page together.
+        const arrived: unknown[] = [];
         for (const data of texts) {
           const refused = bridge.refuseSend(data);
           if (refused !== null) failure ??= refused;
-          else sent.push(data);
+          else if (connection.remoteOf)
+            arrived.push({
+              connection_id: connection.remoteOf,
+              event_type: "data-channel-message",
+              payload: { channel: label, data },
+            });
         }
-        if (connection.remoteOf && sent.length > 0)
-          bridge.emit(connection.remoteOf, CHANNEL_MESSAGES, { channel: label, data: sent });
+        if (arrived.length > 0) bridge.emitAll(arrived);
       });
       lanes.set(key, done);
       await done;
