@@ -65,6 +65,14 @@ for (const [i, row] of table.entries()) {
   console.log(row.map((c, j) => (j === 0 ? c.padEnd(widths[j]) : c.padStart(widths[j]))).join("  "));
   if (i === 0) console.log(widths.map((w) => "-".repeat(w)).join("  "));
 }
+for (const size of sizes) {
+  const cpu = page.throughput[size].host_cpu_us_per_msg;
+  if (cpu !== undefined)
+    console.log(
+      `page path, ${size} B, processor time per message: host's main thread ${cpu.host_main.toFixed(1)} µs, ` +
+        `page's main thread ${cpu.page_main.toFixed(1)} µs, host and page in all ${cpu.host_and_page.toFixed(1)} µs`,
+    );
+}
 console.log(`(${bridge.messages} messages one way per size; each stack in one process, over loopback;`);
 console.log(` load average ${load} on ${cores} cores: figures grow with it)`);
 console.log("¹ each stack's first connection in its process; the page's path asks whether the bridge is there");

@@ -1,17 +1,20 @@
 // The page's path over the WebRTC bridge: bundles page_probe.ts (the page's
 // own native adapter) and runs it in the desktop host's test build under
-// Xvfb, bridge on loopback only, in a temporary home. Prints one JSON object.
+// Xvfb, bridge on loopback only, in a temporary home. Prints one JSON object,
+// with the host's processor time per message of each throughput run (read
+// from the kernel's counters when the page marks the run's start and end).
 //
 // With WEBRTC_BENCH_TRACE=1 it also runs the pings once more with the host's
 // hop trace on and prints, on standard error, how long each ping spent in
 // each hop of the host (monotonic clock, finer than the page's 1 ms clock).
 //
 // Usage (through tsx, as bench/webrtc-bench.sh runs it): node page_bench.mjs <repo root> [pairs] [messages] [sizes, comma separated] [pings]
-import { spawnSync } from "node:child_process";
+import { spawn } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { homedir, machine, tmpdir } from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
+import { descendantsCpuByProcess } from "../lib/processTime.ts";
 import { hopTable } from "./hop_table.mjs";
 
 const [root, pairs = "10", messages = "20000", sizes = "1024", pings = "300"] = process.argv.slice(2);
@@ -50,17 +53,70 @@ async function runProbe(work, args, extraEnv = {}) {
     mkdirSync(env[key], { recursive: true, mode: 0o700 });
   }
   mkdirSync(env.HOME, { recursive: true });
-  const run = spawnSync("xvfb-run", ["-a", "-s", "-screen 0 1280x1024x24", probeBinary, probe], {
-    env,
-    encoding: "utf8",
-    timeout: 180_000,
+  // The host's processor time (its three processes, user + system) at each
+  // of the page's marks, read as the mark comes.
+  const cpuAt = new Map();
+  const run = await new Promise((resolve) => {
+    const child = spawn("xvfb-run", ["-a", "-s", "-screen 0 1280x1024x24", probeBinary, probe], { env });
+    let stdout = "";
+    let stderr = "";
+    let seen = 0;
+    child.stdout.setEncoding("utf8").on("data", (chunk) => {
+      stdout += chunk;
+      const lines = stdout.split("\n");
+      for (; seen < lines.length - 1; ++seen) {
+        const mark = /^mark (\S+) /.exec(lines[seen]);
+        if (mark) cpuAt.set(mark[1], hostCpuSeconds());
+      }
+    });
+    child.stderr.setEncoding("utf8").on("data", (chunk) => (stderr += chunk));
+    const timer = setTimeout(() => child.kill("SIGTERM"), 180_000);
+    child.on("close", () => {
+      clearTimeout(timer);
+      resolve({ stdout, stderr });
+    });
   });
   const line = run.stdout.split("\n").find((l) => l.startsWith("{"));
   if (!line || /^FAIL /m.test(run.stdout)) {
     console.error(`the page bench did not finish:\n${run.stdout}\n${run.stderr.slice(-2000)}`);
     process.exit(1);
   }
-  return line;
+  const result = JSON.parse(line);
+  for (const [bytes, figures] of Object.entries(result.throughput)) {
+    const [start, end] = [cpuAt.get(`throughput-${bytes}-start`), cpuAt.get(`throughput-${bytes}-end`)];
+    if (start === undefined || end === undefined) continue;
+    figures.host_cpu_us_per_msg = Object.fromEntries(
+      Object.keys(end).map((part) => [part, ((end[part] - start[part]) * 1e6) / args.messages]),
+    );
+  }
+  return JSON.stringify(result);
+}
+
+/** A thread's processor seconds so far, and its name, from the kernel's counters. */
+function threadCpu(pid, tid) {
+  try {
+    const text = readFileSync(`/proc/${pid}/task/${tid}/stat`, "utf8");
+    const fields = text.slice(text.lastIndexOf(")") + 2).split(" ");
+    return (Number(fields[11]) + Number(fields[12])) / 100;
+  } catch {
+    return 0;
+  }
+}
+
+/**
+ * Processor seconds used so far by the host (the probe, which also runs the
+ * WebRTC stack, and WebKit's web process): their main threads, which carry
+ * every call and event between host and page, and all their threads.
+ */
+function hostCpuSeconds() {
+  const cpu = { host_main: 0, page_main: 0, host_and_page: 0 };
+  for (const [pid, { seconds, kind }] of descendantsCpuByProcess()) {
+    const part = kind === "tovrin-saphel-probe" ? "host_main" : kind === "WebKitWebProcess" ? "page_main" : null;
+    if (part === null) continue;
+    cpu[part] += threadCpu(pid, pid);
+    cpu.host_and_page += seconds;
+  }
+  return cpu;
 }
 
 const work = mkdtempSync(path.join(tmpdir(), "saphel-webrtc-page-bench-"));

@@ -76,12 +76,15 @@ async function run(): Promise<void> {
         if (++received === messages) resolve();
       };
     });
+    // The bench reads the host's processor time at these two marks.
+    report({ type: "mark", name: `throughput-${bytes}-start` });
     const start = performance.now();
     for (let i = 0; i < messages; ++i) {
       if (tx.bufferedAmount > 8 << 20) await new Promise((r) => (tx.onbufferedamountlow = r));
       tx.send(payload);
     }
     await done;
+    report({ type: "mark", name: `throughput-${bytes}-end` });
     const seconds = (last - start) / 1000;
     throughput[bytes] = { msgs_per_s: messages / seconds, mib_per_s: (messages * bytes) / seconds / (1024 * 1024) };
   }

@@ -1,5 +1,6 @@
 // The command handler of the nine bridge commands: argument decoding on the
 // bridge's own asynchronous runtime, then the bridge's bodies.
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <limits>
@@ -39,6 +40,14 @@ webrtc::IceCandidate decode_candidate(const Json& j) {
 }
 
 CommandOutcome rejected(const shell::CommandArgs& a) { return CommandOutcome::failure(*a.error()); }
+
+// A list of texts read where it stands in the call, not copied; any other
+// value is refused as a list of texts is.
+const Json* texts_in_place(const Json& j) {
+  if (!j.is_array() || !std::all_of(j.begin(), j.end(), [](const Json& text) { return text.is_string(); }))
+    (void)j.get<std::vector<std::string>>();  // throws its refusal
+  return &j;
+}
 
 struct Command {
   std::string_view name;
@@ -86,14 +95,16 @@ const std::array<Command, 8> kCommands{{
        auto data = a.take<std::string>("data");
        if (data) hop_trace::mark("2 bridge task", *data);
        // The texts the page sent right after `data`, in the same call.
-       std::optional<std::vector<std::string>> following;
-       if (!a.error() && a.has("following")) following = a.take<std::vector<std::string>>("following");
+       std::optional<const Json*> following;
+       if (!a.error() && a.has("following")) following = a.take<const Json*>("following", texts_in_place);
        if (a.error()) return rejected(a);
        // Each text is sent in order, also after one was refused; the first refusal answers the call.
        CommandOutcome outcome = webrtc::send_data(s, *id, *channel, *data);
-       for (const auto& text : following.value_or(std::vector<std::string>{})) {
-         CommandOutcome next = webrtc::send_data(s, *id, *channel, text);
-         if (outcome.ok && !next.ok) outcome = std::move(next);
+       if (following) {
+         for (const auto& text : **following) {
+           CommandOutcome next = webrtc::send_data(s, *id, *channel, text.get_ref<const std::string&>());
+           if (outcome.ok && !next.ok) outcome = std::move(next);
+         }
        }
        return outcome;
      }},
@@ -110,6 +121,12 @@ std::optional<std::string> send_lane(const std::string& name, const Json& args) 
   auto channel = args.find("channel");
   if (id == args.end() || channel == args.end() || !id->is_string() || !channel->is_string()) return std::nullopt;
   return id->get<std::string>() + ":" + channel->get<std::string>();
+}
+
+// One lane per channel: its sends run one after another, on the bridge's runtime.
+shell::OrderedLanes& send_lanes() {
+  static shell::OrderedLanes lanes([](std::function<void()> t) { shell::AsyncRuntime::bridge().spawn(std::move(t)); });
+  return lanes;
 }
 }  // namespace
 
@@ -136,7 +153,27 @@ bool app_invoke_handler(shell::Invoke& call) {
     call.reply(CommandOutcome::failure("state not managed for field `state` on command `" + name + "`"));
     return true;
   }
-  auto task = [state, body = command->body, name, args = call.args, reply = call.reply] {
+  // The sends' lane, and whether a lone text can go at once, are read first:
+  // the task then takes the call's arguments over, a burst's texts uncopied.
+  const auto lane = send_lane(name, call.args);
+  if (lane) {
+    const Json* data = call.args.contains("data") ? &call.args["data"] : nullptr;
+    if (data != nullptr && data->is_string()) hop_trace::mark("1 invoke handler", data->get_ref<const std::string&>());
+    // A lone text on a channel with nothing under way goes at once, from
+    // here: no hand-over to another thread on the way of a chat line or a
+    // move. It runs only when sending cannot wait (the main thread never
+    // blocks on the stack); otherwise it takes its channel's lane.
+    if (data != nullptr && data->is_string() && !call.args.contains("following") && !send_lanes().busy(*lane)) {
+      auto outcome = webrtc::send_data_at_once(*state, call.args["connectionId"].get_ref<const std::string&>(),
+                                               call.args["channel"].get_ref<const std::string&>(),
+                                               data->get_ref<const std::string&>());
+      if (outcome) {
+        call.reply(std::move(*outcome));
+        return true;
+      }
+    }
+  }
+  auto task = [state, body = command->body, name, args = std::move(call.args), reply = call.reply] {
     // A body that throws still answers the page, and its channel's later
     // sends still run.
     CommandOutcome outcome;
@@ -150,25 +187,8 @@ bool app_invoke_handler(shell::Invoke& call) {
   };
   // Sends on one channel leave in the order the page issued them: calls
   // arrive here in page order, and each channel's sends run one at a time.
-  if (auto lane = send_lane(name, call.args)) {
-    const Json* data = call.args.contains("data") ? &call.args["data"] : nullptr;
-    if (data != nullptr && data->is_string()) hop_trace::mark("1 invoke handler", data->get_ref<const std::string&>());
-    static shell::OrderedLanes lanes(
-        [](std::function<void()> t) { shell::AsyncRuntime::bridge().spawn(std::move(t)); });
-    // A lone text on a channel with nothing under way goes at once, from
-    // here: no hand-over to another thread on the way of a chat line or a
-    // move. It runs only when sending cannot wait (the main thread never
-    // blocks on the stack); otherwise it takes its channel's lane.
-    if (data != nullptr && data->is_string() && !call.args.contains("following") && !lanes.busy(*lane)) {
-      auto outcome = webrtc::send_data_at_once(*state, call.args["connectionId"].get_ref<const std::string&>(),
-                                               call.args["channel"].get_ref<const std::string&>(),
-                                               data->get_ref<const std::string&>());
-      if (outcome) {
-        call.reply(std::move(*outcome));
-        return true;
-      }
-    }
-    lanes.post(*lane, std::move(task));
+  if (lane) {
+    send_lanes().post(*lane, std::move(task));
   } else {
     call.app.spawn(std::move(task));
   }

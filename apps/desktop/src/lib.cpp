@@ -14,11 +14,13 @@
 #include "shell/app.h"
 #include "shell/bootstrap.h"
 #include "shell/context_thread.h"
+#include "shell/main_queue.h"
 #include "shell/z85.h"
 #include "webrtc/diagnostics.h"
 #include "webrtc/ice_config.h"
 #include "webrtc/turn_credential.h"
 #include "webrtc/webrtc.h"
+#include "webrtc_event_batch.h"
 
 namespace tovrin_saphel_desktop_lib {
 
@@ -29,16 +31,31 @@ namespace {
   std::exit(1);
 }
 
-Json event_json(const webrtc::WebRtcEventPayload& e) {
-  return Json{{"connection_id", e.connection_id}, {"event_type", e.event_type}, {"payload", e.payload}};
+// For the hop trace: the texts of the channel messages among the records.
+void mark_message_texts(const char* hop, const std::vector<Json>& records) {
+  for (const auto& record : records) {
+    if (record.at("event_type") != "data-channel-message") continue;
+    const auto data = record.at("payload").find("data");
+    if (data != record.at("payload").end() && data->is_string())
+      hop_trace::mark(hop, data->get_ref<const std::string&>());
+  }
 }
 }  // namespace
 
 webrtc::EventSink webrtc_event_sink(std::shared_ptr<shell::EventHub> events) {
-  return [events = std::move(events)](const webrtc::WebRtcEventPayload& event) {
+  auto batch = std::make_shared<WebRtcEventBatch>();
+  return [events = std::move(events), batch](const webrtc::WebRtcEventPayload& event) {
     if (hop_trace::recorder() != nullptr && event.payload.contains("data") && event.payload["data"].is_string())
       hop_trace::mark("5 event sink", event.payload["data"].get_ref<const std::string&>());
-    events->emit_from_any_thread("webrtc-event", event_json(event));
+    // The first event of a batch brings the main thread round; the ones that
+    // come before it takes the batch go with it.
+    if (!batch->add(event)) return;
+    shell::post_to_main([events, batch] {
+      auto records = batch->take();
+      if (records.empty()) return;
+      if (hop_trace::recorder() != nullptr) mark_message_texts("6 main thread", records);
+      events->emit_all("webrtc-event", std::move(records));
+    });
   };
 }
 

@@ -27,7 +27,9 @@ bool app_invoke_handler(shell::Invoke& call);
 shell::AppContext generate_context();
 
 // Carries each bridge event, from any thread, to the page's listeners of
-// "webrtc-event" as {connection_id, event_type, payload}, in order.
+// "webrtc-event" as {connection_id, event_type, payload}, in order: all that
+// came before the main thread took them in one crossing (see
+// webrtc_event_batch.h).
 webrtc::EventSink webrtc_event_sink(std::shared_ptr<shell::EventHub> events);
 
 // The bridge's settings in the shipped host: the TURN credential given at run

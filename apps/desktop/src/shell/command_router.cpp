@@ -42,7 +42,7 @@ bool CommandRouter::key_matches(std::string_view expected, std::string_view give
   return diff == 0;
 }
 
-bool CommandRouter::route(const Json& message, Reply reply) {
+bool CommandRouter::route(Json message, Reply reply) {
   if (!message.is_object()) return false;
   auto key = message.find("key");
   auto cmd = message.find("cmd");
@@ -52,7 +52,8 @@ bool CommandRouter::route(const Json& message, Reply reply) {
   if (cmd == message.end() || !cmd->is_string()) return false;
   const std::string& name = cmd->get_ref<const std::string&>();
   auto args_it = message.find("args");
-  const Json args = args_it == message.end() || args_it->is_null() ? Json::object() : *args_it;
+  // Taken out of the message, not copied: a burst of texts is carried once.
+  Json args = args_it == message.end() || args_it->is_null() ? Json::object() : std::move(*args_it);
   if (observer_) observer_(name, args);
 
   if (window_commands_ && window_commands_(name, reply)) return true;
@@ -60,7 +61,7 @@ bool CommandRouter::route(const Json& message, Reply reply) {
     route_plugin(name, args, reply);
     return true;
   }
-  Invoke call{name, args, "main", reply, app_};
+  Invoke call{name, std::move(args), "main", reply, app_};
   if (!handler_ || !handler_(call)) reply(not_found(name));
   return true;
 }

@@ -21,7 +21,7 @@ class CommandRouter {
   // `message` is the page's {cmd, key, args}. Returns false when the call
   // must get no answer at all (missing or wrong key, malformed message); then
   // `reply` is never called. Otherwise `reply` is called exactly once.
-  bool route(const Json& message, Reply reply);
+  bool route(Json message, Reply reply);
 
   // Calls the window answers itself: `commands` returns true when it took
   // the call (and answers it). Set while the window lives.

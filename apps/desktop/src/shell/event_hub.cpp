@@ -41,14 +41,36 @@ void EventHub::unlisten(std::string_view event, std::uint32_t event_id) {
   std::erase_if(listeners_, [&](const Listener& l) { return l.id == event_id && l.event == event; });
 }
 
-void EventHub::emit(std::string_view event, const Json& payload) {
+std::vector<EventHub::Listener> EventHub::listeners_of(std::string_view event) const {
+  std::vector<Listener> targets;
+  for (const auto& l : listeners_)
+    if (l.event == event) targets.push_back(l);
+  return targets;
+}
+
+void EventHub::emit(std::string_view event, Json payload) {
   if (!deliver_) return;
-  // Copy first: a callback may not change the list we walk, but a delivery
-  // may run script that unlistens.
-  auto targets = listeners_;
-  for (const auto& l : targets) {
-    if (l.event != event) continue;
-    deliver_(l.handler, Json{{"event", l.event}, {"id", l.id}, {"payload", payload}});
+  const auto targets = listeners_of(event);
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const auto& l = targets[i];
+    // The last listener takes the payload itself: a large one is not copied.
+    Json message{{"event", l.event}, {"id", l.id}, {"payload", nullptr}};
+    message["payload"] = i + 1 == targets.size() ? std::move(payload) : payload;
+    deliver_(l.handler, message);
+  }
+}
+
+void EventHub::emit_all(std::string_view event, std::vector<Json> payloads) {
+  if (!deliver_ || payloads.empty()) return;
+  const auto targets = listeners_of(event);
+  Json list = Json::array();
+  list.get_ref<Json::array_t&>() = std::move(payloads);
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const auto& l = targets[i];
+    // The last listener takes the list itself: a burst of messages is not copied.
+    Json message{{"event", l.event}, {"id", l.id}, {"payloads", nullptr}};
+    message["payloads"] = i + 1 == targets.size() ? std::move(list) : list;
+    deliver_(l.handler, message);
   }
 }
 
@@ -87,7 +109,7 @@ bool EventHub::invoke(std::string_view command, const Json& args, const Reply& r
     if (a.error()) return reply(CommandOutcome::failure(*a.error())), true;
     Json payload = args.is_object() && args.contains("payload") ? args.at("payload") : Json(nullptr);
     // The page has one window, "main"; an event for another target reaches no one.
-    if (!target || *target == "main") emit(*event, payload);
+    if (!target || *target == "main") emit(*event, std::move(payload));
     reply(CommandOutcome::success());
     return true;
   }

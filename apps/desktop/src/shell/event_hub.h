@@ -20,7 +20,9 @@ class EventHub {
   EventHub(const EventHub&) = delete;
   EventHub& operator=(const EventHub&) = delete;
 
-  // Hands one message {event, id, payload} to the page callback `handler`.
+  // Hands one message to the page callback `handler`: {event, id, payload},
+  // or {event, id, payloads: [...]} for several events of one name at once,
+  // which the page's listener takes one by one, in order.
   using Deliver = std::function<void(std::int64_t handler, const Json& message)>;
 
   void set_deliver(Deliver deliver) { deliver_ = std::move(deliver); }
@@ -28,7 +30,11 @@ class EventHub {
   std::uint32_t listen(std::string event, std::int64_t handler);
   void unlisten(std::string_view event, std::uint32_t event_id);
   // Delivers to every listener of `event`, in the order they registered.
-  void emit(std::string_view event, const Json& payload);
+  void emit(std::string_view event, Json payload);
+  // Delivers every payload to every listener of `event`: one message per
+  // listener, the payloads in the order given. A listener that unlistens
+  // while they are delivered still gets the message it was already due.
+  void emit_all(std::string_view event, std::vector<Json> payloads);
   // Posts the event to the main thread, keeping the order of posts.
   void emit_from_any_thread(std::string event, Json payload);
   // Forgets every listener (the page loaded a new document).
@@ -45,6 +51,8 @@ class EventHub {
     std::uint32_t id;
     std::int64_t handler;
   };
+  // The listeners of `event`, copied: a delivery may run script that unlistens.
+  std::vector<Listener> listeners_of(std::string_view event) const;
   std::vector<Listener> listeners_;
   std::uint32_t next_id_ = 1;
   Deliver deliver_;

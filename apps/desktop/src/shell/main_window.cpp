@@ -270,7 +270,7 @@ gboolean MainWindow::on_message(WebKitUserContentManager*, JSCValue* value, WebK
     return TRUE;
   }
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-  if (!self->parts_.router.route(message, make_reply(pending))) {
+  if (!self->parts_.router.route(std::move(message), make_reply(pending))) {
     pending->answered = true;
     self->withhold(reply);
   }
@@ -434,24 +434,19 @@ void MainWindow::page_unloading() {
 }
 
 namespace {
-// A channel message's text in an event the page is handed, for the hop trace.
-std::string_view traced_text(const Json& message) {
-  const Json* j = &message;
-  for (const char* key : {"payload", "payload", "data"}) {
-    if (!j->is_object() || !j->contains(key)) return {};
-    j = &(*j)[key];
-  }
-  return j->is_string() ? std::string_view(j->get_ref<const std::string&>()) : std::string_view();
+// For the hop trace: every text a message carries (the page's pings among them).
+void mark_texts(const char* hop, const Json& j) {
+  if (j.is_string()) hop_trace::mark(hop, j.get_ref<const std::string&>());
+  if (j.is_structured())
+    for (const auto& part : j) mark_texts(hop, part);
 }
 }  // namespace
 
 void MainWindow::deliver_event(std::int64_t handler, const Json& message) {
   if (view_ == nullptr || closed_) return;
-  if (hop_trace::recorder() != nullptr) hop_trace::mark("6 main thread", traced_text(message));
   pending_events_.emplace_back(handler, message.dump(-1, ' ', false, Json::error_handler_t::replace));
-  // The events that arrive with this one (a burst of messages on a channel)
-  // go with it: the flush runs once the main loop's batch that brought them
-  // is done, in that same turn.
+  // The events that arrive with this one go with it: the flush runs once the
+  // main loop's batch that brought them is done, in that same turn.
   if (pending_events_.size() == 1)
     post_to_main_after_batch([self = self_] {
       if (*self != nullptr) (*self)->flush_events();
@@ -478,8 +473,7 @@ void MainWindow::flush_events() {
   webkit_web_view_call_async_javascript_function(view_, body.c_str(), -1, g_variant_dict_end(&args), nullptr, nullptr,
                                                  nullptr, nullptr, nullptr);
   if (hop_trace::recorder() != nullptr) {
-    for (const auto& event : events)
-      hop_trace::mark("7 handed to page", traced_text(Json::parse(event.second, nullptr, false)));
+    for (const auto& event : events) mark_texts("7 handed to page", Json::parse(event.second, nullptr, false));
   }
 }
 

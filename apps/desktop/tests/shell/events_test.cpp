@@ -46,6 +46,39 @@ TEST_F(Events, EmitReachesEveryListenerOfThatEventInOrder) {
   EXPECT_EQ(out_[1].message["id"], b);
 }
 
+TEST_F(Events, SeveralPayloadsCrossToEachListenerOnceInOrder) {
+  auto a = hub_.listen("webrtc-event", 1);
+  auto b = hub_.listen("webrtc-event", 2);
+  hub_.listen("other", 3);
+  hub_.emit_all("webrtc-event", {Json{{"n", 1}}, Json("two"), Json{{"n", 3}}});
+  ASSERT_EQ(out_.size(), 2u) << "one message per listener";
+  const Json payloads = Json::array({Json{{"n", 1}}, "two", Json{{"n", 3}}});
+  EXPECT_EQ(out_[0].handler, 1);
+  EXPECT_EQ(out_[0].message, (Json{{"event", "webrtc-event"}, {"id", a}, {"payloads", payloads}}));
+  EXPECT_EQ(out_[1].handler, 2);
+  EXPECT_EQ(out_[1].message, (Json{{"event", "webrtc-event"}, {"id", b}, {"payloads", payloads}}));
+  hub_.emit_all("webrtc-event", {});
+  EXPECT_EQ(out_.size(), 2u) << "nothing to deliver crosses nothing";
+}
+
+TEST_F(Events, AListenerUnlistenedDuringADeliveryGetsOnlyWhatWasAlreadyDue) {
+  hub_.listen("e", 1);
+  auto second = hub_.listen("e", 2);
+  // The first listener's script unlistens the second while the payloads go out.
+  hub_.set_deliver([&](std::int64_t h, const Json& m) {
+    out_.push_back({h, m});
+    if (h == 1) hub_.unlisten("e", second);
+  });
+  hub_.emit_all("e", {Json(1), Json(2)});
+  hub_.emit_all("e", {Json(3)});
+  ASSERT_EQ(out_.size(), 3u);
+  EXPECT_EQ(out_[0].message["payloads"], Json::array({1, 2}));
+  EXPECT_EQ(out_[1].handler, 2);
+  EXPECT_EQ(out_[1].message["payloads"], Json::array({1, 2}));
+  EXPECT_EQ(out_[2].handler, 1);
+  EXPECT_EQ(out_[2].message["payloads"], Json::array({3}));
+}
+
 TEST_F(Events, UnlistenAndClearStopDeliveries) {
   auto a = hub_.listen("e", 1);
   hub_.listen("e", 2);
@@ -129,7 +162,10 @@ TEST(EventsLifetime, EventsPostedToAHubThatIsGoneAreDropped) {
 TEST(WebRtcEvents, BridgeEventsReachTheListenersOfWebrtcEventInOrder) {
   auto hub = std::make_shared<shell::EventHub>();
   std::vector<Json> seen;
-  hub->set_deliver([&](std::int64_t, const Json& m) { seen.push_back(m); });
+  hub->set_deliver([&](std::int64_t, const Json& m) {
+    EXPECT_EQ(m.at("event"), "webrtc-event");
+    for (const auto& payload : m.at("payloads")) seen.push_back(payload);
+  });
   hub->listen("webrtc-event", 1);
   auto sink = tovrin_saphel_desktop_lib::webrtc_event_sink(hub);
   std::thread stack([&] {
@@ -140,13 +176,16 @@ TEST(WebRtcEvents, BridgeEventsReachTheListenersOfWebrtcEventInOrder) {
   stack.join();
   for (int spins = 0; seen.size() < 3 && spins < 100000; ++spins) g_main_context_iteration(nullptr, FALSE);
   ASSERT_EQ(seen.size(), 3u);
-  EXPECT_EQ(seen[0], (Json{{"event", "webrtc-event"},
-                           {"id", 1},
-                           {"payload",
-                            {{"connection_id", "conn-1"},
-                             {"event_type", "ice-candidate"},
-                             {"payload", {{"candidate", "candidate:1"}, {"sdpMid", "0"}}}}}}));
-  EXPECT_EQ(seen[1]["payload"]["event_type"], "data-channel-message");
-  EXPECT_EQ(seen[2]["payload"]["connection_id"], "conn-2");
-  EXPECT_EQ(seen[2]["payload"]["payload"], "connected");
+  EXPECT_EQ(seen[0], (Json{{"connection_id", "conn-1"},
+                           {"event_type", "ice-candidate"},
+                           {"payload", {{"candidate", "candidate:1"}, {"sdpMid", "0"}}}}));
+  EXPECT_EQ(
+      seen[0].dump(),
+      R"({"connection_id":"conn-1","event_type":"ice-candidate","payload":{"candidate":"candidate:1","sdpMid":"0"}})")
+      << "the record's keys in their order";
+  EXPECT_EQ(seen[1], (Json{{"connection_id", "conn-1"},
+                           {"event_type", "data-channel-message"},
+                           {"payload", {{"channel", "data"}, {"data", "hello"}}}}));
+  EXPECT_EQ(seen[2]["connection_id"], "conn-2");
+  EXPECT_EQ(seen[2]["payload"], "connected");
 }

@@ -1,10 +1,21 @@
 // The object the desktop host's bootstrap script defines in our top frame.
 // Outside the host (a browser, the dev server, tests) it is absent.
 
+/** One event as a listener receives it. */
 export interface HostEventMessage<T = unknown> {
   event: string;
   id: number;
   payload: T;
+}
+
+/**
+ * Several events of one name that the host hands a listener in one crossing,
+ * in the order they happened; `listen` passes them on one by one.
+ */
+export interface HostEventBatch {
+  event: string;
+  id: number;
+  payloads: unknown[];
 }
 
 export interface SaphelHost {

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { invoke, NOT_IN_HOST } from "./invoke";
 import { isDesktop } from "./isDesktop";
 import { listen } from "./listen";
@@ -8,6 +8,7 @@ let restore: (() => void) | null = null;
 afterEach(() => {
   restore?.();
   restore = null;
+  vi.restoreAllMocks();
 });
 
 describe("invoke", () => {
@@ -66,5 +67,48 @@ describe("listen", () => {
     restore = installHost(host);
     await expect(listen("webrtc-event", () => {})).rejects.toBe("Command plugin:event|listen not found");
     expect(host.callbackCount()).toBe(0);
+  });
+
+  // What reaches the handler for each message the host hands over: a handler
+  // that throws on "bad" loses that event only.
+  it.each([
+    ["a single payload", { payload: "a" }, ["a"], null],
+    ["a single payload whose handler throws", { payload: "bad" }, [], /listener of "webrtc-event" failed/],
+    ["several payloads, in order", { payloads: ["a", "b", { c: 1 }] }, ["a", "b", { c: 1 }], null],
+    ["an empty crossing", { payloads: [] }, [], null],
+    [
+      "payloads past one whose handler throws",
+      { payloads: ["a", "bad", "b"] },
+      ["a", "b"],
+      /listener of "webrtc-event" failed/,
+    ],
+    ["payloads that are not a list", { payloads: { 0: "a" } }, [], /"webrtc-event": its payloads are not a list/],
+    ["payloads that are a text", { payloads: "ab" }, [], /"webrtc-event": its payloads are not a list/],
+  ])("hands over %s", async (_name, delivery, expected, error) => {
+    const host = createFakeHost({ "plugin:event|listen": () => 41 });
+    restore = installHost(host);
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const received: unknown[] = [];
+    await listen("webrtc-event", (m) => {
+      expect(m).toMatchObject({ event: "webrtc-event", id: 41 });
+      if (m.payload === "bad") throw new Error("the handler failed");
+      received.push(m.payload);
+    });
+    host.deliver({ event: "webrtc-event", id: 41, ...delivery });
+    expect(received).toEqual(expected);
+    const errors = vi.mocked(console.error).mock.calls.map(([first]) => String(first));
+    expect(errors).toEqual(error ? [expect.stringMatching(error)] : []);
+  });
+
+  it("stops handing over a crossing's payloads once unsubscribed", async () => {
+    const host = createFakeHost({ "plugin:event|listen": () => 41, "plugin:event|unlisten": () => null });
+    restore = installHost(host);
+    const received: unknown[] = [];
+    const unlisten = await listen("webrtc-event", (m) => {
+      received.push(m.payload);
+      if (m.payload === "last wanted") void unlisten();
+    });
+    host.deliver({ event: "webrtc-event", id: 41, payloads: ["first", "last wanted", "unwanted"] });
+    expect(received).toEqual(["first", "last wanted"]);
   });
 });

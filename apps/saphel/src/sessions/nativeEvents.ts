@@ -10,6 +10,11 @@ export interface WebRtcEvent {
   payload: Record<string, unknown>;
 }
 
+/**
+ * One "webrtc-event" record, {connection_id, event_type, payload}; null for
+ * a record without its connection or type. A payload that is no record is
+ * read as an empty one.
+ */
 export function readWebRtcEvent(value: unknown): WebRtcEvent | null {
   if (typeof value !== "object" || value === null) return null;
   const fields = value as Record<string, unknown>;
@@ -26,9 +31,15 @@ const routes = new Map<string, Set<ConnectionHandler>>();
 let subscription: { host: SaphelHost; ready: Promise<unknown> } | null = null;
 
 function subscribe(host: SaphelHost): Promise<unknown> {
+  // The host may hand several events over at once; `listen` passes them on
+  // one by one, in order, and a handler that fails loses only its own event.
   const ready = listen("webrtc-event", (message) => {
     const event = readWebRtcEvent(message.payload);
-    if (event) for (const handler of routes.get(event.connection_id) ?? []) handler(event);
+    if (!event) {
+      console.error('[WebRTC-Native] Ignored a "webrtc-event" without its connection or type:', message.payload);
+      return;
+    }
+    for (const handler of routes.get(event.connection_id) ?? []) handler(event);
   });
   subscription = { host, ready };
   ready.catch(() => {

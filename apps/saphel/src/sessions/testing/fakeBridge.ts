@@ -1,5 +1,6 @@
 // Test helper: a fake desktop host whose WebRTC bridge joins the connections
-// the page creates in-process, emitting "webrtc-event" the way the host does.
+// the page creates in-process, emitting "webrtc-event" the way the host does:
+// the events that come together cross to the page together.
 // Never imported by the page.
 import { createFakeHost, type FakeHost } from "../../host/testing/fakeHost";
 
@@ -16,6 +17,8 @@ export interface FakeBridge {
   connections: Map<string, BridgeConnection>;
   /** Emits one "webrtc-event" to every listener of the page. */
   emit(connectionId: string, eventType: string, payload: Record<string, unknown>): void;
+  /** Hands every listener of "webrtc-event" these payloads in one crossing, as they stand. */
+  emitAll(payloads: unknown): void;
   listenerCount(): number;
   /** Delay (ms) of the nth send call; a channel's sends are still carried out in call order. */
   sendDelay: (n: number) => number;
@@ -36,11 +39,10 @@ export function createFakeBridge(): FakeBridge {
     host: createFakeHost(),
     connections,
     emit(connectionId, eventType, payload) {
-      bridge.host.deliver({
-        event: "webrtc-event",
-        id: 0,
-        payload: { connection_id: connectionId, event_type: eventType, payload },
-      });
+      bridge.emitAll([{ connection_id: connectionId, event_type: eventType, payload }]);
+    },
+    emitAll(payloads) {
+      bridge.host.deliver({ event: "webrtc-event", id: 0, payloads });
     },
     listenerCount: () => listeners.size,
     sendDelay: () => 0,
@@ -136,12 +138,19 @@ export function createFakeBridge(): FakeBridge {
       let failure: string | null = null;
       const done = (lanes.get(key) ?? Promise.resolve()).then(async () => {
         await later(delay);
+        // Like the host: the messages that arrive together cross to the page together.
+        const arrived: unknown[] = [];
         for (const data of texts) {
           const refused = bridge.refuseSend(data);
           if (refused !== null) failure ??= refused;
           else if (connection.remoteOf)
-            bridge.emit(connection.remoteOf, "data-channel-message", { channel: label, data });
+            arrived.push({
+              connection_id: connection.remoteOf,
+              event_type: "data-channel-message",
+              payload: { channel: label, data },
+            });
         }
+        if (arrived.length > 0) bridge.emitAll(arrived);
       });
       lanes.set(key, done);
       await done;
