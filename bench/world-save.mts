@@ -64,8 +64,9 @@ interface TraceEvent {
   ph: string;
   pid: number;
   tid: number;
+  dur?: number;
   tdur?: number;
-  args?: { name?: string };
+  args?: { name?: string; src_file?: string; src_func?: string };
 }
 
 /** The most processor time one task took on the page's main thread, in ms, from a trace of top-level tasks. */
@@ -92,17 +93,25 @@ function longestOwnWork(trace: Buffer): number {
       .map((e) => `${e.pid}:${e.tid}`),
   );
   // The page's renderer is the one that worked most; others (a blank start page) barely run.
-  const work = new Map<string, { total: number; longest: number }>();
+  const work = new Map<string, { total: number; longest: number; tasks: TraceEvent[] }>();
   for (const e of events) {
     const thread = `${e.pid}:${e.tid}`;
     if (e.ph !== "X" || e.name !== "ThreadControllerImpl::RunTask" || !mains.has(thread)) continue;
-    const own = work.get(thread) ?? { total: 0, longest: 0 };
+    const own = work.get(thread) ?? { total: 0, longest: 0, tasks: [] };
     own.total += e.tdur ?? 0;
     own.longest = Math.max(own.longest, e.tdur ?? 0);
+    if ((e.dur ?? 0) >= 20_000) own.tasks.push(e);
     work.set(thread, own);
   }
   const page = [...work.values()].sort((a, b) => b.total - a.total)[0];
   if (!page) throw new Error("the trace holds no task of the page's main thread");
+  // The longest tasks in wall time, with their own work and where they were posted from.
+  for (const task of page.tasks.sort((a, b) => (b.dur ?? 0) - (a.dur ?? 0)).slice(0, 4)) {
+    const from = `${task.args?.src_func ?? "?"} (${task.args?.src_file ?? "?"})`;
+    console.error(
+      `    task ${((task.dur ?? 0) / 1000).toFixed(1)} ms wall, ${((task.tdur ?? 0) / 1000).toFixed(1)} ms own work: ${from}`,
+    );
+  }
   return page.longest / 1000;
 }
 
