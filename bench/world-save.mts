@@ -14,14 +14,43 @@
 // On a busy machine a task's wall time holds the time its thread waited for a
 // core: the longest task in processor time (from a trace of the page's
 // tasks) is printed beside it.
+// As in the desktop host, the save worker writes the map's text itself
+// through the host's route for calls with a body: here a server of the
+// bench's own, which keeps the map's files in this process (the page's other
+// calls on them come to it too). With WORLD_SAVE_ROUTE=off the stand-in has
+// no such route, and the page writes the parts through its channel as before.
 // Run: bench/world-save.sh
+import { createHash } from "node:crypto";
 import { cpus, loadavg } from "node:os";
+import { serveCallRoute } from "../apps/saphel/src/host/testing/callRouteServer";
 import { launchChromium } from "../apps/saphel/tests/e2e/harness/browser";
 import { serveMapsPage } from "../apps/saphel/tests/e2e/maps-support";
 
 const GOAL_LONGEST_TASK_MS = 50;
 const BURSTS = 6;
 const STEPS_PER_BURST = 20;
+const WITH_ROUTE = process.env.WORLD_SAVE_ROUTE !== "off";
+
+/** The map's files as the host keeps them, outside the page: each write's bytes, by path. */
+const mapFiles = new Map<string, Buffer[]>();
+const isMapFile = (path: unknown) => typeof path === "string" && /\.mundus(\.tmp-\w+)?$/.test(path);
+/** The host's answer to a call on a map file; null for a call on any other file. */
+function onMapFile(command: string, args: Record<string, unknown>): { answer: unknown } | null {
+  const { path, oldPath, newPath, contents, options } = args as Record<string, string & { append?: boolean }>;
+  if (command === "plugin:fs|write_text_file" && isMapFile(path)) {
+    const parts = options?.append ? (mapFiles.get(path) ?? []) : [];
+    parts.push(Buffer.from(contents, "utf8"));
+    mapFiles.set(path, parts);
+  } else if (command === "plugin:fs|rename" && isMapFile(newPath)) {
+    const moved = mapFiles.get(oldPath);
+    if (!moved) throw new Error(`cannot rename ${oldPath}: No such file or directory`);
+    mapFiles.delete(oldPath);
+    mapFiles.set(newPath, moved);
+  } else if (command === "plugin:fs|remove" && isMapFile(path)) mapFiles.delete(path);
+  else if (command === "plugin:fs|exists" && isMapFile(path)) return { answer: mapFiles.has(path) };
+  else return null;
+  return { answer: null };
+}
 
 const rows: string[][] = [["figure", "value", "goal", ""]];
 function report(name: string, value: number, unit: string, goal: number | null): void {
@@ -35,102 +64,158 @@ interface TraceEvent {
   ph: string;
   pid: number;
   tid: number;
+  dur?: number;
   tdur?: number;
-  args?: { name?: string };
+  args?: { name?: string; src_file?: string; src_func?: string };
 }
 
 /** The most processor time one task took on the page's main thread, in ms, from a trace of top-level tasks. */
 function longestOwnWork(trace: Buffer): number {
-  const events = (JSON.parse(trace.toString("utf8")) as { traceEvents: TraceEvent[] }).traceEvents;
+  // Chromium writes one event a line; a long run's trace is larger than one text may be.
+  const events: TraceEvent[] = [];
+  for (let start = 0; start < trace.length;) {
+    const end = trace.indexOf(10, start);
+    const line = trace.toString("utf8", start, end < 0 ? trace.length : end);
+    start = end < 0 ? trace.length : end + 1;
+    if (!line.startsWith("{") || line.startsWith('{"traceEvents"')) continue;
+    if (!line.includes("RunTask") && !line.includes("thread_name")) continue;
+    const event = line.replace(/,\s*$/, "");
+    try {
+      events.push(JSON.parse(event) as TraceEvent);
+    } catch {
+      // The last event's line closes the list (and the trace) too.
+      events.push(JSON.parse(event.replace(/\](,.*|\})?$/, "")) as TraceEvent);
+    }
+  }
   const mains = new Set(
     events
       .filter((e) => e.ph === "M" && e.name === "thread_name" && e.args?.name === "CrRendererMain")
       .map((e) => `${e.pid}:${e.tid}`),
   );
   // The page's renderer is the one that worked most; others (a blank start page) barely run.
-  const work = new Map<string, { total: number; longest: number }>();
+  const work = new Map<string, { total: number; longest: number; tasks: TraceEvent[] }>();
   for (const e of events) {
     const thread = `${e.pid}:${e.tid}`;
     if (e.ph !== "X" || e.name !== "ThreadControllerImpl::RunTask" || !mains.has(thread)) continue;
-    const own = work.get(thread) ?? { total: 0, longest: 0 };
+    const own = work.get(thread) ?? { total: 0, longest: 0, tasks: [] };
     own.total += e.tdur ?? 0;
     own.longest = Math.max(own.longest, e.tdur ?? 0);
+    if ((e.dur ?? 0) >= 20_000) own.tasks.push(e);
     work.set(thread, own);
   }
   const page = [...work.values()].sort((a, b) => b.total - a.total)[0];
   if (!page) throw new Error("the trace holds no task of the page's main thread");
+  // The longest tasks in wall time, with their own work and where they were posted from.
+  for (const task of page.tasks.sort((a, b) => (b.dur ?? 0) - (a.dur ?? 0)).slice(0, 4)) {
+    const from = `${task.args?.src_func ?? "?"} (${task.args?.src_file ?? "?"})`;
+    console.error(
+      `    task ${((task.dur ?? 0) / 1000).toFixed(1)} ms wall, ${((task.tdur ?? 0) / 1000).toFixed(1)} ms own work: ${from}`,
+    );
+  }
   return page.longest / 1000;
 }
 
 async function main() {
-  const [site, browser] = await Promise.all([serveMapsPage(), launchChromium(["--enable-precise-memory-info"])]);
+  const [site, browser, route] = await Promise.all([
+    serveMapsPage(),
+    launchChromium(["--enable-precise-memory-info"]),
+    WITH_ROUTE
+      ? serveCallRoute({
+          invoke: async (command, args = {}) => {
+            const own = onMapFile(command, args);
+            if (own === null) throw new Error(`the bench's route keeps map files only, not ${String(args.path)}`);
+            return own.answer;
+          },
+        })
+      : null,
+  ]);
   try {
     for (const n of [10, 20, 32]) {
       const tiles = n * n;
       const page = await browser.newPage({ viewport: { width: 400, height: 300 } });
       // The bench runs through tsx, which names the page functions with a helper of its own.
       await page.addInitScript("globalThis.__name = (f) => f;");
+      mapFiles.clear();
+      // The page's calls on map files reach the same files as the route's writes.
+      await page.exposeFunction("__benchMapFile", (command: string, args: Record<string, unknown>) =>
+        onMapFile(command, args),
+      );
       try {
         await page.goto(site.url);
         await page.waitForFunction(() => typeof window.__maps === "object");
-        await page.evaluate(async (side) => {
-          const maps = window.__maps;
-          // What the desktop host's channel does on the page with every call, and
-          // its answer coming back as a task of its own.
-          const host = maps.disk;
-          const inner = host.invoke.bind(host);
-          // The host's check of every text of a call for a lone surrogate, where each stands.
-          const wellFormed = (value: unknown, within: object[]): boolean => {
-            if (typeof value === "string") return value.isWellFormed();
-            if (value === null || typeof value !== "object") return true;
-            if (within.includes(value)) throw new TypeError("the arguments hold a cycle");
-            within.push(value);
-            for (const [key, held] of Object.entries(value))
-              if (!key.isWellFormed() || !wellFormed(held, within)) return false;
-            within.pop();
-            return true;
-          };
-          const replies = new MessageChannel();
-          const waiting: (() => void)[] = [];
-          replies.port1.onmessage = () => waiting.shift()?.();
-          const nextTask = () =>
-            new Promise<void>((resolve) => {
-              waiting.push(resolve);
-              replies.port2.postMessage(0);
-            });
-          // The host keeps what it is sent in a process of its own: the map's
-          // files are kept here as blobs, whose bytes leave the page's heap.
-          const mapFiles = maps.mapBlobs;
-          const isMapFile = (path: unknown) => typeof path === "string" && /\.mundus(\.tmp-\w+)?$/.test(path);
-          const onMapFile = (command: string, args: Record<string, unknown>) => {
-            const { path, oldPath, newPath, contents, options } = args as Record<string, string & { append?: boolean }>;
-            if (command === "plugin:fs|write_text_file" && isMapFile(path)) {
-              const blobs = options?.append ? (mapFiles.get(path) ?? []) : [];
-              blobs.push(new Blob([contents]));
-              mapFiles.set(path, blobs);
-            } else if (command === "plugin:fs|rename" && isMapFile(newPath)) {
-              const moved = mapFiles.get(oldPath);
-              if (!moved) throw `cannot rename ${oldPath}: No such file or directory`;
-              mapFiles.delete(oldPath);
-              mapFiles.set(newPath, moved);
-            } else if (command === "plugin:fs|remove" && isMapFile(path)) mapFiles.delete(path);
-            else if (command === "plugin:fs|exists" && isMapFile(path)) return { answer: mapFiles.has(path) };
-            else return null;
-            return { answer: null };
-          };
-          host.invoke = async (command, args = {}) => {
-            if (!wellFormed(args, [])) throw `invalid args for command \`${command}\`: a lone UTF-16 surrogate`;
-            const own = onMapFile(command, args);
-            const answer = own === null ? await inner(command, structuredClone(args)) : own.answer;
-            await nextTask();
-            return answer;
-          };
-          await maps.bigMap("Bench", side, 0);
-          const s = maps.world.getState();
-          s.setBrushSize(6);
-          s.setTool("sculpe");
-          await s.saveCurrentMap();
-        }, n);
+        await page.evaluate(
+          async ({ side, callRoute }) => {
+            const maps = window.__maps;
+            // What the desktop host's channel does on the page with every call, and
+            // its answer coming back as a task of its own.
+            const host = maps.disk;
+            const inner = host.invoke.bind(host);
+            // The host's check of every text of a call for a lone surrogate, where each stands.
+            const wellFormed = (value: unknown, within: object[]): boolean => {
+              if (typeof value === "string") return value.isWellFormed();
+              if (value === null || typeof value !== "object") return true;
+              if (within.includes(value)) throw new TypeError("the arguments hold a cycle");
+              within.push(value);
+              for (const [key, held] of Object.entries(value))
+                if (!key.isWellFormed() || !wellFormed(held, within)) return false;
+              within.pop();
+              return true;
+            };
+            const replies = new MessageChannel();
+            const waiting: (() => void)[] = [];
+            replies.port1.onmessage = () => waiting.shift()?.();
+            const nextTask = () =>
+              new Promise<void>((resolve) => {
+                waiting.push(resolve);
+                replies.port2.postMessage(0);
+              });
+            // The host keeps what it is sent in a process of its own. With the route, the
+            // map's files are kept by the bench, where the save worker sends the map's text
+            // itself; without, as blobs whose bytes leave the page's heap.
+            const isMapFile = (path: unknown) => typeof path === "string" && /\.mundus(\.tmp-\w+)?$/.test(path);
+            const toBench = (window as unknown as { __benchMapFile: typeof onMapFile }).__benchMapFile;
+            const mapBlobs = maps.mapBlobs;
+            const inPage = (command: string, args: Record<string, unknown>) => {
+              const { path, oldPath, newPath, contents, options } = args as Record<
+                string,
+                string & { append?: boolean }
+              >;
+              if (command === "plugin:fs|write_text_file" && isMapFile(path)) {
+                const blobs = options?.append ? (mapBlobs.get(path) ?? []) : [];
+                blobs.push(new Blob([contents]));
+                mapBlobs.set(path, blobs);
+              } else if (command === "plugin:fs|rename" && isMapFile(newPath)) {
+                const moved = mapBlobs.get(oldPath);
+                if (!moved) throw `cannot rename ${oldPath}: No such file or directory`;
+                mapBlobs.delete(oldPath);
+                mapBlobs.set(newPath, moved);
+              } else if (command === "plugin:fs|remove" && isMapFile(path)) mapBlobs.delete(path);
+              else if (command === "plugin:fs|exists" && isMapFile(path)) return { answer: mapBlobs.has(path) };
+              else return null;
+              return { answer: null };
+            };
+            const keptFile = async (command: string, args: Record<string, unknown>) =>
+              !callRoute
+                ? inPage(command, args)
+                : [args.path, args.newPath].some(isMapFile)
+                  ? toBench(command, args)
+                  : null;
+            if (callRoute) Object.assign(host, { callRoute });
+            host.invoke = async (command, args = {}) => {
+              if (!wellFormed(args, [])) throw `invalid args for command \`${command}\`: a lone UTF-16 surrogate`;
+              const own = await keptFile(command, args);
+              const answer = own === null ? await inner(command, structuredClone(args)) : own.answer;
+              await nextTask();
+              return answer;
+            };
+            await maps.bigMap("Bench", side, 0);
+            const s = maps.world.getState();
+            s.setBrushSize(6);
+            s.setTool("sculpe");
+            await s.saveCurrentMap();
+          },
+          { side: n, callRoute: route?.route ?? null },
+        );
 
         // The page's tasks are traced too: a task's processor time tells its own work from the
         // time the thread waited for a core on a busy machine.
@@ -198,12 +283,27 @@ async function main() {
           const maps = window.__maps;
           const s = maps.world.getState();
           const path = `${s.fabulaPath}/maps/${s.currentMap!.id}.mundus`;
+          const hex = async (bytes: BufferSource) =>
+            [...new Uint8Array(await crypto.subtle.digest("SHA-256", bytes))]
+              .map((b) => b.toString(16).padStart(2, "0"))
+              .join("");
+          const expected = await hex(new TextEncoder().encode(maps.expectedText()));
+          // Without the route the file is here.
           const file = new Blob(maps.mapBlobs.get(path) ?? []);
-          const whole = [...maps.mapBlobs.keys()].length === 1 && (await file.text()) === maps.expectedText();
-          return { bytes: file.size, whole, steps: maps.saveSteps() };
+          const inPage = { files: maps.mapBlobs.size, bytes: file.size, digest: await hex(await file.arrayBuffer()) };
+          return { path, expected, inPage, steps: maps.saveSteps() };
         });
-        if (!setup.whole) throw new Error("the map's file is not the map's whole text, or a temporary file was left");
-        const mb = (setup.bytes / 2 ** 20).toFixed(1);
+        const fromRoute = Buffer.concat(mapFiles.get(setup.path) ?? []);
+        const kept = WITH_ROUTE
+          ? {
+              files: mapFiles.size,
+              bytes: fromRoute.length,
+              digest: createHash("sha256").update(fromRoute).digest("hex"),
+            }
+          : setup.inPage;
+        if (kept.files !== 1 || kept.digest !== setup.expected)
+          throw new Error("the map's file is not the map's whole text, or a temporary file was left");
+        const mb = (kept.bytes / 2 ** 20).toFixed(1);
         report(
           `longest page task while sculpting, ${tiles} tiles (${mb} MB file), auto-save on`,
           figures.longest,
@@ -237,10 +337,10 @@ async function main() {
       }
     }
   } finally {
-    await Promise.allSettled([browser.close(), site.close()]);
+    await Promise.allSettled([browser.close(), site.close(), route?.close()]);
   }
   console.log(
-    `Map saves while sculpting (Chromium; load average ${loadavg()[0].toFixed(1)} on ${cpus().length} cores: times grow with it)`,
+    `Map saves while sculpting (${WITH_ROUTE ? "the save worker writes through the host's route" : "the page writes the parts through its channel"}; Chromium; load average ${loadavg()[0].toFixed(1)} on ${cpus().length} cores: times grow with it)`,
   );
   const widths = rows[0].map((_, i) => Math.max(...rows.map((r) => r[i].length)));
   for (const row of rows)

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/asset_scheme.h"
+#include "shell/call_route.h"
+
 namespace tovrin_saphel_desktop_lib::shell {
 
 namespace {
@@ -133,9 +136,12 @@ constexpr std::string_view kTemplate = R"JS((function () {
   }
   Object.defineProperty(window, "__SAPHEL_DISPATCH_BATCH__", {
     value: processBatch, enumerable: false, writable: false, configurable: false });
+  // Where a worker of the page sends a call whose long text goes as the body
+  // of a request rather than through the channel, which it cannot reach.
+  var callRoute = Object.freeze({ address: __ROUTE_ADDRESS__, key: __ROUTE_KEY__ });
   Object.defineProperty(window, "__SAPHEL_HOST__", {
     value: Object.freeze({ os: __OS__, invoke: invoke, registerCallback: registerCallback,
-                           unregisterCallback: unregisterCallback }),
+                           unregisterCallback: unregisterCallback, callRoute: callRoute }),
     enumerable: true, writable: false, configurable: false });
 })();
 )JS";
@@ -151,6 +157,9 @@ std::string bootstrap_script(std::string_view os_name, std::string_view invoke_k
   replace_once(script, "__PROCESS_MESSAGE__", kProcessMessage);
   replace_once(script, "__OS__", nlohmann::json(std::string(os_name)).dump());
   replace_once(script, "__KEY__", nlohmann::json(std::string(invoke_key)).dump());
+  replace_once(script, "__ROUTE_ADDRESS__",
+               nlohmann::json(std::string(kAssetOrigin) + std::string(kCallRoutePath)).dump());
+  replace_once(script, "__ROUTE_KEY__", nlohmann::json(call_route_key(invoke_key)).dump());
   return script;
 }
 

@@ -126,7 +126,8 @@ std::unique_ptr<WebKitMemoryPressureSettings, PressureSettingsFree> web_memory_p
   return settings;
 }
 
-GObjectPtr<WebKitWebContext> make_web_context(const AppContext& context, bool& has_collector) {
+GObjectPtr<WebKitWebContext> make_web_context(const AppContext& context, CommandRouter& router,
+                                              std::string_view invoke_key, bool& has_collector) {
   std::filesystem::path data = app_data_dir_for(context.identity.identifier) / "webview";
   const char* cache_home = std::getenv("XDG_CACHE_HOME");
   std::filesystem::path cache =
@@ -140,7 +141,7 @@ GObjectPtr<WebKitWebContext> make_web_context(const AppContext& context, bool& h
                                       "memory-pressure-settings", pressure.get(), nullptr)));
   webkit_web_context_set_sandbox_enabled(web.get(), TRUE);
   webkit_web_context_set_cache_model(web.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  register_asset_scheme(web.get(), context);
+  register_asset_scheme(web.get(), context, &router, invoke_key);
   has_collector = load_page_collector(web.get());
   return web;
 }
@@ -148,7 +149,7 @@ GObjectPtr<WebKitWebContext> make_web_context(const AppContext& context, bool& h
 
 MainWindow::MainWindow(Parts parts) : parts_(std::move(parts)) {
   const WindowConfig& config = parts_.config;
-  web_context_ = make_web_context(parts_.context, has_collector_);
+  web_context_ = make_web_context(parts_.context, parts_.router, parts_.invoke_key, has_collector_);
 
   content_.reset(webkit_user_content_manager_new());
   const std::string handler(kMessageHandlerName);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gobject_ptr.h"
+#include "shell/call_route.h"
 
 namespace app = tovrin_saphel_desktop_lib;
 namespace shell = tovrin_saphel_desktop_lib::shell;
@@ -145,7 +146,11 @@ TEST_F(Bootstrap, ArgumentsHoldingACycleAreRefusedUnsent) {
 TEST_F(Bootstrap, HostObjectIsFrozenAndHoldsNoKey) {
   EXPECT_EQ(run("__SAPHEL_HOST__.os"), "linux");
   EXPECT_EQ(run("Object.isFrozen(__SAPHEL_HOST__)"), "true");
-  EXPECT_EQ(run("Object.keys(__SAPHEL_HOST__).join()"), "os,invoke,registerCallback,unregisterCallback");
+  EXPECT_EQ(run("Object.keys(__SAPHEL_HOST__).join()"), "os,invoke,registerCallback,unregisterCallback,callRoute");
+  // The route for calls with a body carries a key of its own, made from the channel's.
+  EXPECT_EQ(run("__SAPHEL_HOST__.callRoute.address"), "saphel://localhost/.host/call");
+  EXPECT_EQ(run("__SAPHEL_HOST__.callRoute.key"), shell::call_route_key(kPageKey));
+  EXPECT_EQ(run("String(Object.isFrozen(__SAPHEL_HOST__.callRoute))"), "true");
   run("try { window.__SAPHEL_HOST__ = { os: 'x' }; } catch (e) {}");
   EXPECT_EQ(run("__SAPHEL_HOST__.os"), "linux");
   // Nothing the page can enumerate or stringify carries the key.

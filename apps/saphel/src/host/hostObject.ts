@@ -18,8 +18,20 @@ export interface HostEventBatch {
   payloads: unknown[];
 }
 
+/**
+ * Where a worker sends a call whose one long text goes as the body of a
+ * request (a worker cannot reach the host's message channel), and the key it
+ * carries there.
+ */
+export interface CallRoute {
+  readonly address: string;
+  readonly key: string;
+}
+
 export interface SaphelHost {
   readonly os: string;
+  /** Absent where the host takes calls through its channel only. */
+  readonly callRoute?: CallRoute;
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
   registerCallback(fn: (message: unknown) => void): number;
   unregisterCallback(id: number): void;

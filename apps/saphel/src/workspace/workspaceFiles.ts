@@ -25,8 +25,9 @@ export interface WorkspaceFiles {
   writeText(path: string, text: string, kind: BoundedKind): Promise<void>;
   /**
    * Writes a text given in parts, in place of the file, whole or not at all:
-   * one part is written like `writeText`; more go one call each, as each is
-   * taken, into a temporary file beside it, which then replaces the file.
+   * one part is written like `writeText`; more go into a temporary file
+   * beside it (written by the text's holder where it can, else one call each
+   * as each part is taken), which then replaces the file.
    */
   writeTextParts(path: string, text: PartedText, kind: BoundedKind): Promise<void>;
   /** Makes the folder and its missing parents. */
@@ -43,6 +44,12 @@ export interface PartedText {
   readonly count: number;
   /** The next part; null once every part was taken. */
   next(): Promise<string | null>;
+  /**
+   * Writes the whole text into a new file at `path` (confined to the folder
+   * `within`) without handing its parts to the page; false, with nothing
+   * taken or written, where it can only be taken part by part.
+   */
+  writeInto?(path: string, within: string): Promise<boolean>;
 }
 
 export const join = (...segments: string[]): string => segments.join("/");
@@ -148,11 +155,14 @@ export function workspaceFiles(root: string): WorkspaceFiles {
         const fs = await loadFs();
         const temporary = temporaryBeside(path);
         try {
-          // Each part is let go once written: the page never holds the text whole.
-          let append = false;
-          for (let part = await text.next(); part !== null; part = await text.next()) {
-            await fs.writeTextFile(temporary, part, within, { append });
-            append = true;
+          // Each part is let go once written: the page never holds the text whole,
+          // and where the text's holder writes it itself, not even a part.
+          if (!((await text.writeInto?.(temporary, root)) ?? false)) {
+            let append = false;
+            for (let part = await text.next(); part !== null; part = await text.next()) {
+              await fs.writeTextFile(temporary, part, within, { append });
+              append = true;
+            }
           }
           await fs.rename(temporary, path, within);
         } catch (failure) {

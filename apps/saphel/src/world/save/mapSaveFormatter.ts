@@ -2,6 +2,7 @@
 // together from the text it made before for each tile whose grids are
 // unchanged, and from the data it was sent before for each prop whose data
 // is unchanged. It keeps only what the last request held.
+import { postTextCall, type CallRoute, type Fetch } from "../../host/callRoute";
 import { formatTile, joinMapText } from "../maps/mapText";
 import { capturedTile, type TileCopy } from "../maps/mapContents";
 import { TILE_POINT_COUNT } from "../terrain/tileConstants";
@@ -122,6 +123,36 @@ export function createMapSaveFormatter(partChars: number = MAP_TEXT_PART_CHARS):
   };
 }
 
+/**
+ * Writes the parts in order through the host's route, each let go once
+ * written: the first in place of the file, the others appended.
+ */
+async function writeParts(
+  parts: string[],
+  { route, path, within }: { route: CallRoute; path: string; within: string },
+  send: Fetch | undefined,
+  post: (reply: { wrote: number } | { written: number } | { failed: string }) => void,
+): Promise<void> {
+  const count = parts.length;
+  for (let i = 0; i < count; i++) {
+    try {
+      await postTextCall(
+        route,
+        "plugin:fs|write_text_file",
+        { path, within, options: { append: i > 0 } },
+        parts[i],
+        send,
+      );
+    } catch (reason) {
+      post({ failed: typeof reason === "string" ? reason : reason instanceof Error ? reason.message : String(reason) });
+      return;
+    }
+    parts[i] = "";
+    if (i + 1 < count) post({ wrote: i + 1 });
+  }
+  post({ written: count });
+}
+
 /** Answers the page's messages: posts what each gives, in order. */
 export type MapSaveServer = (
   message: MapSaveMessage,
@@ -134,10 +165,20 @@ export type MapSaveServer = (
  * the page to take the next map into; or an error, after which nothing is
  * kept. The text is kept until the page has taken its last part or drops it.
  */
-export function createMapSaveServer(formatter: MapSaveFormatter): MapSaveServer {
+export function createMapSaveServer(formatter: MapSaveFormatter, send?: Fetch): MapSaveServer {
   const texts = new Map<number, { parts: string[]; taken: number }>();
   return (message, post) => {
     const { id } = message;
+    if ("write" in message) {
+      const text = texts.get(id);
+      texts.delete(id);
+      if (!text || text.taken > 0) {
+        post({ id, error: `the text of save ${id} is not kept whole` });
+        return;
+      }
+      void writeParts(text.parts, message.write, send, (reply) => post({ id, ...reply }));
+      return;
+    }
     if ("next" in message) {
       const text = texts.get(id);
       if (!text) {

@@ -8,6 +8,10 @@
 // is sent everything again. Where there are no workers at all (the page's
 // unit tests run outside a browser), the same formatter answers in this
 // thread, after each message was cloned as a worker would receive it.
+// Where the host takes calls with a body from workers, the worker writes the
+// text into the file itself, part by part, and the page's thread holds none
+// of it: the page only starts the write and hears how it ended.
+import { hostCallRoute, type Fetch } from "../../host/callRoute";
 import type { PartedText } from "../../workspace/workspaceFiles";
 import type { MapCapture } from "../maps/mapContents";
 import type { TileGrids } from "../terrain/tileGrid";
@@ -48,10 +52,11 @@ export interface MapTextParts extends PartedText {
 
 /**
  * A worker in this thread, for places without workers: the same formatter
- * (parts of `partChars` characters), answering after the current task.
+ * (parts of `partChars` characters, written through `send`), answering after
+ * the current task.
  */
-export function inThreadSaveWorker(partChars?: number): SaveWorkerLike {
-  const serve = createMapSaveServer(createMapSaveFormatter(partChars));
+export function inThreadSaveWorker(partChars?: number, send?: Fetch): SaveWorkerLike {
+  const serve = createMapSaveServer(createMapSaveFormatter(partChars), send);
   let stopped = false;
   const worker: SaveWorkerLike = {
     onmessage: null,
@@ -92,7 +97,8 @@ export function startMapSaveWorker(): SaveWorkerLike {
 /** An answer the page waits for: a text made, or its next part. */
 interface Waiting {
   resolve(reply: MapSaveReply): void;
-  reject(error: Error): void;
+  /** An error of the worker, or the host's reason (a plain text, as the host's channel gives it). */
+  reject(error: unknown): void;
 }
 
 function detail(event: ErrorEvent | Event | unknown): string {
@@ -214,6 +220,26 @@ export class MapSaveWorker {
         }
         return reply.part;
       },
+      writeInto: async (path, within) => {
+        const route = hostCallRoute();
+        if (route === null || taken > 0 || closed) return false;
+        if (this.worker !== worker) {
+          closed = true;
+          throw this.stopped.get(worker) ?? new Error("the map's save worker stopped");
+        }
+        // The worker forgets the text once asked to write it, written or not.
+        closed = true;
+        this.open.delete(id);
+        const reply = await this.ask(
+          worker,
+          { id, write: { route, path, within } },
+          [],
+          "the map's save worker could not be asked to write",
+        );
+        if (!("written" in reply)) throw this.stop(new Error("the map's save worker answered a write with no count"));
+        taken = count;
+        return true;
+      },
       close,
     };
   }
@@ -281,6 +307,17 @@ export class MapSaveWorker {
     if (!entry) return;
     if ("error" in reply) {
       this.stop(new Error(`the map's text could not be made: ${reply.error}`));
+      return;
+    }
+    if ("wrote" in reply) {
+      // A write goes on: the worker is not stuck.
+      this.armTimers();
+      return;
+    }
+    if ("failed" in reply) {
+      this.waiting.delete(reply.id);
+      this.armTimers();
+      entry.reject(reply.failed);
       return;
     }
     this.waiting.delete(reply.id);

@@ -6,6 +6,7 @@
 // the text it made and hands it over one part at a time, each when the page
 // asks for it: the page writes a part before it asks for the next, so no
 // part lives on the page longer than its write.
+import type { CallRoute } from "../../host/callRoute";
 import type { MapMetadata } from "../maps/mapDocument";
 import type { TileGrids } from "../terrain/tileGrid";
 
@@ -33,7 +34,14 @@ export type MapTextAsk =
   /** Its next part. */
   | { id: number; next: true }
   /** Nothing more: the worker forgets it. */
-  | { id: number; drop: true };
+  | { id: number; drop: true }
+  /**
+   * Writes it whole, part by part, into the file at `path` (confined to the
+   * folder `within`) through the host's route for calls with a body: the
+   * first part in place of what the file held, the others appended. The
+   * worker forgets it afterwards, written or not.
+   */
+  | { id: number; write: { route: CallRoute; path: string; within: string } };
 
 export type MapSaveMessage = MapSaveRequest | MapTextAsk;
 
@@ -43,7 +51,13 @@ export type MapSaveReply =
   /** The next part of the text, as asked. */
   | { id: number; part: string }
   /** The request could not be served; the worker forgot what it kept. */
-  | { id: number; error: string };
+  | { id: number; error: string }
+  /** While it writes the text: this many parts are written. */
+  | { id: number; wrote: number }
+  /** The text is written whole, in this many parts. */
+  | { id: number; written: number }
+  /** The text could not be written, for the host's reason; the file may hold part of it. */
+  | { id: number; failed: string };
 
 /**
  * Characters of one part of a map's text: a part is written to the file by
