@@ -80,7 +80,11 @@
     const host = window.__SAPHEL_HOST__;
     check("host object", host && host.os === "linux" && Object.isFrozen(host), host && host.os);
     check("invoke key not visible to the page",
-          host && Object.keys(host).join() === "os,invoke,registerCallback,unregisterCallback");
+          host && Object.keys(host).join() === "os,invoke,registerCallback,unregisterCallback,callRoute");
+    check("the route for calls with a body has its own key",
+          host && Object.isFrozen(host.callRoute) && Object.keys(host.callRoute).join() === "address,key" &&
+          host.callRoute.address === "saphel://localhost/.host/call" && /^[0-9a-f]{64}$/.test(host.callRoute.key),
+          host && JSON.stringify(host.callRoute && host.callRoute.address));
     check("dialog page script replaced alert and confirm",
           !String(window.alert).includes("[native code]") && !String(window.confirm).includes("[native code]"));
 
