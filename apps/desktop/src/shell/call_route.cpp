@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <memory>
+#include <utility>
 
 namespace tovrin_saphel_desktop_lib::shell {
 
@@ -68,7 +69,7 @@ void answer_call_route(CommandRouter& router, std::string_view invoke_key, std::
   args[std::string(command->text_arg)] = std::move(*body);
   Json message{{"cmd", cmd}, {"key", std::string(invoke_key)}, {"args", std::move(args)}};
   auto shared = std::make_shared<CallRouteReply>(std::move(reply));
-  const bool routed = router.route(message, [shared](CommandOutcome outcome) {
+  const bool routed = router.route(std::move(message), [shared](CommandOutcome outcome) {
     if (outcome.ok) {
       (*shared)({200, outcome.value.dump(-1, ' ', false, Json::error_handler_t::replace)});
     } else {
