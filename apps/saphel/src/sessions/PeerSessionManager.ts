@@ -24,6 +24,7 @@ import {
   type SessionStatus,
 } from "./peerMessage";
 import { acceptsMessageType } from "./peerMessagePolicy";
+import { reasonOf } from "./packedText";
 import {
   candidateType,
   type CandidateRecord,
@@ -715,10 +716,6 @@ interface LaterFrames {
 }
 
 type Outgoing = string | LaterFrames;
-
-function reasonOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 function closeConnection(connection: SessionPeerConnection): void {
   connection.onicecandidate = null;

@@ -5,7 +5,7 @@
 // is left to unpack. The message then carries the unpacked bytes in place of
 // its data text. What would fail unpacking the joined text fails the same
 // way here, with the same words, once the message's receiver asks for it.
-import { joinBytes } from "../frame/bytes/boundedRead";
+import { joinBytes, readBounded } from "../frame/bytes/boundedRead";
 import { fromBase64, PACKING, PackedTextError, reasonOf } from "./packedText";
 
 /** Whether a packing's data is gzip written as base64: PACKING, and those named after it ("gzip-base64-…"). */
@@ -36,15 +36,13 @@ export async function unpackedText(data: UnpackedData): Promise<string> {
 export class GunzipBase64Stream {
   private carry = "";
   private readonly writer: WritableStreamDefaultWriter<Uint8Array<ArrayBuffer>>;
-  private readonly reader: ReadableStreamDefaultReader<Uint8Array<ArrayBuffer>>;
   private failure: PackedTextError | null = null;
   private readonly unpacked: Promise<Uint8Array<ArrayBuffer>>;
 
   constructor(private readonly maxBytes: number) {
     const gunzip = new DecompressionStream("gzip");
     this.writer = gunzip.writable.getWriter();
-    this.reader = gunzip.readable.getReader();
-    this.unpacked = this.collect();
+    this.unpacked = this.collect(gunzip.readable);
     // The writes' own promises say nothing the reader does not.
     this.writer.closed.catch(() => {});
   }
@@ -77,8 +75,8 @@ export class GunzipBase64Stream {
 
   /** Stops unpacking; what was unpacked is dropped. */
   abort(): void {
+    // Aborting the gunzip's input fails its output too, which ends the read.
     this.writer.abort().catch(() => {});
-    this.reader.cancel().catch(() => {});
     this.unpacked.catch(() => {});
   }
 
@@ -93,23 +91,18 @@ export class GunzipBase64Stream {
     this.writer.write(bytes).catch(() => {});
   }
 
-  private async collect(): Promise<Uint8Array<ArrayBuffer>> {
+  private async collect(unpacking: ReadableStream<Uint8Array<ArrayBuffer>>): Promise<Uint8Array<ArrayBuffer>> {
     const pieces: Uint8Array<ArrayBuffer>[] = [];
-    let total = 0;
-    for (;;) {
-      let chunk: ReadableStreamReadResult<Uint8Array<ArrayBuffer>>;
-      try {
-        chunk = await this.reader.read();
-      } catch (error) {
-        throw this.failure ?? new PackedTextError(`the packed text is damaged or cut short (${reasonOf(error)})`);
+    const tooLarge = () => new PackedTextError(`the packed text unpacks to more than ${this.maxBytes} bytes`);
+    try {
+      await readBounded(unpacking, this.maxBytes, tooLarge, (piece) => pieces.push(piece));
+    } catch (error) {
+      if (error instanceof PackedTextError) {
+        // Past the limit: the read stopped, so the rest of the text is not fed in.
+        this.writer.abort().catch(() => {});
+        throw error;
       }
-      if (chunk.done) break;
-      total += chunk.value.length;
-      if (total > this.maxBytes) {
-        this.abort();
-        throw new PackedTextError(`the packed text unpacks to more than ${this.maxBytes} bytes`);
-      }
-      pieces.push(chunk.value);
+      throw this.failure ?? new PackedTextError(`the packed text is damaged or cut short (${reasonOf(error)})`);
     }
     if (this.failure) throw this.failure;
     return joinBytes(pieces);
