@@ -2,6 +2,7 @@
 // abort. The body is read as it arrives, so an answer larger than the limit
 // is cut off as soon as it passes it rather than after it has all arrived.
 import { joinBytes, readBounded } from "../frame/bytes/boundedRead";
+import { formatBytes } from "../workspace/fileBounds";
 
 /** The service answered with a status outside 2xx. */
 export class HttpStatusError extends Error {
@@ -37,12 +38,6 @@ export interface DownloadOptions {
 export function formatSeconds(ms: number): string {
   const seconds = ms / 1000;
   return `${Number.isInteger(seconds) ? seconds : seconds.toFixed(1)} s`;
-}
-
-export function formatBytes(bytes: number): string {
-  if (bytes >= 1024 * 1024) return `${+(bytes / (1024 * 1024)).toFixed(1)} MiB`;
-  if (bytes >= 1024) return `${+(bytes / 1024).toFixed(1)} KiB`;
-  return `${bytes} bytes`;
 }
 
 function abortReason(signal: AbortSignal): unknown {

@@ -6,7 +6,8 @@
 import type { ContentPack, ContentPackManifest, PackRecord } from "../workspace/records";
 import { ARCHIVE_LIMITS, type ArchiveLimits } from "./archiveLimits";
 import { keepArchive, keptArchive } from "./archiveCache";
-import { downloadBytes, formatBytes, HttpStatusError, isAbort } from "./boundedDownload";
+import { formatBytes } from "../workspace/fileBounds";
+import { downloadBytes, HttpStatusError, isAbort } from "./boundedDownload";
 import { officialArchiveUrl } from "./serviceAddresses";
 
 /** The kinds an archive holds, in the order their folder names are tried. */
