@@ -477,4 +477,23 @@ describe("typed changes", () => {
     expect(readJson(dir, "gambits", `${waitingId}.json`).name).toBe("Old");
     expect(readJson(dir, "tags", `${underWayId}.json`).name).toBe("OLD");
   });
+
+  it("tells a typed write under way once, to the screen that went, when the pack is closed while it is written", async () => {
+    const dir = await openNewPack();
+    const id = await s().addGambit({ name: "Old" });
+    let fail!: () => void;
+    const held = new Promise<void>((_resolve, reject) => (fail = () => reject("disk full")));
+    held.catch(() => undefined);
+    host.handlers.set("plugin:fs|write_text_file", () => held);
+    void typeName(id, "Twice?").catch(() => undefined);
+    // The screen goes and sends the write; the user comes back and closes the pack while it is written.
+    const leaving = s().flushRecordWrites({ leaving: true });
+    s().closeFragmentum();
+    const closing = s().flushRecordWrites();
+    fail();
+    expect(await leaving).toEqual(['Could not save the gambit "Twice?": disk full']);
+    expect(await closing).toEqual([]);
+    expect(s().error).toBeNull();
+    expect(readJson(dir, "gambits", `${id}.json`).name).toBe("Old");
+  });
 });

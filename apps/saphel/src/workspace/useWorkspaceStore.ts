@@ -370,14 +370,14 @@ export const useWorkspaceStore = create<WorkspaceState>()((set, get) => {
       const key = recordKey(pack, kind, id);
       if (options?.typing) return typed.add(key, change, (changes) => writeChanges(pack, id, changes));
       // Changes typed before this one are written first, in their order.
-      void typed.start(key);
+      typed.send(key);
       await writeChanges(pack, id, [change]);
     }
 
     async function remove(id: string): Promise<void> {
       const pack = get().activeFragmentum;
       if (!pack || !get().activePack) return;
-      void typed.start(recordKey(pack, kind, id));
+      typed.send(recordKey(pack, kind, id));
       await queue(recordKey(pack, kind, id), async () => {
         // A file that could not be removed fails the action and the record stays.
         await deletePackRecord(pack, info.folder, id);

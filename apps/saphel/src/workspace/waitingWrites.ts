@@ -1,12 +1,13 @@
 // Changes typed into a record, held until typing pauses and then written
 // together: a record's file follows typing, not every key. Each record (one
 // key) gathers its changes, in order, until `delayMs` pass without another;
-// then they go to the record's write as one. `start` sends what waits at
-// once (before the record is read again, replaced or its pack closed, and
-// when the window goes). Every caller of a gathered write hears how that
-// write ended, so a failure is shown where the typing was; `start` for every
-// key also hears the failures of the writes under way, whose callers may
-// have gone with their screen.
+// then they go to the record's write as one. `send` and `start` send what
+// waits at once (before the record is read again, replaced or its pack
+// closed, and when the window goes). Every caller of a gathered write hears
+// how that write ended, so a failure is shown where the typing was; `start`
+// also hears the failures of the writes under way, whose callers may have
+// gone with their screen. A failure is handed to one `start` only, the
+// first that waited for it, so it is told once however many waited.
 
 /** A gathered write that failed: its key and what it failed with. */
 export interface WriteFailure {
@@ -21,12 +22,14 @@ export interface WaitingWrites<C> {
    * with that write.
    */
   add(key: string, change: C, write: (changes: C[]) => Promise<void>): Promise<void>;
+  /** Sends what waits for `key` to its write now; its failure is told to its callers and to `start`. */
+  send(key: string): void;
   /**
-   * Sends what waits (for `key`, or for every key) to its write now;
-   * resolves when those writes (and, for every key, every write under way)
-   * ended, with the failures of the writes it waited for.
+   * Sends what waits for every key to its write now; resolves when those
+   * writes and every write under way ended, with the failures among them
+   * that no earlier `start` was handed.
    */
-  start(key?: string): Promise<WriteFailure[]>;
+  start(): Promise<WriteFailure[]>;
   /** Whether a change waits or one sent by `start` or its timer is still being written. */
   busy(): boolean;
 }
@@ -44,9 +47,18 @@ export function createWaitingWrites<C>(delayMs: number): WaitingWrites<C> {
   const waiting = new Map<string, Waiting<C>>();
   /** Writes under way, each resolving with its failure (or undefined) once it ended. */
   const writing = new Set<Promise<WriteFailure | undefined>>();
+  /** Failures already handed to a `start`. */
+  const handed = new WeakSet<WriteFailure>();
+  /** The failures among `ended` no `start` was handed yet, now handed to the caller. */
+  const unhanded = (ended: (WriteFailure | undefined)[]): WriteFailure[] =>
+    ended.filter((failure): failure is WriteFailure => {
+      if (failure === undefined || handed.has(failure)) return false;
+      handed.add(failure);
+      return true;
+    });
 
   /** Starts the key's write; resolves with its failure, or undefined. */
-  const send = (key: string): Promise<WriteFailure | undefined> => {
+  const dispatch = (key: string): Promise<WriteFailure | undefined> => {
     const entry = waiting.get(key);
     if (!entry) return Promise.resolve(undefined);
     waiting.delete(key);
@@ -68,7 +80,7 @@ export function createWaitingWrites<C>(delayMs: number): WaitingWrites<C> {
         entry.changes.push(change);
         entry.write = write;
         clearTimeout(entry.timer);
-        entry.timer = setTimeout(() => void send(key), delayMs);
+        entry.timer = setTimeout(() => void dispatch(key), delayMs);
         return entry.done;
       }
       let resolve!: () => void;
@@ -79,19 +91,18 @@ export function createWaitingWrites<C>(delayMs: number): WaitingWrites<C> {
       });
       // Whoever added a change is told of a failure; the waiting itself never throws unheard.
       done.catch(() => undefined);
-      const timer = setTimeout(() => void send(key), delayMs);
+      const timer = setTimeout(() => void dispatch(key), delayMs);
       waiting.set(key, { changes: [change], write, timer, done, resolve, reject });
       return done;
     },
 
-    async start(key) {
-      if (key !== undefined) {
-        const failure = await send(key);
-        return failure ? [failure] : [];
-      }
-      for (const each of [...waiting.keys()]) void send(each);
-      const ended = await Promise.all(writing);
-      return ended.filter((failure) => failure !== undefined);
+    send(key) {
+      void dispatch(key);
+    },
+
+    async start() {
+      for (const each of [...waiting.keys()]) void dispatch(each);
+      return unhanded(await Promise.all(writing));
     },
 
     busy() {

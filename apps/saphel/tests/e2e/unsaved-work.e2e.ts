@@ -1,12 +1,13 @@
 // A write that fails after its screen went, in Chromium on the whole page:
 // text typed into a RERIDE record is written as the user leaves for another
 // app; when that write fails, the app the user went to says which record and
-// why, and coming back to RERIDE shows it once, not twice.
+// why, and coming back to RERIDE (or closing its pack there while the write
+// is still under way) shows it once, not twice.
 // Run: node tests/e2e/run.mjs unsaved-work (from apps/saphel).
 import assert from "node:assert/strict";
 import type { Page } from "playwright-core";
 import { writeLocalPacks, type LocalPack } from "./codex-support";
-import { e2eTest } from "./harness/fixtures";
+import { e2eTest, type E2E } from "./harness/fixtures";
 import { freshUser, openSignInPage, reachWelcome, registerThroughPage } from "./shell-support";
 
 const WORKSPACE = "campaign-room";
@@ -58,7 +59,8 @@ async function openApp(page: Page, name: string) {
   await page.getByRole("menuitem", { name }).click();
 }
 
-e2eTest("a typed write that fails as the user leaves RERIDE is told in the app they went to, once", async (e2e) => {
+/** Types into the gambit with every write held, leaves for CODEX, and waits until the write is under way. */
+async function typeAndLeave(e2e: E2E) {
   const { page, pageErrors } = await openSignInPage(e2e);
   await page.locator("[data-view='welcome']").waitFor();
   await writeLocalPacks(page, WORKSPACE, [PACK]);
@@ -77,11 +79,23 @@ e2eTest("a typed write that fails as the user leaves RERIDE is told in the app t
   await openApp(page, "CODEX");
   await page.locator("[data-screen='codex']").waitFor();
   await page.waitForFunction(() => (window as unknown as { __heldWrites: number }).__heldWrites > 0);
-  await page.evaluate(() => (window as unknown as { __failWrites(): void }).__failWrites());
+  return { page, pageErrors };
+}
+
+const failHeldWrites = (page: Page) =>
+  page.evaluate(() => (window as unknown as { __failWrites(): void }).__failWrites());
+/** Lets the page draw what the last settled promises changed. */
+const nextFrames = (page: Page) =>
+  page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+const FAILURE_TEXT = 'Could not save the gambit "Sparkling Ember": QuotaExceededError: disk full';
+
+e2eTest("a typed write that fails as the user leaves RERIDE is told in the app they went to, once", async (e2e) => {
+  const { page, pageErrors } = await typeAndLeave(e2e);
+  await failHeldWrites(page);
 
   const notice = page.locator("[data-unsaved-work]");
   await notice.waitFor();
-  assert.equal(await notice.innerText(), 'Could not save the gambit "Sparkling Ember": QuotaExceededError: disk full');
+  assert.equal(await notice.innerText(), FAILURE_TEXT);
   assert.equal((await readGambit(page)).name, "Spark");
 
   // Back in RERIDE the failure is said once, and it goes when dismissed.
@@ -91,5 +105,22 @@ e2eTest("a typed write that fails as the user leaves RERIDE is told in the app t
   assert.equal(await page.getByRole("alert").count(), 1);
   await notice.getByRole("button", { name: "Dismiss" }).click();
   await notice.waitFor({ state: "detached" });
+  assert.deepEqual(pageErrors, []);
+});
+
+e2eTest("a typed write still under way when the user comes back and closes the pack is told once", async (e2e) => {
+  const { page, pageErrors } = await typeAndLeave(e2e);
+  // Back in RERIDE the pack is closed while the write is still held: its list shows the workspace's errors.
+  await page.getByRole("navigation", { name: "Apps" }).locator("[data-tab='reride']").click();
+  await page.getByTitle("Close fragmentum").click();
+  await page.getByRole("button", { name: /Ember Rules/ }).waitFor();
+  await failHeldWrites(page);
+
+  const notice = page.locator("[data-unsaved-work]");
+  await notice.waitFor();
+  await nextFrames(page);
+  assert.equal(await notice.innerText(), FAILURE_TEXT);
+  assert.deepEqual(await page.getByRole("alert").allInnerTexts(), [FAILURE_TEXT]);
+  assert.equal((await readGambit(page)).name, "Spark");
   assert.deepEqual(pageErrors, []);
 });
