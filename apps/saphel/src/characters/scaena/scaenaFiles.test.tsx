@@ -210,8 +210,45 @@ describe("the campaign's files", () => {
     // The view goes before the save delay has passed.
     cleanup();
     await until(() => expect(useUnsavedWork.getState().failures.map((f) => f.text)).toHaveLength(1));
-    expect(useUnsavedWork.getState().failures[0].text).toMatch(/^Could not save cohortes\.json: .*disk full/);
+    expect(useUnsavedWork.getState().failures[0].text).toMatch(
+      /^Could not save cohortes\.json of the campaign "alpha": .*disk full/,
+    );
     expect(partyNames("alpha")).toEqual(["Alpha Blades"]);
+  });
+
+  it("tells a change that cannot be written as the campaign changes, and reads and shows the next campaign's files", async () => {
+    useSaveClock();
+    await showScaena("alpha");
+    const betaBefore = readFileSync(cohortesPath("beta"), "utf8");
+    const original = ws.host.handlers.get("plugin:fs|write_text_file")!;
+    ws.host.handlers.set("plugin:fs|write_text_file", (args) => {
+      if (String(args.path).includes(join("fabulae", "alpha"))) throw new Error("disk full");
+      return original(args);
+    });
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    act(() => void store().createCohors("Lost Party", { type: "player", playerId: "local-player" }));
+    act(() => store().accrvePersona(rook.id));
+    // The campaign changes before the save delay has passed.
+    act(() => useAppStore.setState({ activeFabula: campaign("beta") }));
+    await until(() => expect(store().cohortes.map((c) => c.name)).toEqual(["Beta Wolves"]));
+    await until(() => expect(store().cohortesLoaded && store().personaStatesLoaded).toBe(true));
+    expect(screen.getByText("Beta Wolves")).toBeTruthy();
+    // Both of alpha's files are told, by campaign and name, over the screen; neither in SCAENA's own errors.
+    await until(() => expect(useUnsavedWork.getState().failures).toHaveLength(2));
+    expect(
+      useUnsavedWork
+        .getState()
+        .failures.map((f) => f.text)
+        .sort(),
+    ).toEqual([
+      expect.stringMatching(/^Could not save cohortes\.json of the campaign "alpha": .*disk full/),
+      expect.stringMatching(/^Could not save persona-state\.json of the campaign "alpha": .*disk full/),
+    ]);
+    expect([store().cohortesFileError, store().personaStateFileError]).toEqual([null, null]);
+    // Nothing of alpha went anywhere: its files are as they were, and beta's too, however long beta stays shown.
+    await letTimePass(2 * SCENE_SAVE_DELAY_MS);
+    expect(partyNames("alpha")).toEqual(["Alpha Blades"]);
+    expect(readFileSync(cohortesPath("beta"), "utf8")).toBe(betaBefore);
   });
 
   it("shows the rows only once the scene-state file is read, so an ACCRVE is not undone by its value", async () => {

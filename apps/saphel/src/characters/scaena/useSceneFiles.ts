@@ -2,9 +2,9 @@
 // shown, each an open document of the shared lifecycle: read when the view is
 // shown or the campaign changes, and written 500 ms after the latest change
 // of what they hold. Showing the view writes nothing. A waiting save goes to
-// the campaign whose change it holds: it is written before another campaign's
-// files are read and when the view goes, never dropped, never written into
-// another campaign's files; a file is read again only after its writes.
+// the campaign whose change it holds: it is taken when the campaign changes
+// or the view goes and written into that campaign's files, never dropped,
+// never into another campaign's; a file is read again only after its writes.
 import { useEffect, useMemo, useState } from "react";
 import { createDocumentLifecycle, type DocumentLifecycle } from "../../frame/documents/documentLifecycle";
 import { useAppStore } from "../../frame/apps/useAppStore";
@@ -12,8 +12,8 @@ import { tellUnsavedWork } from "../../frame/notices/unsavedWork";
 import { join } from "../../workspace/hostBackend";
 import { useWorkspaceStore } from "../../workspace/useWorkspaceStore";
 import { campaignFolder } from "../scene/campaignFolder";
-import { COHORTES_FILE } from "../scene/cohortesFile";
-import { PERSONA_STATE_FILE } from "../scene/personaStateFile";
+import { COHORTES_FILE, type CohortesContent } from "../scene/cohortesFile";
+import { PERSONA_STATE_FILE, type PersonaStates } from "../scene/personaStateFile";
 import type { PersonaState } from "../store/personaState";
 import { usePersonaStore } from "../store/usePersonaStore";
 
@@ -21,11 +21,13 @@ export const SCENE_SAVE_DELAY_MS = 500;
 
 const persona = usePersonaStore.getState;
 
-/** A waiting save that failed as its view went (or its campaign folder did): told over the screen the user is in. */
-function reportUnwritten(fileName: string) {
+/** A waiting save of a campaign that failed as its view went or the campaign changed: told over the screen the user is in. */
+function reportUnwritten(fileName: string, campaign: string) {
   return (error: unknown) => {
     console.error("[SCAENA] A waiting save could not be written:", error);
-    tellUnsavedWork(`Could not save ${fileName}: ${error instanceof Error ? error.message : String(error)}`);
+    tellUnsavedWork(
+      `Could not save ${fileName} of the campaign "${campaign}": ${error instanceof Error ? error.message : String(error)}`,
+    );
   };
 }
 
@@ -35,44 +37,39 @@ interface SceneKey {
   campaignPath: string;
 }
 
-interface SceneFile {
+interface SceneFile<C> {
   fileName: string;
-  /** Whether the store holds this file as read from that campaign (so it may be written). */
-  loaded(state: PersonaState): boolean;
-  /** What the file holds of the store, as text: a change is a change of this text. */
-  content(state: PersonaState): string;
+  /** What the file of that campaign would hold now; null unless the store holds it as read from there. */
+  take(key: SceneKey): C | null;
   load(key: SceneKey): Promise<void>;
-  save(key: SceneKey): Promise<void>;
-  /** The failure of the last load or save, as the store shows it. */
+  /** Writes what was taken into that campaign's file; throws when the write fails. */
+  save(key: SceneKey, taken: C): Promise<void>;
+  /** The failure of the last load, as the store shows it. */
   failure(state: PersonaState): string | null;
 }
 
-const cohortesFile: SceneFile = {
+const cohortesFile: SceneFile<CohortesContent> = {
   fileName: COHORTES_FILE,
-  loaded: (s) => s.cohortesLoaded,
-  content: (s) => JSON.stringify([s.cohortes, s.scenePersonaIds]),
+  take: (k) => persona().takeCohortes(k.root, k.campaignPath),
   load: (k) => persona().loadCohortes(k.root, k.campaignPath),
-  save: (k) => persona().saveCohortes(k.root, k.campaignPath),
+  save: (k, taken) => persona().saveCohortes(k.root, k.campaignPath, taken),
   failure: (s) => s.cohortesFileError,
 };
 
-const statesFile: SceneFile = {
+const statesFile: SceneFile<PersonaStates> = {
   fileName: PERSONA_STATE_FILE,
-  loaded: (s) => s.personaStatesLoaded && s.cohortesLoaded,
-  content: (s) => {
-    const inScene = new Set(s.scenePersonaIds);
-    return JSON.stringify(s.personae.filter((p) => inScene.has(p.id)).map((p) => [p.id, p.mtm, p.momentvm]));
-  },
+  take: (k) => persona().takePersonaStates(k.root, k.campaignPath),
   load: (k) => persona().loadPersonaStates(k.root, k.campaignPath),
-  save: (k) => persona().savePersonaStates(k.root, k.campaignPath),
+  save: (k, taken) => persona().savePersonaStates(k.root, k.campaignPath, taken),
   failure: (s) => s.personaStateFileError,
 };
 
 /** One scene file as an open document; `changed` tells it the store may have changed. */
-function sceneDocument(file: SceneFile) {
+function sceneDocument<C>(file: SceneFile<C>) {
   /** The file's content as last read or written: only a different content is a change. */
   let known: string | null = null;
-  const lifecycle: DocumentLifecycle<SceneKey, null> = createDocumentLifecycle<SceneKey, string, null>({
+  const text = (taken: C | null) => (taken === null ? null : JSON.stringify(taken));
+  const lifecycle: DocumentLifecycle<SceneKey, null> = createDocumentLifecycle<SceneKey, C, null, C>({
     identity: (k) => join(campaignFolder(k.root, k.campaignPath), file.fileName),
     read: async (k) => {
       await file.load(k);
@@ -81,15 +78,12 @@ function sceneDocument(file: SceneFile) {
       if (failure) throw new Error(failure);
       return null;
     },
-    capture: () => (file.loaded(persona()) ? file.content(persona()) : null),
-    serialise: (text) => text,
-    write: async (k) => {
-      await file.save(k);
-      const failure = file.failure(persona());
-      if (failure) throw new Error(failure);
-    },
+    // Taken when the save is due, and written as taken even when the campaign changed meanwhile.
+    capture: (k) => file.take(k),
+    serialise: (taken) => taken,
+    write: (k, taken) => file.save(k, taken),
     saved: (_k, written) => {
-      known = written;
+      known = text(written);
     },
     autoSaveMs: SCENE_SAVE_DELAY_MS,
   });
@@ -97,11 +91,13 @@ function sceneDocument(file: SceneFile) {
     lifecycle,
     open: (key: SceneKey) =>
       lifecycle.open(key, () => {
-        known = file.loaded(persona()) ? file.content(persona()) : null;
+        known = text(file.take(key));
       }),
     changed() {
-      const state = persona();
-      if (!file.loaded(state) || file.content(state) === known) return;
+      const key = lifecycle.state().key;
+      if (lifecycle.state().status !== "open" || key === null) return;
+      const now = text(file.take(key));
+      if (now === null || now === known) return;
       lifecycle.changed();
     },
   };
@@ -129,19 +125,25 @@ export function useSceneFiles(): void {
   const key = useSceneKey();
   const [files] = useState(() => ({ cohortes: sceneDocument(cohortesFile), states: sceneDocument(statesFile) }));
 
-  // The chosen campaign's files, after what waits for the campaign before it is written.
+  // The chosen campaign's files. When the campaign changes or the view goes,
+  // what waits for the campaign before is taken there and then and written
+  // into that campaign's files, ahead of any later read of them; a write that
+  // fails is told over the screen the user is in, naming the campaign and
+  // file, and the next campaign's files are read and shown all the same.
   useEffect(() => {
-    if (key) {
-      const fail = (error: unknown) => console.error("[SCAENA] The campaign's files could not be opened:", error);
-      files.cohortes.open(key).catch(fail);
-      files.states.open(key).catch(fail);
+    if (!key) {
+      persona().clearCohortes();
+      persona().clearPersonaStates();
       return;
     }
-    // No campaign folder: what waits is taken now and written, then the tracker is empty.
-    files.cohortes.lifecycle.leave().catch(reportUnwritten(cohortesFile.fileName));
-    files.states.lifecycle.leave().catch(reportUnwritten(statesFile.fileName));
-    persona().clearCohortes();
-    persona().clearPersonaStates();
+    const campaign = useAppStore.getState().activeFabula?.name || key.campaignPath;
+    const fail = (error: unknown) => console.error("[SCAENA] The campaign's files could not be opened:", error);
+    files.cohortes.open(key).catch(fail);
+    files.states.open(key).catch(fail);
+    return () => {
+      files.cohortes.lifecycle.leave().catch(reportUnwritten(cohortesFile.fileName, campaign));
+      files.states.lifecycle.leave().catch(reportUnwritten(statesFile.fileName, campaign));
+    };
   }, [files, key]);
 
   const cohortes = usePersonaStore((s) => s.cohortes);
@@ -151,13 +153,4 @@ export function useSceneFiles(): void {
   const personaStatesLoaded = usePersonaStore((s) => s.personaStatesLoaded);
   useEffect(() => files.cohortes.changed(), [files, cohortes, scenePersonaIds, cohortesLoaded]);
   useEffect(() => files.states.changed(), [files, personae, scenePersonaIds, personaStatesLoaded]);
-
-  // The view goes: what waits is written now; the next showing reads both files again, after it.
-  useEffect(
-    () => () => {
-      files.cohortes.lifecycle.leave().catch(reportUnwritten(cohortesFile.fileName));
-      files.states.lifecycle.leave().catch(reportUnwritten(statesFile.fileName));
-    },
-    [files],
-  );
 }

@@ -224,7 +224,7 @@ describe.each([
     expect(warn).toHaveBeenCalledWith(c.unknownWarning);
     expect(c.unknownRead()).toBe(true);
     c.change();
-    await c.save();
+    await expect(c.save()).rejects.toThrow(/is of the unknown version .*, so it was left as it is and not replaced$/);
     expect(readFileSync(join(folder(), c.file), "utf8")).toBe(before);
     expect(c.problem()).toMatch(/is of the unknown version .*, so it was left as it is and not replaced$/);
   });

@@ -4,6 +4,7 @@ import type { PersonaSparkle, SparkleId } from "../rules/sparkle";
 import type { ExportOutcome } from "../persona/personaExport";
 import type { PersonaEquipment, PersonaName, PersonaRecord } from "../persona/personaRecord";
 import type { CohorsController, CohorsRecord } from "../scene/cohorsRecord";
+import type { CohortesContent } from "../scene/cohortesFile";
 import type { PersonaSceneState, PersonaStates } from "../scene/personaStateFile";
 import type { SkippedFile } from "../../workspace/skippedFiles";
 
@@ -82,10 +83,16 @@ export interface SceneFilesSlice {
   /** Why the campaign's scene-state file could not be read or written, or null. */
   personaStateFileError: string | null;
   loadCohortes(workspacePath: string, campaignPath: string): Promise<void>;
-  saveCohortes(workspacePath: string, campaignPath: string): Promise<void>;
+  /** What the campaign's party file would hold now; null unless the store holds a readable copy of that campaign's. */
+  takeCohortes(workspacePath: string, campaignPath: string): CohortesContent | null;
+  /** Writes the campaign's party file with `taken` (by default what it would hold now); throws when the write fails. */
+  saveCohortes(workspacePath: string, campaignPath: string, taken?: CohortesContent | null): Promise<void>;
   clearCohortes(): void;
   loadPersonaStates(workspacePath: string, campaignPath: string): Promise<void>;
-  savePersonaStates(workspacePath: string, campaignPath: string): Promise<void>;
+  /** What the campaign's scene-state file would hold now; null unless both its files are read from that campaign. */
+  takePersonaStates(workspacePath: string, campaignPath: string): PersonaStates | null;
+  /** Writes the campaign's scene-state file with `taken` (by default what it would hold now); throws when it fails. */
+  savePersonaStates(workspacePath: string, campaignPath: string, taken?: PersonaStates | null): Promise<void>;
   clearPersonaStates(): void;
 }
 

@@ -1,7 +1,9 @@
 // The party and scene-state files of the current campaign. A file is saved
 // only from what was read from that same campaign: never while its load is
 // still running, never over a file that could not be read, and never with
-// the parties or momentum of another campaign.
+// the parties or momentum of another campaign. What a save writes can be
+// taken first and written later (after the campaign changed): a failed
+// write then throws to its caller and is not shown as the new campaign's.
 import { loadCohortesFile, saveCohortesFile } from "../scene/cohortesFile";
 import { loadPersonaStateFile, savePersonaStateFile, type PersonaStates } from "../scene/personaStateFile";
 import type { GetPersonaState, SceneFilesSlice, SetPersonaState } from "./personaState";
@@ -66,19 +68,26 @@ export function createSceneFilesSlice(set: SetPersonaState, get: GetPersonaState
       });
     },
 
-    async saveCohortes(workspacePath, campaignPath) {
-      if (!cohortesLoad.holds(campaignKey(workspacePath, campaignPath))) {
+    takeCohortes(workspacePath, campaignPath) {
+      if (!cohortesLoad.holds(campaignKey(workspacePath, campaignPath))) return null;
+      const { cohortes, scenePersonaIds } = get();
+      return { cohortes, scenePersonaIds };
+    },
+
+    async saveCohortes(workspacePath, campaignPath, taken = get().takeCohortes(workspacePath, campaignPath)) {
+      if (!taken) {
         console.warn("Not saving cohortes: the parties of", campaignPath, "are not loaded");
         return;
       }
-      const { cohortes, scenePersonaIds } = get();
+      const key = campaignKey(workspacePath, campaignPath);
       try {
-        await saveCohortesFile(workspacePath, campaignPath, cohortes, scenePersonaIds);
-        set({ cohortesFileError: null });
+        await saveCohortesFile(workspacePath, campaignPath, taken.cohortes, taken.scenePersonaIds);
       } catch (error) {
-        console.error("Failed to save cohortes:", error);
-        set({ cohortesFileError: message(error) });
+        // Shown with the parties while they are this campaign's; the caller hears it either way.
+        if (cohortesLoad.holds(key)) set({ cohortesFileError: message(error) });
+        throw error;
       }
+      if (cohortesLoad.holds(key)) set({ cohortesFileError: null });
     },
 
     clearCohortes() {
@@ -101,13 +110,10 @@ export function createSceneFilesSlice(set: SetPersonaState, get: GetPersonaState
       }));
     },
 
-    async savePersonaStates(workspacePath, campaignPath) {
+    takePersonaStates(workspacePath, campaignPath) {
       const key = campaignKey(workspacePath, campaignPath);
       // The scene list comes from the party file: without it the scene is unknown, not empty.
-      if (!statesLoad.holds(key) || !cohortesLoad.holds(key)) {
-        console.warn("Not saving persona states: the scene of", campaignPath, "is not loaded");
-        return;
-      }
+      if (!statesLoad.holds(key) || !cohortesLoad.holds(key)) return null;
       const { personae, scenePersonaIds, loadedPersonaStates } = get();
       const listed = new Map(personae.map((p) => [p.id, p]));
       const states: PersonaStates = {};
@@ -117,14 +123,23 @@ export function createSceneFilesSlice(set: SetPersonaState, get: GetPersonaState
         if (persona) states[id] = { mtm: persona.mtm, momentvm: persona.momentvm };
         else if (Object.hasOwn(loadedPersonaStates, id)) states[id] = loadedPersonaStates[id];
       }
-      try {
-        await savePersonaStateFile(workspacePath, campaignPath, states);
-        // What a later listing applies is what the file now holds, so a reload never rolls momentum back.
-        if (statesLoad.holds(key)) set({ loadedPersonaStates: states, personaStateFileError: null });
-      } catch (error) {
-        console.error("Failed to save persona states:", error);
-        set({ personaStateFileError: message(error) });
+      return states;
+    },
+
+    async savePersonaStates(workspacePath, campaignPath, taken = get().takePersonaStates(workspacePath, campaignPath)) {
+      if (!taken) {
+        console.warn("Not saving persona states: the scene of", campaignPath, "is not loaded");
+        return;
       }
+      const key = campaignKey(workspacePath, campaignPath);
+      try {
+        await savePersonaStateFile(workspacePath, campaignPath, taken);
+      } catch (error) {
+        if (statesLoad.holds(key)) set({ personaStateFileError: message(error) });
+        throw error;
+      }
+      // What a later listing applies is what the file now holds, so a reload never rolls momentum back.
+      if (statesLoad.holds(key)) set({ loadedPersonaStates: taken, personaStateFileError: null });
     },
 
     clearPersonaStates() {
