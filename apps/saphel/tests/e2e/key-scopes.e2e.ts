@@ -154,6 +154,24 @@ e2eTest(
         },
       },
       {
+        open: 'the question "Place the prop before leaving?" over the in-world editor, a part selected behind it',
+        key: "Delete, Ctrl+Z, r, then Escape",
+        must: 'Escape answers "Keep Editing": the question closes, DUDEZI and the editor stay with their part',
+        mustNot: "the part behind is removed or undone, the rotate tool is chosen, the editor is left",
+        async run() {
+          await page.getByRole("navigation", { name: "Apps" }).locator("[data-tab='home']").click();
+          const leaving = page.getByRole("alertdialog", { name: "Place the prop before leaving?" });
+          await leaving.waitFor();
+          for (const key of ["Delete", "Control+z", "r"]) await page.keyboard.press(key);
+          await page.keyboard.press("Escape");
+          await leaving.waitFor({ state: "detached" });
+          assert.equal(await inWorld.getByText("Objects (1)").count(), 1);
+          assert.equal(await inWorld.getByRole("textbox", { name: "Name" }).inputValue(), "Tower rt2");
+          assert.equal(await pressed(inWorld.getByRole("button", { name: "rotate", exact: true })), false);
+          assert.equal(await pressed(inWorld.getByRole("button", { name: "move", exact: true })), true);
+        },
+      },
+      {
         open: "the in-world editor",
         key: "Enter",
         must: "the prop is placed and the editor closes",

@@ -1,10 +1,13 @@
 // The question asked before leaving a screen with changes the user would
-// keep: "Keep Editing" stays, each other choice acts and then leaves.
+// keep: "Keep Editing" stays, each other choice acts and then leaves. While
+// it is asked it takes every key, and Escape answers it as "Keep Editing".
+import { useQuestionKeys } from "../keys/useKeyScope";
 import { answerLeave, useLeaveQuestion } from "./leaveGuard";
 import "./leaveQuestion.css";
 
 export function LeaveQuestionDialog() {
   const asked = useLeaveQuestion((s) => s.asked);
+  useQuestionKeys(() => void answerLeave(null), asked !== null);
   if (!asked) return null;
   return (
     <div className="saphel-leave-backdrop" data-leave-question="">
