@@ -218,6 +218,7 @@ describe("the campaign's files", () => {
 
   it("tells a change that cannot be written as the campaign changes, and reads and shows the next campaign's files", async () => {
     useSaveClock();
+    await store().loadPersonae();
     await showScaena("alpha");
     const betaBefore = readFileSync(cohortesPath("beta"), "utf8");
     const original = ws.host.handlers.get("plugin:fs|write_text_file")!;
@@ -228,6 +229,7 @@ describe("the campaign's files", () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     act(() => void store().createCohors("Lost Party", { type: "player", playerId: "local-player" }));
     act(() => store().accrvePersona(rook.id));
+    expect(store().personae.find((p) => p.id === rook.id)?.momentvm).toBe(13);
     // The campaign changes before the save delay has passed.
     act(() => useAppStore.setState({ activeFabula: campaign("beta") }));
     await until(() => expect(store().cohortes.map((c) => c.name)).toEqual(["Beta Wolves"]));
