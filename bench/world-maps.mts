@@ -115,6 +115,9 @@ async function syncPart() {
         // Each player's request sent and whole map read (unpacked and checked, before it is shown), in ms from the start.
         const requested: number[] = [];
         const read: number[] = [];
+        // Each player's map shown (its tiles in place, those nearest the camera made) and whole (every tile made).
+        const shown: number[] = [];
+        const whole: number[] = [];
         for (const p of others)
           p.page.on("console", (line) => {
             if (line.text().startsWith("[DUDEZI] Client connected")) requested.push(Date.now() - start);
@@ -134,9 +137,15 @@ async function syncPart() {
             await p.page.waitForFunction((count) => window.__maps.world.getState().tiles.size === count, tiles, {
               timeout: 300_000,
             });
+            shown.push(Date.now() - start);
+            // The tiles away from the camera follow in short tasks.
+            await p.page.waitForFunction(() => !window.__maps.world.getState()._tileMeshesWaiting, null, {
+              timeout: 300_000,
+            });
+            whole.push(Date.now() - start);
           }),
         );
-        const seconds = (Date.now() - start) / 1000;
+        const seconds = Math.max(...shown) / 1000;
         const cpuSeconds = descendantsCpuSeconds() - cpuBefore;
         const byProcess = [...descendantsCpuByProcess()]
           .map(([pid, { seconds, kind }]) => ({ kind, seconds: seconds - (byProcessBefore.get(pid)?.seconds ?? 0) }))
@@ -163,6 +172,8 @@ async function syncPart() {
           report("  last frame of the map sent (s)", at(lastFrameAt - start), "", null);
         }
         report("  players' maps read, before shown (s)", span(read), "", null);
+        report("  players' maps shown (s)", span(shown), "", null);
+        report("  players' maps whole, every tile made (s)", span(whole), "", null);
         report("  longest task of the host's page meanwhile (ms)", longestTaskMs.toFixed(0), "", null);
         // Figures move with what else runs on the machine.
         report(`  load average meanwhile (1 min)`, os.loadavg()[0].toFixed(1), "", null);

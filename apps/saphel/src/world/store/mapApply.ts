@@ -88,7 +88,9 @@ export async function applyCheckedMap(
     get().gridLegend?.setMetrica(metrica);
 
     // Each tile's meshes are made once, from the grids the map gives it. The
-    // tiles own one copy of the map's grids (the map may be shown again).
+    // tiles own one copy of the map's grids (the map may be shown again). A
+    // game master's shared map is only viewed here: the ground nearest the
+    // camera shows first and the rest follows in short tasks.
     const { grids: given } = map;
     get()._addTiles(
       map.tiles,
@@ -100,6 +102,7 @@ export async function applyCheckedMap(
             waterColors: given.waterColors.slice(),
           }
         : (i, grids) => copyRecordIntoGrids(map.tiles[i], grids),
+      get()._mapFromPeer ? "nearest first" : "at once",
     );
     get().rebuildGlobalWaterMesh();
 

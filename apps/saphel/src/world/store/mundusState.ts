@@ -147,8 +147,16 @@ export interface TerrainSlice {
    * as views of the grids of every place end to end, which the tiles then own
    * (the caller gives them up). A place already holding a tile has that
    * tile's grids written again. Skirts and the tile map are made once, at the end.
+   * New tiles' meshes are made at once, or "nearest first" (`_tileMeshesWaiting`).
    */
-  _addTiles(places: readonly { x: number; z: number }[], fill: TileFill): void;
+  _addTiles(places: readonly { x: number; z: number }[], fill: TileFill, meshes?: "at once" | "nearest first"): void;
+  /**
+   * Whether tiles added "nearest first" still wait for their meshes: those
+   * nearest the camera are made at once, the rest in short tasks after.
+   */
+  _tileMeshesWaiting: boolean;
+  /** Makes every tile mesh still waiting, now. */
+  _finishTileMeshes(): void;
   removeTile(x: number, z: number): void;
   updateGrid(): void;
   _debouncedGridUpdate(): void;

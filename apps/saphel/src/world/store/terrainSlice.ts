@@ -21,12 +21,14 @@ import {
 } from "../terrain/tileMesh";
 import { buildWaterGeometry, buildWaterMesh } from "../terrain/waterMesh";
 import type { SliceOf, TerrainSlice } from "./mundusState";
+import { tileMeshesLater } from "./tileMeshesLater";
 import { refuseEdit } from "./viewOnly";
 
 export const GRID_REFRESH_DELAY_MS = 100;
 
 export const createTerrainSlice: SliceOf<TerrainSlice> = (set, get) => {
   const heightAt = () => heightSampler(get().tiles);
+  const later = tileMeshesLater(get, set);
 
   return {
     tiles: new Map(),
@@ -37,6 +39,7 @@ export const createTerrainSlice: SliceOf<TerrainSlice> = (set, get) => {
     gridLegend: null,
     _gridUpdateTimeout: null,
     globalWaterMesh: null,
+    _tileMeshesWaiting: false,
 
     _publishTiles() {
       set({ tiles: new Map(get().tiles) });
@@ -66,10 +69,11 @@ export const createTerrainSlice: SliceOf<TerrainSlice> = (set, get) => {
       get()._autoSave();
     },
 
-    _addTiles(places, fill) {
+    _addTiles(places, fill, meshes = "at once") {
       const { scene } = get();
       if (!scene) return;
       const next = new Map(get().tiles);
+      const madeLater: TerrainTile[] = [];
       // Tiles whose skirts may change: the new ones, their neighbours, and tiles given grids again.
       const reskirt = new Set<TerrainTile>();
       places.forEach((place, i) => {
@@ -87,10 +91,14 @@ export const createTerrainSlice: SliceOf<TerrainSlice> = (set, get) => {
         const grids = typeof fill === "function" ? seededGrids(next, place.x, place.z) : gridsOfPlace(fill, i);
         if (typeof fill === "function") fill(i, grids);
         const tile: TerrainTile = { x: place.x, z: place.z, ...grids, mesh: null, skirtMesh: null };
-        tile.mesh = buildTerrainMesh(tile);
-        tile.skirtMesh = buildSkirtMesh(tile);
-        scene.add(tile.mesh, tile.skirtMesh);
         next.set(key, tile);
+        // A tile made later gets its skirt then; until then it has none to rebuild.
+        if (meshes === "nearest first") madeLater.push(tile);
+        else {
+          tile.mesh = buildTerrainMesh(tile);
+          tile.skirtMesh = buildSkirtMesh(tile);
+          scene.add(tile.mesh, tile.skirtMesh);
+        }
         reskirt.add(tile);
         for (const [dx, dz] of Object.values(SIDE_STEP)) {
           const neighbour = next.get(tileKey(place.x + dx, place.z + dz));
@@ -99,7 +107,12 @@ export const createTerrainSlice: SliceOf<TerrainSlice> = (set, get) => {
       });
       for (const tile of reskirt) rebuildSkirt(tile, openEdges(next, tile.x, tile.z));
       set({ tiles: next });
+      later.add(madeLater);
       get()._autoSave();
+    },
+
+    _finishTileMeshes() {
+      later.finish();
     },
 
     removeTile(x, z) {

@@ -352,7 +352,16 @@ const api = {
     const map = await readPackedMapData(payload);
     lap("player: bytes read and checked");
     await useMundusStore.getState().applyMapSnapshot(map);
-    lap("player: map shown");
+    lap("player: map shown, the tiles nearest the camera made");
+    await new Promise<void>((resolve) => {
+      if (!useMundusStore.getState()._tileMeshesWaiting) resolve();
+      const stop = useMundusStore.subscribe((state) => {
+        if (state._tileMeshesWaiting) return;
+        stop();
+        resolve();
+      });
+    });
+    lap("player: the other tiles made, in short tasks");
     return ms;
   },
   /**
