@@ -210,6 +210,19 @@ const STORED_FIELDS: StoredField[] = [
     typed: "Brinesoak.",
   },
   {
+    kind: "persona backstory",
+    async open(page) {
+      await page.evaluate(() => (window as unknown as TypingPage).typing.sheet());
+      return {
+        field: page.locator("[data-sheet-section='backstory'] textarea"),
+        away: page.locator(".saphel-sheet-actions").getByRole("button", { name: "Save" }),
+      };
+    },
+    folder: `${WORKSPACE}/personae/`,
+    key: ["persona", "backstory"],
+    typed: "Salt, tar and rope.",
+  },
+  {
     kind: "prop name",
     async open(page) {
       await page.evaluate(() => (window as unknown as TypingPage).typing.prop());

@@ -3,6 +3,7 @@
 // Edits stay on the sheet until Save writes the persona's file.
 import { memo, useState, type ReactNode } from "react";
 import { Glyph } from "../../frame/icons/Glyph";
+import { useHeldText } from "../../frame/typing/useHeldText";
 import type { ExportOutcome } from "../persona/personaExport";
 import { personaDisplayName, type PersonaRecord } from "../persona/personaRecord";
 import { complexityLeft } from "../rules/creationSystem";
@@ -160,38 +161,64 @@ const POINT_TILES = [
   ["sparklePoints", "Sparkle Points", "Improve attributes"],
 ] as const;
 
+/**
+ * A change of the persona shown on the sheet made from what is typed into one
+ * of its fields; it reaches no other persona (a field that goes as another
+ * persona takes the sheet hands on its text to none).
+ */
+function sheetEdit(personaId: string, change: (persona: PersonaRecord, typed: string) => void) {
+  return (typed: string) => {
+    const shown = store().activePersona;
+    if (shown?.id === personaId) change(shown, typed);
+  };
+}
+
 // Each section below is drawn again only when the part of the persona it
-// shows changes: a key typed into the name draws the identity alone.
-const IdentitySection = memo(function IdentitySection({ name }: { name: PersonaRecord["name"] }) {
+// shows changes. Its text fields hold what is typed until typing pauses: a
+// key draws the field alone, and the header's name follows once typing
+// pauses.
+const IdentitySection = memo(function IdentitySection({
+  personaId,
+  name,
+}: {
+  personaId: string;
+  name: PersonaRecord["name"];
+}) {
   const { nomen, cognomen } = name;
+  const tooLong = tooLongToEdit(nomen) || tooLongToEdit(cognomen);
   return (
     <Section id="identity" icon="scroll" title="Identity">
-      {tooLongToEdit(nomen) || tooLongToEdit(cognomen) ? (
+      {tooLong ? (
         <TooLongNote field="name" what="The name" text={`${nomen}${cognomen ?? ""}`} />
       ) : (
-        <>
-          <label className="saphel-field">
-            Nomen
-            <input
-              name="nomen"
-              value={nomen}
-              onChange={(event) => store().updateName({ ...name, nomen: event.target.value })}
-            />
-          </label>
-          <label className="saphel-field">
-            Cognomen
-            <input
-              name="cognomen"
-              placeholder="Optional title"
-              value={cognomen ?? ""}
-              onChange={(event) => store().updateName({ nomen, cognomen: event.target.value })}
-            />
-          </label>
-        </>
+        <NameFields personaId={personaId} name={name} />
       )}
     </Section>
   );
 });
+
+function NameFields({ personaId, name }: { personaId: string; name: PersonaRecord["name"] }) {
+  const nomen = useHeldText(
+    name.nomen,
+    sheetEdit(personaId, (shown, typed) => store().updateName({ ...shown.name, nomen: typed })),
+  );
+  const cognomen = useHeldText(
+    name.cognomen ?? "",
+    sheetEdit(personaId, (shown, typed) => store().updateName({ nomen: shown.name.nomen, cognomen: typed })),
+  );
+  return (
+    <>
+      <label className="saphel-field">
+        Nomen
+        <input name="nomen" {...nomen} />
+      </label>
+      <label className="saphel-field">
+        Cognomen
+        <input name="cognomen" placeholder="Optional title" {...cognomen} />
+      </label>
+    </>
+  );
+}
 
 const PointsSection = memo(function PointsSection({ points }: { points: PersonaRecord["points"] }) {
   return (
@@ -262,33 +289,42 @@ const EquipmentSection = memo(function EquipmentSection({ equipment }: { equipme
   );
 });
 
-const BackstorySection = memo(function BackstorySection({ backstory }: { backstory: string | undefined }) {
+const BackstorySection = memo(function BackstorySection({
+  personaId,
+  backstory,
+}: {
+  personaId: string;
+  backstory: string | undefined;
+}) {
   return (
     <Section id="backstory" icon="scroll" title="Backstory">
       {tooLongToEdit(backstory) ? (
         <TooLongNote field="backstory" what="The backstory" text={backstory ?? ""} />
       ) : (
-        <textarea
-          rows={6}
-          placeholder="Write your character's backstory..."
-          value={backstory ?? ""}
-          onChange={(event) => store().updateBackstory(event.target.value)}
-        />
+        <BackstoryField personaId={personaId} backstory={backstory ?? ""} />
       )}
     </Section>
   );
 });
 
+function BackstoryField({ personaId, backstory }: { personaId: string; backstory: string }) {
+  const field = useHeldText(
+    backstory,
+    sheetEdit(personaId, (_, typed) => store().updateBackstory(typed)),
+  );
+  return <textarea rows={6} placeholder="Write your character's backstory..." {...field} />;
+}
+
 function SheetBody({ persona }: { persona: PersonaRecord }) {
   return (
     <div className="saphel-sheet-body">
-      <IdentitySection name={persona.name} />
+      <IdentitySection personaId={persona.id} name={persona.name} />
       <SparkleSection sparkle={persona.sparkle} points={persona.points.sparklePoints} />
       <PointsSection points={persona.points} />
       <SkillsSection skills={persona.skills} />
       <EquipmentSection equipment={persona.equipment} />
       <MeepleSection />
-      <BackstorySection backstory={persona.backstory} />
+      <BackstorySection personaId={persona.id} backstory={persona.backstory} />
     </div>
   );
 }

@@ -15,7 +15,14 @@ import { createFabricaRecord, fabricaData, type FabricaRecord } from "../../prop
 import type { Vec3Record } from "../../world/store/mundusState";
 import { useMundusStore } from "../../world/store/useMundusStore";
 import { usePersonaStore } from "../store/usePersonaStore";
-import { personaWorkspaceForEachTest, samplePersona, writePerFile, writePersona } from "../testing/personaWorkspace";
+import {
+  personaWorkspaceForEachTest,
+  readPerFile,
+  samplePersona,
+  writePerFile,
+  writePersona,
+} from "../testing/personaWorkspace";
+import { answerLeave, useLeaveQuestion } from "../../frame/documents/leaveGuard";
 import { SHEET_LIST_LIMIT, SHEET_TEXT_LIMIT } from "./longContent";
 import { PdaScreen } from "./PdaScreen";
 
@@ -206,10 +213,12 @@ describe("the sheet", () => {
     await showSheet({ meeple: { fabricaId: big.id, fabricaData: text } });
     const section = document.querySelector("[data-sheet-section='meeple']") as HTMLElement;
     expect(section.querySelector("[data-meeple-name]")?.textContent).toBe("Heavy token");
+    // The list read the files (the token with them) before typing starts.
+    await until(() => expect(store().personae.length > 0 && !store().isLoading).toBe(true));
     const parse = vi.spyOn(JSON, "parse");
     const nomen = document.querySelector("input[name='nomen']") as HTMLInputElement;
     for (const typed of ["R", "Ro", "Roo", "Rook"]) fireEvent.change(nomen, { target: { value: typed } });
-    expect(document.querySelector("[data-sheet-name]")?.textContent).toBe("Rook");
+    await until(() => expect(document.querySelector("[data-sheet-name]")?.textContent).toBe("Rook"));
     expect(parse.mock.calls.filter(([value]) => value === text)).toEqual([]);
 
     const light = { ...createFabricaRecord("sculpted-object"), name: "Light token" };
@@ -217,6 +226,71 @@ describe("the sheet", () => {
     expect(section.querySelector("[data-meeple-name]")?.textContent).toBe("Light token");
     expect(within(section).getByText("Sculpted object")).toBeTruthy();
     parse.mockRestore();
+  });
+
+  const typeFast = (selector: string, text: string) => {
+    const field = document.querySelector(selector) as HTMLInputElement | HTMLTextAreaElement;
+    for (let i = 1; i <= text.length; i++) fireEvent.change(field, { target: { value: text.slice(0, i) } });
+    return field;
+  };
+  const sheetName = () => document.querySelector("[data-sheet-name]")?.textContent;
+  const savedPersona = (personaId: string) => readPerFile(ws.root, personaId)?.persona;
+
+  it("holds the keys of a word in its field, marks the sheet unsaved at the first, and shows the name once typing pauses", async () => {
+    await showSheet({ name: { nomen: "" } });
+    const nomen = typeFast("input[name=nomen]", "Rook");
+    expect(nomen.value).toBe("Rook");
+    expect(sheetName()).toBe("R");
+    expect(store().hasUnsavedChanges).toBe(true);
+    await until(() => expect(sheetName()).toBe("Rook"));
+    expect(store().activePersona?.name).toEqual({ nomen: "Rook" });
+  });
+
+  it.each([
+    ["Save", () => fireEvent.click(screen.getByRole("button", { name: /Save/ }))],
+    [
+      "the SCAENA tab and back, then Save",
+      () => {
+        fireEvent.click(document.querySelector("[data-pda-tab='scaena']")!);
+        expect(document.querySelector("[data-persona-sheet]")).toBeNull();
+        fireEvent.click(document.querySelector("[data-pda-tab='persona']")!);
+        // The sheet drawn again shows what was typed before it went.
+        expect((document.querySelector("input[name=nomen]") as HTMLInputElement).value).toBe("Rook");
+        expect(sheetName()).toBe("Rook, of the Wind");
+        fireEvent.click(screen.getByRole("button", { name: /Save/ }));
+      },
+    ],
+    [
+      "the whole screen closed, then saved",
+      () => {
+        cleanup();
+        void store().savePersona();
+      },
+    ],
+  ])("writes every key typed fast into the name, cognomen and backstory when %s comes at once", async (_, leave) => {
+    const persona = await showSheet({ name: { nomen: "" } });
+    typeFast("input[name=nomen]", "Rook");
+    typeFast("input[name=cognomen]", "of the Wind");
+    typeFast("[data-sheet-section='backstory'] textarea", "Born at sea");
+    // Each step is drawn before the next (no batching of the steps).
+    leave();
+    await until(() =>
+      expect(savedPersona(persona.personaId)).toMatchObject({
+        name: { nomen: "Rook", cognomen: "of the Wind" },
+        backstory: "Born at sea",
+      }),
+    );
+    expect(store().hasUnsavedChanges).toBe(false);
+  });
+
+  it("names what was typed last when the sheet with unsaved keys is closed, and discards it when told", async () => {
+    const persona = await showSheet({ name: { nomen: "" } });
+    typeFast("input[name=nomen]", "Rook");
+    fireEvent.click(screen.getByRole("button", { name: /Close/ }));
+    await until(() => expect(useLeaveQuestion.getState().asked?.text).toContain("Rook has changes that are not saved"));
+    await act(() => answerLeave(useLeaveQuestion.getState().asked!.choices.find((c) => c.label === "Discard")!));
+    await until(() => expect(store().activePersona).toBeNull());
+    expect(savedPersona(persona.personaId)?.name).toEqual({ nomen: "" });
   });
 
   it("hands the making of a token to the ZUZUDAVEDO panel, places it on the open map, and removes it", async () => {

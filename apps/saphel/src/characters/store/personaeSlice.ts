@@ -3,6 +3,7 @@
 // sheet is an open document (sheetDocument.ts): opened whole or not at all,
 // written only by Save, asked about before unsaved edits are dropped.
 import { inDocumentTurn } from "../../frame/documents/documentLifecycle";
+import { sendHeldText } from "../../frame/typing/heldText";
 import { errorText } from "../../workspace/errorText";
 import { newId } from "../../workspace/newId";
 import { FILE_BOUNDS, formatBytes } from "../../workspace/fileBounds";
@@ -214,6 +215,7 @@ export function createPersonaeSlice(set: SetPersonaState, get: GetPersonaState, 
     },
 
     async exportPersona() {
+      sendHeldText();
       const persona = get().activePersona;
       if (!persona) return null;
       set({ exportError: null });

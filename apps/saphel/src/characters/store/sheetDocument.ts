@@ -7,6 +7,7 @@
 // persona replaces them or the sheet closes.
 import { createDocumentLifecycle, type DocumentLifecycle } from "../../frame/documents/documentLifecycle";
 import { askBeforeReplacing } from "../../frame/documents/leaveGuard";
+import { sendHeldText } from "../../frame/typing/heldText";
 import { errorText } from "../../workspace/errorText";
 import { personaFileIdentity, readPersonaFile, writePersonaFile } from "../persona/personaFiles";
 import type { PersonaRecord } from "../persona/personaRecord";
@@ -48,6 +49,8 @@ export function createSheetDocument(set: SetPersonaState, get: GetPersonaState):
       return persona;
     },
     capture: (id) => {
+      // What the sheet's fields still hold is part of what is saved.
+      sendHeldText();
       const shown = get().activePersona;
       if (shown?.id !== id) return null;
       return { shown, written: { ...shown, updatedAt: new Date().toISOString() } };
@@ -61,6 +64,7 @@ export function createSheetDocument(set: SetPersonaState, get: GetPersonaState):
         ...(s.activePersona === shown ? { activePersona: written } : {}),
       })),
     confirmDiscard: () => {
+      sendHeldText();
       const shown = get().activePersona;
       return shown && get().hasUnsavedChanges ? keepOrDropSheet(shown) : true;
     },
