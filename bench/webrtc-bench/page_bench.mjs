@@ -4,7 +4,8 @@
 // with the host's processor time per message of each throughput run (read
 // from the kernel's counters when the page marks the run's start and end).
 //
-// With WEBRTC_BENCH_TRACE=1 it also runs the pings once more with the host's
+// With WEBRTC_BENCH_TRACE=1 it prints, on standard error, the page's warm
+// open step by step, and runs the pings once more with the host's
 // hop trace on and prints, on standard error, how long each ping spent in
 // each hop of the host (monotonic clock, finer than the page's 1 ms clock).
 //
@@ -127,8 +128,13 @@ try {
     sizes: sizes.split(",").map(Number),
     pings: Number(pings),
   };
-  console.log(await runProbe(path.join(work, "run"), args));
+  const result = await runProbe(path.join(work, "run"), args);
+  console.log(result);
   if (process.env.WEBRTC_BENCH_TRACE === "1") {
+    // The page's warm open, step by step (the page's clock, 1 ms steps).
+    const steps = Object.entries(JSON.parse(result).open_steps_ms ?? {}).sort(([, x], [, y]) => x - y);
+    console.error("the page's warm open, step by step (median ms since it began):");
+    for (const [name, ms] of steps) console.error(`  ${ms.toFixed(1).padStart(6)}  ${name}`);
     const trace = path.join(work, "hops.tsv");
     await runProbe(path.join(work, "traced"), { ...args, pairs: 2, messages: 1000 }, { SAPHEL_HOP_TRACE: trace });
     console.error(hopTable(readFileSync(trace, "utf8")));

@@ -16,6 +16,8 @@ const report = (message: unknown) =>
 
 interface Pair {
   ms: number;
+  /** When each step of the open was done, in ms since it began. */
+  steps: Record<string, number>;
   a: NativePeerConnection;
   b: NativePeerConnection;
   tx: SessionDataChannel;
@@ -24,9 +26,12 @@ interface Pair {
 
 async function openPair(): Promise<Pair> {
   const t0 = performance.now();
+  const steps: Record<string, number> = {};
+  const step = (name: string) => (steps[name] ??= performance.now() - t0);
   const a = new NativePeerConnection();
   const b = new NativePeerConnection();
   await Promise.all([a.init(), b.init()]);
+  step("1 both created");
   a.onicecandidate = (e) => void (e.candidate && b.addIceCandidate(e.candidate.toJSON()));
   b.onicecandidate = (e) => void (e.candidate && a.addIceCandidate(e.candidate.toJSON()));
   const rxOpen = new Promise<SessionDataChannel>((resolve) => (b.ondatachannel = ({ channel }) => resolve(channel)));
@@ -35,12 +40,20 @@ async function openPair(): Promise<Pair> {
     if (tx.readyState === "open") resolve(tx);
     else tx.onopen = () => resolve(tx);
   });
+  step("2 channel made");
   const offer = await a.createOffer();
+  step("3 offer made");
   await b.setRemoteDescription(offer);
+  step("4 offer set on b");
   const answer = await b.createAnswer();
+  step("5 answer made");
   await a.setRemoteDescription(answer);
-  const [t, r] = await Promise.all([txOpen, rxOpen]);
-  return { ms: performance.now() - t0, a, b, tx: t, rx: r };
+  step("6 answer set on a");
+  const [t, r] = await Promise.all([
+    txOpen.then((c) => (step("7 a open"), c)),
+    rxOpen.then((c) => (step("7 b open"), c)),
+  ]);
+  return { ms: performance.now() - t0, steps, a, b, tx: t, rx: r };
 }
 
 const median = (v: number[]) => [...v].sort((x, y) => x - y)[Math.floor(v.length / 2)] ?? 0;
@@ -55,9 +68,11 @@ async function run(): Promise<void> {
   if (!(await initWebRTC())) throw new Error("the page found no WebRTC bridge");
   await new Promise((resolve) => setTimeout(resolve, 2000));
   const openMs: number[] = [];
+  const openSteps: Record<string, number[]> = {};
   for (let i = 0; i < pairs; ++i) {
     const p = await openPair();
     openMs.push(p.ms);
+    if (i > 0) for (const [name, ms] of Object.entries(p.steps)) (openSteps[name] ??= []).push(ms);
     await Promise.all([p.a.close(), p.b.close()]);
   }
 
@@ -108,6 +123,7 @@ async function run(): Promise<void> {
       throughput,
       latency_ms_median: median(latency),
       latency_ms_p95: p95(latency),
+      open_steps_ms: Object.fromEntries(Object.entries(openSteps).map(([name, ms]) => [name, median(ms)])),
     }),
   });
   report({ type: "done", results: [{ name: "page bench ran", ok: true }] });
