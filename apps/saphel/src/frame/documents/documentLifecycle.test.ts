@@ -253,6 +253,30 @@ describe("saving", () => {
     await vi.advanceTimersByTimeAsync(100);
     expect(disk.writes.map((w) => w.text)).toEqual(["v2"]);
   });
+
+  it("a stroke changing the document every frame sets a timer for its quiet time only now and then", async () => {
+    vi.useFakeTimers();
+    const disk = heldDisk({ a: "v0" });
+    const { lifecycle, show, edit } = screen(disk, { autoSaveMs: 500 });
+    const opening = lifecycle.open("a", show);
+    await vi.waitFor(() => expect(disk.pendingReads()).toBe(1));
+    disk.reads[0]!.gate.resolve();
+    await opening;
+    const timers = vi.spyOn(globalThis, "setTimeout");
+    // Two seconds of a brush stroke at 60 frames a second.
+    for (let frame = 1; frame <= 120; frame++) {
+      edit(`v${frame}`);
+      await vi.advanceTimersByTimeAsync(16);
+    }
+    expect(timers.mock.calls.filter(([, ms]) => typeof ms === "number" && ms > 0).length).toBeLessThanOrEqual(8);
+    expect(disk.writes).toHaveLength(0);
+    // The quiet time still runs from the last change: nothing a millisecond before its end.
+    await vi.advanceTimersByTimeAsync(500 - 16 - 1);
+    expect(disk.writes).toHaveLength(0);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(disk.writes.map((w) => w.text)).toEqual(["v120"]);
+    timers.mockRestore();
+  });
 });
 
 describe("replacing and closing", () => {
