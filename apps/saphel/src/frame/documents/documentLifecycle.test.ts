@@ -237,14 +237,20 @@ describe("saving", () => {
     expect(disk.files.get("a")).toBe("<v1>");
   });
 
-  it("auto-save writes once after the quiet time that follows the last change", async () => {
+  /** "a" (holding "v0") opened with a quiet time of 500 ms before its auto-save, on fake timers. */
+  async function openAutoSaved() {
     vi.useFakeTimers();
     const disk = heldDisk({ a: "v0" });
-    const { lifecycle, show, edit } = screen(disk, { autoSaveMs: 500 });
-    const opening = lifecycle.open("a", show);
+    const opened = screen(disk, { autoSaveMs: 500 });
+    const opening = opened.lifecycle.open("a", opened.show);
     await vi.waitFor(() => expect(disk.pendingReads()).toBe(1));
     disk.reads[0]!.gate.resolve();
     await opening;
+    return { disk, edit: opened.edit };
+  }
+
+  it("auto-save writes once after the quiet time that follows the last change", async () => {
+    const { disk, edit } = await openAutoSaved();
     edit("v1");
     await vi.advanceTimersByTimeAsync(400);
     edit("v2");
@@ -255,13 +261,7 @@ describe("saving", () => {
   });
 
   it("a stroke changing the document every frame sets a timer for its quiet time only now and then", async () => {
-    vi.useFakeTimers();
-    const disk = heldDisk({ a: "v0" });
-    const { lifecycle, show, edit } = screen(disk, { autoSaveMs: 500 });
-    const opening = lifecycle.open("a", show);
-    await vi.waitFor(() => expect(disk.pendingReads()).toBe(1));
-    disk.reads[0]!.gate.resolve();
-    await opening;
+    const { disk, edit } = await openAutoSaved();
     const timers = vi.spyOn(globalThis, "setTimeout");
     // Two seconds of a brush stroke at 60 frames a second.
     for (let frame = 1; frame <= 120; frame++) {
