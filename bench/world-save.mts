@@ -2,7 +2,9 @@
 // (the world store, its campaign folder in memory): maps of 100, 400 and 1024
 // rolling tiles are sculpted in bursts of brush steps, one per frame, each
 // burst followed by the pause in which the auto-save writes; the longest page
-// task meanwhile is printed against its goal. Every host call first pays on
+// task meanwhile, read from a trace of the page's tasks, is printed against
+// its goal, with the longest sweep of the browser's own heap (Oilpan), which
+// frees the objects the page's events and calls left. Every host call first pays on
 // the page what the desktop host's message channel costs there (each of its
 // texts checked for lone surrogates, and cloned); the map's file is kept out
 // of the page's heap, as the host keeps it, and checked afterwards to hold
@@ -12,14 +14,15 @@
 // the page thread (how saves were made before the save worker), the longest
 // brush step, and the time from the last brush step until the map is saved.
 // On a busy machine a task's wall time holds the time its thread waited for a
-// core: the longest task in processor time (from a trace of the page's
-// tasks) is printed beside it.
+// core: the longest task in processor time is printed beside it.
 // As in the desktop host, the save worker writes the map's text itself
 // through the host's route for calls with a body: here a server of the
 // bench's own, which keeps the map's files in this process (the page's other
 // calls on them come to it too). With WORLD_SAVE_ROUTE=off the stand-in has
 // no such route, and the page writes the parts through its channel as before.
-// Run: bench/world-save.sh
+// Run: bench/world-save.sh (WORLD_SAVE_SIDES=32: the 1024-tile map only;
+// WORLD_SAVE_PROBE=on: also a probe of the gaps between the page's turns,
+// whose own events add tens of MB a second to what Oilpan sweeps).
 import { createHash } from "node:crypto";
 import { cpus, loadavg } from "node:os";
 import { serveCallRoute } from "../apps/saphel/src/host/testing/callRouteServer";
@@ -30,6 +33,8 @@ const GOAL_LONGEST_TASK_MS = 50;
 const BURSTS = 6;
 const STEPS_PER_BURST = 20;
 const WITH_ROUTE = process.env.WORLD_SAVE_ROUTE !== "off";
+const WITH_PROBE = process.env.WORLD_SAVE_PROBE === "on";
+const SIDES = (process.env.WORLD_SAVE_SIDES ?? "10,20,32").split(",").map(Number);
 
 /** The map's files as the host keeps them, outside the page: each write's bytes, by path. */
 const mapFiles = new Map<string, Buffer[]>();
@@ -69,8 +74,17 @@ interface TraceEvent {
   args?: { name?: string; src_file?: string; src_func?: string };
 }
 
-/** The most processor time one task took on the page's main thread, in ms, from a trace of top-level tasks. */
-function longestOwnWork(trace: Buffer): number {
+/** The page's main thread in a trace: its longest task in wall and in processor time, and its longest Oilpan sweep, in ms. */
+interface PageTasks {
+  wall: number;
+  own: number;
+  sweep: number;
+  /** Processor time of all Oilpan sweeping. */
+  sweeping: number;
+}
+
+/** The page's longest tasks from a trace of top-level tasks and of Oilpan's sweeps. */
+function pageTasks(trace: Buffer): PageTasks {
   // Chromium writes one event a line; a long run's trace is larger than one text may be.
   const events: TraceEvent[] = [];
   for (let start = 0; start < trace.length;) {
@@ -78,7 +92,8 @@ function longestOwnWork(trace: Buffer): number {
     const line = trace.toString("utf8", start, end < 0 ? trace.length : end);
     start = end < 0 ? trace.length : end + 1;
     if (!line.startsWith("{") || line.startsWith('{"traceEvents"')) continue;
-    if (!line.includes("RunTask") && !line.includes("thread_name")) continue;
+    if (!line.includes("RunTask") && !line.includes("thread_name") && !line.includes('"CppGC.IncrementalSweep"'))
+      continue;
     const event = line.replace(/,\s*$/, "");
     try {
       events.push(JSON.parse(event) as TraceEvent);
@@ -93,15 +108,29 @@ function longestOwnWork(trace: Buffer): number {
       .map((e) => `${e.pid}:${e.tid}`),
   );
   // The page's renderer is the one that worked most; others (a blank start page) barely run.
-  const work = new Map<string, { total: number; longest: number; tasks: TraceEvent[] }>();
+  const work = new Map<
+    string,
+    { total: number; wall: number; own: number; sweep: number; sweeping: number; tasks: TraceEvent[] }
+  >();
+  const threadOf = (thread: string) => {
+    const own = work.get(thread) ?? { total: 0, wall: 0, own: 0, sweep: 0, sweeping: 0, tasks: [] };
+    work.set(thread, own);
+    return own;
+  };
   for (const e of events) {
     const thread = `${e.pid}:${e.tid}`;
-    if (e.ph !== "X" || e.name !== "ThreadControllerImpl::RunTask" || !mains.has(thread)) continue;
-    const own = work.get(thread) ?? { total: 0, longest: 0, tasks: [] };
+    if (e.ph !== "X" || !mains.has(thread)) continue;
+    if (e.name === "CppGC.IncrementalSweep") {
+      const own = threadOf(thread);
+      own.sweep = Math.max(own.sweep, e.dur ?? 0);
+      own.sweeping += e.tdur ?? 0;
+    }
+    if (e.name !== "ThreadControllerImpl::RunTask") continue;
+    const own = threadOf(thread);
     own.total += e.tdur ?? 0;
-    own.longest = Math.max(own.longest, e.tdur ?? 0);
+    own.wall = Math.max(own.wall, e.dur ?? 0);
+    own.own = Math.max(own.own, e.tdur ?? 0);
     if ((e.dur ?? 0) >= 20_000) own.tasks.push(e);
-    work.set(thread, own);
   }
   const page = [...work.values()].sort((a, b) => b.total - a.total)[0];
   if (!page) throw new Error("the trace holds no task of the page's main thread");
@@ -112,7 +141,7 @@ function longestOwnWork(trace: Buffer): number {
       `    task ${((task.dur ?? 0) / 1000).toFixed(1)} ms wall, ${((task.tdur ?? 0) / 1000).toFixed(1)} ms own work: ${from}`,
     );
   }
-  return page.longest / 1000;
+  return { wall: page.wall / 1000, own: page.own / 1000, sweep: page.sweep / 1000, sweeping: page.sweeping / 1000 };
 }
 
 async function main() {
@@ -130,7 +159,7 @@ async function main() {
       : null,
   ]);
   try {
-    for (const n of [10, 20, 32]) {
+    for (const n of SIDES) {
       const tiles = n * n;
       const page = await browser.newPage({ viewport: { width: 400, height: 300 } });
       // The bench runs through tsx, which names the page functions with a helper of its own.
@@ -219,28 +248,35 @@ async function main() {
 
         // The page's tasks are traced too: a task's processor time tells its own work from the
         // time the thread waited for a core on a busy machine.
-        await browser.startTracing(page, { categories: ["toplevel"] });
+        await browser.startTracing(page, { categories: ["toplevel", "cppgc"] });
         const figures = await page.evaluate(
-          async ({ bursts, steps, side }) => {
+          async ({ bursts, steps, side, withProbe }) => {
             const s = () => window.__maps.world.getState();
-            const frame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
-            // The longest gap between turns of a probe that runs as soon as the page lets it:
-            // an upper bound of the longest task, to the millisecond.
+            // With WORLD_SAVE_PROBE=on: the longest gap between turns of a probe that runs as
+            // soon as the page lets it, an upper bound of the longest task. Each turn's event is an
+            // object of the browser's own heap: tens of MB a second, many times what the map's
+            // editing and saving make, whose sweeps then count among the page's longest tasks.
             let longest = 0;
             let last = performance.now();
-            let probing = true;
+            let probing = withProbe;
             const probe = new MessageChannel();
-            // The page's heap at its largest (Chromium's own count; precise with the flag below).
-            let peakHeap = 0;
-            const memory = (performance as { memory?: { usedJSHeapSize: number } }).memory;
             probe.port1.onmessage = () => {
               const now = performance.now();
               longest = Math.max(longest, now - last);
               last = now;
-              peakHeap = Math.max(peakHeap, memory?.usedJSHeapSize ?? 0);
               if (probing) probe.port2.postMessage(0);
             };
-            probe.port2.postMessage(0);
+            if (withProbe) probe.port2.postMessage(0);
+            // The page's heap at its largest, read at each frame (Chromium's own count; precise with the flag below).
+            let peakHeap = 0;
+            const memory = (performance as { memory?: { usedJSHeapSize: number } }).memory;
+            const frame = () =>
+              new Promise<void>((resolve) =>
+                requestAnimationFrame(() => {
+                  peakHeap = Math.max(peakHeap, memory?.usedJSHeapSize ?? 0);
+                  resolve();
+                }),
+              );
             const reported: number[] = [];
             const observer = new PerformanceObserver((list) => {
               for (const entry of list.getEntries()) reported.push(entry.duration);
@@ -274,9 +310,9 @@ async function main() {
               error: s().mapError,
             };
           },
-          { bursts: BURSTS, steps: STEPS_PER_BURST, side: n },
+          { bursts: BURSTS, steps: STEPS_PER_BURST, side: n, withProbe: WITH_PROBE },
         );
-        const ownWork = longestOwnWork(await browser.stopTracing());
+        const tasks = pageTasks(await browser.stopTracing());
         if (figures.error) throw new Error(`the bench's saves failed: ${figures.error}`);
         // After the sculpting: the whole text made here leaves garbage whose collection would count above.
         const setup = await page.evaluate(async () => {
@@ -306,11 +342,14 @@ async function main() {
         const mb = (kept.bytes / 2 ** 20).toFixed(1);
         report(
           `longest page task while sculpting, ${tiles} tiles (${mb} MB file), auto-save on`,
-          figures.longest,
+          tasks.wall,
           "ms",
           tiles === 1024 ? GOAL_LONGEST_TASK_MS : null,
         );
-        report(`  longest page task in processor time (its own work), ${tiles} tiles`, ownWork, "ms", null);
+        report(`  longest page task in processor time (its own work), ${tiles} tiles`, tasks.own, "ms", null);
+        report(`  longest sweep of the browser's own heap (Oilpan), ${tiles} tiles`, tasks.sweep, "ms", null);
+        report(`  processor time of all its sweeping, ${tiles} tiles`, tasks.sweeping, "ms", null);
+        if (WITH_PROBE) report(`  longest gap between turns of the probe, ${tiles} tiles`, figures.longest, "ms", null);
         report(`  longest task the browser reported (≥ 50 ms; 0: none), ${tiles} tiles`, figures.reported, "ms", null);
         report(`  longest brush step, ${tiles} tiles`, figures.longestStep, "ms", null);
         report(`  largest page heap while sculpting, ${tiles} tiles`, figures.peakHeap / 2 ** 20, "MiB", null);

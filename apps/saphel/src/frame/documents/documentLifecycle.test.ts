@@ -237,14 +237,20 @@ describe("saving", () => {
     expect(disk.files.get("a")).toBe("<v1>");
   });
 
-  it("auto-save writes once after the quiet time that follows the last change", async () => {
+  /** "a" (holding "v0") opened with a quiet time of 500 ms before its auto-save, on fake timers. */
+  async function openAutoSaved() {
     vi.useFakeTimers();
     const disk = heldDisk({ a: "v0" });
-    const { lifecycle, show, edit } = screen(disk, { autoSaveMs: 500 });
-    const opening = lifecycle.open("a", show);
+    const opened = screen(disk, { autoSaveMs: 500 });
+    const opening = opened.lifecycle.open("a", opened.show);
     await vi.waitFor(() => expect(disk.pendingReads()).toBe(1));
     disk.reads[0]!.gate.resolve();
     await opening;
+    return { disk, edit: opened.edit };
+  }
+
+  it("auto-save writes once after the quiet time that follows the last change", async () => {
+    const { disk, edit } = await openAutoSaved();
     edit("v1");
     await vi.advanceTimersByTimeAsync(400);
     edit("v2");
@@ -252,6 +258,24 @@ describe("saving", () => {
     expect(disk.writes).toHaveLength(0);
     await vi.advanceTimersByTimeAsync(100);
     expect(disk.writes.map((w) => w.text)).toEqual(["v2"]);
+  });
+
+  it("a stroke changing the document every frame sets a timer for its quiet time only now and then", async () => {
+    const { disk, edit } = await openAutoSaved();
+    const timers = vi.spyOn(globalThis, "setTimeout");
+    // Two seconds of a brush stroke at 60 frames a second.
+    for (let frame = 1; frame <= 120; frame++) {
+      edit(`v${frame}`);
+      await vi.advanceTimersByTimeAsync(16);
+    }
+    expect(timers.mock.calls.filter(([, ms]) => typeof ms === "number" && ms > 0).length).toBeLessThanOrEqual(8);
+    expect(disk.writes).toHaveLength(0);
+    // The quiet time still runs from the last change: nothing a millisecond before its end.
+    await vi.advanceTimersByTimeAsync(500 - 16 - 1);
+    expect(disk.writes).toHaveLength(0);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(disk.writes.map((w) => w.text)).toEqual(["v120"]);
+    timers.mockRestore();
   });
 });
 

@@ -123,6 +123,14 @@ export function createDocumentLifecycle<K, D, R = D, T = string>(
   let state: DocumentState<K> = { status: "closed", key: null, dirty: false, saving: false, error: null };
   let turns: Promise<unknown> = Promise.resolve();
   let timer: ReturnType<typeof setTimeout> | null = null;
+  /**
+   * The quiet time's one timer is not set again for each change (a brush
+   * stroke changes a map every frame, and every timer is an object the
+   * browser must collect): a change notes when the quiet time ends and the
+   * change count, and a timer that finds later changes waits out the rest.
+   */
+  let quietUntil = 0;
+  let changesWhenArmed = 0;
   /** Counts changes of the open document; `written` is the count the last successful write held. */
   let changes = 0;
   let written = 0;
@@ -139,6 +147,21 @@ export function createDocumentLifecycle<K, D, R = D, T = string>(
   const cancelTimer = () => {
     if (timer) clearTimeout(timer);
     timer = null;
+  };
+
+  const armQuietTime = (ms: number) => {
+    changesWhenArmed = changes;
+    timer = setTimeout(() => {
+      timer = null;
+      // Changes since the timer was set: the quiet time runs from the last of them.
+      const left = changes === changesWhenArmed ? 0 : Math.min(quietUntil - performance.now(), options.autoSaveMs ?? 0);
+      if (left > 0) {
+        armQuietTime(left);
+        return;
+      }
+      // The failure is in the state, where the screen shows it.
+      save().catch(() => undefined);
+    }, ms);
   };
 
   const resetTo = (next: Partial<DocumentState<K>>) => {
@@ -289,12 +312,8 @@ export function createDocumentLifecycle<K, D, R = D, T = string>(
       changes += 1;
       if (!state.dirty) update({ dirty: true });
       if (options.autoSaveMs === undefined) return;
-      cancelTimer();
-      timer = setTimeout(() => {
-        timer = null;
-        // The failure is in the state, where the screen shows it.
-        save().catch(() => undefined);
-      }, options.autoSaveMs);
+      quietUntil = performance.now() + options.autoSaveMs;
+      if (timer === null) armQuietTime(options.autoSaveMs);
     },
 
     save,

@@ -29,6 +29,26 @@ export const GRID_REFRESH_DELAY_MS = 100;
 export const createTerrainSlice: SliceOf<TerrainSlice> = (set, get) => {
   const heightAt = () => heightSampler(get().tiles);
   const later = tileMeshesLater(get, set);
+  /** When the grid's lines follow the ground again, and how often that was asked: a timer that finds it asked since it was set waits out the rest. */
+  let gridDue = 0;
+  let gridAsked = 0;
+  const armGridRefresh = (ms: number) => {
+    const armedAt = gridAsked;
+    const timer = setTimeout(() => {
+      if (get()._gridUpdateTimeout !== timer) return;
+      const left = gridAsked === armedAt ? 0 : Math.min(gridDue - performance.now(), GRID_REFRESH_DELAY_MS);
+      if (left > 0) {
+        armGridRefresh(left);
+        return;
+      }
+      set({ _gridUpdateTimeout: null });
+      const { gridMesh: current, gridOverlay, gridLegend } = get();
+      if (!current) return;
+      refreshGridLines(current, { size: GRID_SIZE, overlay: gridOverlay }, heightAt());
+      gridLegend?.invalidate();
+    }, ms);
+    set({ _gridUpdateTimeout: timer });
+  };
 
   return {
     tiles: new Map(),
@@ -144,19 +164,17 @@ export const createTerrainSlice: SliceOf<TerrainSlice> = (set, get) => {
 
     _debouncedGridUpdate() {
       const { _gridUpdateTimeout, gridMesh } = get();
-      if (_gridUpdateTimeout) clearTimeout(_gridUpdateTimeout);
       if (!gridMesh) {
-        if (_gridUpdateTimeout) set({ _gridUpdateTimeout: null });
+        if (_gridUpdateTimeout) {
+          clearTimeout(_gridUpdateTimeout);
+          set({ _gridUpdateTimeout: null });
+        }
         return;
       }
-      const timer = setTimeout(() => {
-        set({ _gridUpdateTimeout: null });
-        const { gridMesh: current, gridOverlay, gridLegend } = get();
-        if (!current) return;
-        refreshGridLines(current, { size: GRID_SIZE, overlay: gridOverlay }, heightAt());
-        gridLegend?.invalidate();
-      }, GRID_REFRESH_DELAY_MS);
-      set({ _gridUpdateTimeout: timer });
+      // A brush stroke asks every frame: the timer already set waits out the rest of the delay.
+      gridAsked += 1;
+      gridDue = performance.now() + GRID_REFRESH_DELAY_MS;
+      if (!_gridUpdateTimeout) armGridRefresh(GRID_REFRESH_DELAY_MS);
     },
 
     setGridEnabled(on) {
