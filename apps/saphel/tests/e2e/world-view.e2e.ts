@@ -9,6 +9,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 import type { Browser, Page } from "playwright-core";
+import { RedFormat, RGBAFormat } from "three";
 import { launchChromium } from "./harness/browser";
 import type { StaticServer } from "./harness/staticServer";
 import { serveTestPage } from "./harness/testPage";
@@ -54,6 +55,11 @@ interface WorldApi {
   editingSolid(): boolean;
   clearEditing(): void;
   programIds(): number[];
+  commitEditing(): void;
+  viewFrom(x: number, y: number, z: number): void;
+  shadowMap(): { format: number; width: number; depth: boolean } | null;
+  setShadows(cast: boolean, stock?: boolean): void;
+  renders(): number;
 }
 
 function world<T>(page: Page, call: (api: WorldApi) => T): Promise<T> {
@@ -118,6 +124,50 @@ test("a raise stroke with the mouse changes heights under it, and undo restores 
     assert.deepEqual(await world(page, (w) => w.heights()), raised);
     assert.deepEqual(
       lines.filter((l) => l.startsWith("[error]") || l.startsWith("[pageerror]")),
+      [],
+    );
+  } finally {
+    await close();
+  }
+});
+
+test("the sun's shadow map keeps one byte of colour a texel and draws the same shadows as the renderer's own", async () => {
+  const { page, lines, close } = await openWorld();
+  const view = page.locator(".mundus-viewport");
+  /** A picture of a frame drawn after the last change. */
+  const picture = async (name: string) => {
+    const drawn = await world(page, (w) => w.renders());
+    await page.waitForFunction(
+      (count) => (window as unknown as { __world: WorldApi }).__world.renders() > count,
+      drawn,
+      { timeout: 30_000 },
+    );
+    await keepSettledPicture(page, view, name);
+  };
+  try {
+    await page.mouse.move(2, 2);
+    // A block placed on the map casts its shadow on the ground.
+    await world(page, (w) => w.editBlock(0, 0));
+    await page.waitForFunction(() => (window as unknown as { __world: WorldApi }).__world.editingSolid(), undefined, {
+      timeout: 60_000,
+    });
+    await world(page, (w) => w.commitEditing());
+    // From the side the shadow falls to, where the block does not hide it.
+    await world(page, (w) => w.viewFrom(-15, 20, 15));
+    await picture("slim");
+    assert.deepEqual(await world(page, (w) => w.shadowMap()), { format: RedFormat, width: 2048, depth: true });
+    // The hill's shadow shows: without it the picture changes.
+    await world(page, (w) => w.setShadows(false));
+    await picture("unshaded");
+    const shaded = await differingShare(page, "slim", "unshaded");
+    assert.ok(shaded > 0.0005, `share of the view the shadows change: ${shaded}`);
+    // The renderer's own shadow map, four channels of colour, draws the same picture.
+    await world(page, (w) => w.setShadows(true, true));
+    await picture("stock");
+    assert.deepEqual(await world(page, (w) => w.shadowMap()), { format: RGBAFormat, width: 2048, depth: true });
+    assert.equal(await differingShare(page, "slim", "stock", 1), 0);
+    assert.deepEqual(
+      lines.filter((l) => l.startsWith("[error]") || l.startsWith("[pageerror]") || /WebGL/.test(l)),
       [],
     );
   } finally {
