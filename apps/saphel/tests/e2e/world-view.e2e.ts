@@ -213,6 +213,7 @@ test("a prop edited in place keeps its colours while the rest of the world turns
   try {
     await page.mouse.move(2, 2);
     await keepSettledPicture(page, view, "plain");
+    const texturesBefore = (await world(page, (w) => w.memory()))!.textures;
     // Where a world point shows in the view as it is laid out now (the editing panels narrow it).
     const at = async (x: number, z: number): Promise<[number, number]> => {
       const box = (await view.boundingBox())!;
@@ -264,6 +265,8 @@ test("a prop edited in place keeps its colours while the rest of the world turns
     await keepSettledPicture(page, view, "after");
     const left = await differingShare(page, "plain", "after");
     assert.ok(left < 0.001, `the picture is back (${(left * 100).toFixed(3)} % of pixels differ)`);
+    // The focus effect's pictures and mask went with it.
+    assert.equal((await world(page, (w) => w.memory()))!.textures, texturesBefore);
     assert.deepEqual(
       lines.filter((l) => l.startsWith("[error]") || l.startsWith("[pageerror]")),
       [],
