@@ -156,7 +156,7 @@ test("the sun's shadow map keeps one byte of colour a texel and draws the same s
     await world(page, (w) => w.viewFrom(-15, 20, 15));
     await picture("slim");
     assert.deepEqual(await world(page, (w) => w.shadowMap()), { format: RedFormat, width: 2048, depth: true });
-    // The hill's shadow shows: without it the picture changes.
+    // The block's shadow shows: without it the picture changes.
     await world(page, (w) => w.setShadows(false));
     await picture("unshaded");
     const shaded = await differingShare(page, "slim", "unshaded");

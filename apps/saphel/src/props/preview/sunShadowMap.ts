@@ -1,8 +1,8 @@
 // The sun's shadow map for PCF shadows, made ahead of three.js so that its
-// colour attachment is one byte a texel: the shadow pass writes only depth
-// that anything reads, yet three.js would give the target four channels, 16 MB
-// never sampled at 2048². The depth texture is the one three.js makes itself,
-// so shadows draw the same.
+// colour attachment is one byte a texel: only the depth the shadow pass
+// writes is ever read, yet three.js would give the target four channels of
+// colour, 16 MB never sampled at 2048². The depth texture is the one three.js
+// makes itself, so shadows draw the same.
 import {
   type DirectionalLight,
   DepthFormat,

@@ -173,7 +173,7 @@ const api = {
     requestFrame();
   },
   commitEditing: () => useMundusStore.getState().commitEditingPreview(),
-  /** The sun's shadow map as the renderer holds it: its colour format and size, or null before its first frame. */
+  /** The sun's shadow map as the renderer holds it: its colour format and size, or null while it has none. */
   shadowMap: () => {
     const map = sun()?.shadow.map;
     return map ? { format: map.texture.format, width: map.width, depth: map.depthTexture !== null } : null;
