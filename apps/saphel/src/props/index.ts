@@ -19,6 +19,7 @@ export { HIGHLIGHT } from "./preview/previewLooks";
 export { propTexture } from "./preview/propTextures";
 export { placePrimitiveMeshes, previewChange } from "./preview/previewChange";
 export { refreshSelectionRing } from "./preview/selectionRing";
+export { giveSunShadowMap } from "./preview/sunShadowMap";
 export { InWorldEditorPanel } from "./screens/InWorldEditorPanel";
 export { primitiveMaterial } from "./shapes/primitiveMesh";
 export { useFabricaStore } from "./store/useFabricaStore";

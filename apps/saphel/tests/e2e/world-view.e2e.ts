@@ -9,6 +9,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 import type { Browser, Page } from "playwright-core";
+import { RedFormat, RGBAFormat } from "three";
 import { launchChromium } from "./harness/browser";
 import type { StaticServer } from "./harness/staticServer";
 import { serveTestPage } from "./harness/testPage";
@@ -54,6 +55,11 @@ interface WorldApi {
   editingSolid(): boolean;
   clearEditing(): void;
   programIds(): number[];
+  commitEditing(): void;
+  viewFrom(x: number, y: number, z: number): void;
+  shadowMap(): { format: number; width: number; depth: boolean } | null;
+  setShadows(cast: boolean, stock?: boolean): void;
+  renders(): number;
 }
 
 function world<T>(page: Page, call: (api: WorldApi) => T): Promise<T> {
@@ -125,6 +131,50 @@ test("a raise stroke with the mouse changes heights under it, and undo restores 
   }
 });
 
+test("the sun's shadow map keeps one byte of colour a texel and draws the same shadows as the renderer's own", async () => {
+  const { page, lines, close } = await openWorld();
+  const view = page.locator(".mundus-viewport");
+  /** A picture of a frame drawn after the last change. */
+  const picture = async (name: string) => {
+    const drawn = await world(page, (w) => w.renders());
+    await page.waitForFunction(
+      (count) => (window as unknown as { __world: WorldApi }).__world.renders() > count,
+      drawn,
+      { timeout: 30_000 },
+    );
+    await keepSettledPicture(page, view, name);
+  };
+  try {
+    await page.mouse.move(2, 2);
+    // A block placed on the map casts its shadow on the ground.
+    await world(page, (w) => w.editBlock(0, 0));
+    await page.waitForFunction(() => (window as unknown as { __world: WorldApi }).__world.editingSolid(), undefined, {
+      timeout: 60_000,
+    });
+    await world(page, (w) => w.commitEditing());
+    // From the side the shadow falls to, where the block does not hide it.
+    await world(page, (w) => w.viewFrom(-15, 20, 15));
+    await picture("slim");
+    assert.deepEqual(await world(page, (w) => w.shadowMap()), { format: RedFormat, width: 2048, depth: true });
+    // The block's shadow shows: without it the picture changes.
+    await world(page, (w) => w.setShadows(false));
+    await picture("unshaded");
+    const shaded = await differingShare(page, "slim", "unshaded");
+    assert.ok(shaded > 0.0005, `share of the view the shadows change: ${shaded}`);
+    // The renderer's own shadow map, four channels of colour, draws the same picture.
+    await world(page, (w) => w.setShadows(true, true));
+    await picture("stock");
+    assert.deepEqual(await world(page, (w) => w.shadowMap()), { format: RGBAFormat, width: 2048, depth: true });
+    assert.equal(await differingShare(page, "slim", "stock", 1), 0);
+    assert.deepEqual(
+      lines.filter((l) => l.startsWith("[error]") || l.startsWith("[pageerror]") || /WebGL/.test(l)),
+      [],
+    );
+  } finally {
+    await close();
+  }
+});
+
 test("twenty rounds of leaving and entering the view release everything and keep drawing", async () => {
   const { page, lines, close } = await openWorld();
   try {
@@ -163,6 +213,7 @@ test("a prop edited in place keeps its colours while the rest of the world turns
   try {
     await page.mouse.move(2, 2);
     await keepSettledPicture(page, view, "plain");
+    const texturesBefore = (await world(page, (w) => w.memory()))!.textures;
     // Where a world point shows in the view as it is laid out now (the editing panels narrow it).
     const at = async (x: number, z: number): Promise<[number, number]> => {
       const box = (await view.boundingBox())!;
@@ -214,6 +265,8 @@ test("a prop edited in place keeps its colours while the rest of the world turns
     await keepSettledPicture(page, view, "after");
     const left = await differingShare(page, "plain", "after");
     assert.ok(left < 0.001, `the picture is back (${(left * 100).toFixed(3)} % of pixels differ)`);
+    // The focus effect's pictures and mask went with it.
+    assert.equal((await world(page, (w) => w.memory()))!.textures, texturesBefore);
     assert.deepEqual(
       lines.filter((l) => l.startsWith("[error]") || l.startsWith("[pageerror]")),
       [],

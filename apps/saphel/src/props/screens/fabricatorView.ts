@@ -29,6 +29,7 @@ import { isMeepleType, isSculptedType, type FabricaRecord } from "../fabricaReco
 import { FaceHandles } from "../gizmo/FaceHandles";
 import { writeBackPrimitiveTransform } from "../gizmo/primitiveWriteBack";
 import { createFabricaPreview, FABRICA_PREVIEW } from "../preview/fabricaPreview";
+import { giveSunShadowMap } from "../preview/sunShadowMap";
 import { disposeObjectTree } from "../shapes/primitiveMesh";
 import { createLatestRebuild, type LatestRebuild } from "./latestRebuild";
 
@@ -111,6 +112,7 @@ export class FabricatorView {
     sun.position.set(5, 10, 5);
     sun.castShadow = true;
     sun.shadow.mapSize.set(2048, 2048);
+    giveSunShadowMap(sun);
     this.scene.add(sun);
     const ground = new Mesh(new PlaneGeometry(20, 20), new MeshStandardMaterial({ color: 0x2a2a4a, roughness: 0.9 }));
     ground.rotation.x = -Math.PI / 2;

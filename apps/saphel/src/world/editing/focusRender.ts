@@ -70,6 +70,9 @@ export interface FocusPasses {
   maskTarget: WebGLRenderTarget;
 }
 
+/** Composers whose buffers hold their pictures since the last frame of the focus effect. */
+const drawnWith = new WeakSet<EffectComposer>();
+
 /** One frame with the focus effect. */
 export function renderFocused(
   renderer: WebGLRenderer,
@@ -78,6 +81,20 @@ export function renderFocused(
   passes: FocusPasses,
 ): void {
   passes.desatPass.uniforms.uEnabled.value = 1;
+  drawnWith.add(passes.composer);
   renderFocusMask(renderer, scene, camera, passes.maskTarget);
   passes.composer.render();
+}
+
+/**
+ * Once editing in place ends, the buffers of the focus effect (two
+ * half-float pictures and a mask, each the size of the view, with their
+ * depth) are given back; the next edit in place makes them again.
+ */
+export function releaseFocusBuffers(passes: FocusPasses): void {
+  passes.desatPass.uniforms.uEnabled.value = 0;
+  if (!drawnWith.delete(passes.composer)) return;
+  passes.composer.renderTarget1.dispose();
+  passes.composer.renderTarget2.dispose();
+  passes.maskTarget.dispose();
 }

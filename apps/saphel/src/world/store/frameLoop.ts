@@ -7,7 +7,7 @@ import { LinearSRGBColorSpace } from "three";
 import { SKY_COLOR } from "../terrain/tileConstants";
 import { terrainHeightAt } from "../terrain/tileGrid";
 import { underwaterColourAt } from "../view/underwater";
-import { renderFocused } from "../editing/focusRender";
+import { releaseFocusBuffers, renderFocused } from "../editing/focusRender";
 import type { MundusGet, MundusSet } from "./mundusState";
 import { frameDrawn, redrawDue, type RedrawDemand } from "../view/redrawDemand";
 
@@ -55,7 +55,7 @@ export function runFrame(set: MundusSet, get: MundusGet, redraw: RedrawDemand): 
   if (editingPreview && composer && desatPass && maskTarget) {
     renderFocused(renderer, scene, camera, { composer, desatPass, maskTarget });
   } else {
-    if (desatPass) desatPass.uniforms.uEnabled.value = 0;
+    if (composer && desatPass && maskTarget) releaseFocusBuffers({ composer, desatPass, maskTarget });
     renderer.render(scene, camera);
   }
   frameDrawn(redraw, start, performance.now());

@@ -24,6 +24,7 @@ import { EffectComposer } from "three/examples/jsm/postprocessing/EffectComposer
 import { OutputPass } from "three/examples/jsm/postprocessing/OutputPass.js";
 import { RenderPass } from "three/examples/jsm/postprocessing/RenderPass.js";
 import { ShaderPass } from "three/examples/jsm/postprocessing/ShaderPass.js";
+import { giveSunShadowMap } from "../../props";
 import { DesaturateShader } from "./desaturateShader";
 
 export const START_BACKGROUND = 0x1a1a2e;
@@ -102,6 +103,7 @@ export function createView(container: HTMLElement, activeTool: string): ViewPart
   sun.shadow.mapSize.set(2048, 2048);
   Object.assign(sun.shadow.camera, { near: 1, far: 100, left: -30, right: 30, top: 30, bottom: -30 });
   sun.shadow.camera.updateProjectionMatrix();
+  giveSunShadowMap(sun);
   const hemisphere = new HemisphereLight(0x87ceeb, 0x3d5c3d, 0.3);
   scene.add(ambient, sun, hemisphere);
 

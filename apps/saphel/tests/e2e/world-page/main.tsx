@@ -4,6 +4,7 @@
 // store and the renderer's counters open to the test; with the ZUZUDAVEDO
 // panel beside it, a prop can be edited in place as the app does it.
 // Built by those tests themselves; never part of the app bundle.
+import type { DirectionalLight } from "three";
 import { createRoot, type Root } from "react-dom/client";
 import { flushSync } from "react-dom";
 import "../../../src/styles/index.css";
@@ -66,6 +67,11 @@ function mount(withPanel = false): void {
 function unmount(): void {
   flushSync(() => root?.unmount());
   root = null;
+}
+
+function sun(): DirectionalLight | undefined {
+  const found = useMundusStore.getState().scene?.children.find((node) => (node as DirectionalLight).isDirectionalLight);
+  return found as DirectionalLight | undefined;
 }
 
 const frame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
@@ -158,6 +164,30 @@ const api = {
   /** The ids of the shader programs the renderer holds now. */
   programIds: () => (useMundusStore.getState().renderer?.info.programs ?? []).map((p) => p.id),
   editingSolid: () => useMundusStore.getState().editingCSGMesh !== null,
+  /** The camera moved to (x, y, z), looking at the middle of the map. */
+  viewFrom: (x: number, y: number, z: number) => {
+    const { camera, controls, requestFrame } = useMundusStore.getState();
+    camera!.position.set(x, y, z);
+    controls!.target.set(0, 0, 0);
+    controls!.update();
+    requestFrame();
+  },
+  commitEditing: () => useMundusStore.getState().commitEditingPreview(),
+  /** The sun's shadow map as the renderer holds it: its colour format and size, or null while it has none. */
+  shadowMap: () => {
+    const map = sun()?.shadow.map;
+    return map ? { format: map.texture.format, width: map.width, depth: map.depthTexture !== null } : null;
+  },
+  /** The sun casting shadows or not; `stock` leaves its shadow map for the renderer to make as it would by itself. */
+  setShadows: (cast: boolean, stock = false) => {
+    const light = sun()!;
+    light.castShadow = cast;
+    if (stock) {
+      light.shadow.map?.dispose();
+      light.shadow.map = null;
+    }
+    useMundusStore.getState().requestFrame();
+  },
   clearEditing: () => useMundusStore.getState().clearEditingPreview(),
 };
 
