@@ -9,6 +9,7 @@ import { useAppStore } from "../frame/apps/useAppStore";
 import { SatelliteDockBar } from "../frame/panels/SatelliteDockBar";
 import type { SatelliteId } from "../frame/panels/satelliteCatalog";
 import { useSatelliteStore } from "../frame/panels/useSatelliteStore";
+import { FrameResizeObserver } from "../frame/sizes/frameResizeObserver";
 import { followSketchMap } from "../characters/sketchmap/sketchHistory";
 import { followSessionMap } from "../world/sync/sessionMapFollow";
 import { useWorkspaceStore } from "../workspace/useWorkspaceStore";
@@ -53,12 +54,13 @@ export function AppShell() {
 
   // A smaller window keeps every floating panel inside it. The page's own
   // size is watched too: a web view may tell of a resize before its new size
-  // can be read.
+  // can be read. The panels move in the next frame, not while the browser
+  // tells the observers of this one.
   useEffect(() => {
     const keep = () => useSatelliteStore.getState().keepInWindow();
     keep();
     window.addEventListener("resize", keep);
-    const observer = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(keep);
+    const observer = typeof ResizeObserver === "undefined" ? null : new FrameResizeObserver(keep);
     observer?.observe(document.documentElement);
     return () => {
       window.removeEventListener("resize", keep);

@@ -1,11 +1,13 @@
 // The bar at the top of the shell: home, one tab per open app, the app menu,
 // the connection chip and signing out.
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { flushSync } from "react-dom";
 import { useAuthStore } from "../frame/account/useAuthStore";
 import { APP_ORDER, APP_REGISTRY } from "../frame/apps/appRegistry";
 import { screenFor, visibleTabs } from "../frame/apps/appTabs";
 import { useAppStore } from "../frame/apps/useAppStore";
 import { Glyph } from "../frame/icons/Glyph";
+import { FrameResizeObserver } from "../frame/sizes/frameResizeObserver";
 import { useKeyScope } from "../frame/keys/useKeyScope";
 import { requestLeave } from "../frame/documents/leaveGuard";
 import { ConnectionChip } from "./ConnectionChip";
@@ -100,7 +102,8 @@ function useCompactTabs(bar: React.RefObject<HTMLElement | null>, content: strin
       if (labels.some((label) => label.scrollWidth > label.clientWidth + 1)) setCompact({ width, content });
     };
     check();
-    const observer = new ResizeObserver(check);
+    // A change of the bar's width is checked at the start of the next frame, in time for its painting.
+    const observer = new FrameResizeObserver(() => flushSync(check));
     observer.observe(element);
     return () => observer.disconnect();
   }, [bar, activeWidth, content]);

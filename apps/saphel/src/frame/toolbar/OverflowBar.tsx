@@ -2,8 +2,10 @@
 // line fold, by rank, into a "More" menu that opens below the "More" button
 // (which stands where the first folded item would be). Nothing is cut off.
 import { Fragment, useLayoutEffect, useRef, useState, type CSSProperties, type ReactNode } from "react";
+import { flushSync } from "react-dom";
 import { Glyph } from "../icons/Glyph";
 import { useOutsidePress } from "../popups/useOutsidePress";
+import { FrameResizeObserver } from "../sizes/frameResizeObserver";
 import { planFolds, type FoldItem } from "./foldPlan";
 import "./overflowBar.css";
 
@@ -29,7 +31,7 @@ export function OverflowBar({ items, className = "", label }: OverflowBarProps) 
   const bar = useRef<HTMLDivElement>(null);
   const moreRoot = useRef<HTMLSpanElement>(null);
   const widths = useRef(new Map<string, number>());
-  const watcher = useRef<ResizeObserver | null>(null);
+  const watcher = useRef<FrameResizeObserver | null>(null);
   const [folded, setFolded] = useState<ReadonlySet<string>>(() => new Set());
   // The bar is measured again when its line-up changes, not on every render
   // of its owner (a measure lays the page out): a change of an item's width
@@ -52,10 +54,11 @@ export function OverflowBar({ items, className = "", label }: OverflowBarProps) 
     setMenuAt(room >= MENU_ROOM ? { top: r.bottom + 4, left: r.left } : { top: r.bottom + 4, right: 8 });
   };
 
-  // A change of the bar's width, or of an item's own, is measured again.
+  // A change of the bar's width, or of an item's own, is measured again at the
+  // start of the next frame, and folds before that frame is painted.
   useLayoutEffect(() => {
     if (typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver(() => remeasure((tick) => tick + 1));
+    const observer = new FrameResizeObserver(() => flushSync(() => remeasure((tick) => tick + 1)));
     watcher.current = observer;
     return () => {
       observer.disconnect();

@@ -1,11 +1,13 @@
 // The current spread: both pages side by side, fitted to the canvas area
 // and scaled by the zoom, with their captions.
 import { useCallback, useLayoutEffect, useRef, useState, type CSSProperties } from "react";
+import { flushSync } from "react-dom";
 import type { PageSide, Point } from "../manuscriptaDocument";
 import { PAGE_SIZES } from "../pageSizes";
 import { useManuscriptaStore } from "../useManuscriptaStore";
 import { PX_PER_PT, SPREAD_GAP, type DrawMode, type ViewMode } from "./drawMode";
 import { PageView } from "./PageView";
+import { FrameResizeObserver } from "../../frame/sizes/frameResizeObserver";
 
 /** The zoom-independent scale at which a spread fits an area of w × h pixels. */
 export function fitScale(w: number, h: number, pageWidth: number, pageHeight: number): number {
@@ -23,7 +25,8 @@ function useAreaSize() {
     if (!el) return;
     const measure = () => setSize({ w: el.clientWidth, h: el.clientHeight });
     measure();
-    const observer = new ResizeObserver(measure);
+    // A new size of the area is fitted at the start of the next frame, in time for its painting.
+    const observer = new FrameResizeObserver(() => flushSync(measure));
     observer.observe(el);
     return () => observer.disconnect();
   }, []);

@@ -79,6 +79,8 @@ export class FabricatorView {
   private selectedId: string | null = null;
   private readonly rebuild: LatestRebuild<FabricaRecord>;
   private readonly observer: ResizeObserver;
+  /** The container changed size: the drawing follows at the start of the next frame. */
+  private resized = false;
   private frame = 0;
   private pressAt: { x: number; y: number } | null = null;
   private readonly ray = new Raycaster();
@@ -184,11 +186,19 @@ export class FabricatorView {
     for (const type of ["pointermove", "pointerdown", "pointerup", "wheel"] as const)
       element.addEventListener(type, this.onActivity);
     this.transform.addEventListener("change", this.onActivity);
-    this.observer = new ResizeObserver(() => this.resize());
+    // Resizing the canvas while the browser tells this frame's observers would
+    // change the page inside that step; the next frame's tick does it before drawing.
+    this.observer = new ResizeObserver(() => {
+      this.resized = true;
+    });
     this.observer.observe(container);
     this.resize();
     const tick = () => {
       this.frame = requestAnimationFrame(tick);
+      if (this.resized) {
+        this.resized = false;
+        this.resize();
+      }
       // True while the camera still moves (damping after a drag).
       const moving = this.controls.update();
       if (this.faceHandles.visible) this.faceHandles.updateHandlePositions();
