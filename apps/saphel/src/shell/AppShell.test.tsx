@@ -8,6 +8,7 @@ import { defaultSatellites, useSatelliteStore } from "../frame/panels/useSatelli
 import { useP2PStore } from "../sessions/useP2PStore";
 import { AppShell } from "./AppShell";
 import { registerPeerDisconnect } from "../frame/apps/liveSession";
+import { stubFrames } from "../frame/sizes/testing/stubFrames";
 
 const tale = sampleFabula("Tale");
 
@@ -129,27 +130,7 @@ describe("AppShell", () => {
   });
 
   it("keeps the floating panels in a smaller page in the next frame, not while its new size is told", async () => {
-    // The browser's observers and frames, run when the test says.
-    const observers: { notify: () => void; targets: Set<Element> }[] = [];
-    class TestResizeObserver {
-      readonly targets = new Set<Element>();
-      constructor(readonly notify: () => void) {
-        observers.push(this);
-      }
-      observe(target: Element) {
-        this.targets.add(target);
-      }
-      unobserve(target: Element) {
-        this.targets.delete(target);
-      }
-      disconnect() {
-        this.targets.clear();
-      }
-    }
-    const frames: FrameRequestCallback[] = [];
-    vi.stubGlobal("ResizeObserver", TestResizeObserver);
-    vi.stubGlobal("requestAnimationFrame", (run: FrameRequestCallback) => frames.push(run));
-    vi.stubGlobal("cancelAnimationFrame", () => undefined);
+    const browser = stubFrames();
     try {
       render(<AppShell />);
       act(() => useSatelliteStore.getState().openSatellite("paint"));
@@ -157,13 +138,10 @@ describe("AppShell", () => {
       // The page becomes narrower than where the panel stands; the window's
       // own resize event has not come (a web view may tell of it later).
       Object.defineProperty(window, "innerWidth", { value: before.position.x + 100, configurable: true });
-      const page = observers.find((o) => o.targets.has(document.documentElement))!;
-      await act(async () => {
-        page.notify();
-        await Promise.resolve();
-      });
+      const page = browser.observers.find((o) => o.targets.has(document.documentElement))!;
+      await act(() => page.deliver());
       expect(useSatelliteStore.getState().satellites.paint.position).toEqual(before.position);
-      act(() => frames.splice(0).forEach((run) => run(0)));
+      act(() => browser.runFrame());
       const after = useSatelliteStore.getState().satellites.paint;
       expect(after.position.x + after.size.width).toBeLessThanOrEqual(window.innerWidth);
     } finally {
