@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -22,12 +23,18 @@ class OrderedLanes {
   bool busy(const std::string& key);
 
  private:
-  void drain(const std::string& key);
+  // What the lanes hold, shared with each lane's runner: a runner still
+  // finishing its lane when the lanes go (a static at exit, while the
+  // runtime's workers run what is left) never touches freed memory.
+  struct Queues {
+    std::mutex mutex;
+    // A key is present while its lane has work queued or running.
+    std::map<std::string, std::deque<std::function<void()>>> lanes;
+  };
+  static void drain(Queues& queues, const std::string& key);
 
   Spawn spawn_;
-  std::mutex mutex_;
-  // A key is present while its lane has work queued or running.
-  std::map<std::string, std::deque<std::function<void()>>> lanes_;
+  std::shared_ptr<Queues> queues_ = std::make_shared<Queues>();
 };
 
 }  // namespace tovrin_saphel_desktop_lib::shell

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -105,4 +106,36 @@ TEST(OrderedLanes, AKeyIsBusyFromItsPostUntilItsLastTaskHasRun) {
   ASSERT_TRUE(pool.runtime.wait_idle(std::chrono::seconds(15)));
   EXPECT_EQ(ran.load(), 2);
   EXPECT_FALSE(lanes.busy("a:data"));
+}
+
+// The bridge's send lanes are a static: at exit they go before the runtime's
+// workers are joined, while a worker may still be running a lane's tasks.
+// The lane's runner finishes on what it shares with the lanes, not on the
+// lanes themselves.
+TEST(OrderedLanes, ARunnerFinishesItsLaneAfterTheLanesWent) {
+  shell::AsyncRuntime runtime(2);
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  std::atomic<int> ran{0};
+  {
+    auto lanes = std::make_unique<shell::OrderedLanes>([&](std::function<void()> t) { runtime.spawn(std::move(t)); });
+    lanes->post("a:data", [&] {
+      std::unique_lock lock(m);
+      cv.wait(lock, [&] { return release; });
+      ++ran;
+    });
+    lanes->post("a:data", [&] { ++ran; });
+    // Freed memory that the runner would otherwise read and write.
+    lanes.reset();
+    std::vector<std::unique_ptr<std::string>> reuse;
+    for (int i = 0; i < 64; ++i) reuse.push_back(std::make_unique<std::string>(256, 'x'));
+    {
+      std::lock_guard lock(m);
+      release = true;
+    }
+    cv.notify_all();
+    ASSERT_TRUE(runtime.wait_idle(std::chrono::seconds(15)));
+  }
+  EXPECT_EQ(ran.load(), 2);
 }
